@@ -1,0 +1,31 @@
+#include "app/widgets/qt_conversions.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace tamsor {
+
+QString ToQString(std::string_view text) {
+    const QByteArrayView bytes(text.data(), static_cast<qsizetype>(text.size()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder(bytes);
+    return decoder.hasError() ? QString::fromLatin1(bytes) : decoded;
+}
+
+QString PathToQString(const std::filesystem::path& path) {
+    return QFile::decodeName(path.c_str());
+}
+
+std::filesystem::path ToPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QColor ToQColor(std::uint32_t stored) {
+    return QColor(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
+}
+
+std::uint32_t ToStoredColor(const QColor& color) {
+    return static_cast<std::uint32_t>(color.red() | color.green() << 8 | color.blue() << 16);
+}
+
+}  // namespace tamsor

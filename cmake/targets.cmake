@@ -1,0 +1,75 @@
+# How a folder becomes a target. Programs and shared libraries land side by side in bin/, in the
+# build tree and in an installation alike.
+
+set(TAMSOR_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${TAMSOR_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${TAMSOR_BIN_DIR})
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+file(MAKE_DIRECTORY ${TAMSOR_BIN_DIR}/ProtocolExtensionDlls ${TAMSOR_BIN_DIR}/ExtensionDlls)
+install(DIRECTORY DESTINATION bin/ProtocolExtensionDlls)
+install(DIRECTORY DESTINATION bin/ExtensionDlls)
+
+include_directories(${PROJECT_SOURCE_DIR})
+
+# The sources below FOLDER, without the files and subfolders named after it.
+function(tamsor_sources result folder)
+    cmake_path(ABSOLUTE_PATH folder NORMALIZE)
+    string(REGEX REPLACE "/$" "" folder ${folder})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*.cpp ${folder}/*.h ${folder}/*.qrc)
+    foreach(excluded IN LISTS ARGN)
+        list(FILTER sources EXCLUDE REGEX "^${excluded}(/|$)")
+    endforeach()
+    list(TRANSFORM sources PREPEND ${folder}/)
+    if(NOT sources MATCHES "\\.cpp")
+        file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/empty.cpp CONTENT "")
+        list(APPEND sources ${PROJECT_BINARY_DIR}/empty.cpp)
+    endif()
+    set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(tamsor_enable_qt target)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON AUTOGEN_PARALLEL 2)
+endfunction()
+
+# tamsor_library(name folder [SHARED] [QT] [EXCLUDE paths...] [USES targets...] [PRIVATE targets...])
+function(tamsor_library name folder)
+    cmake_parse_arguments(arg "SHARED;QT" "" "EXCLUDE;USES;PRIVATE" ${ARGN})
+    tamsor_sources(sources ${folder} ${arg_EXCLUDE})
+    if(arg_SHARED)
+        add_library(${name} SHARED ${sources})
+        install(TARGETS ${name} LIBRARY DESTINATION bin)
+    else()
+        add_library(${name} STATIC ${sources})
+    endif()
+    target_link_libraries(${name} PUBLIC ${arg_USES} PRIVATE ${arg_PRIVATE})
+    if(arg_QT)
+        tamsor_enable_qt(${name})
+    endif()
+endfunction()
+
+# tamsor_program(name source libraries...): an installed program whose only own source holds main().
+function(tamsor_program name source)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${ARGN})
+    install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
+
+# tamsor_tests(name folder [QT] [EXCLUDE paths...] [USES targets...] [NEEDS targets...])
+# Makes the program NAME_tests, whose tests carry the label NAME. NEEDS names what they load or run.
+function(tamsor_tests name folder)
+    cmake_parse_arguments(arg "QT" "" "EXCLUDE;USES;NEEDS" ${ARGN})
+    tamsor_sources(sources ${folder} ${arg_EXCLUDE})
+    add_executable(${name}_tests ${sources})
+    # Test bodies are macro-heavy and run once, so optimising them only costs build time.
+    target_compile_options(${name}_tests PRIVATE -O0)
+    if(arg_QT)
+        target_link_libraries(${name}_tests PRIVATE test_main_qt ${arg_USES})
+    else()
+        target_link_libraries(${name}_tests PRIVATE test_main ${arg_USES})
+    endif()
+    if(arg_NEEDS)
+        add_dependencies(${name}_tests ${arg_NEEDS})
+    endif()
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
+                         PROPERTIES LABELS ${name})
+endfunction()
