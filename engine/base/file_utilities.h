@@ -1,0 +1,27 @@
+// Whole-file reads and writes, and new files whose names nobody else holds. Any thread.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tamsor {
+
+// Nothing when the file is missing or cannot be read to its end.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// Afterwards the file holds either all of the contents or what it held before, even after a crash.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+
+// Creates the empty file FOLDER/PREFIXhhhhSUFFIX, with four hexadecimal digits that no existing file has.
+// The folder defaults to the private temporary folder. An empty path means failure; errno says why.
+std::filesystem::path CreateUniqueFile(std::string_view prefix, std::string_view suffix,
+                                       const std::filesystem::path& folder = {});
+
+// Like CreateUniqueFile, named PREFIXhhhh_MM-DD-YYYY_HH-MM-SS.EXTENSION in local time. An empty prefix or
+// extension gives an empty path.
+std::filesystem::path MakeTimeStampedFileName(std::string_view prefix, std::string_view extension,
+                                              const std::filesystem::path& folder = {});
+
+}  // namespace tamsor

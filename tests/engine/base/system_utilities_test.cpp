@@ -1,0 +1,80 @@
+#include <gmock/gmock.h>
+
+#include "engine/base/cpu_usage.h"
+#include "engine/base/file_utilities.h"
+#include "engine/base/row_sort.h"
+#include "engine/base/user_folders.h"
+#include "engine/base/version_info.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+TEST(FileUtilitiesTest, TimeStampedFilesAreNewAndPrivateByDefault) {
+    const fs::path first = MakeTimeStampedFileName("Capture", "tsq");
+    EXPECT_THAT(first.filename().string(),
+                testing::MatchesRegex("Capture[0-9A-F]{4}_..-..-[0-9]{4}_..-..-..\\.tsq"));
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_EQ(fs::status(first.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_NE(MakeTimeStampedFileName("Capture", "tsq"), first);
+    EXPECT_TRUE(MakeTimeStampedFileName("", "tsq").empty());
+    EXPECT_TRUE(MakeTimeStampedFileName("Capture", "tsq", first / "missing").empty());
+}
+
+TEST(FileUtilitiesTest, AtomicWriteGoesThroughLinksAndLeavesNoDraft) {
+    const test::TempFolder folder;
+    test::WriteFile(folder / "map", "a longer old text");
+    fs::create_symlink("map", folder / "link");
+    ASSERT_TRUE(WriteFileAtomically(folder / "link", "new"));
+    EXPECT_EQ(ReadWholeFile(folder / "map"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 2);
+    EXPECT_FALSE(WriteFileAtomically(folder / "missing/map", "new"));
+    EXPECT_EQ(ReadWholeFile(folder.Path()), std::nullopt);
+}
+
+TEST(UserFoldersTest, DocumentsFolderIsTheOneTheDesktopNames) {
+    const fs::path config = UserConfigFolder().parent_path() / "user-dirs.dirs";
+    test::WriteFile(config, "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n");
+    EXPECT_EQ(GetMyDocumentsFolder(), fs::path(std::getenv("HOME")) / "Dokumente");
+    EXPECT_TRUE(fs::is_directory(GetMyDocumentsFolder("Logs").value()));
+    fs::remove(config);
+}
+
+TEST(CpuUsageTest, MeasuresEachProcessorAndStopsAfterAFailure) {
+    const test::TempFolder folder;
+    test::WriteFile(folder / "stat", "cpu 9 9 9 9\ncpu0 100 0 0 100 0\ncpu1 0 0 0 0 0\nintr 5\n");
+    CCpuUsage meter(folder / "stat");
+    ASSERT_TRUE(meter.InitCpuUsage());
+    const std::string later = "cpu 9 9 9 9\ncpu0 120 0 5 150 25\ncpu1 80 0 0 0 0\n";
+    test::WriteFile(folder / "stat", later);
+    EXPECT_THAT(meter.GetCpuUsage().value(), ElementsAre(25, 100));
+    fs::remove(folder / "stat");
+    EXPECT_FALSE(meter.GetCpuUsage());
+    test::WriteFile(folder / "stat", later);
+    EXPECT_FALSE(meter.GetCpuUsage());
+}
+
+TEST(VersionInfoTest, OnlyTheProductsModulesHaveVersions) {
+    CVersionInfo info;
+    ASSERT_TRUE(info.Open());
+    EXPECT_EQ(info.GetValue("ProductName"), "Tamsor");
+    EXPECT_EQ(GetVersionStrings("/opt/bin/TsqViewer").at(9).name, "ProductName");
+    EXPECT_FALSE(info.Open("libc.so"));
+    EXPECT_EQ(info.GetValue("ProductName"), "");
+}
+
+TEST(RowSortTest, TextsCompareAsUnsignedBytesAndTiesByEntryAndItem) {
+    const RowSortKey keys[] = {{.text = "\xE9", .entryNumber = 1},
+                               {.text = "a", .entryNumber = 3, .itemIndex = 1},
+                               {.text = "a", .entryNumber = 3},
+                               {.text = "a", .entryNumber = 2, .itemIndex = 5}};
+    std::uint32_t indexes[] = {0, 1, 2, 3};
+    SortRowIndexes(indexes, keys);
+    EXPECT_THAT(indexes, ElementsAre(3, 2, 1, 0));
+}
+
+}  // namespace
+}  // namespace tamsor
