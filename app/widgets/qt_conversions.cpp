@@ -28,4 +28,12 @@ std::uint32_t ToStoredColor(const QColor& color) {
     return static_cast<std::uint32_t>(color.red() | color.green() << 8 | color.blue() << 16);
 }
 
+QString PlainToolTip(const QString& text) {
+    return text.isEmpty() ? text : "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>";
+}
+
+QString PlainMenuText(QString text) {
+    return text.replace('&', "&&").replace('\t', ' ');
+}
+
 }  // namespace tamsor

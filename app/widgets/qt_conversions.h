@@ -19,4 +19,8 @@ std::filesystem::path ToPath(const QString& path);
 QColor ToQColor(std::uint32_t stored);
 std::uint32_t ToStoredColor(const QColor& color);
 
+// Captured text made safe for the places where Qt looks for markup or mnemonics.
+QString PlainToolTip(const QString& text);
+QString PlainMenuText(QString text);
+
 }  // namespace tamsor

@@ -1,0 +1,103 @@
+#include "app/widgets/progress_wnd.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+#include "app/widgets/qt_conversions.h"
+
+namespace tamsor {
+namespace {
+
+constexpr int kWidth = 390;
+constexpr int kTextLines = 4;
+constexpr int kPumpIntervalMs = 16;
+
+}  // namespace
+
+CProgressWnd::CProgressWnd(QWidget* parent, const QString& title, bool topmost, const QString& buttonText)
+    : QDialog(parent ? parent : QApplication::activeWindow()),
+      title_(title),
+      text_(new QLabel),
+      bar_(new QProgressBar),
+      cancelButton_(new QPushButton(buttonText)) {
+    setWindowTitle(title);
+    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    setWindowModality(Qt::ApplicationModal);
+    setCursor(Qt::BusyCursor);
+    setMinimumWidth(kWidth);
+
+    text_->setTextFormat(Qt::PlainText);
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text_->setWordWrap(true);
+    text_->setMinimumHeight(kTextLines * fontMetrics().lineSpacing());
+    bar_->setTextVisible(false);
+    bar_->setValue(0);
+    cancelButton_->setAutoDefault(false);
+    connect(cancelButton_, &QPushButton::clicked, this, &CProgressWnd::reject);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(text_, 0, 0, 1, 2);
+    layout->addWidget(bar_, 1, 0);
+    layout->addWidget(cancelButton_, 1, 1);
+
+    Show();
+}
+
+void CProgressWnd::SetText(const std::string& text) {
+    text_->setText(ToQString(text));
+}
+
+void CProgressWnd::SetRange(std::int64_t lower, std::int64_t upper) {
+    lower_ = lower;
+    upper_ = upper;
+}
+
+void CProgressWnd::SetPos(std::int64_t position) {
+    if (isHidden()) {
+        Show();
+    }
+    const double percentDone = upper_ > lower_ ? 100.0 * (position - lower_) / (upper_ - lower_) : 0;
+    const auto percent = static_cast<int>(std::lround(std::clamp(percentDone, 0.0, 100.0)));
+    if (percent != shownPercent_) {
+        shownPercent_ = percent;
+        setWindowTitle(title_ + QString(" [%1%]").arg(percent));
+        bar_->setValue(percent);
+    }
+}
+
+void CProgressWnd::ShowCancelButton(bool show) {
+    cancelButton_->setVisible(show);
+}
+
+bool CProgressWnd::PeekAndPump() {
+    if (!cancelled_ && (!sincePump_.isValid() || sincePump_.hasExpired(kPumpIntervalMs))) {
+        QApplication::processEvents();
+        sincePump_.start();
+    }
+    return !cancelled_;
+}
+
+void CProgressWnd::Show() {
+    if (!cancelled_) {
+        show();
+        repaint();
+    }
+}
+
+void CProgressWnd::Hide() {
+    hide();
+}
+
+void CProgressWnd::reject() {
+    if (!cancelButton_->isHidden()) {
+        cancelled_ = true;
+        QDialog::reject();
+    }
+}
+
+}  // namespace tamsor

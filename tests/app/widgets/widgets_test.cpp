@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "app/widgets/icons.h"
+#include "app/widgets/message_box.h"
+#include "app/widgets/progress_wnd.h"
+#include "app/widgets/qt_conversions.h"
+#include "app/widgets/tsq_file_dialog.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor {
+namespace {
+
+// Runs the user's part once the next modal window is up.
+template <class Window, class Function>
+void WhenShown(Function act) {
+    QTimer::singleShot(0, [act] { act(*qobject_cast<Window*>(QApplication::activeModalWidget())); });
+}
+
+int MeanLightness(const QIcon& icon) {
+    const QImage image = icon.pixmap(48).toImage();
+    int sum = 0;
+    int opaque = 0;
+    for (int i = 0; i < image.width() * image.height(); ++i) {
+        const QColor color = image.pixelColor(i % image.width(), i / image.width());
+        if (color.alpha() == 255) {
+            sum += color.lightness();
+            ++opaque;
+        }
+    }
+    return opaque ? sum / opaque : -1;
+}
+
+TEST(MessageBox, ShowsMarkupAsTextAndTakesEscapeForTheLastAnswer) {
+    WhenShown<QMessageBox>([](QMessageBox& box) {
+        EXPECT_EQ(box.textFormat(), Qt::PlainText);
+        QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(AskYesNoCancel(nullptr, "<b>Save?</b>"), Answer::Cancel);
+
+    WhenShown<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+    EXPECT_TRUE(AskYesNo(nullptr, "Sure?"));
+}
+
+TEST(FileDialog, ReportsCompletedNameTypeAndCheckBox) {
+    const test::TempFolder folder;
+    CTsqFileDialog dialog({.mode = FileDialogMode::Save,
+                           .defaultExtension = "tsq",
+                           .filter = "Captures (*.tsq)|*.tsq|All Files (*.*)|*.*||",
+                           .checkBoxLabel = "Merge",
+                           .folder = PathToQString(folder.Path())});
+    WhenShown<QFileDialog>([](QFileDialog& shown) {
+        auto* types = shown.findChild<QComboBox*>("fileTypeCombo");
+        QTest::keyClick(types, Qt::Key_Down);
+        EXPECT_EQ(types->currentText().toStdString(), "All Files (*.*)");
+        EXPECT_TRUE(shown.nameFilters().last().endsWith("(*)"));
+        shown.findChild<QCheckBox*>()->click();
+        shown.findChild<QLineEdit*>("fileNameEdit")->setText("call");
+        static_cast<QDialog&>(shown).accept();
+    });
+
+    ASSERT_TRUE(dialog.DoModal());
+    EXPECT_EQ(ToPath(dialog.GetPathName()), folder / "call.tsq");
+    EXPECT_EQ(dialog.GetFilterIndex(), 2);
+    EXPECT_TRUE(dialog.IsChecked());
+}
+
+TEST(ProgressWnd, TitleShowsTheRoundedPercentage) {
+    CProgressWnd progress(nullptr, "Saving");
+    progress.SetRange(0, 200);
+    progress.SetPos(101);
+    EXPECT_EQ(progress.windowTitle().toStdString(), "Saving [51%]");
+    progress.SetRange(5, 5);
+    progress.SetPos(5);
+    EXPECT_EQ(progress.windowTitle().toStdString(), "Saving [0%]");
+}
+
+TEST(ProgressWnd, EscapeCancelsOnlyWhileTheButtonIsOffered) {
+    CProgressWnd progress;
+    progress.ShowCancelButton(false);
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    EXPECT_TRUE(progress.PeekAndPump());
+
+    progress.ShowCancelButton(true);
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    progress.SetPos(10);
+    EXPECT_FALSE(progress.PeekAndPump());
+    EXPECT_FALSE(progress.isVisible());
+}
+
+TEST(Icons, AllDrawAndFollowThePalette) {
+    const QFileInfoList files = QDir(":/icons").entryInfoList();
+    ASSERT_FALSE(files.isEmpty());
+    for (const QFileInfo& file : files) {
+        EXPECT_GE(MeanLightness(LoadIcon(file.baseName())), 0) << file.fileName().toStdString();
+    }
+
+    const QIcon icon = LoadIcon("copy");
+    EXPECT_LT(MeanLightness(icon), 100);
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(QPalette(QColor(40, 40, 40)));
+    EXPECT_GT(MeanLightness(icon), 200);
+    QApplication::setPalette(light);
+}
+
+}  // namespace
+}  // namespace tamsor
