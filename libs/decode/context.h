@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "libs/decode/byte_cursor.h"
+#include "libs/decode/ip_address.h"
+#include "libs/decode/port_protocol.h"
+#include "libs/decode/sink.h"
+
+namespace tamsor {
+
+// Who sent a packet to whom.
+struct PacketEndpoints {
+    IpAddress source;
+    IpAddress destination;
+    std::uint16_t sourcePort = 0;
+    std::uint16_t destinationPort = 0;
+};
+
+}  // namespace tamsor
+
+namespace tamsor::decode {
+
+struct Session;
+
+// What the parsers of one frame share. Each fills in what the next one needs.
+struct Context {
+    Sink& sink;
+    // What is remembered between frames. Null in a detail decode, which changes nothing.
+    Session* session = nullptr;
+    // Not known in the detail decode of a follow-up, so no line may depend on them.
+    PacketEndpoints endpoints{};
+    TransportCode transport = TransportCode::Udp;
+    // The application protocol: found by a normal decode, given to a detail decode.
+    PortProtocolId protocol = PortProtocolId::None;
+    // IP headers met so far.
+    int ipDepth = 0;
+    // The capture lacks the end of the IP packet by this many bytes.
+    std::size_t uncapturedBytes = 0;
+
+    // Has a further message of the same datagram decoded as a frame of its own, after this one.
+    void QueueFollowUp(Bytes message);
+};
+
+}  // namespace tamsor::decode
