@@ -94,11 +94,24 @@ public:
     T& operator*() const { return *Get(); }
 
     friend bool operator==(const Handle& a, const Handle& b) { return a.Object() == b.Object(); }
+
+private:
+    template <class To, class From>
+    friend Handle<To> StaticHandleCast(Handle<From> handle);
+
+    Handle(std::in_place_t, HandleBase&& other) : HandleBase(std::move(other)) {}
 };
 
 template <class T, class... Args>
 Handle<T> MakeHandle(Args&&... args) {
     return Handle<T>(new T(std::forward<Args>(args)...));
+}
+
+// For an object known to be a To.
+template <class To, class From>
+Handle<To> StaticHandleCast(Handle<From> handle) {
+    static_assert(std::is_const_v<To> || !std::is_const_v<From>);
+    return Handle<To>(std::in_place, std::move(handle));
 }
 
 // Empty when the object is not a T.

@@ -1,0 +1,115 @@
+#include "engine/base/frame_store.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/base/engine_host.h"
+
+namespace tamsor {
+namespace {
+
+void ApplyPaging(CPagedArray& array, const StoreLimits& limits) {
+    const std::uint32_t onDisk = limits.total > limits.inMemory ? limits.total - limits.inMemory : 0;
+    array.SetPaging(onDisk / limits.framesPerBlock, limits.framesPerBlock);
+}
+
+}  // namespace
+
+void CFrameStoreBase::Configure(std::uint32_t total, std::uint32_t inMemory, std::uint32_t framesPerBlock) {
+    Clear();
+    const std::lock_guard lock(mutex_);
+    limits_ = {total, std::max(inMemory, 1u),
+               framesPerBlock != 0 ? framesPerBlock : CPagedArray::kDefaultElementsPerPage};
+    ApplyPaging(spilled_, limits_);
+}
+
+StoreLimits CFrameStoreBase::GetLimits() const {
+    const std::lock_guard lock(mutex_);
+    return limits_;
+}
+
+void CFrameStoreBase::Clear() {
+    const std::lock_guard lock(mutex_);
+    ring_.clear();
+    spilled_.Clear();
+    dropped_ = 0;
+    lossReported_ = false;
+}
+
+FrameRange CFrameStoreBase::GetKeptRange() const {
+    const std::lock_guard lock(mutex_);
+    return KeptRange();
+}
+
+FrameRange CFrameStoreBase::GetNewFrameRange(FrameNumber& mark) const {
+    const FrameRange kept = GetKeptRange();
+    if (mark > kept.end) {
+        return {};
+    }
+    return {std::max(std::exchange(mark, kept.end), kept.first), kept.end};
+}
+
+std::filesystem::path CFrameStoreBase::GetCacheFolder() const {
+    const std::lock_guard lock(mutex_);
+    return spilled_.GetFolder();
+}
+
+std::uint32_t CFrameStoreBase::AddElement(Element element) {
+    std::unique_lock lock(mutex_);
+    bool pageLost = false;
+    ring_.push_back(std::move(element));
+    if (ring_.size() > limits_.inMemory) {
+        if (limits_.inMemory < limits_.total) {
+            pageLost = !spilled_.Append(std::move(ring_.front()));
+        } else {
+            ++dropped_;
+        }
+        ring_.pop_front();
+    }
+    const std::uint32_t index = KeptRange().Size() - 1;
+
+    if (pageLost && !std::exchange(lossReported_, true)) {
+        lock.unlock();
+        CEngineHost::Current().ShowMessage(
+            "Unable to write to the frame cache; the disk may be full.\n\n"
+            "Frames that do not fit in memory are being lost.",
+            MessageSeverity::Error);
+    }
+    return index;
+}
+
+CFrameStoreBase::Element CFrameStoreBase::GetElement(FrameNumber number) const {
+    const std::lock_guard lock(mutex_);
+    // A number below the first one kept wraps to an index far past the end.
+    return ElementAt(number - KeptRange().first);
+}
+
+CFrameStoreBase::Element CFrameStoreBase::GetElementAt(std::uint32_t index) const {
+    const std::lock_guard lock(mutex_);
+    return ElementAt(index);
+}
+
+void CFrameStoreBase::MoveContentsTo(CFrameStoreBase& other) {
+    other.Clear();
+    const std::scoped_lock lock(mutex_, other.mutex_);
+    other.limits_ = limits_;
+    std::swap(ring_, other.ring_);
+    std::swap(spilled_, other.spilled_);
+    std::swap(dropped_, other.dropped_);
+    ApplyPaging(spilled_, limits_);
+}
+
+FrameRange CFrameStoreBase::KeptRange() const {
+    const FrameNumber first = spilled_.GetDiscardedCount() + dropped_;
+    return {first, first + spilled_.GetCount() + static_cast<std::uint32_t>(ring_.size())};
+}
+
+CFrameStoreBase::Element CFrameStoreBase::ElementAt(std::uint32_t index) const {
+    const std::uint32_t spilledCount = spilled_.GetCount();
+    if (index < spilledCount) {
+        return spilled_.GetAt(index);
+    }
+    return index - spilledCount < ring_.size() ? ring_[index - spilledCount] : nullptr;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,109 @@
+// The store of decoded frames: the newest in memory, older ones spilled to disk or dropped. Any thread
+// may use it; what it hands out is a reference taken under its lock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "engine/base/paged_array.h"
+
+namespace tamsor {
+
+// Frames are numbered from 0 as they are stored and keep their number while they are kept. An index,
+// by contrast, counts from the oldest frame still kept.
+using FrameNumber = std::uint32_t;
+inline constexpr FrameNumber kNoFrame = 0xFFFFFFFF;
+
+struct FrameRange {
+    FrameNumber first = 0;
+    FrameNumber end = 0;  // one past the last
+
+    std::uint32_t Size() const { return end - first; }
+    bool Empty() const { return end == first; }
+    bool Contains(FrameNumber number) const { return number - first < Size(); }
+    friend bool operator==(const FrameRange&, const FrameRange&) = default;
+};
+
+struct StoreLimits {
+    std::uint32_t total = 0;
+    std::uint32_t inMemory = 0;
+    std::uint32_t framesPerBlock = CPagedArray::kDefaultElementsPerPage;
+
+    friend bool operator==(const StoreLimits&, const StoreLimits&) = default;
+};
+
+// All of the store that does not depend on the type of its elements.
+class CFrameStoreBase {
+public:
+    // Empties the store. It spills when fewer than the total are kept in memory.
+    void Configure(std::uint32_t total, std::uint32_t inMemory, std::uint32_t framesPerBlock);
+    StoreLimits GetLimits() const;
+
+    // Numbering restarts at 0; the limits stay.
+    void Clear();
+
+    FrameRange GetKeptRange() const;
+    std::uint32_t GetCount() const { return GetKeptRange().Size(); }
+    // The frames stored since `mark`, as far as they are kept, and moves the mark behind them. A mark
+    // beyond the newest frame (the store was cleared) gives nothing and stays.
+    FrameRange GetNewFrameRange(FrameNumber& mark) const;
+
+    // Empty until the first page is written.
+    std::filesystem::path GetCacheFolder() const;
+
+protected:
+    using Element = CPagedArray::Element;
+
+    explicit CFrameStoreBase(CPagedArray::RecordReader reader) : spilled_(reader) {}
+    ~CFrameStoreBase() = default;
+
+    std::uint32_t AddElement(Element element);
+    Element GetElement(FrameNumber number) const;
+    Element GetElementAt(std::uint32_t index) const;
+    void MoveContentsTo(CFrameStoreBase& other);
+
+private:
+    FrameRange KeptRange() const;
+    Element ElementAt(std::uint32_t index) const;
+
+    mutable std::mutex mutex_;
+    StoreLimits limits_;
+    std::deque<Element> ring_;
+    mutable CPagedArray spilled_;
+    std::uint32_t dropped_ = 0;
+    bool lossReported_ = false;
+};
+
+// T is a CCachedObject with `static Handle<T> Load(CSerialFile&)`, which reads one record back.
+template <class T>
+class CFrameStore final : public CFrameStoreBase {
+public:
+    CFrameStore() : CFrameStoreBase([](CSerialFile& file) -> Element { return T::Load(file); }) {}
+
+    // Returns the new frame's index.
+    std::uint32_t Add(Handle<const T> frame) { return AddElement(std::move(frame)); }
+
+    // Both are empty for a frame that is not kept.
+    Handle<const T> GetFrame(FrameNumber number) const { return Typed(GetElement(number)); }
+    Handle<const T> GetAt(std::uint32_t index) const { return Typed(GetElementAt(index)); }
+
+    // Steps back, then fetches. Stepping back from frame 0 leaves the cursor at kNoFrame.
+    Handle<const T> GetPreviousFrame(FrameNumber& cursor) const {
+        return cursor == kNoFrame ? nullptr : GetFrame(--cursor);
+    }
+    // Fetches, then steps on. Without such a frame the cursor becomes kNoFrame.
+    Handle<const T> GetNextFrame(FrameNumber& cursor) const {
+        Handle<const T> frame = GetFrame(cursor);
+        cursor = frame ? cursor + 1 : kNoFrame;
+        return frame;
+    }
+
+    // The other store takes the frames and the limits; this one is left empty, with its limits.
+    void MoveFramesTo(CFrameStore& other) { MoveContentsTo(other); }
+
+private:
+    static Handle<const T> Typed(Element element) { return StaticHandleCast<const T>(std::move(element)); }
+};
+
+}  // namespace tamsor
