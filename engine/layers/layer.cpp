@@ -1,0 +1,118 @@
+#include "engine/layers/layer.h"
+
+#include <ostream>
+
+#include "engine/base/record_archive.h"
+#include "engine/base/traffic_statistics.h"
+#include "engine/layers/filter/tsq_event.h"
+#include "engine/layers/item_records.h"
+
+namespace tamsor {
+
+class CCallMessage : public ReferenceInterface {};
+
+CLayer::~CLayer() {
+    // The items point into the frame, which goes before the node does.
+    AttachChildren({});
+}
+
+Handle<CLayer> CLayer::Load(CSerialFile& file) {
+    Handle<CLayer> layer = CreateFromFile(file);
+    if (layer) {
+        layer->Read(file);
+    }
+    return file.Failed() ? nullptr : std::move(layer);
+}
+
+void CLayer::SetSummaryText(std::string_view text) {
+    if (const std::size_t start = text.find(GetMarker()); start != std::string_view::npos) {
+        text.remove_prefix(start);
+    }
+    summary_ = text.substr(0, kMaxSummaryLength);
+}
+
+const CDecodeNode* CLayer::GetNode(std::uint16_t itemIndex) const {
+    return itemIndex == kLayerItemIndex ? this : GetItem(itemIndex);
+}
+
+bool CLayer::Match(const CTsqEvent& event) const {
+    return event.EvaluateItem(*this);
+}
+
+void CLayer::UpdateStatistics(CTrafficStatistics& statistics) const {
+    statistics.Add(TrafficCounter::EthernetBytes, frame_->GetDataLength());
+    statistics.Add(TrafficCounter::EthernetPackets);
+}
+
+Handle<CCallMessage> CLayer::CreateCallMessage(CallMessageMode) const {
+    return nullptr;
+}
+
+std::string CLayer::DecodeDetails() const {
+    return {};  // decode: CDecodeEngine::RedecodeFrame
+}
+
+CExtensionProtocol* CLayer::GetProtocol() const {
+    return nullptr;  // decode: CBuiltInProtocol
+}
+
+CLayer::CallRole CLayer::GetCallRole() const {
+    CallRole role = callRole_.load(std::memory_order_relaxed);
+    if (role == CallRole::Unknown) {
+        const Handle<CCallMessage> message = CreateCallMessage(CallMessageMode::Query);
+        role = !message ? CallRole::None : CallRole::Member;  // decode: Start when it starts a call
+        callRole_.store(role, std::memory_order_relaxed);
+    }
+    return role;
+}
+
+bool CLayer::HasCallInfo() const {
+    return GetCallRole() != CallRole::None;
+}
+
+bool CLayer::StartsCall() const {
+    return GetCallRole() == CallRole::Start;
+}
+
+std::string CLayer::GetCallId() const {
+    return summary_;  // decode: the call message's identifier when there is a message
+}
+
+bool CLayer::Dump(int, std::uint32_t, std::ostream& out) const {
+    return static_cast<bool>(out << DecodeDetails());
+}
+
+std::span<const std::uint8_t> CLayer::GetData() const {
+    return frame_ ? frame_->GetData() : std::span<const std::uint8_t>();
+}
+
+std::uint32_t CLayer::GetTypeWord() const {
+    return static_cast<std::uint32_t>(GetTypeId()) | std::uint32_t{GetClassVariant()} << 16;
+}
+
+std::uint32_t CLayer::Write(CSerialFile& file) const {
+    const std::uint64_t start = file.GetPosition();
+    CSerializable::Write(file);
+    frame_->Write(file);
+    CRecordArchive archive(file, CRecordArchive::Direction::Store);
+    // A storing archive only reads the fields that it is shown.
+    const_cast<CLayer*>(this)->Serialize(archive);
+    return static_cast<std::uint32_t>(file.GetPosition() - start);
+}
+
+std::uint32_t CLayer::Read(CSerialFile& file) {
+    const std::uint64_t start = file.GetPosition();
+    frame_ = CFrame::Load(file);
+    if (frame_) {
+        CRecordArchive archive(file, CRecordArchive::Direction::Load);
+        Serialize(archive);
+    }
+    return static_cast<std::uint32_t>(file.GetPosition() - start);
+}
+
+void CLayer::Serialize(CRecordArchive& archive) {
+    archive(summary_);
+    SerializeNodeTree(archive, *this);
+}
+
+}  // namespace tamsor
