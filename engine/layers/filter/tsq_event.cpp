@@ -8,6 +8,7 @@
 #include "engine/layers/filter/event_field_table.h"
 #include "engine/layers/filter/filter_file_lines.h"
 #include "engine/layers/layer.h"
+#include "engine/layers/protocol_extension_manager.h"
 
 namespace tamsor {
 namespace {
@@ -219,6 +220,9 @@ void CTsqEvent::Read(std::istream& in, int version) {
     event.search_ = version >= kFirstVersionWithOptions && ReadNumberLine(in) != 0;
     event.include_ = version < kFirstVersionWithInclude || ReadNumberLine(in) != 0;
     event.SetComparison(text, kind, matchCase);
+    if (event.fieldId_ == FilterCriterionId::ExtensionEventFieldId) {
+        event.attribute_ = CProtocolExtensionManager::Instance().FindAttribute(event.fieldName_);
+    }
     CTsqEvent::operator=(event);
 }
 

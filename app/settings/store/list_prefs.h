@@ -1,0 +1,81 @@
+// The preference groups of the frame, call, statistics and watch lists. Interface thread only.
+// A stored list of widths may be shorter or longer than its view has columns.
+#pragma once
+
+#include "app/settings/store/preference_group.h"
+#include "engine/calls/media_settings.h"
+
+namespace tamsor {
+
+// Any other stored number behaves as DateAndTime.
+enum class TimeDisplay : std::uint32_t {
+    DateAndTime = 0,
+    Absolute = 1,
+    DeltaToPrevious = 2,
+    DeltaToBase = 3
+};
+
+struct FrameListSettings {
+    TimeDisplay timeDisplay = TimeDisplay::DateAndTime;
+    bool autoScrollFrame = true;
+    ColumnWidths columnWidths = {80, 145, 180, 100, 85, 85, 70, 70, 150};
+};
+
+class CFrameListPrefs : public CValueGroup<FrameListSettings> {
+public:
+    CFrameListPrefs();
+    void Load() override;
+
+    void SetDefaultColumnWidths() { columnWidths = FrameListSettings().columnWidths; }
+
+private:
+    bool Store() override;
+    PreferenceValues Table() override;
+};
+
+struct CallListSettings {
+    std::uint32_t callSearchWindow = kDefaultCallSearchWindow;    // Seconds.
+    std::uint32_t mergeSearchWindow = kDefaultMergeSearchWindow;  // Seconds.
+    bool autoScrollCallList = true;
+    ColumnWidths callColumnWidths = {50, 180, 100, 100, 145};
+    ColumnWidths statsColumnWidths = {200, 200};
+
+    // How a call's ladder draws an RTP stream.
+    StoredColor groupStartColor = 0x00FF00;
+    StoredColor groupEndColor = 0x0000BF;
+    StoredColor groupFillColor = 0x4B4B4B;
+    bool groupShowEnd = true;
+    bool groupShowFill = true;
+
+    std::uint32_t dtmfMergeTime = 5000;  // Milliseconds.
+    std::uint32_t dtmfMergeDigits = 10;
+};
+
+class CCallListPrefs : public CValueGroup<CallListSettings> {
+public:
+    CCallListPrefs();
+    void Load() override;
+
+    void SetDefaultCallColumnWidths() { callColumnWidths = CallListSettings().callColumnWidths; }
+    void SetDefaultStatsColumnWidths() { statsColumnWidths = CallListSettings().statsColumnWidths; }
+
+private:
+    void Publish() override { MediaSettings::Instance().mergeSearchWindow = mergeSearchWindow; }
+    PreferenceValues Table() override;
+};
+
+struct WatchViewSettings {
+    ColumnWidths columnWidths = {200, 200};
+};
+
+class CWatchViewPrefs : public CValueGroup<WatchViewSettings> {
+public:
+    CWatchViewPrefs();
+
+    void SetDefaultColumnWidths() { SetDefaults(); }
+
+private:
+    PreferenceValues Table() override;
+};
+
+}  // namespace tamsor
