@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
 
 #include "app/widgets/qt_conversions.h"
+#include "engine/base/registry_key.h"
 
 namespace tamsor {
 namespace {
@@ -16,6 +18,7 @@ namespace {
 constexpr int kWidth = 390;
 constexpr int kTextLines = 4;
 constexpr int kPumpIntervalMs = 16;
+constexpr std::string_view kSettingsKey = "Settings";
 
 }  // namespace
 
@@ -45,7 +48,12 @@ CProgressWnd::CProgressWnd(QWidget* parent, const QString& title, bool topmost, 
     layout->addWidget(bar_, 1, 0);
     layout->addWidget(cancelButton_, 1, 1);
 
+    RestorePosition();
     Show();
+}
+
+CProgressWnd::~CProgressWnd() {
+    SavePosition();
 }
 
 void CProgressWnd::SetText(const std::string& text) {
@@ -97,6 +105,32 @@ void CProgressWnd::reject() {
     if (!cancelButton_->isHidden()) {
         cancelled_ = true;
         QDialog::reject();
+    }
+}
+
+void CProgressWnd::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    moved_ = moved_ || (event->spontaneous() && isActiveWindow());
+}
+
+void CProgressWnd::RestorePosition() {
+    CRegistryKey key;
+    key.Open(kSettingsKey, RegistryAccess::ReadOnly);
+    const auto left = key.QueryDword("X");
+    const auto top = key.QueryDword("Y");
+    if (left && top) {
+        const QPoint corner(static_cast<int>(*left), static_cast<int>(*top));
+        if (QApplication::screenAt(corner)) {
+            move(corner);
+        }
+    }
+}
+
+void CProgressWnd::SavePosition() const {
+    CRegistryKey key;
+    if (moved_ && key.Create(kSettingsKey)) {
+        key.SetDword("X", static_cast<std::uint32_t>(x()));
+        key.SetDword("Y", static_cast<std::uint32_t>(y()));
     }
 }
 

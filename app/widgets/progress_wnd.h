@@ -20,6 +20,7 @@ public:
     // Without a parent it belongs to the active window.
     explicit CProgressWnd(QWidget* parent = nullptr, const QString& title = "Progress", bool topmost = false,
                           const QString& buttonText = " Cancel ");
+    ~CProgressWnd() override;
 
     void SetText(const std::string& text) override;
     void SetRange(std::int64_t lower, std::int64_t upper) override;
@@ -35,7 +36,13 @@ public:
     // The button, Escape and closing; ignored while the button is hidden.
     void reject() override;
 
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
 private:
+    void RestorePosition();
+    void SavePosition() const;
+
     QString title_;
     QLabel* text_;
     QProgressBar* bar_;
@@ -44,6 +51,8 @@ private:
     std::int64_t upper_ = 100;
     int shownPercent_ = -1;
     bool cancelled_ = false;
+    // Until the user drags the window it stays centred on its owner.
+    bool moved_ = false;
     QElapsedTimer sincePump_;
 };
 

@@ -1,0 +1,34 @@
+#include "aboutbox/about_library.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <utility>
+
+#include "aboutbox/about_dialog.h"
+
+namespace tamsor {
+namespace {
+
+HiddenSequence hiddenSequence;
+
+}  // namespace
+
+void Obx_ShowAboutDialog(const QString& module, QWidget* parent, const QString& notice,
+                         const QString& webAddress, const QString& emailAddress, bool showSupport) {
+    CAboutDialog dialog({module, notice, webAddress, emailAddress, showSupport}, hiddenSequence, parent);
+    dialog.exec();
+}
+
+void Obx_LaunchSupportApp() {
+    QProcess::startDetached(QCoreApplication::applicationDirPath() + "/TsqSupport", {});
+}
+
+void Obx_SetBDCallback(std::function<void()> callback) {
+    hiddenSequence.callback = std::move(callback);
+}
+
+void Obx_AddBDChar(char character) {
+    hiddenSequence.characters += QLatin1Char(character);
+}
+
+}  // namespace tamsor

@@ -1,0 +1,88 @@
+#include "app/frame/pane_layout.h"
+
+#include <QDockWidget>
+#include <QEvent>
+#include <QMainWindow>
+#include <QStatusBar>
+
+#include "engine/base/registry_key.h"
+
+namespace tamsor {
+namespace {
+
+constexpr std::string_view kLayoutKey = "Settings";
+constexpr std::string_view kPanesValue = "PaneLayout";
+constexpr std::string_view kDefaultSizesValue = "DefaultPaneSizes";
+constexpr std::string_view kCallTabsValue = "ShowCallTabs";
+constexpr std::string_view kStatusBarValue = "ShowStatusBar";
+
+}  // namespace
+
+CPaneLayout::CPaneLayout(QMainWindow& window, DockingPanes panes) : window_(window), panes_(panes) {
+    window.setDockNestingEnabled(true);
+    RecalcPaneLayout();
+    window.installEventFilter(this);
+    for (QDockWidget* pane : {panes.frameList, panes.decode, panes.dataDecode, panes.watch}) {
+        connect(pane, &QDockWidget::topLevelChanged, this, [this] { defaultSizes_ = false; });
+    }
+}
+
+void CPaneLayout::RecalcPaneLayout() {
+    window_.centralWidget()->show();
+    for (QDockWidget* pane : {panes_.frameList, panes_.decode, panes_.watch, panes_.dataDecode}) {
+        pane->setFloating(false);
+        window_.removeDockWidget(pane);
+        const auto area = pane == panes_.frameList ? Qt::LeftDockWidgetArea : Qt::BottomDockWidgetArea;
+        window_.addDockWidget(area, pane);
+        pane->setVisible(pane != panes_.watch);
+    }
+    defaultSizes_ = true;
+    ApplyDefaultSizes();
+}
+
+void CPaneLayout::ApplyDefaultSizes() {
+    const int third = window_.width() / 3;
+    const int half = window_.height() / 2;
+    const QList<QDockWidget*> lower = {panes_.decode, panes_.watch, panes_.dataDecode};
+    window_.resizeDocks({panes_.frameList}, {2 * third}, Qt::Horizontal);
+    window_.resizeDocks(lower, {third, third, third}, Qt::Horizontal);
+    // The bars above and below take their share from both halves.
+    const int bars = window_.centralWidget()->y() + window_.statusBar()->height();
+    window_.resizeDocks({panes_.decode}, {half - bars / 2}, Qt::Vertical);
+}
+
+void CPaneLayout::Restore() {
+    CRegistryKey key;
+    key.Open(kLayoutKey, RegistryAccess::ReadOnly);
+    const auto state = key.QueryBinary(kPanesValue);
+    if (!state || !window_.restoreState(QByteArrayView(*state).toByteArray())) {
+        RecalcPaneLayout();
+        return;
+    }
+    defaultSizes_ = key.QueryDword(kDefaultSizesValue).value_or(0) != 0;
+    window_.centralWidget()->setVisible(key.QueryDword(kCallTabsValue).value_or(1) != 0);
+    window_.statusBar()->setVisible(key.QueryDword(kStatusBarValue).value_or(1) != 0);
+}
+
+void CPaneLayout::Save() const {
+    CRegistryKey key;
+    if (key.Create(kLayoutKey)) {
+        const QByteArray state = window_.saveState();
+        key.SetBinary(kPanesValue, std::vector<std::uint8_t>(state.begin(), state.end()));
+        key.SetDword(kDefaultSizesValue, defaultSizes_);
+        key.SetDword(kCallTabsValue, !window_.centralWidget()->isHidden());
+        key.SetDword(kStatusBarValue, !window_.statusBar()->isHidden());
+    }
+}
+
+bool CPaneLayout::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Resize && defaultSizes_) {
+        ApplyDefaultSizes();
+    } else if (event->type() == QEvent::MouseButtonPress && window_.testAttribute(Qt::WA_SetCursor)) {
+        // The window has a cursor of its own only over the separators between panes.
+        defaultSizes_ = false;
+    }
+    return false;
+}
+
+}  // namespace tamsor
