@@ -1,0 +1,166 @@
+#include "engine/calls/media/rtp_stream_stats.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/calls/media/report_line.h"
+
+namespace tamsor {
+namespace {
+
+struct SqsBin {
+    std::uint32_t upperLimit;  // RTP units at any clock rate; the labels are right for 8000 Hz.
+    std::string_view label;
+};
+
+constexpr SqsBin kSqsBins[kSqsBinCount] = {
+    {4, "0.5"},  {40, "5"},   {80, "10"},
+    {120, "15"}, {160, "20"}, {200, "25"},
+    {240, "30"}, {280, "35"}, {std::numeric_limits<std::uint32_t>::max(), ">35"},
+};
+
+constexpr std::string_view kLogLineEnd = "\r\n";
+
+int FindSqsBin(std::uint32_t deviation) {
+    return static_cast<int>(std::ranges::lower_bound(kSqsBins, deviation, {}, &SqsBin::upperLimit) -
+                            kSqsBins);
+}
+
+}  // namespace
+
+std::string_view GetSqsBinLabel(int bin) {
+    return bin >= 0 && bin < kSqsBinCount ? kSqsBins[bin].label : std::string_view();
+}
+
+void CRtpStreamStats::RegisterSsrc(const CJitterBufferModel& model, std::uint32_t ssrc) {
+    model_ = model;
+    roundTrips_.SetOwnSsrc(ssrc);
+    quality_.reset();
+}
+
+void CRtpStreamStats::OpenPacketLog(std::ostream& log) {
+    log_ = &log;
+    log << "RX TimeStamp,RTP TimeStamp,SSRC,Payload Type,Seq No,Deviation (D),Jitter,SQS Bin" << kLogLineEnd;
+}
+
+void CRtpStreamStats::AddPacket(const RtpPacket& packet) {
+    const std::uint32_t clockRate = clockRate_.Update(packet);
+    NoteDescriptor(packet);
+    if (quality_) {
+        quality_->AddPacket(packet, clockRate);
+    }
+
+    const std::uint32_t arrival = packet.GetArrival(clockRate);
+    if (received_++ == 0) {
+        firstArrival_ = arrival;
+    }
+    const Outcome outcome = ProcessPacket(packet, arrival);
+    if (log_) {
+        LogPacket(packet, arrival, outcome);
+    }
+    lastArrival_ = arrival;
+    lastTimestamp_ = packet.timestamp;
+}
+
+void CRtpStreamStats::NoteDescriptor(const RtpPacket& packet) {
+    const CPayloadType* descriptor = packet.GetDescriptor();
+    if (!descriptor) {
+        return;
+    }
+    if (!descriptor_ || (!voiceSeen_ && packet.IsVoice())) {
+        descriptor_ = *descriptor;
+        voiceSeen_ = packet.IsVoice();
+    }
+    if (quality_) {
+        quality_->SetEncoding(descriptor_->GetEncoding());
+    } else {
+        quality_.emplace(descriptor_->GetEncoding(), model_);
+    }
+}
+
+CRtpStreamStats::Outcome CRtpStreamStats::ProcessPacket(const RtpPacket& packet, std::uint32_t arrival) {
+    switch (sequence_.Update(packet.sequence)) {
+    case SequenceValidator::Verdict::Probation:
+        return {"Probation"};
+    case SequenceValidator::Verdict::DuplicateInProbation:
+        return {"Duplicate"};
+    case SequenceValidator::Verdict::Valid:
+        break;
+    }
+    return packet.telephoneEvent ? Outcome{"2833 Event"} : UpdateJitter(packet.timestamp, arrival);
+}
+
+CRtpStreamStats::Outcome CRtpStreamStats::UpdateJitter(std::uint32_t timestamp, std::uint32_t arrival) {
+    if (WrappingDistance(timestamp, lastTimestamp_) >= kTimestampLeapSeconds * clockRate_.Get()) {
+        return {"Timestamp Leap"};
+    }
+    const std::uint32_t deviation = WrappingDistance(timestamp - lastTimestamp_, arrival - lastArrival_);
+    const int bin = FindSqsBin(deviation);
+    ++bins_[bin];
+    jitterEstimate_ += (deviation - jitterEstimate_) * kJitterGain;
+    maximumJitter_ = std::max(maximumJitter_, GetJitter());
+    return {.deviation = deviation, .bin = bin};
+}
+
+void CRtpStreamStats::LogPacket(const RtpPacket& packet, std::uint32_t arrival, const Outcome& outcome) {
+    const std::uint32_t columns[] = {arrival - firstArrival_, packet.timestamp, packet.ssrc,
+                                     packet.payloadType, packet.sequence};
+    for (const std::uint32_t column : columns) {
+        *log_ << std::to_string(column) << ',';
+    }
+    const bool measured = outcome.skipReason.empty();
+    *log_ << (measured ? std::to_string(outcome.deviation) : outcome.skipReason) << ','
+          << std::to_string(GetJitter()) << ',' << (measured ? std::to_string(outcome.bin + 1) : "NA")
+          << kLogLineEnd;
+}
+
+void CRtpStreamStats::AddRtcpPacket(const RtcpReport& report) {
+    if (report.senderReport) {
+        roundTrips_.AddSenderReport(report);
+    }
+    for (const RtcpReport::Block& block : report.blocks) {
+        const std::optional<float> roundTrip = roundTrips_.ComputeRoundTrip(report, block);
+        if (roundTrip && quality_) {
+            quality_->UpdateRoundTripDelay(*roundTrip);
+        }
+    }
+}
+
+void CRtpStreamStats::Finish() {
+    if (quality_) {
+        quality_->Finish();
+    }
+}
+
+std::uint32_t CRtpStreamStats::GetJitter() const {
+    return static_cast<std::uint32_t>(jitterEstimate_ + 0.5);
+}
+
+std::optional<VoiceQuality> CRtpStreamStats::GetVoiceQuality() const {
+    return quality_ ? quality_->GetResults() : std::nullopt;
+}
+
+void CRtpStreamStats::WriteSummary(std::ostream& out) const {
+    if (descriptor_) {
+        WriteReportLine(out, "Payload Type:", descriptor_->GetName());
+    }
+    WriteReportLine(out, "Received Packets:", GetReceived());
+    WriteReportLine(out, "Lost Packets:", GetLost());
+    WriteReportLine(out, "Out of Sequence Packets:", GetOutOfSequence());
+    WriteReportLine(out, "Duped Packets:", GetDuplicates());
+    WriteReportLine(out, "Jitter:", GetJitter());
+    WriteReportLine(out, "Maximum Jitter:", GetMaximumJitter());
+    if (quality_) {
+        quality_->WriteResults(out);
+    }
+}
+
+void CRtpStreamStats::WriteSqsBins(std::ostream& out) const {
+    for (int bin = 0; bin < kSqsBinCount; ++bin) {
+        const std::string label =
+            "SQS Bin " + std::to_string(bin + 1) + " (" + std::string(GetSqsBinLabel(bin)) + "):";
+        WriteReportLine(out, label, bins_[bin]);
+    }
+}
+
+}  // namespace tamsor

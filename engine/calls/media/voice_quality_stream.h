@@ -1,0 +1,57 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "engine/calls/media/playout_clock.h"
+#include "engine/calls/media/rtp_packet.h"
+#include "engine/calls/media_settings.h"
+#include "libs/emodel/loss_pattern.h"
+
+namespace tamsor {
+
+struct VoiceQuality {
+    int rFactor = 0;
+    double mos = 0;        // In steps of 1/256.
+    int averageRttMs = 0;  // 0 when no round trip was measured.
+    int maximumRttMs = 0;
+
+    std::string GetMosText() const;
+};
+
+// Rates one RTP stream with the E-model: its codec, the packets that were lost or that the receiver's
+// buffer would discard, and the delay of that buffer and of the network. Interface thread only, since
+// it reads the media settings.
+class CVoiceQualityStream {
+public:
+    // Takes the E-model parameters as they stand now.
+    CVoiceQualityStream(int encoding, const CJitterBufferModel& model);
+
+    void SetEncoding(int encoding) { encoding_ = encoding; }
+    void AddPacket(const RtpPacket& packet, std::uint32_t clockRate);
+    void UpdateRoundTripDelay(float microseconds);
+
+    // Rates what has been added. There is no result for a codec that the E-model has no figures for.
+    void Finish();
+    const std::optional<VoiceQuality>& GetResults() const { return results_; }
+    void WriteResults(std::ostream& out) const;
+
+private:
+    int encoding_;
+    CEModelParams params_;
+    int bufferDelayMs_;
+    int toleratedDelayMs_;
+
+    PlayoutClock clock_;
+    std::optional<std::uint16_t> lastVoiceSequence_;
+    emodel::LossPattern loss_;
+
+    double roundTripSumMs_ = 0;
+    double roundTripMaxMs_ = 0;
+    std::uint32_t roundTripCount_ = 0;
+
+    std::optional<VoiceQuality> results_;
+};
+
+}  // namespace tamsor

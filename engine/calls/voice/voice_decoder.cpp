@@ -1,0 +1,95 @@
+#include "engine/calls/voice/voice_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "engine/calls/voice/g711_decoder.h"
+#include "engine/calls/voice/g7231_decoder.h"
+#include "engine/calls/voice/g726_decoder.h"
+#include "engine/calls/voice/g729_decoder.h"
+#include "engine/calls/voice/gsm_decoder.h"
+
+namespace tamsor {
+
+static_assert(std::endian::native == std::endian::little, "samples are written as they lie in memory");
+
+bool CVoiceDecoder::Open(const std::filesystem::path& path, std::uint32_t leadInMs) {
+    file_ = std::ofstream(path, std::ios::binary | std::ios::trunc);
+    samplesWritten_ = 0;
+    WriteSilence(std::uint64_t{leadInMs} * kVoiceSamplesPerMs);
+    return file_.good();
+}
+
+bool CVoiceDecoder::DecodePayload(Payload payload, const CPayloadType* descriptor) {
+    if (!descriptor) {
+        return false;
+    }
+    const int encoding = descriptor->GetEncoding();
+    if (encoding == kEncodingComfortNoise || encoding == kEncodingLegacyComfortNoise) {
+        return true;
+    }
+    const auto size = IsSameCodec(*descriptor) ? GetDecodedSize(payload) : std::nullopt;
+    if (!size) {
+        return false;
+    }
+    buffer_.resize(*size);
+    if (!Decode(payload, buffer_)) {
+        return false;
+    }
+    Write(buffer_);
+    return file_.good();
+}
+
+void CVoiceDecoder::WriteSilence(std::uint64_t samples) {
+    static constexpr std::array<std::int16_t, 512> kSilence{};
+    while (samples > 0 && file_.good()) {
+        const std::size_t count = std::min<std::uint64_t>(samples, kSilence.size());
+        Write(std::span(kSilence).first(count));
+        samples -= count;
+    }
+}
+
+bool CVoiceDecoder::Close() {
+    file_.close();
+    return file_.good();
+}
+
+bool CVoiceDecoder::IsSameCodec(const CPayloadType& descriptor) const {
+    return descriptor.GetEncoding() == encoding_;
+}
+
+void CVoiceDecoder::Write(std::span<const std::int16_t> samples) {
+    const auto size = static_cast<std::streamsize>(samples.size_bytes());
+    if (file_.write(reinterpret_cast<const char*>(samples.data()), size)) {
+        samplesWritten_ += samples.size();
+    }
+}
+
+std::unique_ptr<CVoiceDecoder> CreateVoiceDecoder(const CPayloadType& descriptor) {
+    switch (const int encoding = descriptor.GetEncoding()) {
+    case kEncodingPcmu:
+        return std::make_unique<CPcmuDecoder>();
+    case kEncodingPcma:
+        return std::make_unique<CPcmaDecoder>();
+    case kEncodingGsm:
+        return std::make_unique<CGsmDecoder>();
+    case kEncodingG7231:
+        return std::make_unique<CG7231Decoder>();
+    case kEncodingG729:
+        return std::make_unique<CG729Decoder>();
+    case kEncodingG726At16:
+        return std::make_unique<CG726Decoder>(encoding, G726Rate::Kbit16);
+    case kEncodingG726At24:
+        return std::make_unique<CG726Decoder>(encoding, G726Rate::Kbit24);
+    case kEncodingG721:
+    case kEncodingG726At32:
+        return std::make_unique<CG726Decoder>(encoding, G726Rate::Kbit32);
+    case kEncodingG726At40:
+        return std::make_unique<CG726Decoder>(encoding, G726Rate::Kbit40);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace tamsor

@@ -1,0 +1,70 @@
+#include "libs/emodel/loss_pattern.h"
+
+#include <algorithm>
+
+namespace tamsor::emodel {
+
+void LossPattern::Totals::Add(bool played, std::uint64_t count) {
+    packets += count;
+    if (!played) {
+        lost += count;
+        bursts += inBurst ? 0 : 1;
+    }
+    inBurst = !played;
+}
+
+void LossPattern::AddPacket(std::uint16_t sequence, bool played) {
+    // Sequence numbers wrap, so order is the sign of their 16-bit difference.
+    int ahead = static_cast<std::int16_t>(sequence - highest_);
+    if (windowLength_ == 0 || ahead > kMaxDropout || ahead <= -kWindowSize) {
+        // The sender restarted its numbering; the jump is no loss.
+        settled_ = GetTotals();
+        window_.reset();
+        windowLength_ = 0;
+        ahead = 1;
+    }
+    if (ahead > 0) {
+        Advance(ahead);
+        highest_ = sequence;
+        window_[0] = played;
+    } else if (played && -ahead < windowLength_) {
+        window_.set(-ahead);
+    }
+}
+
+void LossPattern::Advance(int steps) {
+    for (int bit = windowLength_ - 1; bit >= 0 && bit + steps >= kWindowSize; --bit) {
+        settled_.Add(window_[bit], 1);
+    }
+    if (steps > kWindowSize) {
+        settled_.Add(false, steps - kWindowSize);
+    }
+    window_ <<= steps;
+    windowLength_ = std::min(windowLength_ + steps, kWindowSize);
+}
+
+LossPattern::Totals LossPattern::GetTotals() const {
+    Totals totals = settled_;
+    for (int bit = windowLength_ - 1; bit >= 0; --bit) {
+        totals.Add(window_[bit], 1);
+    }
+    return totals;
+}
+
+double LossPattern::GetLossPercent() const {
+    const Totals totals = GetTotals();
+    return totals.lost == 0 ? 0 : 100.0 * totals.lost / totals.packets;
+}
+
+double LossPattern::GetBurstRatio() const {
+    const Totals totals = GetTotals();
+    if (totals.lost == 0) {
+        return 1;
+    }
+    // Under random loss with probability p, a burst is 1 / (1 - p) packets long on average.
+    const double meanBurst = static_cast<double>(totals.lost) / totals.bursts;
+    const double probability = static_cast<double>(totals.lost) / totals.packets;
+    return std::clamp(meanBurst * (1 - probability), 1.0, 2.0);
+}
+
+}  // namespace tamsor::emodel

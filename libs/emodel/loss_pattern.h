@@ -1,0 +1,44 @@
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+namespace tamsor::emodel {
+
+// Works out the loss probability and burst ratio of a packet stream from the sequence numbers that
+// reached the listener. Packets may come out of order and more than once. One thread at a time.
+class LossPattern {
+public:
+    // A packet that is not `played` counts as lost, unless another copy of it is played.
+    void AddPacket(std::uint16_t sequence, bool played);
+
+    // Ppl, in percent.
+    double GetLossPercent() const;
+
+    // BurstR, kept within the range of 1 to 2 for which G.107 was validated.
+    double GetBurstRatio() const;
+
+private:
+    static constexpr int kMaxDropout = 3000;
+    static constexpr int kWindowSize = 100;
+
+    struct Totals {
+        std::uint64_t packets = 0;
+        std::uint64_t lost = 0;
+        std::uint64_t bursts = 0;
+        bool inBurst = false;
+
+        void Add(bool played, std::uint64_t count);
+    };
+
+    void Advance(int steps);
+    Totals GetTotals() const;
+
+    // The newest packets, which a late arrival can still change: bit k stands for highest_ - k.
+    std::bitset<kWindowSize> window_;
+    int windowLength_ = 0;
+    std::uint16_t highest_ = 0;
+    Totals settled_;
+};
+
+}  // namespace tamsor::emodel

@@ -1,0 +1,172 @@
+#include "engine/calls/voice/voice_decoder.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "engine/calls/voice/g726_decoder.h"
+#include "tests/support/test_environment.h"
+
+// The codec libraries' encoders make the fixtures.
+extern "C" {
+#include <bcg729/encoder.h>
+#include <gsm.h>
+#include <libavcodec/avcodec.h>
+#include <spandsp/g726.h>
+#include <spandsp/telephony.h>
+}
+
+namespace tamsor::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Samples = std::vector<std::int16_t>;
+
+std::unique_ptr<CVoiceDecoder> MakeDecoder(int encoding) {
+    return CreateVoiceDecoder(*PayloadTypeRegistry::Find(encoding));
+}
+
+Samples Decode(int encoding, const Bytes& payload) {
+    const auto decoder = MakeDecoder(encoding);
+    Samples samples(decoder->GetDecodedSize(payload).value());
+    EXPECT_TRUE(decoder->Decode(payload, samples));
+    return samples;
+}
+
+// A vowel-like sound whose pitch glides, so that it resembles itself at one lag only.
+Samples MakeVoice() {
+    Samples voice(9600);
+    for (std::size_t i = 0; i < voice.size(); ++i) {
+        const double seconds = static_cast<double>(i) / 8000;
+        const double phase = 2 * std::numbers::pi * (130 + 20 * seconds) * seconds;
+        voice[i] = static_cast<std::int16_t>(4000 * std::sin(3 * phase) + 2500 * std::sin(4 * phase) +
+                                             1000 * std::sin(8 * phase));
+    }
+    return voice;
+}
+
+// How much of the voice comes back, at the best lag: 1 for a copy of the same level.
+double Likeness(const Samples& voice, const Samples& decoded) {
+    double best = 0;
+    for (std::size_t lag = 0; lag <= 64; ++lag) {
+        double product = 0;
+        double energy = 0;
+        for (std::size_t i = 0; i + lag < voice.size(); ++i) {
+            product += 2.0 * voice[i] * decoded[i + lag];
+            energy += std::pow(voice[i], 2) + std::pow(decoded[i + lag], 2);
+        }
+        best = std::max(best, product / energy);
+    }
+    return best;
+}
+
+Bytes EncodeG726(const Samples& voice, int bitRate) {
+    g726_state_t* state = g726_init(nullptr, bitRate, G726_ENCODING_LINEAR, G726_PACKING_LEFT);
+    Bytes bytes(voice.size());
+    bytes.resize(g726_encode(state, bytes.data(), voice.data(), static_cast<int>(voice.size())));
+    g726_free(state);
+    return bytes;
+}
+
+Bytes EncodeGsm(Samples voice) {
+    gsm state = gsm_create();
+    Bytes bytes(voice.size() / 160 * 33);
+    for (std::size_t frame = 0; frame < voice.size() / 160; ++frame) {
+        gsm_encode(state, &voice[frame * 160], &bytes[frame * 33]);
+    }
+    gsm_destroy(state);
+    return bytes;
+}
+
+Bytes EncodeG729(const Samples& voice) {
+    auto* state = initBcg729EncoderChannel(0);
+    Bytes bytes(voice.size() / 8);
+    for (std::size_t frame = 0; frame < voice.size() / 80; ++frame) {
+        std::uint8_t length = 0;
+        bcg729Encoder(state, &voice[frame * 80], &bytes[frame * 10], &length);
+    }
+    closeBcg729EncoderChannel(state);
+    return bytes;
+}
+
+Bytes EncodeG7231(const Samples& voice) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_G723_1);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    context->sample_rate = 8000;
+    context->bit_rate = 6300;
+    frame->format = context->sample_fmt = AV_SAMPLE_FMT_S16;
+    frame->nb_samples = 240;
+    av_channel_layout_default(&context->ch_layout, 1);
+    av_channel_layout_default(&frame->ch_layout, 1);
+    avcodec_open2(context, codec, nullptr);
+    av_frame_get_buffer(frame, 0);
+    Bytes bytes;
+    for (std::size_t first = 0; first < voice.size(); first += 240) {
+        std::memcpy(frame->data[0], &voice[first], 480);
+        if (avcodec_send_frame(context, frame) == 0 && avcodec_receive_packet(context, packet) == 0) {
+            bytes.insert(bytes.end(), packet->data, packet->data + packet->size);
+        }
+    }
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+    return bytes;
+}
+
+TEST(VoiceDecoder, G711Extremes) {
+    EXPECT_EQ(Decode(kEncodingPcmu, {0x00, 0x80, 0xFF, 0xEF}), (Samples{-32124, 32124, 0, 132}));
+    EXPECT_EQ(Decode(kEncodingPcma, {0x2A, 0xAA, 0xD5, 0xC5}), (Samples{-32256, 32256, 8, 264}));
+}
+
+TEST(VoiceDecoder, GivesBackEncodedVoice) {
+    const Samples voice = MakeVoice();
+    const std::pair<int, Bytes> streams[] = {
+        {kEncodingGsm, EncodeGsm(voice)},
+        {kEncodingG729, EncodeG729(voice)},
+        {kEncodingG7231, EncodeG7231(voice)},
+        {kEncodingG726At16, EncodeG726(voice, 16000)},
+        {kEncodingG726At24, EncodeG726(voice, 24000)},
+        {kEncodingG726At32, EncodeG726(voice, 32000)},
+        {kEncodingG721, EncodeG726(voice, 32000)},
+        {kEncodingG726At40, EncodeG726(voice, 40000)},
+    };
+    for (const auto& [encoding, bytes] : streams) {
+        const Samples decoded = Decode(encoding, bytes);
+        ASSERT_EQ(decoded.size(), voice.size()) << GetPayloadTypeName(encoding);
+        EXPECT_GT(Likeness(voice, decoded), 0.85) << GetPayloadTypeName(encoding);
+    }
+}
+
+TEST(VoiceDecoder, WalksTheFramesOfAPayload) {
+    Bytes speechThenSid(28);
+    speechThenSid[24] = 2;
+    EXPECT_EQ(Decode(kEncodingG7231, speechThenSid).size(), 480U);
+    EXPECT_EQ(Decode(kEncodingG7231, Bytes(20, 1)).size(), 240U);
+    EXPECT_EQ(Decode(kEncodingG729, Bytes(22)).size(), 240U);
+    EXPECT_EQ(Decode(kEncodingGsm, Bytes(66, 0xD0)).size(), 320U);
+    EXPECT_EQ(Decode(kEncodingG726At24, Bytes(91)).size(), 240U);
+    EXPECT_EQ(UnpackG726Codes(G726Rate::Kbit32, Bytes{0x12}), (Bytes{1, 2}));
+}
+
+TEST(VoiceDecoder, RefusedPayloadsWriteNothing) {
+    const std::pair<int, Bytes> payloads[] = {
+        {kEncodingG729, Bytes(11)},      {kEncodingG7231, Bytes(24, 3)}, {kEncodingG7231, Bytes(23)},
+        {kEncodingGsm, Bytes(65, 0xD0)}, {kEncodingGsm, Bytes(33)},
+    };
+    const TempFolder folder;
+    for (const auto& [encoding, payload] : payloads) {
+        const auto decoder = MakeDecoder(encoding);
+        ASSERT_TRUE(decoder->Open(folder / "voice.pcm", 0));
+        EXPECT_FALSE(decoder->DecodePayload(payload, PayloadTypeRegistry::Find(encoding)));
+        EXPECT_TRUE(decoder->DecodePayload(payload, PayloadTypeRegistry::Find(kEncodingComfortNoise)));
+        EXPECT_TRUE(decoder->Close());
+        EXPECT_EQ(ReadFile(folder / "voice.pcm"), "") << GetPayloadTypeName(encoding);
+    }
+}
+
+}  // namespace
+}  // namespace tamsor::test

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "libs/emodel/loss_pattern.h"
+#include "libs/emodel/rating.h"
+
+namespace tamsor::emodel {
+namespace {
+
+TEST(Rating, DefaultsGiveThePublishedValue) {
+    EXPECT_NEAR(ComputeRating({}), 93.2, 0.05);
+    EXPECT_NEAR(RatingToMos(93.2), 4.41, 0.005);
+    EXPECT_EQ(RatingToMos(3), 1);
+    EXPECT_EQ(RatingToMos(110), 4.5);
+}
+
+TEST(Rating, DelayAndLossFollowThePlanningCurves) {
+    EXPECT_NEAR(ComputeRating({.t = 150, .tr = 300, .ta = 150}), 89.5, 0.5);
+    EXPECT_NEAR(ComputeRating({.t = 400, .tr = 800, .ta = 400}), 62.2, 0.5);
+    EXPECT_NEAR(ComputeRating({.ie = 11, .bpl = 19, .ppl = 2}), 93.2 - 19, 0.05);
+}
+
+TEST(Rating, NonsenseParametersRateZero) {
+    EXPECT_EQ(ComputeRating({.tr = -5}), 0);
+}
+
+TEST(LossPattern, CountsEachNumberOnceAcrossWrapAndRestart) {
+    LossPattern pattern;
+    for (const int sequence : {65533, 65535, 65534, 65534, 2, 30000, 30001}) {
+        pattern.AddPacket(static_cast<std::uint16_t>(sequence), true);
+    }
+    pattern.AddPacket(30001, false);
+    pattern.AddPacket(30002, false);
+    pattern.AddPacket(30003, true);
+    EXPECT_DOUBLE_EQ(pattern.GetLossPercent(), 30);
+    EXPECT_DOUBLE_EQ(pattern.GetBurstRatio(), 1.5 * 0.7);
+}
+
+TEST(LossPattern, GapLongerThanItsWindow) {
+    LossPattern pattern;
+    pattern.AddPacket(1, true);
+    pattern.AddPacket(1000, true);
+    EXPECT_DOUBLE_EQ(pattern.GetLossPercent(), 99.8);
+}
+
+}  // namespace
+}  // namespace tamsor::emodel
