@@ -1,0 +1,36 @@
+// The header fields of SIP messages and of the parts of their bodies.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "libs/decode/sink.h"
+#include "libs/decode/text_scan.h"
+
+namespace tamsor::decode {
+
+struct SipHeader {
+    // The whole field, with its continuation lines.
+    TextLine line;
+    // The long form, also when the message has the compact one. Empty when the line is no header field.
+    std::string_view name;
+    // Trimmed, and still folded.
+    std::string_view value;
+
+    bool Is(std::string_view longName) const { return EqualsIgnoringCase(name, longName); }
+};
+
+// Nothing at the end of the bytes, or at the empty line that ends the headers, which is consumed.
+std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor);
+
+// The value on one line. It is valid as long as the sink's records.
+std::string_view Unfold(Sink& sink, std::string_view value);
+
+// Writes the header's line, or reports that it is no header field.
+void WriteSipHeader(Sink& sink, const SipHeader& header);
+
+// The characters that methods and header names are made of.
+bool IsSipTokenCharacter(char character);
+bool IsSipToken(std::string_view text);
+
+}  // namespace tamsor::decode

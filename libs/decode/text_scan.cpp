@@ -1,0 +1,79 @@
+#include "libs/decode/text_scan.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace tamsor::decode {
+namespace {
+
+bool IsWhiteSpace(char character) {
+    return character == ' ' || character == '\t' || character == '\r' || character == '\n';
+}
+
+char ToLower(char character) {
+    return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+}
+
+}  // namespace
+
+TextLine TakeLine(ByteCursor& cursor) {
+    const std::size_t start = cursor.Offset();
+    std::string_view rest = cursor.RestText();
+    std::string_view text = TakeUntil(rest, '\n');
+    cursor = ByteCursor(AsBytes(rest), start + cursor.Remaining() - rest.size());
+    if (text.ends_with('\r')) {
+        text.remove_suffix(1);
+    }
+    return {text, cursor.Since(start)};
+}
+
+std::string_view TakeUntil(std::string_view& text, char separator) {
+    const std::string_view taken = text.substr(0, text.find(separator));
+    text.remove_prefix(std::min(taken.size() + 1, text.size()));
+    return taken;
+}
+
+std::string_view TakeWord(std::string_view& text) {
+    const auto start = std::find_if_not(text.begin(), text.end(), IsWhiteSpace);
+    const auto end = std::find_if(start, text.end(), IsWhiteSpace);
+    text = {end, text.end()};
+    return {start, end};
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsWhiteSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsWhiteSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return ToLower(x) == ToLower(y); });
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::optional<std::uint32_t> ParseDecimal(std::string_view text) {
+    std::uint32_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::uint32_t LeadingDecimal(std::string_view text) {
+    text = Trim(text);
+    std::uint32_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+}  // namespace tamsor::decode

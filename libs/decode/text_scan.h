@@ -1,0 +1,40 @@
+// What the parsers of text protocols share: lines, words, names and numbers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "libs/decode/byte_cursor.h"
+
+namespace tamsor::decode {
+
+struct TextLine {
+    // Without the line end, which the range includes.
+    std::string_view text;
+    ByteRange range;
+
+    // The place of a piece of `text` in the frame.
+    ByteRange RangeOf(std::string_view piece) const {
+        return {range.offset + static_cast<std::size_t>(piece.data() - text.data()), piece.size()};
+    }
+};
+
+// Up to the next LF or CR LF, or to the end.
+TextLine TakeLine(ByteCursor& cursor);
+
+// Removes from `text`, and returns, what stands before the first `separator`, or all of it.
+std::string_view TakeUntil(std::string_view& text, char separator);
+// Removes from `text`, and returns, its first run of characters that are not white space.
+std::string_view TakeWord(std::string_view& text);
+std::string_view Trim(std::string_view text);
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+
+// Nothing unless the text is all digits and the number fits.
+std::optional<std::uint32_t> ParseDecimal(std::string_view text);
+// The number that the text starts with, or 0.
+std::uint32_t LeadingDecimal(std::string_view text);
+
+}  // namespace tamsor::decode
