@@ -26,7 +26,8 @@ void ParseFrame(Context& context, std::string_view linkType, Bytes frame) {
 void Context::QueueFollowUp(Bytes message) {
     const ApplicationProtocol* const row = FindApplicationProtocol(protocol);
     if (session != nullptr && row != nullptr) {
-        session->followUps.push_back({row->name, {message.begin(), message.end()}, endpoints, protocol, transport});
+        session->followUps.push_back(
+            {row->name, {message.begin(), message.end()}, endpoints, protocol, transport});
     }
 }
 
@@ -87,7 +88,8 @@ DecodeResult Decoder::Finish(const Context& context) const {
     return result;
 }
 
-Description Describe(std::string_view linkType, Bytes frame, PortProtocolId protocol, TransportCode transport) {
+Description Describe(std::string_view linkType, Bytes frame, PortProtocolId protocol,
+                     TransportCode transport) {
     DetailText detail;
     Sink sink(&detail);
     Context context{.sink = sink, .transport = transport, .protocol = protocol};

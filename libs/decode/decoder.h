@@ -82,6 +82,7 @@ struct Description {
 
 // The decode text of a frame that Decode or DecodeFollowUp gave this protocol and transport. It depends
 // on nothing else, so it is the same at any time and on any thread.
-Description Describe(std::string_view linkType, Bytes frame, PortProtocolId protocol, TransportCode transport);
+Description Describe(std::string_view linkType, Bytes frame, PortProtocolId protocol,
+                     TransportCode transport);
 
 }  // namespace tamsor::decode

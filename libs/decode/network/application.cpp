@@ -38,7 +38,8 @@ std::optional<PortChoice> TryBothEnds(const Context& context, Bytes payload, con
         protocol && Accepts(context, *protocol, payload)) {
         return PortChoice{*protocol, ends.destinationPort};
     }
-    if (const auto protocol = lookUp(ends.sourcePort, ends.source); protocol && Accepts(context, *protocol, payload)) {
+    if (const auto protocol = lookUp(ends.sourcePort, ends.source);
+        protocol && Accepts(context, *protocol, payload)) {
         return PortChoice{*protocol, ends.sourcePort};
     }
     return std::nullopt;
@@ -64,9 +65,8 @@ std::optional<PortChoice> ChooseByPort(const Context& context, Bytes payload) {
 }
 
 bool MayCarryMedia(std::uint16_t port) {
-    return port >= kFirstUserPort &&
-           std::find(std::begin(kPortsWithoutMedia), std::end(kPortsWithoutMedia), port) ==
-               std::end(kPortsWithoutMedia);
+    return port >= kFirstUserPort && std::find(std::begin(kPortsWithoutMedia), std::end(kPortsWithoutMedia),
+                                               port) == std::end(kPortsWithoutMedia);
 }
 
 }  // namespace

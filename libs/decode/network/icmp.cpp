@@ -8,25 +8,35 @@ namespace {
 constexpr std::size_t kHeaderSize = 8;
 
 constexpr ValueName kTypes[] = {
-    {0, "Echo Reply"},          {3, "Destination Unreachable"}, {4, "Source Quench"},        {5, "Redirect"},
-    {8, "Echo Request"},        {9, "Router Advertisement"},    {10, "Router Solicitation"}, {11, "Time Exceeded"},
-    {12, "Parameter Problem"},  {13, "Timestamp Request"},      {14, "Timestamp Reply"},
+    {0, "Echo Reply"},           {3, "Destination Unreachable"},
+    {4, "Source Quench"},        {5, "Redirect"},
+    {8, "Echo Request"},         {9, "Router Advertisement"},
+    {10, "Router Solicitation"}, {11, "Time Exceeded"},
+    {12, "Parameter Problem"},   {13, "Timestamp Request"},
+    {14, "Timestamp Reply"},
 };
 constexpr ValueName kUnreachableCodes[] = {
-    {0, "Network Unreachable"},  {1, "Host Unreachable"},    {2, "Protocol Unreachable"},
-    {3, "Port Unreachable"},     {4, "Fragmentation Needed"}, {5, "Source Route Failed"},
-    {9, "Network Prohibited"},   {10, "Host Prohibited"},     {13, "Communication Prohibited"},
+    {0, "Network Unreachable"}, {1, "Host Unreachable"},     {2, "Protocol Unreachable"},
+    {3, "Port Unreachable"},    {4, "Fragmentation Needed"}, {5, "Source Route Failed"},
+    {9, "Network Prohibited"},  {10, "Host Prohibited"},     {13, "Communication Prohibited"},
 };
 constexpr std::uint32_t kErrorTypes[] = {3, 4, 5, 11, 12};
 
 constexpr ValueName kIpv6Types[] = {
-    {1, "Destination Unreachable"}, {2, "Packet Too Big"},
-    {3, "Time Exceeded"},           {4, "Parameter Problem"},
-    {128, "Echo Request"},          {129, "Echo Reply"},
-    {130, "Multicast Listener Query"}, {131, "Multicast Listener Report"},
-    {133, "Router Solicitation"},   {134, "Router Advertisement"},
-    {135, "Neighbor Solicitation"}, {136, "Neighbor Advertisement"},
-    {137, "Redirect"},              {143, "Multicast Listener Report"},
+    {1, "Destination Unreachable"},
+    {2, "Packet Too Big"},
+    {3, "Time Exceeded"},
+    {4, "Parameter Problem"},
+    {128, "Echo Request"},
+    {129, "Echo Reply"},
+    {130, "Multicast Listener Query"},
+    {131, "Multicast Listener Report"},
+    {133, "Router Solicitation"},
+    {134, "Router Advertisement"},
+    {135, "Neighbor Solicitation"},
+    {136, "Neighbor Advertisement"},
+    {137, "Redirect"},
+    {143, "Multicast Listener Report"},
 };
 constexpr ValueName kIpv6UnreachableCodes[] = {
     {0, "No Route"}, {1, "Communication Prohibited"}, {3, "Address Unreachable"}, {4, "Port Unreachable"}};

@@ -40,7 +40,7 @@ constexpr ValueName kProtocolNames[] = {
 };
 
 constexpr ValueName kServiceClasses[] = {
-    {0, "Default"}, {8, "CS1"},   {10, "AF11"}, {12, "AF12"}, {14, "AF13"}, {16, "CS2"}, {18, "AF21"},
+    {0, "Default"}, {8, "CS1"},   {10, "AF11"}, {12, "AF12"}, {14, "AF13"}, {16, "CS2"},  {18, "AF21"},
     {20, "AF22"},   {22, "AF23"}, {24, "CS3"},  {26, "AF31"}, {28, "AF32"}, {30, "AF33"}, {32, "CS4"},
     {34, "AF41"},   {36, "AF42"}, {38, "AF43"}, {40, "CS5"},  {46, "EF"},   {48, "CS6"},  {56, "CS7"},
 };
@@ -152,7 +152,8 @@ std::optional<Payload> ReadIpv4Header(Context& context, ByteCursor& cursor) {
         return std::nullopt;
     }
     // A sender that leaves segmentation to its network adapter is captured with a length of 0.
-    payload.bytes = TakePayload(context, cursor, totalLength == 0 ? cursor.Remaining() : totalLength - headerSize);
+    payload.bytes =
+        TakePayload(context, cursor, totalLength == 0 ? cursor.Remaining() : totalLength - headerSize);
     return payload;
 }
 

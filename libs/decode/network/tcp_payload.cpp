@@ -25,7 +25,8 @@ bool IsDecodable(PortProtocolId protocol) {
 }
 
 Framing FrameWith(const ApplicationProtocol* row, Bytes stream, std::size_t scanned) {
-    return row != nullptr && row->frame != nullptr ? row->frame(stream, scanned) : Framing::Message(stream.size());
+    return row != nullptr && row->frame != nullptr ? row->frame(stream, scanned)
+                                                   : Framing::Message(stream.size());
 }
 
 // Feeds one direction of a connection and turns its whole messages into follow-ups.
@@ -175,7 +176,8 @@ void ReadSegment(Context& context, const TcpSegment& segment, MessageStream& str
             context.sink.Summary(SummaryOf(arrival));
         }
     }
-    while (segment.Has(TcpSegment::kReset) ? stream.bytes.HasGap() : stream.bytes.IsGapOverdue(session.seconds)) {
+    while (segment.Has(TcpSegment::kReset) ? stream.bytes.HasGap()
+                                           : stream.bytes.IsGapOverdue(session.seconds)) {
         reader.SkipGap();
     }
     if (segment.Has(TcpSegment::kReset) || (segment.Has(TcpSegment::kFin) && !stream.bytes.HasGap())) {
@@ -189,7 +191,8 @@ void ReadSegment(Context& context, const TcpSegment& segment, MessageStream& str
 
 // The detail decode: the message that the normal decode found in this segment, then the other bytes.
 void DescribePayload(Context& context, ByteCursor payload) {
-    if (const ApplicationProtocol* const row = FindApplicationProtocol(context.protocol); row && !payload.AtEnd()) {
+    if (const ApplicationProtocol* const row = FindApplicationProtocol(context.protocol);
+        row && !payload.AtEnd()) {
         const Framing framing = FrameWith(row, payload.Rest(), 0);
         const bool isWhole = framing.kind == Framing::Kind::Message;
         row->parse(context, payload.TakeUpTo(isWhole ? framing.length : payload.Remaining()));

@@ -37,7 +37,8 @@ bool ReadPorts(Context& context, ByteCursor& cursor, TransportCode transport, st
     if (cursor.Has(kPortsSize)) {
         PacketEndpoints& endpoints = context.endpoints;
         endpoints.sourcePort = static_cast<std::uint16_t>(sink.ReadNumber(cursor, 2, "Source port"));
-        endpoints.destinationPort = static_cast<std::uint16_t>(sink.ReadNumber(cursor, 2, "Destination port"));
+        endpoints.destinationPort =
+            static_cast<std::uint16_t>(sink.ReadNumber(cursor, 2, "Destination port"));
         RecordPorts(context);
     }
     return sink.Need(cursor, headerSize - kPortsSize, "The header");
@@ -132,7 +133,8 @@ std::optional<TcpSegment> ReadTcpHeader(Context& context, ByteCursor cursor) {
 void ParseUdp(Context& context, ByteCursor datagram) {
     if (const std::optional<ByteCursor> payload = ReadUdpHeader(context, datagram)) {
         const bool isKnown = context.session == nullptr;
-        ParseMessage(context, isKnown ? PortChoice{context.protocol} : ChooseForDatagram(context, payload->Rest()),
+        ParseMessage(context,
+                     isKnown ? PortChoice{context.protocol} : ChooseForDatagram(context, payload->Rest()),
                      *payload);
     }
 }

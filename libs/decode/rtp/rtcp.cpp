@@ -196,7 +196,8 @@ private:
             sink_.Field(packet.Since(itemStart), NameOf(kDescriptionItems, type, "Unknown item"), text);
         }
         // At least one zero ends the list, and fills its last word.
-        if (const ByteCursor end = packet.TakeUpTo(kWordSize - (packet.Offset() - start) % kWordSize); !end.AtEnd()) {
+        if (const ByteCursor end = packet.TakeUpTo(kWordSize - (packet.Offset() - start) % kWordSize);
+            !end.AtEnd()) {
             sink_.Line(end.RestRange(), "End of list");
         }
     }

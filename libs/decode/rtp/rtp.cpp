@@ -18,16 +18,22 @@ constexpr std::uint32_t kLastStaticType = 34;
 constexpr std::uint32_t kFirstDynamicType = 96;
 
 constexpr ValueName kPayloadTypes[] = {
-    {0, "PCMU"},        {8, "PCMA"},      {18, "G729"},     {1, "FS1016"},   {2, "G721"},
-    {3, "GSM"},         {4, "G723.1"},    {5, "DVI4 8k"},   {6, "DVI4 16k"}, {7, "LPC"},
-    {9, "G722"},        {10, "L16 Stereo"}, {11, "L16 Mono"}, {12, "QCELP"}, {13, "CN"},
-    {14, "MPA"},        {15, "G728"},     {16, "DVI4 11k"}, {17, "DVI4 22k"}, {25, "CelB"},
-    {26, "JPEG"},       {31, "H261"},     {32, "MPV"},      {33, "MP2T"},    {34, "H263"},
+    {0, "PCMU"},  {8, "PCMA"},        {18, "G729"},     {1, "FS1016"},    {2, "G721"},
+    {3, "GSM"},   {4, "G723.1"},      {5, "DVI4 8k"},   {6, "DVI4 16k"},  {7, "LPC"},
+    {9, "G722"},  {10, "L16 Stereo"}, {11, "L16 Mono"}, {12, "QCELP"},    {13, "CN"},
+    {14, "MPA"},  {15, "G728"},       {16, "DVI4 11k"}, {17, "DVI4 22k"}, {25, "CelB"},
+    {26, "JPEG"}, {31, "H261"},       {32, "MPV"},      {33, "MP2T"},     {34, "H263"},
 };
 
-constexpr ValueName kToneEvents[] = {{32, "ANS"},  {33, "/ANS"}, {34, "ANSam"}, {35, "/ANSam"}, {36, "CNG"},
-                                     {37, "V.21 channel 1, bit 0"}, {38, "V.21 channel 1, bit 1"},
-                                     {39, "V.21 channel 2, bit 0"}, {40, "V.21 channel 2, bit 1"}};
+constexpr ValueName kToneEvents[] = {{32, "ANS"},
+                                     {33, "/ANS"},
+                                     {34, "ANSam"},
+                                     {35, "/ANSam"},
+                                     {36, "CNG"},
+                                     {37, "V.21 channel 1, bit 0"},
+                                     {38, "V.21 channel 1, bit 1"},
+                                     {39, "V.21 channel 2, bit 0"},
+                                     {40, "V.21 channel 2, bit 1"}};
 
 // Events must be found without their signalling, so they are known by their shape: a dynamic payload
 // type and four bytes, whose reserved bit is clear and whose code is a digit, a tone or a line event,
@@ -118,7 +124,8 @@ std::optional<std::size_t> PaddingSize(const ByteCursor& rest) {
 }
 
 void RecordRegion(Sink& sink, FieldId id, const ByteCursor& bytes) {
-    sink.Record(id, static_cast<std::uint32_t>(bytes.Remaining()), static_cast<std::uint32_t>(bytes.Offset()));
+    sink.Record(id, static_cast<std::uint32_t>(bytes.Remaining()),
+                static_cast<std::uint32_t>(bytes.Offset()));
 }
 
 }  // namespace
@@ -138,7 +145,8 @@ void ParseRtp(Context& context, ByteCursor packet) {
         return;
     }
     const bool isWhole = context.uncapturedBytes == 0;
-    const std::optional<std::size_t> padding = (first & kPaddingBit) != 0 && isWhole ? PaddingSize(packet) : 0;
+    const std::optional<std::size_t> padding =
+        (first & kPaddingBit) != 0 && isWhole ? PaddingSize(packet) : 0;
     if (!padding) {
         sink.Malformed(packet.RestRange(), "The padding does not fit the packet");
     }

@@ -8,20 +8,50 @@ namespace tamsor::decode {
 namespace {
 
 constexpr ValueName kLineNames[] = {
-    {'v', "Version"},     {'o', "Origin"},     {'s', "Session name"},   {'i', "Information"}, {'u', "URI"},
-    {'e', "E-mail address"}, {'p', "Phone number"}, {'c', "Connection"}, {'b', "Bandwidth"},  {'t', "Time"},
-    {'r', "Repeat times"}, {'z', "Time zones"}, {'k', "Encryption key"}, {'a', "Attribute"},  {'m', "Media"},
+    {'v', "Version"},        {'o', "Origin"},       {'s', "Session name"},
+    {'i', "Information"},    {'u', "URI"},          {'e', "E-mail address"},
+    {'p', "Phone number"},   {'c', "Connection"},   {'b', "Bandwidth"},
+    {'t', "Time"},           {'r', "Repeat times"}, {'z', "Time zones"},
+    {'k', "Encryption key"}, {'a', "Attribute"},    {'m', "Media"},
 };
 
 // The payload-type slot of each encoding name; 129 to 132 stand for the four rates of G.726.
 constexpr ValueName kEncodings[] = {
-    {0, "PCMU"},      {8, "PCMA"},       {18, "G729"},          {18, "G729A"},    {18, "G729B"},
-    {18, "G729AB"},   {18, "G.729"},     {18, "G.729A"},        {18, "G.729B"},   {2, "G721"},
-    {3, "GSM"},       {4, "G723"},       {4, "G723.1"},         {4, "G.723.1"},   {5, "DVI4"},
-    {7, "LPC"},       {9, "G722"},       {11, "L16"},           {12, "QCELP"},    {14, "MPA"},
-    {15, "G728"},     {25, "CelB"},      {26, "JPEG"},          {31, "H261"},     {32, "MPV"},
-    {33, "MP2T"},     {34, "H263"},      {129, "G726-40"},      {130, "G726-32"}, {131, "G726-24"},
-    {132, "G726-16"}, {129, "AAL2-G726-40"}, {130, "AAL2-G726-32"}, {131, "AAL2-G726-24"}, {132, "AAL2-G726-16"},
+    {0, "PCMU"},
+    {8, "PCMA"},
+    {18, "G729"},
+    {18, "G729A"},
+    {18, "G729B"},
+    {18, "G729AB"},
+    {18, "G.729"},
+    {18, "G.729A"},
+    {18, "G.729B"},
+    {2, "G721"},
+    {3, "GSM"},
+    {4, "G723"},
+    {4, "G723.1"},
+    {4, "G.723.1"},
+    {5, "DVI4"},
+    {7, "LPC"},
+    {9, "G722"},
+    {11, "L16"},
+    {12, "QCELP"},
+    {14, "MPA"},
+    {15, "G728"},
+    {25, "CelB"},
+    {26, "JPEG"},
+    {31, "H261"},
+    {32, "MPV"},
+    {33, "MP2T"},
+    {34, "H263"},
+    {129, "G726-40"},
+    {130, "G726-32"},
+    {131, "G726-24"},
+    {132, "G726-16"},
+    {129, "AAL2-G726-40"},
+    {130, "AAL2-G726-32"},
+    {131, "AAL2-G726-24"},
+    {132, "AAL2-G726-16"},
 };
 
 struct SdpLine {
@@ -128,7 +158,8 @@ private:
     void RecordPort(std::string_view media) {
         const bool isFax = EqualsIgnoringCase(TakeWord(media), "image") && records_ == SdpRecords::AsWritten;
         const std::string_view port = TakeWord(media);
-        const FieldId faxId = StartsWithIgnoringCase(TakeWord(media), "tcp") ? FieldId::FaxPortTcp : FieldId::FaxPortUdp;
+        const FieldId faxId =
+            StartsWithIgnoringCase(TakeWord(media), "tcp") ? FieldId::FaxPortTcp : FieldId::FaxPortUdp;
         sink_.RecordText(isFax ? faxId : FieldId::MediaPort, port);
     }
 
@@ -143,7 +174,8 @@ private:
             if (EqualsIgnoringCase(encoding.name, name)) {
                 sink_.RecordText(FieldId::MappedPayloadType, payloadType);
                 sink_.Record(FieldId::MappedEncoding, encoding.value);
-                sink_.RecordText(FieldId::MappedClockRate, attribute.empty() ? "8000" : TakeUntil(attribute, '/'));
+                sink_.RecordText(FieldId::MappedClockRate,
+                                 attribute.empty() ? "8000" : TakeUntil(attribute, '/'));
                 return;
             }
         }

@@ -22,17 +22,25 @@ struct NamedField {
 };
 
 constexpr NamedField kMethods[] = {
-    {"INVITE", FieldId::SipInvite},   {"ACK", FieldId::SipAck},
-    {"BYE", FieldId::SipBye},         {"CANCEL", FieldId::SipCancel},
-    {"REGISTER", FieldId::SipRegister}, {"OPTIONS", FieldId::SipOptions},
-    {"SUBSCRIBE", FieldId::SipSubscribe}, {"NOTIFY", FieldId::SipNotify},
-    {"PRACK", FieldId::SipPrack},     {"UPDATE", FieldId::SipUpdate},
-    {"REFER", FieldId::SipRefer},     {"INFO", FieldId::SipInfo},
+    {"INVITE", FieldId::SipInvite},
+    {"ACK", FieldId::SipAck},
+    {"BYE", FieldId::SipBye},
+    {"CANCEL", FieldId::SipCancel},
+    {"REGISTER", FieldId::SipRegister},
+    {"OPTIONS", FieldId::SipOptions},
+    {"SUBSCRIBE", FieldId::SipSubscribe},
+    {"NOTIFY", FieldId::SipNotify},
+    {"PRACK", FieldId::SipPrack},
+    {"UPDATE", FieldId::SipUpdate},
+    {"REFER", FieldId::SipRefer},
+    {"INFO", FieldId::SipInfo},
 };
 
 // Every message must have these.
-constexpr NamedField kRecordedHeaders[] = {
-    {"To", FieldId::SipTo}, {"From", FieldId::SipFrom}, {"Call-ID", FieldId::SipCallId}, {"CSeq", FieldId::SipCSeq}};
+constexpr NamedField kRecordedHeaders[] = {{"To", FieldId::SipTo},
+                                           {"From", FieldId::SipFrom},
+                                           {"Call-ID", FieldId::SipCallId},
+                                           {"CSeq", FieldId::SipCSeq}};
 
 struct StartLine {
     bool isResponse = false;
@@ -50,7 +58,8 @@ std::optional<StartLine> SplitStartLine(std::string_view line) {
     }
     line = Trim(line);
     const std::size_t blank = line.rfind(' ');
-    if (!IsSipToken(first) || blank == kNotFound || !StartsWithIgnoringCase(line.substr(blank + 1), kVersionPrefix)) {
+    if (!IsSipToken(first) || blank == kNotFound ||
+        !StartsWithIgnoringCase(line.substr(blank + 1), kVersionPrefix)) {
         return std::nullopt;
     }
     return StartLine{false, first, Trim(line.substr(0, blank)), line.substr(blank + 1)};
@@ -156,7 +165,8 @@ BodyHeaders ReadHeaders(Sink& sink, ByteCursor& message) {
 
 // Without a usable Content-Length the body is all that follows the headers.
 ByteCursor TakeBody(Sink& sink, ByteCursor& message, const std::optional<SipHeader>& contentLength) {
-    const std::optional<std::uint32_t> length = contentLength ? ParseDecimal(contentLength->value) : std::nullopt;
+    const std::optional<std::uint32_t> length =
+        contentLength ? ParseDecimal(contentLength->value) : std::nullopt;
     if (contentLength && !length) {
         sink.Malformed(contentLength->line.range, "The Content-Length is not a number");
     } else if (length && !message.Has(*length)) {
@@ -168,7 +178,8 @@ ByteCursor TakeBody(Sink& sink, ByteCursor& message, const std::optional<SipHead
 // Whether a line that has not ended yet can still become a start line.
 bool MayBecomeStartLine(std::string_view text) {
     const std::string_view first = text.substr(0, text.find(' '));
-    return text.size() <= kMaxStartLineSize && (IsSipToken(first) || StartsWithIgnoringCase(first, kVersionPrefix));
+    return text.size() <= kMaxStartLineSize &&
+           (IsSipToken(first) || StartsWithIgnoringCase(first, kVersionPrefix));
 }
 
 // The offset behind the empty line that ends the headers.
@@ -198,7 +209,8 @@ Framing FrameBody(Bytes stream, std::size_t headersEnd) {
         hasBody = hasBody || header->Is("Content-Type");
     }
     // Nothing says where the body ends; the best guess is where the sender paused.
-    return Framing::Message(hasBody && !StartsLikeSip(stream.subspan(headersEnd)) ? stream.size() : headersEnd);
+    return Framing::Message(hasBody && !StartsLikeSip(stream.subspan(headersEnd)) ? stream.size()
+                                                                                  : headersEnd);
 }
 
 }  // namespace

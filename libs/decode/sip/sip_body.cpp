@@ -17,7 +17,8 @@ struct BodyType {
 };
 
 constexpr BodyType kBodyTypes[] = {
-    {"application/sdp", [](Context& context, ByteCursor body) { ParseSdp(context.sink, body, SdpRecords::AsWritten); }},
+    {"application/sdp",
+     [](Context& context, ByteCursor body) { ParseSdp(context.sink, body, SdpRecords::AsWritten); }},
 };
 
 void ParseContent(Context& context, std::string_view contentType, ByteCursor body, int depth);

@@ -6,11 +6,25 @@ namespace tamsor::decode {
 namespace {
 
 constexpr ValueName kCompactNames[] = {
-    {'a', "Accept-Contact"}, {'b', "Referred-By"},    {'c', "Content-Type"},    {'d', "Request-Disposition"},
-    {'e', "Content-Encoding"}, {'f', "From"},         {'i', "Call-ID"},         {'j', "Reject-Contact"},
-    {'k', "Supported"},      {'l', "Content-Length"}, {'m', "Contact"},         {'o', "Event"},
-    {'r', "Refer-To"},       {'s', "Subject"},        {'t', "To"},              {'u', "Allow-Events"},
-    {'v', "Via"},            {'x', "Session-Expires"}, {'y', "Identity"},
+    {'a', "Accept-Contact"},
+    {'b', "Referred-By"},
+    {'c', "Content-Type"},
+    {'d', "Request-Disposition"},
+    {'e', "Content-Encoding"},
+    {'f', "From"},
+    {'i', "Call-ID"},
+    {'j', "Reject-Contact"},
+    {'k', "Supported"},
+    {'l', "Content-Length"},
+    {'m', "Contact"},
+    {'o', "Event"},
+    {'r', "Refer-To"},
+    {'s', "Subject"},
+    {'t', "To"},
+    {'u', "Allow-Events"},
+    {'v', "Via"},
+    {'x', "Session-Expires"},
+    {'y', "Identity"},
 };
 
 std::string_view LongName(std::string_view name) {
