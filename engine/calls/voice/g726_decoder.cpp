@@ -1,10 +1,10 @@
 #include "engine/calls/voice/g726_decoder.h"
 
-#include <numeric>
-
-// The library's headers expect its basic definitions first.
-#include <spandsp/g726.h>
 #include <spandsp/telephony.h>
+
+#include <numeric>
+// Needs the definitions of the header above.
+#include <spandsp/g726.h>
 
 namespace tamsor {
 namespace {

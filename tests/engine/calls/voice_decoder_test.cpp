@@ -14,8 +14,9 @@ extern "C" {
 #include <bcg729/encoder.h>
 #include <gsm.h>
 #include <libavcodec/avcodec.h>
-#include <spandsp/g726.h>
 #include <spandsp/telephony.h>
+// Needs the definitions of the header above.
+#include <spandsp/g726.h>
 }
 
 namespace tamsor::test {

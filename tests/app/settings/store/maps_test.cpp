@@ -4,6 +4,7 @@
 #include "app/settings/store/csv_table_reader.h"
 #include "app/settings/store/naming_map.h"
 #include "engine/base/user_folders.h"
+#include "tests/support/engine/recording_host.h"
 #include "tests/support/test_environment.h"
 
 namespace tamsor {
@@ -64,7 +65,9 @@ TEST_F(MapsTest, FileThatCouldNotBeReadIsLeftAloneAtExit) {
     fs::create_directory(file);
     CNamingMap map;
     map.Load();
+    test::RecordingHost host;
     EXPECT_FALSE(map.Save());
+    EXPECT_THAT(host.Take(), testing::ElementsAre("Error - Unable To Save File"));
     fs::remove(file);
     test::WriteFile(file, "the user's names");
     map.SaveQuietly();

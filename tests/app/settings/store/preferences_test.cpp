@@ -3,6 +3,7 @@
 #include "app/settings/store/tsq_preference_manager.h"
 #include "engine/base/registry_key.h"
 #include "engine/base/user_folders.h"
+#include "tests/support/engine/installed_extension.h"
 #include "tests/support/test_environment.h"
 
 namespace tamsor {
@@ -102,6 +103,23 @@ TEST_F(PreferencesTest, MediaValuesAreStoredAndReachTheEngine) {
     EXPECT_EQ(MediaSettings::Instance().mergeSearchWindow, 7u);
     EXPECT_EQ(preferences.jitterBuffer.model.GetDelayMs(), 60);
     EXPECT_EQ(preferences.mediaColor.GetColor(MediaFrameState::Duplicating), 0x00FF00u);
+}
+
+TEST_F(PreferencesTest, ExtensionGetsItsParametersOnTheFirstRunAndAfterARestart) {
+    std::string message;
+    {
+        test::InstalledExtension extension;
+        CTsqPreferenceManager preferences;
+        preferences.extProtocol.parameters.at("Timeout").value = "0";
+        EXPECT_FALSE(preferences.extProtocol.Validate(message));
+        preferences.extProtocol.parameters.at("Timeout").value = "45";
+        EXPECT_TRUE(preferences.extProtocol.Validate(message));
+    }
+    test::InstalledExtension extension;
+    CTsqPreferenceManager preferences;
+    EXPECT_EQ(extension.protocol.timeout.GetNumber(), 45);
+    preferences.extProtocol.SetDefaults();
+    EXPECT_EQ(preferences.extProtocol.parameters.at("Timeout").value, "30");
 }
 
 TEST_F(PreferencesTest, SavingTellsTheListenersOfThatGroup) {
