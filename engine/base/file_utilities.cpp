@@ -48,11 +48,6 @@ bool WriteAll(const CDescriptor& file, std::string_view contents) {
     return true;
 }
 
-bool WriteDurably(const fs::path& path, std::string_view contents) {
-    const CDescriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-    return file.IsOpen() && WriteAll(file, contents) && ::fsync(file.Get()) == 0;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
@@ -75,30 +70,40 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     }
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view contents) {
+CDraftFile::CDraftFile(const fs::path& target) {
     // Replacing a link would cut it from the file that the user means.
     std::error_code error;
-    const fs::path target = fs::weakly_canonical(fs::absolute(path, error), error);
-    if (error) {
-        return false;
-    }
+    target_ = fs::weakly_canonical(fs::absolute(target, error), error);
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    if (error || (exists && (!S_ISREG(existing.st_mode) || ::access(target_.c_str(), W_OK) != 0))) {
+        return;
+    }
+    draft_ = CreateUniqueFile(".saving", ".tmp", target_.parent_path());
+    if (exists && !draft_.empty()) {
+        ::chmod(draft_.c_str(), existing.st_mode & ACCESSPERMS);
+    }
+}
+
+CDraftFile::~CDraftFile() {
+    if (!draft_.empty()) {
+        ::unlink(draft_.c_str());
+    }
+}
+
+bool CDraftFile::Commit() {
+    const CDescriptor file(::open(draft_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.IsOpen() || ::fsync(file.Get()) != 0 || ::rename(draft_.c_str(), target_.c_str()) != 0) {
         return false;
     }
-    const fs::path draft = CreateUniqueFile(".saving", ".tmp", target.parent_path());
-    if (draft.empty()) {
-        return false;
-    }
-    if (exists) {
-        ::chmod(draft.c_str(), existing.st_mode & ACCESSPERMS);
-    }
-    if (WriteDurably(draft, contents) && ::rename(draft.c_str(), target.c_str()) == 0) {
-        return true;
-    }
-    ::unlink(draft.c_str());
-    return false;
+    draft_.clear();
+    return true;
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view contents) {
+    CDraftFile draft(path);
+    const CDescriptor file(::open(draft.GetPath().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    return file.IsOpen() && WriteAll(file, contents) && draft.Commit();
 }
 
 fs::path CreateUniqueFile(std::string_view prefix, std::string_view suffix, const fs::path& folder) {

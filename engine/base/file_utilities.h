@@ -11,6 +11,24 @@ namespace tamsor {
 // Nothing when the file is missing or cannot be read to its end.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
+// A file that is written under a temporary name beside its target and takes the target's place on
+// Commit. Without that it is removed, and the target stays as it was.
+class CDraftFile {
+public:
+    explicit CDraftFile(const std::filesystem::path& target);
+    CDraftFile(const CDraftFile&) = delete;
+    CDraftFile& operator=(const CDraftFile&) = delete;
+    ~CDraftFile();
+
+    // An empty file to write to; an empty path when the target cannot be created or replaced.
+    const std::filesystem::path& GetPath() const { return draft_; }
+    bool Commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path draft_;
+};
+
 // Afterwards the file holds either all of the contents or what it held before, even after a crash.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
 

@@ -89,6 +89,12 @@ CFrameStoreBase::Element CFrameStoreBase::GetElementAt(std::uint32_t index) cons
     return ElementAt(index);
 }
 
+CFrameStoreBase::Element CFrameStoreBase::TakeElementAt(std::uint32_t index) {
+    const std::lock_guard lock(mutex_);
+    const std::uint32_t ringIndex = index - spilled_.GetCount();
+    return ringIndex < ring_.size() ? std::move(ring_[ringIndex]) : ElementAt(index);
+}
+
 void CFrameStoreBase::MoveContentsTo(CFrameStoreBase& other) {
     other.Clear();
     const std::scoped_lock lock(mutex_, other.mutex_);

@@ -61,6 +61,7 @@ protected:
     std::uint32_t AddElement(Element element);
     Element GetElement(FrameNumber number) const;
     Element GetElementAt(std::uint32_t index) const;
+    Element TakeElementAt(std::uint32_t index);
     void MoveContentsTo(CFrameStoreBase& other);
 
 private:
@@ -98,6 +99,9 @@ public:
         cursor = frame ? cursor + 1 : kNoFrame;
         return frame;
     }
+
+    // For a store that is being given up: fetches the frame and frees the memory that it took here.
+    Handle<const T> TakeAt(std::uint32_t index) { return Typed(TakeElementAt(index)); }
 
     // The other store takes the frames and the limits; this one is left empty, with its limits.
     void MoveFramesTo(CFrameStore& other) { MoveContentsTo(other); }

@@ -1,0 +1,294 @@
+#include "engine/capture/frame_database.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/base/user_folders.h"
+#include "engine/capture/pipeline/tsq_frame_processor.h"
+#include "engine/capture/sources/file_load_source.h"
+#include "engine/layers/protocol_extension_manager.h"
+
+namespace tamsor {
+namespace {
+
+using Until = CPulledSource::Until;
+using Waiting = CFrameProcessorBase::Waiting;
+
+// Default limits reckon with frames of the largest Ethernet size.
+constexpr std::uint64_t kBudgetPerFrame = 1514;
+
+std::uint32_t Saturate(std::uint64_t count) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(count, 0xFFFFFFFF));
+}
+
+std::uint64_t FramesThatFitInMemory() {
+    const auto freePages = static_cast<std::uint64_t>(std::max(::sysconf(_SC_AVPHYS_PAGES), 0L));
+    return freePages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) / kBudgetPerFrame;
+}
+
+std::uint64_t FramesThatFitOnDisk() {
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(UserCacheFolder(), error);
+    return error ? 0 : space.available / kBudgetPerFrame;
+}
+
+// Streams in reassembly and announced ports belong to the frames that were decoded so far.
+void ResetDecoder() {
+    // decode: CDecodeEngine reset
+}
+
+}  // namespace
+
+CFrameDatabase& CFrameDatabase::Instance() {
+    static CFrameDatabase database;
+    return database;
+}
+
+CFrameDatabase::CFrameDatabase() {
+    BuildChain();
+    CreateStore(kDefaultLimit, kDefaultLimit, kDefaultLimit);
+}
+
+CFrameDatabase::~CFrameDatabase() {
+    StopCapture();
+}
+
+void CFrameDatabase::Shutdown() {
+    StopCapture();
+    CloseSources();
+    BuildChain();
+    Clear();
+}
+
+void CFrameDatabase::CreateStore(std::uint32_t total, std::uint32_t inMemory, std::uint32_t framesPerBlock) {
+    if (framesPerBlock == kDefaultLimit) {
+        framesPerBlock = CPagedArray::kDefaultElementsPerPage;
+    }
+    if (inMemory == kDefaultLimit) {
+        inMemory = Saturate(FramesThatFitInMemory());
+    }
+    if (total == kDefaultLimit) {
+        total = Saturate(FramesThatFitOnDisk() + inMemory);
+    }
+    Clear();
+    chain_->WhilePaused([&] { store_.Configure(total, inMemory, framesPerBlock); });
+}
+
+void CFrameDatabase::Clear() {
+    chain_->WhilePaused([this] {
+        ClearSourceNames();
+        store_.Clear();
+        ResetStatistics();
+        ResetDecoder();
+    });
+    // Frames of a capture that goes on still have to find their source's name.
+    if (capturing_) {
+        for (const auto& source : sources_) {
+            source->RegisterName();
+        }
+    }
+}
+
+void CFrameDatabase::AddSource(std::unique_ptr<CFrameSource> source) {
+    sources_.push_back(std::move(source));
+}
+
+CFrameSource* CFrameDatabase::FindSource(const std::string& name) const {
+    const auto found = std::find_if(sources_.begin(), sources_.end(),
+                                    [&](const auto& source) { return source->GetName() == name; });
+    return found != sources_.end() ? found->get() : nullptr;
+}
+
+void CFrameDatabase::CloseSources() {
+    StopSources();
+    sources_.clear();
+}
+
+void CFrameDatabase::StartCapture() {
+    capturing_ = true;
+    for (const auto& source : sources_) {
+        source->RegisterName();
+        source->Start();
+    }
+    chain_->Start();
+}
+
+void CFrameDatabase::StopCapture() {
+    if (feedingSource_) {
+        feedingSource_->Stop();
+        stopDeferred_ = true;
+        return;
+    }
+    StopSources();
+    chain_->Stop(Waiting::Destroy);
+}
+
+void CFrameDatabase::StopSources() {
+    chain_->WhilePaused([this] { chain_->SetRetransmit(nullptr, false); });
+    for (const auto& source : sources_) {
+        source->Stop();
+    }
+    capturing_ = false;
+}
+
+void CFrameDatabase::SetCaptureMode(CaptureMode mode) {
+    if (mode == mode_ || feedingSource_) {
+        return;
+    }
+    StopCapture();
+    ResetStatistics();
+    mode_ = mode;
+    BuildChain();
+}
+
+void CFrameDatabase::SetCaptureFilter(const CFrameFilter& filter, bool restart) {
+    chain_->Stop(Waiting::Keep);
+    for (const auto& source : sources_) {
+        if (auto* adapter = dynamic_cast<CAdapterSource*>(source.get())) {
+            adapter->SetFilter(filter.GetBpfText(), false);
+        }
+    }
+    chain_->SetCaptureFilter(filter);
+    if (restart || feedingSource_) {
+        chain_->Start();
+    }
+}
+
+bool CFrameDatabase::CheckBpfFilter(const std::string& bpf) {
+    for (const auto& source : sources_) {
+        if (auto* adapter = dynamic_cast<CAdapterSource*>(source.get())) {
+            return adapter->SetFilter(bpf, true);
+        }
+    }
+    return true;
+}
+
+void CFrameDatabase::SetTrigger(const CFrameTrigger& trigger) {
+    chain_->Stop(Waiting::Keep);
+    chain_->SetTrigger(trigger);
+    chain_->Start();
+}
+
+void CFrameDatabase::Reprocess(Pacing pacing) {
+    if (feedingSource_) {
+        return;
+    }
+    CLayerStore oldStore;
+    RestartInto(oldStore);
+    CReplaySource replay(queue_, oldStore, pacing, CReplaySource::Mode::HandOver);
+    Feed(replay, Until::Processed);
+}
+
+void CFrameDatabase::Retransmit(const std::string& adapterName) {
+    PrepareTransmitter(adapterName, true);
+}
+
+void CFrameDatabase::Retransmit(const std::string& adapterName, std::uint32_t firstIndex,
+                                std::uint32_t endIndex, std::uint32_t repeatCount) {
+    StopSources();
+    if (feedingSource_ || !PrepareTransmitter(adapterName, false)) {
+        return;
+    }
+    for (std::uint32_t run = 0; run < repeatCount; ++run) {
+        CReplaySource replay(queue_, store_, Pacing::Paced, CReplaySource::Mode::Share, firstIndex, endIndex);
+        Feed(replay, Until::Queued);
+        if (replay.IsStopped()) {
+            break;
+        }
+    }
+}
+
+FileErrorCode CFrameDatabase::LoadFiles(std::span<const std::filesystem::path> paths, LoadMode mode,
+                                        Pacing pacing) {
+    return LoadOpenedFiles(OpenNativeFiles(paths), mode, pacing);
+}
+
+FileErrorCode CFrameDatabase::ImportFile(std::span<const std::filesystem::path> paths, LoadMode mode,
+                                         Pacing pacing, ImportObjectList importObjects) {
+    return LoadOpenedFiles(OpenImportFiles(paths, std::move(importObjects)), mode, pacing);
+}
+
+FileErrorCode CFrameDatabase::LoadOpenedFiles(OpenedFiles opened, LoadMode mode, Pacing pacing) {
+    if (opened.code != FileErrorCode::None) {
+        return opened.code;
+    }
+    if (feedingSource_) {
+        ReportFileError(FileErrorCode::UnableToLoad);
+        return FileErrorCode::UnableToLoad;
+    }
+    if (mode == LoadMode::Merge) {
+        MergeFrames(std::move(opened.files), pacing);
+    } else {
+        LoadFrames(std::move(opened.files), pacing);
+    }
+    return FileErrorCode::None;
+}
+
+void CFrameDatabase::LoadFrames(CaptureFileList files, Pacing pacing) {
+    CFileLoadSource source(queue_, std::move(files), pacing);
+    Feed(source, pacing == Pacing::AtOnce ? Until::Processed : Until::Queued);
+    source.ReportDamagedFiles();
+}
+
+void CFrameDatabase::MergeFrames(CaptureFileList files, Pacing pacing) {
+    CLayerStore oldStore;
+    const std::unique_ptr<CFrameProcessorBase> oldChain = RestartInto(oldStore);
+    if (const CFrameFilter* filter = oldChain->GetCaptureFilter()) {
+        chain_->SetCaptureFilter(*filter);
+    }
+    if (const CFrameTrigger* trigger = oldChain->GetTrigger()) {
+        chain_->SetTrigger(*trigger);
+    }
+    CFileMergeSource source(queue_, std::move(files), oldStore, pacing);
+    Feed(source, Until::Processed);
+    source.ReportDamagedFiles();
+}
+
+void CFrameDatabase::BuildChain() {
+    chain_ = std::make_unique<CTsqFrameProcessor>(queue_, store_, statistics_);
+}
+
+void CFrameDatabase::ResetStatistics() {
+    statistics_.Reset();
+    CProtocolExtensionManager::Instance().ResetStatistics();
+}
+
+std::unique_ptr<CFrameProcessorBase> CFrameDatabase::RestartInto(CLayerStore& oldStore) {
+    StopCapture();
+    ResetStatistics();
+    ResetDecoder();
+    store_.MoveFramesTo(oldStore);
+    std::unique_ptr<CFrameProcessorBase> oldChain = std::move(chain_);
+    BuildChain();
+    return oldChain;
+}
+
+void CFrameDatabase::Feed(CPulledSource& source, Until until) {
+    chain_->Start();
+    source.RegisterName();
+    feedingSource_ = &source;
+    try {
+        source.Run(until);
+    } catch (...) {
+        feedingSource_ = nullptr;
+        throw;
+    }
+    feedingSource_ = nullptr;
+    if (std::exchange(stopDeferred_, false)) {
+        StopCapture();
+    }
+}
+
+bool CFrameDatabase::PrepareTransmitter(const std::string& adapterName, bool keepProcessing) {
+    auto* adapter = dynamic_cast<CAdapterSource*>(FindSource(adapterName));
+    if (!adapter) {
+        return false;
+    }
+    adapter->IgnoreReceivedPackets();
+    chain_->WhilePaused([&] { chain_->SetRetransmit(adapter, keepProcessing); });
+    return true;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,121 @@
+// The process-wide owner of what a capture produces and of the machinery that produces it. Its operations
+// are for the interface thread; the store and the statistics may be read on any.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/base/traffic_statistics.h"
+#include "engine/capture/files/opened_files.h"
+#include "engine/capture/pipeline/frame_processor_base.h"
+#include "engine/capture/sources/pulled_source.h"
+#include "engine/layers/layer.h"
+
+namespace tamsor {
+
+enum class CaptureMode { Analysis = 0, CaptureToFiles = 1 };
+
+// Whether loaded frames follow the stored ones or are interleaved with them by time.
+enum class LoadMode { Append, Merge };
+
+class CFrameDatabase {
+public:
+    // Asks CreateStore for a limit that suits the machine.
+    static constexpr std::uint32_t kDefaultLimit = 0xFFFFFFFF;
+
+    static CFrameDatabase& Instance();
+
+    CFrameDatabase();
+    ~CFrameDatabase();
+
+    // Stops everything and lets go of every frame, filter and source. Layers hold messages of the
+    // extension libraries, so this comes before those are unloaded.
+    void Shutdown();
+
+    // The store object lasts as long as the database.
+    const CLayerStore& GetStore() const { return store_; }
+    const CTrafficStatistics& GetStatistics() const { return statistics_; }
+    CEventQueue& GetQueue() { return queue_; }
+    CFrameProcessorBase& GetChain() { return *chain_; }
+    FrameRange GetNewFrameRange(FrameNumber& mark) const { return store_.GetNewFrameRange(mark); }
+
+    // Clears the database and gives the store new limits.
+    void CreateStore(std::uint32_t total, std::uint32_t inMemory, std::uint32_t framesPerBlock);
+    // Empties the database for a new capture, with what the decoder has learnt. Live sources go on.
+    void Clear();
+
+    // Whether every queued frame has been processed, now or within the time given.
+    bool IsIdle(std::chrono::milliseconds timeout = {}) { return queue_.WaitUntilIdle(timeout); }
+    // Whether a load, merge or replay is under way, behind its progress window.
+    bool IsFeeding() const { return feedingSource_ != nullptr; }
+
+    void AddSource(std::unique_ptr<CFrameSource> source);
+    const std::vector<std::unique_ptr<CFrameSource>>& GetSources() const { return sources_; }
+    // Null when no open source has that name.
+    CFrameSource* FindSource(const std::string& name) const;
+    void CloseSources();
+
+    void StartCapture();
+    // Destroys the frames that still wait. During a load it ends the load, and takes effect when that
+    // returns; frames stored before a merge or a re-decode are never lost.
+    void StopCapture();
+
+    CaptureMode GetCaptureMode() const { return mode_; }
+    // Refused during a load.
+    void SetCaptureMode(CaptureMode mode);
+    void SetCaptureFilter(const CFrameFilter& filter, bool restart);
+    bool CheckBpfFilter(const std::string& bpf);
+    // Leaves the chain running.
+    void SetTrigger(const CFrameTrigger& trigger);
+
+    // Decodes every stored frame again, without filter and trigger. Frames are numbered anew.
+    void Reprocess(Pacing pacing = Pacing::AtOnce);
+
+    // Sends every live frame out through the adapter, and processes it too, until the capture stops.
+    void Retransmit(const std::string& adapterName);
+    // Sends the stored frames from the first index up to the end index instead, as they were spaced.
+    void Retransmit(const std::string& adapterName, std::uint32_t firstIndex, std::uint32_t endIndex,
+                    std::uint32_t repeatCount);
+
+    // These return when the frames are stored (paced ones: queued) or the user has stopped them. Every
+    // failure is reported.
+    FileErrorCode LoadFiles(std::span<const std::filesystem::path> paths, LoadMode mode = LoadMode::Append,
+                            Pacing pacing = Pacing::AtOnce);
+    FileErrorCode ImportFile(std::span<const std::filesystem::path> paths, LoadMode mode = LoadMode::Append,
+                             Pacing pacing = Pacing::AtOnce, ImportObjectList importObjects = {});
+    FileErrorCode LoadOpenedFiles(OpenedFiles opened, LoadMode mode, Pacing pacing = Pacing::AtOnce);
+
+    // A failure is reported and leaves an earlier file whole. So does Cancel, which gives UnableToSave
+    // without a message.
+    FileErrorCode SaveFile(const std::filesystem::path& path) const;
+    FileErrorCode ExportFile(const std::filesystem::path& path, int type) const;
+    FileErrorCode SaveMarkedFrames(std::span<const FrameNumber> numbers,
+                                   const std::filesystem::path& path) const;
+    FileErrorCode SaveMarkedFramesAsRtp(std::span<const FrameNumber> numbers,
+                                        const std::filesystem::path& path) const;
+
+private:
+    void BuildChain();
+    void ResetStatistics();
+    void StopSources();
+    // Stops the capture and moves the frames out, for a new chain to fill the store. Returns the old chain.
+    std::unique_ptr<CFrameProcessorBase> RestartInto(CLayerStore& oldStore);
+    void Feed(CPulledSource& source, CPulledSource::Until until);
+    bool PrepareTransmitter(const std::string& adapterName, bool keepProcessing);
+    void LoadFrames(CaptureFileList files, Pacing pacing);
+    void MergeFrames(CaptureFileList files, Pacing pacing);
+
+    CLayerStore store_;
+    CTrafficStatistics statistics_;
+    CEventQueue queue_;
+    std::vector<std::unique_ptr<CFrameSource>> sources_;
+    std::unique_ptr<CFrameProcessorBase> chain_;
+    CaptureMode mode_ = CaptureMode::Analysis;
+    bool capturing_ = false;
+    CPulledSource* feedingSource_ = nullptr;
+    bool stopDeferred_ = false;
+};
+
+}  // namespace tamsor

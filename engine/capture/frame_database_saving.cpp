@@ -1,0 +1,106 @@
+// The operations of the frame database that write files.
+
+#include <chrono>
+
+#include "engine/base/file_utilities.h"
+#include "engine/capture/files/foreign_capture_file.h"
+#include "engine/capture/frame_database.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::milliseconds kProgressInterval{15};
+constexpr std::uint32_t kFramesPerClockReading = 256;
+
+// The frames are those kept at the start; the worker may go on adding. False when the user cancels.
+bool WriteAllFrames(const CLayerStore& store, CCaptureFile& file, const std::string& verb,
+                    const fs::path& name) {
+    const FrameRange kept = store.GetKeptRange();
+    const std::unique_ptr<CProgress> progress =
+        CEngineHost::Current().CreateProgress(verb + "...", " Cancel ");
+    progress->SetRange(0, kept.Size());
+    std::chrono::steady_clock::time_point nextUpdate;
+    for (std::uint32_t i = 0; i < kept.Size() && !file.Failed(); ++i) {
+        if (const LayerHandle layer = store.GetFrame(kept.first + i)) {
+            file.WriteFrame(layer->GetFrame());
+        }
+        if (i % kFramesPerClockReading != 0 || std::chrono::steady_clock::now() < nextUpdate) {
+            continue;
+        }
+        progress->SetText(verb + " file \"" + name.string() + "\"\n\nNow saving frame " +
+                          std::to_string(i + 1) + " of " + std::to_string(kept.Size()) + ".");
+        progress->SetPos(i);
+        if (!progress->PeekAndPump()) {
+            return false;
+        }
+        nextUpdate = std::chrono::steady_clock::now() + kProgressInterval;
+    }
+    return true;
+}
+
+FileErrorCode Reported(FileErrorCode code, const std::string& text = {}) {
+    ReportFileError(code, text);
+    return code;
+}
+
+FileErrorCode Finish(CSerialFile& file, CDraftFile& draft) {
+    return Reported(file.Close() && draft.Commit() ? FileErrorCode::None : FileErrorCode::UnableToSave);
+}
+
+}  // namespace
+
+FileErrorCode CFrameDatabase::SaveFile(const fs::path& path) const {
+    CDraftFile draft(path);
+    CNativeCaptureFile file;
+    if (const FileErrorCode code = file.OpenForWriting(draft.GetPath()); code != FileErrorCode::None) {
+        return Reported(code);
+    }
+    return WriteAllFrames(store_, file, "Saving", path) ? Finish(file, draft) : FileErrorCode::UnableToSave;
+}
+
+FileErrorCode CFrameDatabase::ExportFile(const fs::path& path, int type) const {
+    CDraftFile draft(path);
+    CForeignCaptureFile file;
+    if (const FileErrorCode code = file.OpenForWriting(draft.GetPath(), type); code != FileErrorCode::None) {
+        return Reported(code, file.GetErrorText());
+    }
+    const FileErrorCode code =
+        WriteAllFrames(store_, file, "Exporting", path) ? Finish(file, draft) : FileErrorCode::UnableToSave;
+    // A good export may still have left frames out.
+    return code == FileErrorCode::None ? Reported(code, file.GetErrorText()) : code;
+}
+
+FileErrorCode CFrameDatabase::SaveMarkedFrames(std::span<const FrameNumber> numbers,
+                                               const fs::path& path) const {
+    CDraftFile draft(path);
+    CNativeCaptureFile file;
+    if (const FileErrorCode code = file.OpenForWriting(draft.GetPath()); code != FileErrorCode::None) {
+        return Reported(code);
+    }
+    for (const FrameNumber number : numbers) {
+        if (const LayerHandle layer = store_.GetFrame(number)) {
+            file.WriteFrame(layer->GetFrame());
+        }
+    }
+    return Finish(file, draft);
+}
+
+FileErrorCode CFrameDatabase::SaveMarkedFramesAsRtp(std::span<const FrameNumber> numbers,
+                                                    const fs::path& path) const {
+    CDraftFile draft(path);
+    CSerialFile file;
+    if (!file.Open(draft.GetPath(), CSerialFile::Mode::Create)) {
+        return Reported(FileErrorCode::UnableToCreate);
+    }
+    for (const FrameNumber number : numbers) {
+        if (const auto rtp = HandleCast<const CLayer>(store_.GetFrame(number))) {  // decode: CRtpLayer
+            const std::span<const std::uint8_t> payload = rtp->GetData();
+            file.WriteBytes(payload.data(), payload.size());
+        }
+    }
+    return Finish(file, draft);
+}
+
+}  // namespace tamsor

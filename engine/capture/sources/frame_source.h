@@ -1,0 +1,60 @@
+// The producers of frames. Sources are made, started and stopped on the interface thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace tamsor {
+
+class CEventQueue;
+class CFrame;
+
+class CFrameSource {
+public:
+    CFrameSource(const CFrameSource&) = delete;
+    CFrameSource& operator=(const CFrameSource&) = delete;
+    virtual ~CFrameSource() = default;
+
+    virtual bool Start() = 0;
+    virtual void Stop() = 0;
+    // Enters the name, when there is one, in the registry of source names.
+    virtual void RegisterName();
+
+    const std::string& GetName() const { return name_; }
+    std::uint32_t GetSourceId() const { return sourceId_; }
+    // Frames thrown away because the queue was full.
+    virtual std::uint64_t GetDroppedFrames() const { return droppedFrames_; }
+
+protected:
+    CFrameSource(CEventQueue& queue, std::string name);
+
+    CEventQueue& GetQueue() { return queue_; }
+    // For the capture thread of a live source: stamps the frame with the source's id and queues it, or
+    // drops and counts it when too many wait.
+    void DeliverLiveFrame(std::unique_ptr<CFrame> frame);
+
+private:
+    CEventQueue& queue_;
+    std::string name_;
+    std::uint32_t sourceId_;
+    std::atomic<std::uint64_t> droppedFrames_ = 0;
+};
+
+// A source that listens on a network adapter, which can also filter and send.
+class CAdapterSource : public CFrameSource {
+public:
+    // False when the BPF text does not compile. A check changes nothing.
+    virtual bool SetFilter(const std::string& bpf, bool checkOnly) = 0;
+    // Called on the processing worker.
+    virtual bool SendPacket(std::span<const std::uint8_t> packet) = 0;
+    // From now on the adapter only sends, or it would capture its own frames again.
+    virtual void IgnoreReceivedPackets() = 0;
+
+protected:
+    using CFrameSource::CFrameSource;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,150 @@
+#include "libs/fileutil/tsq_file_util.h"
+
+#include <pcap/pcap.h>
+#include <stdio_ext.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "libs/fileutil/link_conversion.h"
+
+namespace tamsor {
+namespace {
+
+constexpr const char* kExportableTypes[] = {"libpcap (tcpdump, Wireshark, etc.)"};
+// The longest Ethernet packet that readers of pcap files accept.
+constexpr std::uint32_t kSnapshotLength = 262144;
+constexpr std::uint32_t kRecordHeaderSize = 16;
+constexpr std::size_t kStreamBufferSize = 256 * 1024;
+constexpr std::uint32_t kMicrosecondsPerSecond = 1'000'000;
+
+}  // namespace
+
+struct TsqFileUtil::Session {
+    ~Session() {
+        if (dumper) {
+            pcap_dump_close(dumper);
+        }
+        if (pcap) {
+            pcap_close(pcap);
+        }
+    }
+
+    // libpcap moves every packet in two small transfers, so the stream's own cost counts.
+    std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
+        stream = std::fopen(path.c_str(), mode);
+        if (stream) {
+            std::setvbuf(stream, streamBuffer.data(), _IOFBF, streamBuffer.size());
+            __fsetlocking(stream, FSETLOCKING_BYCALLER);
+        }
+        return stream;
+    }
+
+    std::vector<char> streamBuffer = std::vector<char>(kStreamBufferSize);
+    std::FILE* stream = nullptr;  // libpcap's, once it has accepted it
+    pcap_t* pcap = nullptr;
+    pcap_dumper_t* dumper = nullptr;
+    LinkConversion conversion = nullptr;
+    std::vector<std::uint8_t> converted;
+};
+
+TsqFileUtil::TsqFileUtil() = default;
+
+TsqFileUtil::~TsqFileUtil() = default;
+
+const char* TsqFileUtil::GetExportableType(int index) {
+    return static_cast<std::size_t>(index) < std::size(kExportableTypes) ? kExportableTypes[index] : nullptr;
+}
+
+TsqFileUtil::Status TsqFileUtil::OpenPull(const std::filesystem::path& path) {
+    Close();
+    readError_.clear();
+    auto session = std::make_unique<Session>();
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored) || !session->OpenStream(path, "rbe")) {
+        return Status::CannotOpen;
+    }
+    char error[PCAP_ERRBUF_SIZE];
+    session->pcap = pcap_fopen_offline(session->stream, error);
+    if (!session->pcap) {
+        std::fclose(session->stream);
+        return Status::UnknownFileType;
+    }
+    const int linkType = pcap_datalink(session->pcap);
+    session->conversion = FindLinkConversion(linkType);
+    if (linkType != DLT_EN10MB && !session->conversion) {
+        return Status::UnsupportedEncapsulation;
+    }
+    session_ = std::move(session);
+    return Status::Ok;
+}
+
+std::optional<TsqFileUtil::Packet> TsqFileUtil::GetNextData() {
+    if (!session_ || session_->dumper || !readError_.empty()) {
+        return std::nullopt;
+    }
+    pcap_pkthdr* header = nullptr;
+    const u_char* bytes = nullptr;
+    if (const int result = pcap_next_ex(session_->pcap, &header, &bytes); result != 1) {
+        if (result == PCAP_ERROR) {
+            readError_ = pcap_geterr(session_->pcap);
+        }
+        return std::nullopt;
+    }
+    // Some writers let the microseconds run past a second.
+    const auto microseconds = static_cast<std::uint32_t>(header->ts.tv_usec);
+    Packet packet{{bytes, header->caplen},
+                  static_cast<std::uint32_t>(header->ts.tv_sec) + microseconds / kMicrosecondsPerSecond,
+                  microseconds % kMicrosecondsPerSecond};
+    if (session_->conversion) {
+        session_->conversion(packet.data, session_->converted);
+        packet.data = session_->converted;
+    }
+    return packet;
+}
+
+std::uint64_t TsqFileUtil::GetReadPosition() const {
+    return session_ ? static_cast<std::uint64_t>(std::max<off_t>(::ftello(session_->stream), 0)) : 0;
+}
+
+TsqFileUtil::Status TsqFileUtil::OpenDump(const std::filesystem::path& path, int type) {
+    Close();
+    if (!GetExportableType(type)) {
+        return Status::UnknownFileType;
+    }
+    auto session = std::make_unique<Session>();
+    session->pcap = pcap_open_dead(DLT_EN10MB, kSnapshotLength);
+    if (!session->pcap || !session->OpenStream(path, "wbe")) {
+        return Status::CannotOpen;
+    }
+    session->dumper = pcap_dump_fopen(session->pcap, session->stream);
+    if (!session->dumper) {
+        return Status::CannotOpen;
+    }
+    session_ = std::move(session);
+    return Status::Ok;
+}
+
+std::uint32_t TsqFileUtil::PutNextData(const Packet& packet) {
+    if (!session_ || !session_->dumper) {
+        return 0;
+    }
+    pcap_pkthdr header = {};
+    header.ts.tv_sec = packet.seconds;
+    header.ts.tv_usec = packet.microseconds;
+    header.len = static_cast<std::uint32_t>(packet.data.size());
+    header.caplen = std::min(header.len, kSnapshotLength);
+    const u_char nothing = 0;
+    pcap_dump(reinterpret_cast<u_char*>(session_->dumper), &header,
+              packet.data.empty() ? &nothing : packet.data.data());
+    return std::ferror(session_->stream) ? 0 : kRecordHeaderSize + header.caplen;
+}
+
+bool TsqFileUtil::Close() {
+    const bool written = !session_ || !session_->dumper ||
+                         (pcap_dump_flush(session_->dumper) == 0 && !std::ferror(session_->stream));
+    session_.reset();
+    return written;
+}
+
+}  // namespace tamsor
