@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/base/text.h"
+#include "engine/capture/frame_database.h"
 #include "engine/extension/extension_protocol.h"
 #include "engine/layers/protocol_extension_manager.h"
 
@@ -61,6 +62,10 @@ void CMemoryLimitPrefs::Load() {
     if (cachingSize == 0) {
         cachingSize = MemoryLimitSettings().cachingSize;
     }
+}
+
+void CMemoryLimitPrefs::Apply() const {
+    CFrameDatabase::Instance().CreateStore(maxFrames, maxInMemoryFrames, cachingSize);
 }
 
 CExtProtocolPrefs::CExtProtocolPrefs() : CPreferenceGroup(kOptionsKey) {}

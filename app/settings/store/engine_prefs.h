@@ -37,6 +37,9 @@ public:
     CMemoryLimitPrefs();
     void Load() override;
 
+    // Sizes the frame store. Every stored frame is lost.
+    void Apply() const;
+
 private:
     PreferenceValues Table() override;
 };
