@@ -1,0 +1,183 @@
+#include "controls/ladder/ladder_model.h"
+
+#include <algorithm>
+
+namespace tamsor {
+
+const LadderNode* LadderModel::Node(int node) const {
+    return node >= 0 && node < NodeCount() ? &nodes_[node] : nullptr;
+}
+
+int LadderModel::AddNode() {
+    const int node = NodeCount();
+    nodes_.emplace_back();
+    order_.push_back(node);
+    positions_.push_back(node);
+    nodesByLabel_.insert(QString(), node);
+    return node;
+}
+
+void LadderModel::SetNodeLabel(int node, const QString& label) {
+    if (Node(node)) {
+        nodesByLabel_.remove(nodes_[node].label, node);
+        nodesByLabel_.insert(label, node);
+        nodes_[node].label = label;
+    }
+}
+
+void LadderModel::SetNodeType(int node, LadderNodeType type) {
+    if (Node(node)) {
+        const bool known = type == LadderNodeType::Hatched || type == LadderNodeType::Orange;
+        nodes_[node].type = known ? type : LadderNodeType::Solid;
+    }
+}
+
+int LadderModel::FindNode(const QString& label) const {
+    const auto [first, end] = nodesByLabel_.equal_range(label);
+    return first == end ? -1 : *std::min_element(first, end);
+}
+
+void LadderModel::RemoveNode(int node) {
+    std::erase_if(events_, [node](const HeldEvent& held) {
+        return held.event.origin == node || held.event.destination == node;
+    });
+    ValidateEventPairs();
+    if (Node(node)) {
+        nodes_.erase(nodes_.begin() + node);
+        std::erase(order_, node);
+        RenumberAfter(node);
+        IndexNodes();
+    }
+}
+
+void LadderModel::RemoveAllNodes() {
+    RemoveAllEvents();
+    nodes_.clear();
+    order_.clear();
+    selectedNode_ = -1;
+    IndexNodes();
+}
+
+int LadderModel::PositionOf(int node) const {
+    return Node(node) ? positions_[node] : -1;
+}
+
+void LadderModel::SwapPositions(int first, int second) {
+    std::swap(positions_[order_[first]], positions_[order_[second]]);
+    std::swap(order_[first], order_[second]);
+}
+
+void LadderModel::SetMaxEvents(int maxEvents) {
+    maxEvents_ = maxEvents;
+    RemoveAllEvents();
+}
+
+const CLadderEvent* LadderModel::Event(int number) const {
+    return number >= 0 && number < EventCount() ? &events_[number].event : nullptr;
+}
+
+CLadderEvent* LadderModel::Event(int number) {
+    return const_cast<CLadderEvent*>(std::as_const(*this).Event(number));
+}
+
+int LadderModel::AddEvent(CLadderEvent event) {
+    if (EventCount() >= std::max(maxEvents_, 1)) {
+        RemoveEventAt(0);
+    }
+    events_.push_back({std::move(event), nextSerial_++});
+    return EventCount() - 1;
+}
+
+void LadderModel::RemoveEventAt(int number) {
+    if (!Event(number)) {
+        return;
+    }
+    if (const HeldEvent& held = events_[number]; held.paired) {
+        std::erase_if(pairs_, [&held](const HeldPair& pair) {
+            return pair.first == held.serial || pair.second == held.serial;
+        });
+    }
+    events_.erase(events_.begin() + number);
+}
+
+void LadderModel::RemoveAllEvents() {
+    events_ = {};
+    pairs_.clear();
+}
+
+bool LadderModel::AddEventPair(int first, int second, const QColor& color) {
+    if (!Event(first) || !Event(second)) {
+        return false;
+    }
+    events_[first].paired = true;
+    events_[second].paired = true;
+    pairs_.push_back({events_[first].serial, events_[second].serial, color});
+    return true;
+}
+
+std::vector<LadderEventPair> LadderModel::PairsWithin(int first, int end) const {
+    std::vector<LadderEventPair> found;
+    if (!Event(first) || !Event(end - 1)) {
+        return found;
+    }
+    const Serial oldest = events_[first].serial;
+    const Serial newest = events_[end - 1].serial;
+    for (const HeldPair& pair : pairs_) {
+        if (std::max(pair.first, pair.second) >= oldest && std::min(pair.first, pair.second) <= newest) {
+            found.push_back({NumberOf(pair.first), NumberOf(pair.second), pair.color});
+        }
+    }
+    return found;
+}
+
+LadderItem LadderModel::Selection() const {
+    if (selectedNode_ >= 0) {
+        return {LadderItemKind::Node, selectedNode_};
+    }
+    const int number = selectedEvent_ ? NumberOf(*selectedEvent_) : -1;
+    return number >= 0 ? LadderItem{LadderItemKind::Event, number} : LadderItem{};
+}
+
+void LadderModel::Select(LadderItem item) {
+    selectedNode_ = item.kind == LadderItemKind::Node && Node(item.number) ? item.number : -1;
+    selectedEvent_.reset();
+    if (item.kind == LadderItemKind::Event && Event(item.number)) {
+        selectedEvent_ = events_[item.number].serial;
+    }
+}
+
+int LadderModel::NumberOf(Serial serial) const {
+    const auto found = std::ranges::lower_bound(events_, serial, {}, &HeldEvent::serial);
+    return found != events_.end() && found->serial == serial ? static_cast<int>(found - events_.begin()) : -1;
+}
+
+void LadderModel::ValidateEventPairs() {
+    std::erase_if(pairs_, [this](const HeldPair& pair) {
+        return NumberOf(pair.first) < 0 || NumberOf(pair.second) < 0;
+    });
+}
+
+void LadderModel::RenumberAfter(int removedNode) {
+    const auto renumbered = [removedNode](int node) { return node > removedNode ? node - 1 : node; };
+    std::ranges::transform(order_, order_.begin(), renumbered);
+    selectedNode_ = selectedNode_ == removedNode ? -1 : renumbered(selectedNode_);
+    for (HeldEvent& held : events_) {
+        CLadderEvent& event = held.event;
+        event.origin = renumbered(event.origin);
+        event.destination = renumbered(event.destination);
+        if (!Node(event.destination)) {
+            event.destination = event.origin + 1;
+        }
+    }
+}
+
+void LadderModel::IndexNodes() {
+    nodesByLabel_.clear();
+    positions_.resize(nodes_.size());
+    for (int i = 0; i < NodeCount(); ++i) {
+        nodesByLabel_.insert(nodes_[i].label, i);
+        positions_[order_[i]] = i;
+    }
+}
+
+}  // namespace tamsor

@@ -1,0 +1,112 @@
+// What a ladder shows: nodes in their display order, a ring of events, pairs of events and the selection.
+// Interface thread.
+#pragma once
+
+#include <QColor>
+#include <QMultiHash>
+#include <QVariant>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "controls/ladder/ladder_types.h"
+
+namespace tamsor {
+
+struct LadderNode {
+    QString label;
+    LadderNodeType type = LadderNodeType::Orange;
+};
+
+struct CLadderEvent {
+    QString label;
+    int origin = 0;
+    int destination = 0;
+    QVariant userData;
+    LadderEventTime time;
+    std::optional<QRgb> color;
+    bool thick = false;
+};
+
+// Two events, by their present numbers, joined by a band.
+struct LadderEventPair {
+    int first = -1;
+    int second = -1;
+    QColor color;
+
+    bool operator==(const LadderEventPair&) const = default;
+};
+
+class LadderModel {
+public:
+    int NodeCount() const { return static_cast<int>(nodes_.size()); }
+    // Null for a number that names no node.
+    const LadderNode* Node(int node) const;
+    int AddNode();
+    void SetNodeLabel(int node, const QString& label);
+    void SetNodeType(int node, LadderNodeType type);
+    // The lowest number with this label, or -1.
+    int FindNode(const QString& label) const;
+    // Takes the node's events with it; later nodes move down one number.
+    void RemoveNode(int node);
+    void RemoveAllNodes();
+
+    int NodeAt(int position) const { return order_[position]; }
+    // -1 for a number that names no node.
+    int PositionOf(int node) const;
+    void SwapPositions(int first, int second);
+
+    int MaxEvents() const { return maxEvents_; }
+    // Removes all events.
+    void SetMaxEvents(int maxEvents);
+    int EventCount() const { return static_cast<int>(events_.size()); }
+    // Null for a number that names no event; 0 is the oldest one held.
+    const CLadderEvent* Event(int number) const;
+    CLadderEvent* Event(int number);
+    // A full ring drops its oldest event first.
+    int AddEvent(CLadderEvent event);
+    void RemoveEventAt(int number);
+    void RemoveAllEvents();
+
+    bool AddEventPair(int first, int second, const QColor& color);
+    // The pairs that reach into the events from `first` up to, but not including, `end`.
+    std::vector<LadderEventPair> PairsWithin(int first, int end) const;
+
+    LadderItem Selection() const;
+    void Select(LadderItem item);
+
+private:
+    // Event numbers shift whenever an event leaves, so pairs and the selection hold serial numbers.
+    using Serial = std::uint64_t;
+
+    struct HeldEvent {
+        CLadderEvent event;
+        Serial serial = 0;
+        bool paired = false;
+    };
+    struct HeldPair {
+        Serial first = 0;
+        Serial second = 0;
+        QColor color;
+    };
+
+    int NumberOf(Serial serial) const;
+    void ValidateEventPairs();
+    void RenumberAfter(int removedNode);
+    void IndexNodes();
+
+    std::vector<LadderNode> nodes_;
+    std::vector<int> order_;
+    std::vector<int> positions_;
+    QMultiHash<QString, int> nodesByLabel_;
+
+    std::deque<HeldEvent> events_;
+    std::vector<HeldPair> pairs_;
+    int maxEvents_ = 150;
+    Serial nextSerial_ = 0;
+
+    int selectedNode_ = -1;
+    std::optional<Serial> selectedEvent_;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,163 @@
+// The ladder (call-flow) diagram: a vertical bar for each node and an arrow for each event, newest at the
+// bottom. Numbers that name no node or event are ignored. Interface thread.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <optional>
+
+#include "controls/ladder/ladder_layout.h"
+#include "controls/ladder/ladder_model.h"
+
+namespace tamsor {
+
+class PropExchange;
+struct LadderColors;
+
+class COrlLadderCtrl : public QAbstractScrollArea {
+    Q_OBJECT
+    Q_PROPERTY(QColor ForeColor READ GetForeColor WRITE SetForeColor)
+    Q_PROPERTY(QColor BackColor READ GetBackColor WRITE SetBackColor)
+    Q_PROPERTY(QColor HotColor READ GetHotColor WRITE SetHotColor)
+    Q_PROPERTY(QColor ArrowColor READ GetArrowColor WRITE SetArrowColor)
+
+public:
+    // As a destination: the node numbered after the origin.
+    static constexpr int kNextNode = -1;
+
+    explicit COrlLadderCtrl(QWidget* parent = nullptr);
+
+    int AddNode();
+    void RemoveNode(int node);
+    void RemoveAllNodes();
+    int GetNodeCount() const { return model_.NodeCount(); }
+    // The first node with this label, or -1.
+    int GetNodeNode(const QString& label) const { return model_.FindNode(label); }
+    QString GetNodeLabel(int node) const;
+    void SetNodeLabel(int node, const QString& label);
+    std::optional<LadderNodeType> GetNodeType(int node) const;
+    void SetNodeType(int node, LadderNodeType type);
+    int GetNodePosition(int node) const { return model_.PositionOf(node); }
+    // Moves the selected node by one column; false when there is none or it cannot go further.
+    bool MoveNode(LadderDirection direction);
+
+    // Returns the event's number. A full ladder drops its oldest event, which lowers all other numbers.
+    int AddEvent(const QString& label, int origin, int destination, const QVariant& userData = {},
+                 const LadderEventTime& time = {});
+    void RemoveEvent(int event);
+    void RemoveAllEvents();
+    int GetEventCount() const { return model_.EventCount(); }
+    int GetMaxEvents() const { return model_.MaxEvents(); }
+    // Removes all events.
+    void SetMaxEvents(int maxEvents);
+    QString GetEventLabel(int event) const;
+    void SetEventLabel(int event, const QString& label);
+    QVariant GetEventUserData(int event) const;
+    void SetEventUserData(int event, const QVariant& userData);
+    void SetEventIsThick(int event, bool thick);
+    void SetEventColor(int event, const QColor& color);
+    bool AddEventPair(int firstEvent, int secondEvent, const QColor& color);
+    void FillEventPairs(bool fill);
+    // Events keep the order of their times: this tells the user so and returns false.
+    bool MoveEvent(bool up);
+
+    bool IsSelected(LadderItemKind kind) const;
+    // Also scrolls the node into view. True even when no node has the label.
+    bool SelectNodeByLabel(const QString& label);
+
+    // What can be clicked, in the coordinates of viewport(). Where items overlap, the first one counts.
+    std::vector<LadderHitItem> HitItems() const { return ScreenLayout().HitItems(); }
+    LadderItem ItemAt(QPoint point) const;
+    const LadderModel& Model() const { return model_; }
+
+    // The first visible column or row. SetScrollPos returns the previous one.
+    int GetScrollPos(LadderBar bar) const;
+    int SetScrollPos(LadderBar bar, int position);
+    void ScrollDelta(int rows);
+    void ScrollToBottom();
+
+    void SetDisplayFont(const QString& name, int tenthsOfPoint);
+    float GetArrowScale() const { return arrowScale_; }
+    void SetArrowScale(float pixels);
+    int GetColumnWidth() const { return style_.columnWidth; }
+    void SetColumnWidth(int pixels);
+    // One time format serves all ladders of the process.
+    static TimeFormat GetTimeFormat();
+    static void SetTimeFormat(TimeFormat format);
+    void SetBaseFrameTime(double seconds);
+
+    // Until they are set, the text and background colours follow the palette.
+    QColor GetForeColor() const;
+    void SetForeColor(const QColor& color);
+    QColor GetBackColor() const;
+    void SetBackColor(const QColor& color);
+    QColor GetHotColor() const { return hotColor_; }
+    void SetHotColor(const QColor& color);
+    QColor GetArrowColor() const { return arrowColor_; }
+    void SetArrowColor(const QColor& color);
+
+    enum class PrintMode { DrawPage, CountPages };
+    // Returns the number of pages, or draws one (counted from 1) into `target` and returns its number.
+    int PrintContents(QPainter& painter, const QRect& target, PrintMode mode, int pageNumber = 1) const;
+
+    // Asks for a folder and the page size, then writes one file a page. True when all were written.
+    bool SaveAsEMF(int eventsPerPage, int nodesPerPage);
+    // The same without questions or messages: folder "A" gets A_0000001.emf and onwards.
+    bool WriteEMFFiles(const QString& folder, LadderPageSize page);
+    int GetEMFEvents() const { return emfPage_.events; }
+    int GetEMFNodes() const { return emfPage_.nodes; }
+
+    void DoPropExchange(PropExchange& exchange);
+    QList<QWidget*> CreatePropertyPages(QWidget* parent);
+    void AboutBox();
+
+    QSize sizeHint() const override;
+
+signals:
+    // Over empty space the number is -1 and the kind None. Qt asks for a context menu when the right button
+    // goes down, not up; ItemAt tells what the menu is for.
+    void MouseClick(tamsor::LadderButton button, tamsor::LadderAction action, int number,
+                    tamsor::LadderItemKind kind);
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    LadderStyle Style() const;
+    LadderLayout ScreenLayout() const;
+    LadderColors ScreenColors() const;
+    QScrollBar* Bar(LadderBar bar) const;
+    void Relayout();
+    void ClampScroll();
+    void RevealColumn(int position);
+    void TrackMouse(std::optional<QPoint> point);
+    void NotifyMouseClick(const QMouseEvent& event, LadderAction action);
+    std::optional<QString> BrowseForEMFFolder();
+
+    LadderModel model_;
+    LadderStyle style_;
+    float arrowScale_ = 10;
+    QColor foreColor_;
+    QColor backColor_;
+    QColor hotColor_;
+    QColor arrowColor_;
+
+    // What the window has room for; a guess until it has been given a size.
+    LadderPageSize capacity_{.events = 20, .nodes = 0};
+    bool hasSize_ = false;
+    LadderPageSize emfPage_;
+
+    std::optional<QPoint> mouse_;
+    LadderItem hot_;
+    int wheelRemainder_ = 0;
+};
+
+}  // namespace tamsor
