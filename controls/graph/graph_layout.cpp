@@ -1,0 +1,145 @@
+#include "controls/graph/graph_layout.h"
+
+#include <QFontMetrics>
+#include <cmath>
+
+#include "controls/common/drawing.h"
+#include "controls/graph/graph_model.h"
+
+namespace tamsor {
+
+namespace {
+
+// Below six points, text is no longer readable on a screen.
+constexpr int kSmallestTextFont = 60;
+
+// The description's lines, cut into pieces no wider than `width`; at most `maxRows` of them.
+QStringList DescriptionRows(QString text, const QFontMetrics& metrics, int width, int maxRows) {
+    QStringList rows;
+    for (QString line : text.replace("\r\n", "\n").replace('\t', "     ").split('\n')) {
+        do {
+            qsizetype length = 1;
+            while (length < line.size() && metrics.horizontalAdvance(line, length + 1) <= width) {
+                ++length;
+            }
+            if (rows.size() >= maxRows) {
+                return rows;
+            }
+            rows.append(line.left(length));
+            line.remove(0, length);
+        } while (!line.isEmpty());
+    }
+    return rows;
+}
+
+}  // namespace
+
+GraphLayout::GraphLayout(const GraphModel& model, const Box& area) : bounds(area), plot(area.Grown(-kGap)) {
+    const double size = std::sqrt(std::max(1.0 * bounds.Width() * bounds.Height(), 0.0));
+    titleFont = Font(std::max(static_cast<int>(size * 2 / 7), kSmallestTextFont));
+    textFont = Font(std::max(static_cast<int>(size * 2 / 9), kSmallestTextFont));
+    const QFontMetrics metrics(textFont);
+    textHeight = metrics.height();
+    charWidth = metrics.horizontalAdvance('W');
+
+    if (!model.title.isEmpty()) {
+        plot.top += QFontMetrics(titleFont).height() + kGap;
+    }
+    PlaceButtons(model);
+    PlaceKey(model);
+    LeaveMargins(model);
+}
+
+QFont GraphLayout::Font(int tenthsOfPoint) {
+    return ControlFont("CG Times", "DejaVu Sans", tenthsOfPoint);
+}
+
+double GraphLayout::SampleX(GraphRange display, qint64 sample) const {
+    return display.Width() > 0 ? plot.left + 1.0 * plot.Width() * (sample - display.min) / display.Width()
+                               : plot.left;
+}
+
+int GraphLayout::ButtonAt(QPoint point) const {
+    const auto found =
+        std::ranges::find_if(buttons, [point](const Box& box) { return box.Surrounds(point); });
+    return found != buttons.end() ? static_cast<int>(found - buttons.begin()) : -1;
+}
+
+void GraphLayout::PlaceButtons(const GraphModel& model) {
+    const int count = static_cast<int>(model.buttons.size());
+    if (count == 0) {
+        return;
+    }
+    const QFontMetrics metrics(textFont);
+    int width = 0;
+    for (const GraphButton& button : model.buttons) {
+        width = std::max(width, metrics.horizontalAdvance(button.label) + charWidth);
+    }
+    const int height = 2 * textHeight;
+    const int top = plot.bottom - height - kGap;
+    int x = bounds.Center().x() - kGap * (count - 1) / 2 - width * count / 2;
+    for (int i = 0; i < count; ++i, x += width + kGap) {
+        buttons.push_back({x, top, x + width, top + height});
+    }
+    plot.bottom = top - kGap;
+}
+
+void GraphLayout::PlaceKey(const GraphModel& model) {
+    const QFontMetrics metrics(textFont);
+    const int columnWidth = plot.Width() / 5 - plot.Width() / 25;
+    const int inset = columnWidth / 20;
+    QPoint next(plot.left + inset, plot.top + inset);
+    int widest = 0;
+    const auto addRow = [&](const QString& text, std::optional<QColor> swatch) {
+        const int indent = swatch ? textHeight + kGap : 0;
+        keyRows.push_back({next, text, swatch});
+        widest = std::max(widest, inset + indent + metrics.horizontalAdvance(text));
+        next.ry() += textHeight;
+    };
+
+    for (const CGraphDataSet& set : model.sets) {
+        if (!set.keyText.isEmpty()) {
+            addRow(set.keyText, set.color);
+        }
+    }
+    if (!model.description.isEmpty()) {
+        next.ry() += keyRows.empty() ? 0 : textHeight;
+        const int room = (plot.bottom - next.y()) / textHeight;
+        for (const QString& row : DescriptionRows(model.description, metrics, columnWidth - inset, room)) {
+            addRow(row, std::nullopt);
+        }
+    }
+    if (!keyRows.empty()) {
+        plot.left += std::min(columnWidth, widest) + kGap;
+    }
+}
+
+void GraphLayout::LeaveMargins(const GraphModel& model) {
+    plot.right -= plot.Width() / 20;
+    plot.left += charWidth / 2;
+    plot.top += textHeight / 2;
+    plot.bottom -= textHeight / 2;
+
+    labelXBottom = plot.bottom;
+    if (!model.labelX.isEmpty()) {
+        plot.bottom -= kGap + textHeight;
+    }
+    labelYTop = plot.top;
+    if (!model.labelY.isEmpty()) {
+        plot.top += textHeight + kGap;
+    }
+    if (model.tics.countX > 0) {
+        plot.bottom -= kTicLength + kGap + textHeight;
+    }
+    if (model.timeRuler) {
+        plot.bottom -= kTicLength + kGap + textHeight + 2;
+    }
+    if (model.tics.countY > 0) {
+        plot.left += kTicLength + charWidth * model.ticLabelChars + kGap;
+    }
+    if (!model.firstQuadrant && plot.Height() % 2 == 0) {
+        ++plot.top;
+    }
+}
+
+}  // namespace tamsor

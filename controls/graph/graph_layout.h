@@ -1,0 +1,55 @@
+// Where the parts of a graph lie within its bounds, in screen pixels. Interface thread.
+#pragma once
+
+#include <QFont>
+#include <optional>
+#include <vector>
+
+#include "controls/common/box.h"
+#include "controls/graph/graph_types.h"
+
+namespace tamsor {
+
+struct GraphModel;
+
+// A line of the column left of the plot: a key entry with its colour, or a piece of the description.
+struct GraphKeyRow {
+    QPoint topLeft;
+    QString text;
+    std::optional<QColor> swatch;
+};
+
+struct GraphLayout {
+    static constexpr int kGap = 3;
+    static constexpr int kTicLength = 5;
+
+    GraphLayout() = default;
+    GraphLayout(const GraphModel& model, const Box& bounds);
+
+    static QFont Font(int tenthsOfPoint);
+
+    // The x of a sample while `display` fills the plot.
+    double SampleX(GraphRange display, qint64 sample) const;
+    // -1 where there is no button.
+    int ButtonAt(QPoint point) const;
+
+    Box bounds;
+    Box plot;
+    std::vector<Box> buttons;
+    std::vector<GraphKeyRow> keyRows;
+    int labelXBottom = 0;
+    int labelYTop = 0;
+
+    // Text grows with the graph.
+    QFont titleFont;
+    QFont textFont;
+    int textHeight = 0;
+    int charWidth = 0;
+
+private:
+    void PlaceButtons(const GraphModel& model);
+    void PlaceKey(const GraphModel& model);
+    void LeaveMargins(const GraphModel& model);
+};
+
+}  // namespace tamsor

@@ -1,0 +1,144 @@
+// The data sets of a graph, as bars or as curves.
+#include "controls/common/drawing.h"
+#include "controls/graph/graph_painter.h"
+
+namespace tamsor {
+
+namespace {
+
+constexpr QColor kPercentageColor(0, 0, 255);
+constexpr QColor kSmallPercentageColor(0, 255, 255);
+constexpr double kPercentageFontPerBarPixel = 1.85;
+constexpr double kPercentagePlacement = 0.9;
+
+// Samples without a problem are green and drawn thin, so that the others stand out among them.
+constexpr QRgb kThinSampleColor = qRgb(0, 255, 0);
+constexpr int kThickPen = 2;
+// Curves add their light to a background darker than this (as 0x00BBGGRR) and take it from a brighter one.
+constexpr uint kDarkBackgroundBelow = 0x7F8080;
+// Finer columns than these add nothing that can be seen, on a screen or on paper.
+constexpr double kMaxColumnsPerPixel = 3;
+
+// Segments of one colour that are drawn together. Stroking them as one zigzag outline would take far longer.
+struct ColorRun {
+    std::optional<QRgb> color;
+    QList<QLineF> lines;
+};
+
+std::vector<ColorRun> ColorRuns(const GraphEnvelope& envelope, double baseline) {
+    std::vector<ColorRun> runs;
+    std::optional<QPointF> previous;
+    for (const GraphColumn& column : envelope.columns) {
+        if (runs.empty() || runs.back().color != column.color) {
+            runs.push_back({column.color});
+        }
+        const auto lineTo = [&](double y) {
+            const QPointF point(column.x, y);
+            runs.back().lines.append({previous.value_or(point), point});
+            previous = point;
+        };
+        if (envelope.oneSamplePerColumn) {
+            lineTo(column.top != baseline ? column.top : column.bottom);
+        } else {
+            lineTo(column.top);
+            lineTo(column.bottom);
+        }
+    }
+    return runs;
+}
+
+}  // namespace
+
+const GraphEnvelope& GraphPainter::Envelope(int set, bool firstQuadrant) const {
+    const CGraphDataSet& data = model_.sets[set];
+    const int offset = model_.sampleOffsets.value(set);
+    return data.MapToScreen({.axis = {plot_, data.limitY, firstQuadrant, model_.params.logY},
+                             .range = {model_.display.min + offset, model_.display.max + offset},
+                             .columnsPerPixel = std::min(dotsPerPixel_, kMaxColumnsPerPixel)});
+}
+
+void GraphPainter::DrawBars(int set) {
+    const CGraphDataSet& data = model_.sets[set];
+    const std::vector<GraphColumn>& columns = Envelope(set, model_.firstQuadrant).columns;
+    const int width = BarWidth(model_.display, plot_);
+    for (const GraphColumn& column : columns) {
+        const double top = std::round(column.top);
+        if (const double height = std::round(column.bottom) - top; height > 0) {
+            FillSharp(column.x - width / 2, top, width, height, data.color);
+        }
+    }
+    if (!columns.empty()) {
+        DrawPercentage(data, columns.back(), width);
+    }
+}
+
+void GraphPainter::DrawPercentage(const CGraphDataSet& set, const GraphColumn& lastBar, int barWidth) {
+    const qint64 peak = set.Peak();
+    const QString text = PercentageLabel(peak, model_.packetsReceived);
+    painter_.setFont(GraphLayout::Font(static_cast<int>(barWidth * kPercentageFontPerBarPixel)));
+    const Qt::Alignment alignment = Qt::AlignRight | Qt::AlignTop;
+    QRectF rect =
+        TextRect({lastBar.x + kPercentagePlacement * ((barWidth + 1) / 2), kPercentagePlacement * baseline_},
+                 alignment, text);
+
+    // The label keeps clear of the axis and lies wholly on its bar or wholly above it.
+    rect.moveBottom(std::min<double>(rect.bottom(), baseline_));
+    const bool onBar = rect.top() >= lastBar.top;
+    if (!onBar) {
+        rect.moveBottom(std::min(rect.bottom(), lastBar.top));
+    }
+    painter_.setPen(
+        Legible(peak < 2 ? kSmallPercentageColor : kPercentageColor, onBar ? set.color : colors_.background));
+    DrawText(rect.topRight(), alignment, text);
+}
+
+void GraphPainter::DrawCurves() {
+    for (int set = 0; set < std::ssize(model_.sets); ++set) {
+        if (set != GraphJitter::kSet || !model_.jitter.present) {
+            DrawCurve(set);
+        }
+    }
+    if (model_.jitter.shown && model_.Set(GraphJitter::kSet)) {
+        DrawJitterTrace();
+    }
+}
+
+void GraphPainter::DrawCurve(int set) {
+    const GraphEnvelope& envelope = Envelope(set, model_.firstQuadrant);
+    const bool darkBackground = ToBgr(colors_.background) < kDarkBackgroundBelow;
+    std::vector<ColorRun> runs = ColorRuns(envelope, baseline_);
+    // A lost packet can be a single column wide; its neighbours must not paint over it.
+    std::ranges::stable_partition(runs, [](const ColorRun& run) { return run.color == kThinSampleColor; });
+
+    for (const ColorRun& run : runs) {
+        painter_.save();
+        if (run.color) {
+            painter_.setPen(QPen(QColor(*run.color), *run.color == kThinSampleColor ? 1 : kThickPen));
+            painter_.setRenderHint(QPainter::Antialiasing, envelope.oneSamplePerColumn);
+        } else {
+            painter_.setPen(model_.sets[set].color);
+            if (hasRasterOperations_) {
+                painter_.setCompositionMode(darkBackground ? QPainter::RasterOp_SourceOrDestination
+                                                           : QPainter::RasterOp_SourceAndDestination);
+            }
+        }
+        painter_.drawLines(run.lines);
+        painter_.restore();
+    }
+}
+
+// The trace follows the highest value of each column, rising from the bottom of the plot.
+void GraphPainter::DrawJitterTrace() {
+    const std::vector<GraphColumn>& columns = Envelope(GraphJitter::kSet, true).columns;
+    QList<QLineF> lines;
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        lines.append({columns[i - 1].x, columns[i - 1].top, columns[i].x, columns[i].top});
+    }
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setPen(QPen(model_.jitter.color, kThickPen));
+    painter_.drawLines(lines);
+    painter_.restore();
+}
+
+}  // namespace tamsor
