@@ -22,6 +22,15 @@ private:
     std::filesystem::path path_;
 };
 
+// While it lives, writing a file beyond that size fails as it does on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::size_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+};
+
 // Points the home, settings, cache and runtime folders at a scratch folder for the rest of the process.
 void IsolateUserFolders();
 

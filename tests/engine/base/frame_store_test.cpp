@@ -1,0 +1,163 @@
+#include "engine/base/frame_store.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "engine/base/record_archive.h"
+#include "engine/base/user_folders.h"
+#include "tests/support/engine/recording_host.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Record : CCachedObject {
+    explicit Record(std::uint32_t number = 0) : text(std::to_string(number)) { ++alive; }
+    ~Record() override { --alive; }
+
+    static Handle<Record> Load(CSerialFile& file) {
+        auto record = MakeHandle<Record>();
+        CRecordArchive(file, CRecordArchive::Direction::Load)(record->text);
+        return file.Failed() ? nullptr : record;
+    }
+    std::uint32_t GetTypeWord() const override { return 0; }
+    std::uint32_t Write(CSerialFile& file) const override {
+        std::string copy = text;
+        CRecordArchive(file, CRecordArchive::Direction::Store)(copy);
+        return 0;
+    }
+
+    static inline std::atomic<int> alive = 0;
+    std::string text;
+};
+
+using Store = CFrameStore<Record>;
+
+void Fill(Store& store, std::uint32_t count) {
+    for (FrameNumber number = store.GetKeptRange().end, end = number + count; number < end; ++number) {
+        store.Add(MakeHandle<Record>(number));
+    }
+}
+
+std::string TextOf(const Handle<const Record>& record) {
+    return record ? record->text : "none";
+}
+
+std::vector<std::string> FileNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename());
+    }
+    return names;
+}
+
+TEST(Handle, KeepsAnObjectExactlyAsLongAsItIsHeld) {
+    auto first = MakeHandle<Record>();
+    const Handle<Record>& same = first;
+    first = same;
+    EXPECT_EQ(first->GetRefCount(), 1);
+    Handle<const CCachedObject> second = first;
+    EXPECT_EQ(first->GetRefCount(), 2);
+    first.Clear();
+    EXPECT_EQ(Record::alive, 1);
+    second = nullptr;
+    EXPECT_EQ(Record::alive, 0);
+}
+
+TEST(FrameStore, SpillsAndSlidesKeepingFrameNumbers) {
+    Store store;
+    store.Configure(10, 4, 2);
+    Fill(store, 12);
+
+    const fs::path folder = store.GetCacheFolder();
+    EXPECT_THAT(FileNames(folder),
+                testing::UnorderedElementsAre("TsqFrameCache.1", "TsqFrameCache.2", "TsqFrameCache.3"));
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    for (FrameNumber number = 0; number < 14; ++number) {
+        EXPECT_EQ(TextOf(store.GetFrame(number)),
+                  number >= 2 && number < 12 ? std::to_string(number) : "none");
+    }
+    FrameNumber mark = 0;
+    EXPECT_EQ(store.GetNewFrameRange(mark), (FrameRange{2, 12}));
+    EXPECT_EQ(mark, 12u);
+
+    store.Clear();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(Record::alive, 0);
+    EXPECT_TRUE(store.GetNewFrameRange(mark).Empty());
+    EXPECT_EQ(mark, 12u);
+}
+
+TEST(FrameStore, DropsWhenEverythingIsToBeInMemory) {
+    Store store;
+    store.Configure(3, 3, 2);
+    Fill(store, 8);
+    EXPECT_EQ(store.GetKeptRange(), (FrameRange{5, 8}));
+    EXPECT_EQ(TextOf(store.GetAt(0)), "5");
+    EXPECT_TRUE(store.GetCacheFolder().empty());
+
+    FrameNumber cursor = 6;
+    EXPECT_EQ(TextOf(store.GetPreviousFrame(cursor)), "5");
+    EXPECT_EQ(TextOf(store.GetPreviousFrame(cursor)), "none");
+    cursor = 7;
+    EXPECT_EQ(TextOf(store.GetNextFrame(cursor)), "7");
+    EXPECT_EQ(TextOf(store.GetNextFrame(cursor)), "none");
+    EXPECT_EQ(cursor, kNoFrame);
+}
+
+TEST(FrameStore, ReportsLostPagesOnceAndKeepsTheRest) {
+    test::RecordingHost host;
+    Store store;
+    store.Configure(1000, 1, 100);
+    Fill(store, 101);
+    {
+        const test::FileSizeLimit fullDisk(50);
+        Fill(store, 200);
+    }
+    Fill(store, 100);
+    EXPECT_EQ(host.Take().size(), 1u);
+    EXPECT_EQ(TextOf(store.GetFrame(99)), "99");
+    EXPECT_EQ(TextOf(store.GetFrame(150)), "none");
+    EXPECT_EQ(TextOf(store.GetFrame(350)), "350");
+}
+
+TEST(FrameStore, SurvivesADamagedPage) {
+    Store store;
+    store.Configure(100, 1, 4);
+    Fill(store, 9);
+    test::WriteFile(store.GetCacheFolder() / "TsqFrameCache.0",
+                    std::string_view("\1\0\0\0A\xFF\xFF\xFF\x7F", 9));
+    EXPECT_EQ(TextOf(store.GetFrame(0)), "A");
+    EXPECT_EQ(TextOf(store.GetFrame(1)), "none");
+    EXPECT_EQ(TextOf(store.GetFrame(4)), "4");
+}
+
+TEST(FrameStore, NeverSharesAFolderAndRemovesAbandonedOnes) {
+    const fs::path abandoned = UserCacheFolder() / "$TsqFrameCache.7$";
+    fs::create_directory(abandoned);
+    Store stores[2];
+    for (Store& store : stores) {
+        store.Configure(10, 1, 2);
+        Fill(store, 3);
+    }
+    EXPECT_NE(stores[0].GetCacheFolder(), stores[1].GetCacheFolder());
+    EXPECT_EQ(TextOf(stores[0].GetFrame(0)), "0");
+    EXPECT_FALSE(fs::exists(abandoned));
+}
+
+TEST(FrameStore, ReadersNeverSeeTheWrongFrameWhileItSlides) {
+    Store store;
+    store.Configure(2000, 50, 100);
+    std::jthread writer([&] { Fill(store, 20000); });
+    for (FrameRange kept; kept.end < 20000; kept = store.GetKeptRange()) {
+        for (FrameNumber number = kept.first; number < kept.end; number += 37) {
+            ASSERT_THAT(TextOf(store.GetFrame(number)), testing::AnyOf(std::to_string(number), "none"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamsor

@@ -1,0 +1,204 @@
+#include <gmock/gmock.h>
+
+#include "engine/capture/frame_database.h"
+#include "tests/support/engine/recording_host.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using Code = FileErrorCode;
+
+// Sixty bytes of a protocol that nobody decodes, each holding the label.
+std::vector<std::uint8_t> Bytes(char label) {
+    return std::vector<std::uint8_t>(60, static_cast<std::uint8_t>(label));
+}
+
+class CaptureFiles : public testing::Test {
+protected:
+    // One frame for each label, at the second given by the digit in the same place.
+    fs::path Native(std::string_view labels, std::string_view seconds) {
+        fs::path path = folder / (std::string(labels.substr(0, 8)) + ".tsq");
+        CNativeCaptureFile file;
+        file.OpenForWriting(path);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            file.WriteFrame(CEthFrame(Bytes(labels[i]), {static_cast<std::uint32_t>(seconds[i] - '0'), 7}));
+        }
+        return path;
+    }
+
+    std::string Stored() const {
+        std::string labels;
+        for (std::uint32_t i = 0; i < database.GetStore().GetCount(); ++i) {
+            labels += static_cast<char>(database.GetStore().GetAt(i)->GetData().back());
+        }
+        return labels;
+    }
+
+    Code Load(const std::vector<fs::path>& paths, LoadMode mode = LoadMode::Append) {
+        return database.LoadFiles(paths, mode);
+    }
+    Code Import(const fs::path& path) { return database.ImportFile({&path, 1}); }
+
+    test::TempFolder folder;
+    test::RecordingHost host;
+    CFrameDatabase database;
+};
+
+TEST_F(CaptureFiles, TheNativeFormatIsExactToTheByte) {
+    const fs::path path = folder / "out.tsq";
+    ASSERT_EQ(database.SaveFile(path), Code::None);
+    EXPECT_EQ(test::ReadFile(path), "\2\0\0\0\0\0\0\0"s);
+
+    const std::string record = "\1\0\0\0\x3C\0\0\0\5\0\0\0\7\0\0\0"s + std::string(60, 'a');
+    const std::string tdm = "\2\0\0\0\1\0\0\0\5\0\0\0\7\0\0\0t"s + "\x09\0\0\0\1\0\3\0\5\0\0\0"s;
+    const std::string file = "\2\0\0\0\1\0\0\0\x09\0\0\0\4\0\0\0eth0"s + record + "\x09\0\0\0"s + tdm;
+    test::WriteFile(folder / "in.tsq", file);
+    ASSERT_EQ(Load({folder / "in.tsq"}), Code::None);
+    EXPECT_EQ(LookupSourceName(database.GetStore().GetAt(0)->GetFrame().GetSourceId()), "eth0");
+    database.SaveFile(path);
+    EXPECT_THAT(test::ReadFile(path), HasSubstr(record + "\x09\0\0\0"s));
+
+    database.Clear();
+    test::WriteFile(folder / "v1.tsq", "\1\0\0\0"s + record + record);
+    ASSERT_EQ(Load({folder / "v1.tsq"}), Code::None);
+    EXPECT_EQ(Stored(), "aa");
+    EXPECT_EQ(LookupSourceName(database.GetStore().GetAt(0)->GetFrame().GetSourceId()), folder / "v1.tsq");
+    EXPECT_THAT(host.Take(), IsEmpty());
+}
+
+TEST_F(CaptureFiles, EachRefusalIsReportedOnceAndLoadsNothing) {
+    const struct {
+        std::string contents;
+        const char* message;
+    } headers[] = {
+        {"\3\0\0\0"s, "with a newer version of Tamsor then the one you"},
+        {"\0\0\0\0"s, "bad.tsq\n\nIf you have any questions"},
+        {"\2\0\0\0\1\0"s, "Error - Bad File Header"},
+        {"\2\0\0\0\1\0\0\0\1\0\0\0\xFF\xFF\xFF\xFF"s, "Error - Bad File Header"},
+    };
+    for (const auto& header : headers) {
+        test::WriteFile(folder / "bad.tsq", header.contents);
+        EXPECT_EQ(Load({Native("a", "1"), folder / "bad.tsq"}), Code::BadHeader);
+        EXPECT_THAT(host.Take(), ElementsAre(HasSubstr(header.message)));
+    }
+    EXPECT_EQ(Load({folder / "missing"}), Code::NotFound);
+    EXPECT_EQ(Load({folder.Path()}), Code::UnableToOpen);
+    EXPECT_EQ(Import(folder / "bad.tsq"), Code::UnableToOpen);
+    EXPECT_THAT(host.Take(),
+                ElementsAre("Error - File Not Found", "Error - Unable To Open File", "Unknown File Type."));
+    EXPECT_EQ(Stored(), "");
+}
+
+TEST_F(CaptureFiles, AFileCutAtAnyByteKeepsTheFramesBeforeTheCut) {
+    Load({Native("ab", "12")});
+    database.ExportFile(folder / "whole.cap", 0);
+    database.SaveFile(folder / "whole.tsq");
+    for (const auto& [name, recordSize] : {std::pair("whole.cap", 76u), std::pair("whole.tsq", 80u)}) {
+        const std::string whole = test::ReadFile(folder / name);
+        const std::size_t headerSize = whole.size() - 2 * recordSize;
+        for (std::size_t size = 0; size <= whole.size(); ++size) {
+            database.Clear();
+            test::WriteFile(folder / "cut", whole.substr(0, size));
+            const Code code = recordSize == 76 ? Import(folder / "cut") : Load({folder / "cut"});
+            const bool hasHeader = size >= headerSize;
+            EXPECT_EQ(code == Code::None, hasHeader) << name << size;
+            EXPECT_EQ(Stored(), "ab"s.substr(0, hasHeader ? (size - headerSize) / recordSize : 0))
+                << name << size;
+            EXPECT_EQ(host.Take().empty(), hasHeader && (size - headerSize) % recordSize == 0)
+                << name << size;
+        }
+    }
+    EXPECT_EQ(database.GetStore().GetAt(1)->GetTime(), (FrameTime{2, 7}));
+}
+
+TEST_F(CaptureFiles, FilesInterleaveByTimeAndStoredFramesWinTies) {
+    database.CreateStore(100, 2, 2);
+    Load({Native("abc", "135"), Native("xyz", "236")});
+    EXPECT_EQ(Stored(), "axbycz");
+    Load({Native("MNO", "039")}, LoadMode::Merge);
+    EXPECT_EQ(Stored(), "MaxbyNczO");
+    EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::EthernetPackets), 9u);
+}
+
+TEST_F(CaptureFiles, StoppingAMergeOrARedecodeLosesNoStoredFrame) {
+    const std::string stored(40000, 's');
+    const std::string loaded(40000, 'n');
+    Load({Native(stored, std::string(stored.size(), '5'))});
+    host.onPump = [this] {
+        database.StopCapture();
+        return false;
+    };
+    database.Reprocess();
+    EXPECT_TRUE(Stored() == stored);
+    Load({Native(loaded, std::string(loaded.size(), '1'))}, LoadMode::Merge);
+    EXPECT_TRUE(Stored().ends_with(stored));
+}
+
+TEST_F(CaptureFiles, AFailedOrCancelledSaveLeavesTheEarlierFileWhole) {
+    Load({Native("abc", "123")});
+    const fs::path path = folder / "out" / "earlier";
+    EXPECT_EQ(database.SaveFile(path), Code::UnableToCreate);
+    EXPECT_THAT(host.Take(), ElementsAre("Error - Unable To Create File"));
+
+    fs::create_directory(folder / "out");
+    test::WriteFile(path, "earlier");
+    const FrameNumber marked[] = {2, 0};
+    {
+        const test::FileSizeLimit fullDisk(100);
+        EXPECT_EQ(database.SaveFile(path), Code::UnableToSave);
+        EXPECT_EQ(database.ExportFile(path, 0), Code::UnableToSave);
+        EXPECT_EQ(database.SaveMarkedFrames(marked, path), Code::UnableToSave);
+    }
+    EXPECT_EQ(host.Take(), std::vector(3, "Error - Unable To Save File"s));
+    host.onPump = [] { return false; };
+    EXPECT_EQ(database.SaveFile(path), Code::UnableToSave);
+    EXPECT_THAT(host.Take(), IsEmpty());
+    EXPECT_EQ(test::ReadFile(path), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), {}), 1);
+
+    host.onPump = [] { return true; };
+    ASSERT_EQ(database.SaveMarkedFrames(marked, path), Code::None);
+    database.Clear();
+    Load({path});
+    EXPECT_EQ(Stored(), "ca");
+}
+
+// Delivers one packet, then answers with the given result, or throws without one.
+class OnePacketImport : public CImportObject {
+public:
+    OnePacketImport(char label, std::optional<ImportResult> ending) : bytes_(Bytes(label)), ending_(ending) {}
+
+    bool Configure(const char*) override { return true; }
+    ImportResult NextFrame(ImportedPacket& packet) override {
+        packet = {bytes_.data(), static_cast<std::uint32_t>(bytes_.size())};
+        return std::exchange(delivered_, true) ? ending_.value() : ImportResult::Packet;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::optional<ImportResult> ending_;
+    bool delivered_ = false;
+};
+
+TEST_F(CaptureFiles, AFailingImportObjectEndsOnlyItsOwnFile) {
+    ImportObjectList objects;
+    objects.push_back(std::make_unique<OnePacketImport>('a', ImportResult::RecoverableError));
+    objects.push_back(std::make_unique<OnePacketImport>('b', ImportResult::FatalError));
+    objects.push_back(std::make_unique<OnePacketImport>('c', std::nullopt));
+    objects.push_back(std::make_unique<OnePacketImport>('d', ImportResult::End));
+    const std::vector<fs::path> paths(objects.size(), "foreign");
+    EXPECT_EQ(database.ImportFile(paths, LoadMode::Append, Pacing::AtOnce, std::move(objects)), Code::None);
+    EXPECT_EQ(Stored(), "abcd");
+    EXPECT_THAT(host.Take(),
+                ElementsAre("Error retrieving packet.\nContinuing ...", "Fatal error retrieving packet.",
+                            "Error getting packet from import object dll."));
+}
+
+}  // namespace
+}  // namespace tamsor

@@ -1,0 +1,96 @@
+#include "engine/layers/filter/tsq_event.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/layers/filter/event_field_table.h"
+
+namespace tamsor {
+namespace {
+
+using Id = FilterCriterionId;
+using Kind = EventCompareKind;
+
+TEST(TsqEvent, ComparesByKindAndOptions) {
+    struct Case {
+        Id id;
+        Kind kind;
+        const char* text;
+        bool matchCase, search;
+        const char* value;
+        bool expected;
+    };
+    const Case cases[] = {
+        {Id::SipFrom, Kind::AnyValue, "x", false, false, "", true},
+        {Id::SipFrom, Kind::Text, "bob", false, false, "BOB", true},
+        {Id::SipFrom, Kind::Text, "bob", true, false, "BOB", false},
+        {Id::SipFrom, Kind::Text, "bob", false, false, "bobby", false},
+        {Id::SipFrom, Kind::Text, "bob", false, true, "sip:b BOB@x", true},
+        {Id::SipFrom, Kind::Text, "bob", true, true, "sip:BOB@x", false},
+        {Id::SipFrom, Kind::Regex, "12", false, false, "1234", false},
+        {Id::SipFrom, Kind::Regex, "12", false, true, "1234", true},
+        {Id::TextSearch, Kind::Regex, "12", false, false, "1234", true},
+        {Id::SipFrom, Kind::Regex, "b.b|bobby", false, false, "BOBBY", true},
+        {Id::SipFrom, Kind::Regex, "b.b", true, false, "BOB", false},
+        {Id::SipFrom, Kind::Regex, "(x+x+)+y", false, false, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+         false},
+    };
+    for (const Case& c : cases) {
+        CTsqEvent event(c.id, c.text, c.kind);
+        event.SetMatchOption(c.matchCase);
+        event.SetSearch(c.search);
+        EXPECT_EQ(event.CompareText(c.value), c.expected) << c.text << " on " << c.value;
+    }
+}
+
+TEST(TsqEvent, ComparesNumbersAsTextAndBytesByContainment) {
+    EXPECT_TRUE(CTsqEvent(Id::RtpSsrc, "4294967295").CompareUnsigned(0xFFFFFFFF));
+    EXPECT_TRUE(CTsqEvent(Id::RtpSsrc, "-5").CompareSigned(-5));
+    EXPECT_FALSE(CTsqEvent(Id::RtpSsrc, "05").CompareUnsigned(5));
+    const std::uint8_t bytes[] = {0, 'i', 'N', 'v', 0, 0xFF};
+    EXPECT_TRUE(CTsqEvent(Id::TextSearch, "INV").CompareTextN(bytes));
+    EXPECT_FALSE(CTsqEvent(Id::TextSearch, "INVITE").CompareTextN(bytes));
+}
+
+TEST(TsqEvent, ABadPatternThrowsAndChangesNothing) {
+    CTsqEvent event(Id::SipFrom, "a+", Kind::Regex);
+    EXPECT_THROW(event.SetCompareText("("), CTsqEvent::InvalidRegex);
+    EXPECT_TRUE(event.CompareText("aa"));
+    std::string text = "(";
+    EXPECT_FALSE(CTsqEvent::IsValidRegex(text));
+    EXPECT_NE(text, "(");
+}
+
+TEST(TsqEvent, WritesItsLinesAndReadsEveryVersion) {
+    CTsqTriggerEvent event(CTsqEvent(Id::SipFrom, " bob"), TriggerAction::Beep);
+    event.SetSearch(true);
+    event.SetInclude(false);
+    std::stringstream file;
+    event.Write(file);
+    EXPECT_EQ(file.str(), "14\r\nFrom\r\n1\r\n bob\r\n0\r\n3\r\n0\r\n1\r\n0\r\n2\r\n");
+
+    CTsqTriggerEvent read;
+    read.Read(file, 3);
+    EXPECT_EQ(DescribeTriggerEvent(read), "(From: bob:Beep)");
+    EXPECT_FALSE(read.GetInclude());
+
+    std::istringstream version1("21\nInvite\n0\n1\n2\n3\n3");
+    read.Read(version1, 1);
+    EXPECT_EQ(DescribeTriggerEvent(read), "(Invite: :Message Box)");
+    EXPECT_TRUE(read.GetInclude() && !read.GetSearch() && !version1.fail());
+}
+
+TEST(EventFieldTable, HasEveryCriterionOnce) {
+    for (int id = 0; id < 245; ++id) {
+        EXPECT_NE(FindEventField(static_cast<Id>(id)), nullptr) << id;
+    }
+    const auto table = EventFieldTable();
+    EXPECT_EQ(std::count_if(table.begin(), table.end(), [](const EventField& row) { return row.HasValue(); }),
+              71);
+    EXPECT_EQ(FindEventField(FilterProtocolId::Ip, "Source Address")->id, Id::IpSourceAddress);
+}
+
+}  // namespace
+}  // namespace tamsor
