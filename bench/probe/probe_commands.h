@@ -1,0 +1,23 @@
+// What the probe prints about a loaded capture. Output is tab-separated, without a header.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace tamsor {
+
+class CFrameDatabase;
+
+struct ProbeRequest {
+    const CFrameDatabase& database;
+    double loadSeconds = 0;
+    std::optional<std::uint32_t> number;  // counted from 1
+    std::uint32_t limit = 0xFFFFFFFF;
+};
+
+// Each returns whether it could do what was asked.
+bool PrintLoad(const ProbeRequest& request);
+bool PrintFrames(const ProbeRequest& request);
+bool PrintDecode(const ProbeRequest& request);
+
+}  // namespace tamsor
