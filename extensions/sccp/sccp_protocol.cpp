@@ -1,0 +1,167 @@
+#include "extensions/sccp/sccp_protocol.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "extensions/sccp/association/call_association.h"
+#include "extensions/sccp/catalogue/catalogue.h"
+#include "extensions/sccp/sccp_message.h"
+#include "extensions/sccp/wire/decode_text.h"
+#include "extensions/sccp/wire/layout_walker.h"
+#include "extensions/sccp/wire/message_header.h"
+
+namespace tamsor::sccp {
+namespace {
+
+constexpr int kAttributeIdBytes = 4;
+
+// A key ends at its NUL, so that whatever follows it in the stream stays there.
+std::vector<std::string> ReadKeyParts(std::istream& in) {
+    std::string key;
+    std::getline(in >> std::ws, key, '\0');
+    std::istringstream keyStream(key);
+    std::vector<std::string> parts;
+    for (std::string part; std::getline(keyStream, part, '|');) {
+        if (!part.empty()) {
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+CSccpProtocol::CSccpProtocol() : attributeList_(*this) {
+    attributes_ = attributeList_.All();
+}
+
+const CSccpMessage* CSccpProtocol::AsMessage(const CDecodeNode* node) const {
+    return node && node->GetProtocol() == this ? static_cast<const CSccpMessage*>(node) : nullptr;
+}
+
+void CSccpProtocol::GetDefaultPorts(std::vector<std::string>& ports) const {
+    ports.emplace_back("1:2000");
+}
+
+std::unique_ptr<CSccpMessage> CSccpProtocol::CreateMessage(SccpMessageId id, SccpVersion version,
+                                                           std::span<const std::uint8_t> data) {
+    return std::make_unique<CSccpMessage>(*this, FindMessageType(id, version), version, data);
+}
+
+bool CSccpProtocol::ParseMessages(std::span<const std::uint8_t> payload, std::vector<CDecodeNode*>& messages,
+                                  int& bytesLeft) {
+    if (payload.empty()) {
+        return false;
+    }
+    const SccpVersion version = parameters_.Version();
+    std::vector<std::unique_ptr<CSccpMessage>> parsed;
+    std::size_t position = 0;
+    while (position < payload.size()) {
+        const std::span<const std::uint8_t> rest = payload.subspan(position);
+        const std::optional<MessageHeader> header =
+            ReadMessageHeader(rest, parameters_.MaximumMessageLength());
+        if (!header) {
+            // One bad header makes the earlier ones doubtful too: this may not be SCCP at all.
+            bytesLeft = static_cast<int>(payload.size());
+            return false;
+        }
+        parsed.push_back(CreateMessage(header->id, version, rest.first(std::min(header->size, rest.size()))));
+        position += header->size;
+    }
+    for (std::unique_ptr<CSccpMessage>& message : parsed) {
+        messages.push_back(message.release());
+    }
+    bytesLeft = -static_cast<int>(position - payload.size());
+    return true;
+}
+
+bool CSccpProtocol::DecodeMessage(std::span<const std::uint8_t> data, int level, std::uint32_t offset,
+                                  std::ostream& out) const {
+    const std::optional<MessageHeader> header = ReadMessageHeader(data, parameters_.MaximumMessageLength());
+    if (!header || data.size() > header->size) {
+        return false;
+    }
+    const SccpVersion version = parameters_.Version();
+    const MessageType& type = FindMessageType(header->id, version);
+    out << FormatDecodeText(ListFields(type.name, type.layout, version, data), level, offset, dictionary_);
+    return true;
+}
+
+bool CSccpProtocol::DeleteMessage(CDecodeNode*& message) {
+    if (!AsMessage(message)) {
+        return false;
+    }
+    delete message;
+    message = nullptr;
+    return true;
+}
+
+void CSccpProtocol::CountMessage(const CDecodeNode* message) {
+    if (const CSccpMessage* own = AsMessage(message)) {
+        statistics_.Count(*own);
+    }
+}
+
+bool CSccpProtocol::AssociateMessages(DecodeNodeList::iterator start, DecodeNodeList& candidates,
+                                      DecodeNodeList& messages, DecodeNodeList& callStarts) const {
+    const CSccpMessage* message = start == candidates.end() ? nullptr : AsMessage(*start);
+    if (!message) {
+        return false;
+    }
+    switch (message->GetAssociationRole()) {
+    case AssociationRole::Registration:
+        CRegisterAssociation(*this, candidates, messages).Associate(start);
+        break;
+    case AssociationRole::Unregistration:
+    case AssociationRole::ConnectionStatistics:
+    case AssociationRole::KeepAlive:
+        CAssociationStrategy(*this, candidates, messages).Associate(start);
+        break;
+    case AssociationRole::Call:
+        CSccpCallAssociation(*this, candidates, messages, callStarts).Associate(start);
+        break;
+    case AssociationRole::None:
+        messages.push_back(message);
+        break;
+    }
+    return true;
+}
+
+void CSccpProtocol::GetMessageKey(std::ostream& out, const CDecodeNode& message) const {
+    if (const CSccpMessage* own = AsMessage(&message)) {
+        out << own->GetMessageKey() << '\0';
+    }
+}
+
+CDecodeNode* CSccpProtocol::LoadMessage(std::istream& key, std::span<const std::uint8_t> data) {
+    const std::vector<std::string> parts = ReadKeyParts(key);
+    if (parts.size() < 3) {
+        return CreateMessage(kUnknownMessageId, parameters_.Version(), data).release();
+    }
+    const SccpVersion version = std::atoi(parts[1].c_str()) == 3 ? SccpVersion::V303 : SccpVersion::V401;
+    const auto id = static_cast<SccpMessageId>(std::strtoul(parts[2].c_str(), nullptr, 10));
+    return CreateMessage(id, version, data).release();
+}
+
+void CSccpProtocol::SaveAttribute(std::ostream& out, const CProtocolAttribute& attribute) const {
+    if (attribute.GetProtocol() != this) {
+        return;
+    }
+    const AttributeId id = CSccpAttributeList::IdOf(attribute);
+    for (int byte = 0; byte < kAttributeIdBytes; ++byte) {
+        out.put(static_cast<char>(id >> (8 * byte)));
+    }
+}
+
+const CProtocolAttribute* CSccpProtocol::LoadAttribute(std::istream& in) const {
+    AttributeId id = 0;
+    for (int byte = 0; byte < kAttributeIdBytes; ++byte) {
+        id |= static_cast<AttributeId>(in.get() & 0xFF) << (8 * byte);
+    }
+    return in ? attributeList_.FindAttribute(id) : nullptr;
+}
+
+}  // namespace tamsor::sccp

@@ -1,0 +1,126 @@
+#include "extensions/sccp/wire/decode_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tamsor::sccp {
+namespace {
+
+constexpr char kMalformedFlag[] = "\xF5 ";
+constexpr char kMissingFlag[] = "\xF1 ";
+// Tells the host that words such as "end of" in this line are content, not structure.
+constexpr char kLiteralFlag[] = "\xF4";
+
+constexpr std::uint8_t kPhraseEscape = 0x80;
+constexpr std::uint32_t kLowSevenBits = 0x7F;
+
+std::string LinePrefix(std::uint32_t offset, std::uint32_t width, int level) {
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "<%04X,%04X,%04X> | ", offset, width, static_cast<unsigned>(level));
+    return prefix;
+}
+
+std::string Title(const FieldRecord& group) {
+    const std::size_t arrow = group.name.find('>');
+    return std::string(arrow == std::string_view::npos ? group.name : group.name.substr(arrow + 1));
+}
+
+std::string Heading(const FieldRecord& group) {
+    switch (group.status) {
+    case CSccpFieldStatus::Ok:
+        return Title(group);
+    case CSccpFieldStatus::Short:
+    case CSccpFieldStatus::Missing:
+        return kMalformedFlag + Title(group) + " : Corrupted - Short of Length\n";
+    case CSccpFieldStatus::BytesLeftOver:
+        return Title(group) + " : Unknown Fields\n";
+    default:
+        return kMalformedFlag + Title(group) + ": Corrupted Fields\n";
+    }
+}
+
+// A line feed would forge a line of the tree, and a high byte would pass for a flag.
+std::string Printable(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](unsigned char c) { return c < ' ' || c > '~'; }, '.');
+    return text;
+}
+
+std::string TextValue(const FieldRecord& field, const PhraseDictionary& dictionary) {
+    if (field.bytes.size() < 2 || field.bytes[0] != kPhraseEscape) {
+        return TextUpToNul(field.bytes);
+    }
+    const std::uint32_t index = field.bytes[1] & kLowSevenBits;
+    const std::string* phrase = dictionary.GetPhrase(index);
+    return phrase ? *phrase : std::to_string(PhraseDictionary::KeyOf(index));
+}
+
+std::string NumberValue(const FieldRecord& field) {
+    if (field.kind == CSccpFieldKind::Ipv4Address) {
+        return FormatAddress(field.value);
+    }
+    if (field.table != ValueTable::None) {
+        const std::optional<std::string_view> name = LookUpValue(field.table, field.value);
+        return name ? std::string(*name) : std::string(kMalformedFlag) + "Unknown";
+    }
+    return std::to_string(field.kind == CSccpFieldKind::U8 ? field.value & kLowSevenBits : field.value);
+}
+
+std::string NumberLine(const FieldRecord& field) {
+    char raw[32];
+    std::snprintf(raw, sizeof raw, "%02Xh [%04ud] ", field.value, field.value);
+    return raw + std::string(field.name) + " = " + NumberValue(field);
+}
+
+std::string FieldLine(const FieldRecord& field, const PhraseDictionary& dictionary) {
+    const std::string name(field.name);
+    switch (field.status) {
+    case CSccpFieldStatus::Short:
+        return kMalformedFlag + name + " =  Corrupted : Short of Length";
+    case CSccpFieldStatus::Missing:
+        return kMissingFlag + name + " = Missing";
+    case CSccpFieldStatus::NotTerminated:
+        return kMalformedFlag + name + " =  Corrupted : Not Null Terminated";
+    case CSccpFieldStatus::TooLong:
+        return kMalformedFlag + name + " = Corrupted : Longer Than Expected";
+    case CSccpFieldStatus::AboveMaximum:
+        return kMalformedFlag + NumberLine(field) + " Corrupted : Exceeded Maximum Value";
+    case CSccpFieldStatus::BytesLeftOver:
+        return name;
+    case CSccpFieldStatus::Ok:
+    case CSccpFieldStatus::NotInTable:
+        break;
+    }
+    if (field.kind == CSccpFieldKind::Text) {
+        return kLiteralFlag + name + " = " + Printable(TextValue(field, dictionary));
+    }
+    return NumberLine(field);
+}
+
+}  // namespace
+
+std::string FormatDecodeText(std::span<const FieldRecord> fields, int level, std::uint32_t offset,
+                             const PhraseDictionary& dictionary) {
+    std::string text;
+    for (const FieldRecord& field : fields) {
+        switch (field.kind) {
+        case CSccpFieldKind::GroupBegin:
+            text += LinePrefix(offset, field.width, ++level) + "---- packet: " + Heading(field) + " ----\n";
+            break;
+        case CSccpFieldKind::GroupEnd:
+            text += LinePrefix(offset - field.width, field.width, --level);
+            text += "---- end of packet: " + Title(field) + " ---- \n";
+            break;
+        case CSccpFieldKind::Skip:
+            offset += field.width;
+            break;
+        default:
+            text += LinePrefix(offset, field.width, level) + FieldLine(field, dictionary) + '\n';
+            offset += field.width;
+            break;
+        }
+    }
+    return text;
+}
+
+}  // namespace tamsor::sccp
