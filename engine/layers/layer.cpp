@@ -4,12 +4,13 @@
 
 #include "engine/base/record_archive.h"
 #include "engine/base/traffic_statistics.h"
+#include "engine/layers/built_in_protocol.h"
+#include "engine/layers/call_message.h"
+#include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/filter/tsq_event.h"
 #include "engine/layers/item_records.h"
 
 namespace tamsor {
-
-class CCallMessage : public ReferenceInterface {};
 
 CLayer::~CLayer() {
     // The items point into the frame, which goes before the node does.
@@ -49,18 +50,21 @@ Handle<CCallMessage> CLayer::CreateCallMessage(CallMessageMode) const {
 }
 
 std::string CLayer::DecodeDetails() const {
-    return {};  // decode: CDecodeEngine::RedecodeFrame
+    return CDecodeEngine::RedecodeFrame(*this);
 }
 
 CExtensionProtocol* CLayer::GetProtocol() const {
-    return nullptr;  // decode: CBuiltInProtocol
+    return &CBuiltInProtocol::Instance();
 }
 
 CLayer::CallRole CLayer::GetCallRole() const {
     CallRole role = callRole_.load(std::memory_order_relaxed);
     if (role == CallRole::Unknown) {
         const Handle<CCallMessage> message = CreateCallMessage(CallMessageMode::Query);
-        role = !message ? CallRole::None : CallRole::Member;  // decode: Start when it starts a call
+        role = CallRole::None;
+        if (message) {
+            role = message->startsCall ? CallRole::Start : CallRole::Member;
+        }
         callRole_.store(role, std::memory_order_relaxed);
     }
     return role;
@@ -75,7 +79,8 @@ bool CLayer::StartsCall() const {
 }
 
 std::string CLayer::GetCallId() const {
-    return summary_;  // decode: the call message's identifier when there is a message
+    const Handle<CCallMessage> message = CreateCallMessage(CallMessageMode::Query);
+    return message ? message->callId : summary_;
 }
 
 bool CLayer::Dump(int, std::uint32_t, std::ostream& out) const {

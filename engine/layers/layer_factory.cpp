@@ -2,6 +2,9 @@
 
 #include "engine/base/serial_file.h"
 #include "engine/layers/layer.h"
+#include "engine/layers/media/rtcp_layer.h"
+#include "engine/layers/media/rtp_layer.h"
+#include "engine/layers/sip/sip_layer.h"
 
 namespace tamsor {
 namespace {
@@ -15,7 +18,8 @@ Handle<CLayer> Make() {
 
 // Every class that can be stored. A class missing here does not return from the disk cache.
 constexpr LayerMaker kLayerClasses[] = {
-    Make<CLayer>,
+    Make<CLayer>,    Make<CEthLayer>,  Make<CIpLayer>,  Make<CUdpLayer>,    Make<CTcpLayer>,
+    Make<CRtpLayer>, Make<CRtcpLayer>, Make<CSipLayer>, Make<CSipTcpLayer>,
 };
 
 std::unordered_map<std::uint32_t, LayerMaker> IndexByTypeWord() {

@@ -9,6 +9,7 @@
 #include "engine/extension/extension_protocol.h"
 #include "engine/extension/protocol_attribute.h"
 #include "engine/extension/protocol_extension.h"
+#include "engine/layers/built_in_protocol.h"
 
 namespace tamsor {
 
@@ -107,7 +108,7 @@ void CProtocolExtensionManager::AddExtension(CProtocolExtension& extension, cons
     std::vector<CExtensionProtocol*> protocols;
     try {
         protocols = extension.GetProtocols();
-        const ApplicationParameters parameters;
+        const ApplicationParameters parameters = CBuiltInProtocol::GetApplicationParameters();
         extension.SetApplicationParameters(&parameters);
     } catch (...) {
         ReportUnusableExtension(origin);

@@ -3,21 +3,9 @@
 #include <cstdint>
 
 #include "libs/decode/byte_cursor.h"
-#include "libs/decode/ip_address.h"
+#include "libs/decode/packet_endpoints.h"
 #include "libs/decode/port_protocol.h"
 #include "libs/decode/sink.h"
-
-namespace tamsor {
-
-// Who sent a packet to whom.
-struct PacketEndpoints {
-    IpAddress source;
-    IpAddress destination;
-    std::uint16_t sourcePort = 0;
-    std::uint16_t destinationPort = 0;
-};
-
-}  // namespace tamsor
 
 namespace tamsor::decode {
 

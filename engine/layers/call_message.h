@@ -1,0 +1,79 @@
+// What call tracking knows of one signalling or media message. Layers make a new one on every request;
+// it shares nothing with its layer, may outlive it, and belongs to the thread that asked for it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/base/handle.h"
+#include "engine/extension/call_sinks.h"
+#include "engine/layers/layer.h"
+#include "engine/layers/media/media_endpoint.h"
+
+namespace tamsor {
+
+// Selects the call-flow builder.
+enum class CallMessageKind {
+    Isup = 0,
+    Q931 = 1,
+    Mgcp = 2,
+    Megaco = 3,
+    Sip = 4,
+    H323 = 5,
+    Corvomux = 6,
+    Rtp = 7,
+    Rtcp = 8,
+    T38 = 9,
+    None = 10,
+    Extension = 11,
+};
+
+// MEGACO's call identifiers for a context that is not chosen yet, and for no context.
+inline constexpr std::string_view kUnchosenCallId = "$";
+inline constexpr std::string_view kNullCallId = "NULL";
+
+class CCallMessage final : public ReferenceInterface, public CCallTextSink {
+public:
+    static constexpr std::uint32_t kNoFrame = 0xFFFFFFFF;
+
+    explicit CCallMessage(CallMessageKind messageKind, std::string_view summaryText = {},
+                          std::string_view callIdText = {})
+        : kind(messageKind), summary(summaryText), callId(callIdText) {}
+
+    // Whether this message belongs to the call of `reference`. When it does and its own identifier is a
+    // placeholder, it adopts the reference's and becomes a call start.
+    bool IsSameCall(const CCallMessage& reference);
+
+    void SetText(CallText which, std::string_view text) override;
+
+    // Set by the layer or the extension.
+    CallMessageKind kind;
+    std::string summary;
+    std::string callId;
+    std::string transaction;
+    std::string calledParty;
+    std::string callingParty;
+    // What the message announces; for RTP and RTCP, where the stream goes.
+    MediaList mediaEndpoints;
+    bool startsCall = false;
+    bool endsCall = false;
+    bool isMgcpResponse = false;
+    std::uint16_t itemIndex = kLayerItemIndex;
+
+    // Set by the call-flow builders.
+    std::uint32_t frameNumber = kNoFrame;
+    std::uint16_t legId = 0;
+
+    // Set by the call windows. The colour is 0x00BBGGRR, or -1 for the ladder's own.
+    std::int32_t arrowColor = -1;
+    bool thickArrow = false;
+    // On the last message of an RTP stream: its first, which the same flow holds.
+    const CCallMessage* pairedMessage = nullptr;
+    std::int32_t ladderEventNumber = -1;
+};
+
+// The message of a layer or of an extension's item; empty without a node, or when a layer has none.
+Handle<CCallMessage> CreateCallMessage(const CDecodeNode* node, CallMessageMode mode);
+
+}  // namespace tamsor

@@ -1,0 +1,62 @@
+// Turns frames into layers. It joins the decode library with the port maps, the announced ports and the
+// protocol extensions. The processing worker decodes; any thread may change the maps or re-decode.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/layers/decoding/dynamic_port_table.h"
+#include "engine/layers/layer.h"
+#include "libs/decode/decoder.h"
+
+namespace tamsor {
+
+class CExtensionProtocol;
+
+class CDecodeEngine final : private decode::DecodeCallbacks {
+public:
+    static CDecodeEngine& Instance();
+    // An engine with maps and streams of its own.
+    CDecodeEngine() = default;
+
+    // Appends the frame's own layer, which takes the frame over, and then one layer for every reassembled
+    // datagram and every further message that the frame completed.
+    void DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handle<CLayer>>& layers);
+    std::vector<Handle<CLayer>> DecodeFrame(std::unique_ptr<CFrame> frame);
+
+    // The decode text of a layer's frame and of its extension items. It reads no state and takes no lock.
+    static std::string RedecodeFrame(const CLayer& layer, PortProtocolId decodedAs = PortProtocolId::None);
+
+    void SetPortProtocol(std::uint16_t port, PortProtocolId protocol, TransportCode transport);
+    void RemovePortProtocol(std::uint16_t port, TransportCode transport);
+    std::optional<PortProtocolId> GetPortProtocol(std::uint16_t port, TransportCode transport) const;
+
+    // Which extension handles a port whose protocol is PortProtocolId::Extension.
+    void SetPortExtension(std::uint16_t port, CExtensionProtocol* extension, TransportCode transport);
+    void RemovePortExtension(std::uint16_t port, TransportCode transport);
+    CExtensionProtocol* GetPortExtension(std::uint16_t port, TransportCode transport) const;
+
+    // Forgets what the frames so far have left behind: fragments, streams and announced ports.
+    void Reset();
+
+private:
+    std::optional<PortProtocolId> LookUpPort(std::uint16_t port, TransportCode transport) const override;
+    std::optional<PortProtocolId> LookUpDynamicPort(std::uint16_t port, const IpAddress& address,
+                                                    TransportCode transport) const override;
+    decode::Framing FrameExtension(std::uint16_t port, Bytes stream, std::size_t scanned) const override;
+
+    Handle<CLayer> MakeLayer(std::unique_ptr<CFrame> frame, const decode::DecodeResult& result);
+
+    mutable std::recursive_mutex mutex_;
+    std::unordered_map<std::uint32_t, PortProtocolId> portProtocols_;
+    std::unordered_map<std::uint32_t, CExtensionProtocol*> portExtensions_;
+    CDynamicPortTable dynamicPorts_;
+    decode::Decoder decoder_{*this};
+};
+
+}  // namespace tamsor

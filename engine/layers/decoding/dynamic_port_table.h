@@ -1,0 +1,48 @@
+// The endpoints that signalling has announced for H.245 or T.38, each with the identifier of its call.
+// Guarded by the decode engine's lock.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "libs/decode/ip_address.h"
+#include "libs/decode/port_protocol.h"
+
+namespace tamsor {
+
+class CDynamicPortTable {
+public:
+    // An endpoint registered with this address answers for every address.
+    static constexpr IpAddress kAnyAddress = IpAddress::FromIpv4(0xFFFFFFFF);
+
+    // An endpoint that is known already keeps its protocol, and takes the new data if there is any.
+    void AddDynamicPort(std::uint16_t port, const IpAddress& address, PortProtocolId protocol,
+                        TransportCode transport, std::optional<std::string_view> data);
+    std::optional<PortProtocolId> FindDynamicPort(std::uint16_t port, const IpAddress& address,
+                                                  TransportCode transport) const;
+    // Valid until the table changes.
+    std::optional<std::string_view> GetDynamicPortData(std::uint16_t port, const IpAddress& address,
+                                                       TransportCode transport) const;
+    void ClearDynamicPorts();
+
+private:
+    using Key = std::tuple<std::uint16_t, TransportCode, IpAddress>;
+    struct Entry {
+        PortProtocolId protocol;
+        std::optional<std::string> data;
+    };
+    using Entries = std::map<Key, Entry>;
+
+    Entries::const_iterator Find(std::uint16_t port, const IpAddress& address, TransportCode transport) const;
+
+    Entries entries_;
+    // Every packet asks, and nearly all of them about a port that nobody has announced.
+    std::bitset<0x10000> announcedPorts_;
+};
+
+}  // namespace tamsor

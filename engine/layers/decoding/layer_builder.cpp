@@ -1,0 +1,104 @@
+#include "engine/layers/decoding/layer_builder.h"
+
+#include "engine/layers/media/rtcp_layer.h"
+#include "engine/layers/media/rtp_layer.h"
+#include "engine/layers/sip/sip_layer.h"
+
+namespace tamsor {
+namespace {
+
+using LayerBuilder = Handle<CTransportLayer> (*)(const FillInput& input);
+
+template <class Layer>
+Handle<CTransportLayer> Build(const FillInput& input) {
+    Handle<Layer> layer = MakeHandle<Layer>(input.endpoints);
+    layer->Fill(input);
+    return layer;
+}
+
+template <class OverUdp, class OverTcp>
+Handle<CTransportLayer> BuildByTransport(const FillInput& input) {
+    return input.transport == TransportCode::Tcp ? Build<OverTcp>(input) : Build<OverUdp>(input);
+}
+
+struct ProtocolLayer {
+    FieldId id;
+    LayerBuilder build;
+};
+
+// A class named here also needs its row in layer_factory.cpp.
+constexpr ProtocolLayer kProtocolLayers[] = {
+    {FieldId::Rtp, Build<CRtpLayer>},
+    {FieldId::Rtcp, Build<CRtcpLayer>},
+    {FieldId::Sip, BuildByTransport<CSipLayer, CSipTcpLayer>},
+};
+
+LayerBuilder FindBuilder(FieldId id) {
+    for (const ProtocolLayer& protocol : kProtocolLayers) {
+        if (protocol.id == id) {
+            return protocol.build;
+        }
+    }
+    return nullptr;
+}
+
+IpAddress AddressOf(const DecodedField& field) {
+    return field.text.empty() ? IpAddress::FromIpv4(field.value) : IpAddress::FromBytes(AsBytes(field.text));
+}
+
+// What the address and port records say. An inner header replaces an outer one.
+struct Headers {
+    LayerTypeId level = LayerTypeId::Ethernet;
+    PacketEndpoints endpoints;
+
+    // False for any other record.
+    bool Read(const DecodedField& field) {
+        switch (field.id) {
+        case FieldId::SourceAddress:
+        case FieldId::DestinationAddress:
+            (field.id == FieldId::SourceAddress ? endpoints.source : endpoints.destination) =
+                AddressOf(field);
+            level = LayerTypeId::Ip;
+            return true;
+        case FieldId::UdpSourcePort:
+        case FieldId::TcpSourcePort:
+            endpoints.sourcePort = static_cast<std::uint16_t>(field.value);
+            level = field.id == FieldId::UdpSourcePort ? LayerTypeId::Udp : LayerTypeId::Tcp;
+            return true;
+        case FieldId::UdpDestinationPort:
+        case FieldId::TcpDestinationPort:
+            endpoints.destinationPort = static_cast<std::uint16_t>(field.value);
+            level = field.id == FieldId::UdpDestinationPort ? LayerTypeId::Udp : LayerTypeId::Tcp;
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDynamicPortTable& dynamicPorts) {
+    Headers headers;
+    while (!fields.empty() && headers.Read(fields.front())) {
+        fields = fields.subspan(1);
+    }
+    const bool isTcp = headers.level == LayerTypeId::Tcp;
+    Handle<CTransportLayer> layer;
+    if (const LayerBuilder build = fields.empty() ? nullptr : FindBuilder(fields.front().id)) {
+        const TransportCode transport = isTcp ? TransportCode::Tcp : TransportCode::Udp;
+        layer = build({fields.subspan(1), headers.endpoints, transport, dynamicPorts});
+    } else if (isTcp) {
+        layer = MakeHandle<CTcpLayer>(headers.endpoints);
+    } else if (headers.level == LayerTypeId::Udp) {
+        layer = MakeHandle<CUdpLayer>(headers.endpoints);
+    } else if (headers.level == LayerTypeId::Ip) {
+        return MakeHandle<CIpLayer>(headers.endpoints);
+    } else {
+        return MakeHandle<CEthLayer>();
+    }
+    layer->SetDecodedAs(decodedAs);
+    return layer;
+}
+
+}  // namespace tamsor

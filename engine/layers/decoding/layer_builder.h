@@ -1,0 +1,15 @@
+// Turns the records of a decoded network frame into the layer of its innermost protocol.
+#pragma once
+
+#include "engine/layers/layer.h"
+#include "libs/decode/decoded_field.h"
+#include "libs/decode/port_protocol.h"
+
+namespace tamsor {
+
+class CDynamicPortTable;
+
+// The layer has neither frame nor summary yet. Its fill may announce ports, or look them up.
+Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDynamicPortTable& dynamicPorts);
+
+}  // namespace tamsor

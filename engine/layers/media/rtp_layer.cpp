@@ -1,0 +1,119 @@
+#include "engine/layers/media/rtp_layer.h"
+
+#include "engine/base/record_archive.h"
+#include "engine/base/traffic_statistics.h"
+#include "engine/layers/call_message.h"
+#include "engine/layers/filter/tsq_event.h"
+#include "libs/decode/rtp/rtp.h"
+
+namespace tamsor {
+
+std::string_view CRtpLayer::GetTelephoneEventName(std::uint16_t code) {
+    return decode::TelephoneEventName(code);
+}
+
+void CRtpLayer::Fill(const FillInput& input) {
+    for (const DecodedField& field : input.fields) {
+        switch (field.id) {
+        case FieldId::TelephoneEvent:
+            telephoneEvent_ = static_cast<std::uint16_t>(field.value);
+            break;
+        case FieldId::RtpPayloadType:
+            payloadType_ = static_cast<std::uint8_t>(field.value);
+            break;
+        case FieldId::RtpSequenceNumber:
+            sequenceNumber_ = static_cast<std::uint16_t>(field.value);
+            break;
+        case FieldId::RtpTimestamp:
+            timestamp_ = field.value;
+            break;
+        case FieldId::RtpPacket:
+            packet_ = {field.value2, field.value};
+            break;
+        case FieldId::RtpPayload:
+            payload_ = {field.value2, field.value};
+            break;
+        case FieldId::RtpSsrc:
+            ssrc_ = field.value;
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+std::optional<CPayloadType> CRtpLayer::CreatePayloadType(std::span<const MediaFormat> negotiated) const {
+    if (negotiated.empty()) {
+        const CPayloadType* const registered = PayloadTypeRegistry::Find(payloadType_);
+        return registered ? std::optional(*registered) : std::nullopt;
+    }
+    for (const MediaFormat& format : negotiated) {
+        if (format.payloadType == payloadType_ && format.descriptor) {
+            CPayloadType type = *format.descriptor;
+            type.SetClockRate(format.clockRate);
+            type.SetPayloadType(payloadType_);
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+bool CRtpLayer::Match(const CTsqEvent& event) const {
+    switch (event.GetFieldId()) {
+    case FilterCriterionId::RtpPackets:
+        return true;
+    case FilterCriterionId::RtpPayloadType:
+        return event.CompareUnsigned(payloadType_);
+    case FilterCriterionId::Rfc2833Packets:
+        return HasTelephoneEvent();
+    case FilterCriterionId::Rfc2833Event:
+        return HasTelephoneEvent() && MatchTelephoneEvent(event);
+    case FilterCriterionId::RtpSequenceNumber:
+        return event.CompareUnsigned(sequenceNumber_);
+    case FilterCriterionId::RtpSsrc:
+        return event.CompareUnsigned(ssrc_);
+    case FilterCriterionId::RtpTimestamp:
+        return event.CompareUnsigned(timestamp_);
+    default:
+        return CUdpLayer::Match(event);
+    }
+}
+
+void CRtpLayer::UpdateStatistics(CTrafficStatistics& statistics) const {
+    statistics.Add(TrafficCounter::RtpPackets);
+    if (HasTelephoneEvent()) {
+        statistics.Add(TrafficCounter::Rfc2833Packets);
+    }
+    CUdpLayer::UpdateStatistics(statistics);
+}
+
+Handle<CCallMessage> CRtpLayer::CreateCallMessage(CallMessageMode mode) const {
+    if (mode == CallMessageMode::Query) {
+        return nullptr;
+    }
+    auto message = MakeHandle<CCallMessage>(CallMessageKind::Rtp, GetName());
+    message->mediaEndpoints.push_back(GetMediaEndpoint());
+    return message;
+}
+
+void CRtpLayer::Serialize(CRecordArchive& archive) {
+    CUdpLayer::Serialize(archive);
+    archive(payloadType_, sequenceNumber_, timestamp_, packet_, payload_, ssrc_, telephoneEvent_);
+}
+
+Bytes CRtpLayer::BytesOf(Region region) const {
+    ByteCursor frame(GetData());
+    frame.Skip(region.offset);
+    return frame.TakeBytes(region.length);
+}
+
+bool CRtpLayer::MatchTelephoneEvent(const CTsqEvent& event) const {
+    const std::string_view name = GetTelephoneEventName(telephoneEvent_);
+    if (name.empty()) {
+        return event.CompareSigned(telephoneEvent_);
+    }
+    // Saved filters spell it in lower case.
+    return event.CompareText(name == "Flash" ? "flash" : name);
+}
+
+}  // namespace tamsor

@@ -1,0 +1,80 @@
+// The layer of a signalling protocol: a UDP or TCP layer joined with the protocol's own record, so that
+// a protocol that runs over both is written once. The record class provides
+//
+//     static constexpr LayerTypeId kTypeId;
+//     static constexpr std::string_view kMarker;
+//     void Fill(const FillInput& input);
+//     std::optional<bool> Match(const CTsqEvent& event) const;  // nothing: the transport answers
+//     void Count(CTrafficStatistics& statistics) const;
+//     Handle<CCallMessage> CreateCallMessage(const CLayer& layer, CallMessageMode mode) const;
+//     bool HasMediaChannels() const;
+//     void Serialize(CRecordArchive& archive);
+//
+// and may provide `std::string ComposeSummary() const` to replace the decoder's summary.
+#pragma once
+
+#include "engine/layers/call_message.h"
+#include "engine/layers/decoding/fill_input.h"
+#include "engine/layers/network/transport_layers.h"
+
+namespace tamsor {
+
+template <class Transport, class Info>
+class CApplicationLayer final : public Transport {
+public:
+    using Transport::Transport;
+
+    void Fill(const FillInput& input) { info_.Fill(input); }
+    const Info& GetInfo() const { return info_; }
+
+    LayerTypeId GetTypeId() const override { return Info::kTypeId; }
+
+    void SetSummaryText(std::string_view text) override {
+        if constexpr (requires { info_.ComposeSummary(); }) {
+            Transport::SetSummaryText(info_.ComposeSummary());
+        } else {
+            Transport::SetSummaryText(text);
+        }
+    }
+
+    bool Match(const CTsqEvent& event) const override {
+        const std::optional<bool> answer = info_.Match(event);
+        return answer ? *answer : Transport::Match(event);
+    }
+
+    void UpdateStatistics(CTrafficStatistics& statistics) const override {
+        info_.Count(statistics);
+        Transport::UpdateStatistics(statistics);
+    }
+
+    Handle<CCallMessage> CreateCallMessage(CallMessageMode mode) const override {
+        return info_.CreateCallMessage(*this, mode);
+    }
+
+    bool HasMediaChannels() const override { return info_.HasMediaChannels(); }
+
+private:
+    std::string_view GetMarker() const override { return Info::kMarker; }
+
+    void Serialize(CRecordArchive& archive) override {
+        Transport::Serialize(archive);
+        info_.Serialize(archive);
+    }
+
+    Info info_;
+};
+
+// The protocol's record of a layer, whichever transport carried it; null for another protocol's layer.
+template <class Info>
+const Info* GetLayerInfo(const CLayer& layer) {
+    if (layer.GetTypeId() != Info::kTypeId) {
+        return nullptr;
+    }
+    if (const auto* overUdp = dynamic_cast<const CApplicationLayer<CUdpLayer, Info>*>(&layer)) {
+        return &overUdp->GetInfo();
+    }
+    const auto* overTcp = dynamic_cast<const CApplicationLayer<CTcpLayer, Info>*>(&layer);
+    return overTcp ? &overTcp->GetInfo() : nullptr;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,195 @@
+#include "engine/layers/sip/sip_layer.h"
+
+#include "engine/base/record_archive.h"
+#include "engine/base/traffic_statistics.h"
+#include "engine/layers/filter/tsq_event.h"
+#include "engine/layers/sip/sip_media_reader.h"
+#include "libs/decode/text_scan.h"
+
+namespace tamsor {
+namespace {
+
+using Id = FilterCriterionId;
+
+constexpr std::size_t kMaxResponseCodeLength = 7;
+constexpr std::uint32_t kFirstErrorCode = 400;
+
+struct Method {
+    FieldId field;
+    SipMethodId id;
+    std::optional<FilterCriterionId> criterion;
+    std::optional<TrafficCounter> counter;
+};
+
+constexpr Method kMethods[] = {
+    {FieldId::SipResponse, SipMethodId::Response},
+    {FieldId::SipInvite, SipMethodId::Invite, Id::SipInvite, TrafficCounter::SipInvites},
+    {FieldId::SipAck, SipMethodId::Ack, Id::SipAck, TrafficCounter::SipAcks},
+    {FieldId::SipCancel, SipMethodId::Cancel, Id::SipCancel, TrafficCounter::SipCancels},
+    {FieldId::SipBye, SipMethodId::Bye, Id::SipBye, TrafficCounter::SipByes},
+    {FieldId::SipRegister, SipMethodId::Register, Id::SipRegister, TrafficCounter::SipRegisters},
+    {FieldId::SipOptions, SipMethodId::Options, Id::SipOptions},
+    {FieldId::SipSubscribe, SipMethodId::Subscribe, Id::SipSubscribe},
+    {FieldId::SipNotify, SipMethodId::Notify, Id::SipNotify},
+    {FieldId::SipPrack, SipMethodId::Prack, Id::SipPrack},
+    {FieldId::SipUpdate, SipMethodId::Update, Id::SipUpdate},
+    {FieldId::SipRefer, SipMethodId::Refer, Id::SipRefer},
+    {FieldId::SipInfo, SipMethodId::Info, Id::SipInquire},
+    {FieldId::SipOtherMethod, SipMethodId::Other},
+};
+
+struct ResponseClass {
+    std::uint32_t hundreds;
+    FilterCriterionId criterion;
+    TrafficCounter counter;
+};
+
+constexpr ResponseClass kResponseClasses[] = {
+    {1, Id::Sip1xx, TrafficCounter::Sip1xx},      {2, Id::Sip2xx, TrafficCounter::Sip2xx},
+    {3, Id::Sip3xx, TrafficCounter::Sip3xx},      {4, Id::Sip4xx, TrafficCounter::Sip4xxError},
+    {5, Id::Sip5xx, TrafficCounter::Sip5xxError}, {6, Id::Sip6xx, TrafficCounter::Sip6xxError},
+};
+
+bool MatchMethodOrClass(FilterCriterionId criterion, SipMethodId method, std::uint32_t responseCode) {
+    for (const Method& row : kMethods) {
+        if (row.criterion == criterion) {
+            return row.id == method;
+        }
+    }
+    for (const ResponseClass& row : kResponseClasses) {
+        if (row.criterion == criterion) {
+            return row.hundreds == responseCode / 100;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void CSipInfo::Fill(const FillInput& input) {
+    CSipMediaReader media(media_, input.dynamicPorts, callId_);
+    for (DecodedFields rest = input.fields; !rest.empty(); rest = rest.subspan(1)) {
+        if (rest.front().id == FieldId::UnrecognisedMessage) {
+            method_ = SipMethodId::None;
+            return;
+        }
+        if (!ReadMessageField(rest.front()) && !media.Read(rest) && !ReadIsupField(rest.front())) {
+            break;
+        }
+    }
+    media.Finish();
+}
+
+bool CSipInfo::ReadMessageField(const DecodedField& field) {
+    const std::string_view text = field.text.substr(0, kMaxTextLength);
+    switch (field.id) {
+    case FieldId::SipTo:
+        to_ = text;
+        return true;
+    case FieldId::SipFrom:
+        from_ = text;
+        return true;
+    case FieldId::SipCallId:
+        callId_ = text;
+        return true;
+    case FieldId::SipCSeq:
+        cseq_ = text;
+        return true;
+    case FieldId::SipRequestUri:
+        requestUri_ = text;
+        return true;
+    case FieldId::SipResponseCode:
+        responseCode_ = decode::LeadingDecimal(text.substr(0, kMaxResponseCodeLength));
+        return true;
+    default:
+        break;
+    }
+    for (const Method& method : kMethods) {
+        if (method.field == field.id) {
+            method_ = method.id;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CSipInfo::ReadIsupField(const DecodedField& field) {
+    if (field.id == FieldId::IsupMessageType && !isup_) {
+        isup_ = std::make_unique<CIsupInfo>();
+    }
+    // Parameters without a message are passed over.
+    return isup_ ? isup_->Read(field) : CIsupInfo().Read(field);
+}
+
+std::optional<bool> CSipInfo::Match(const CTsqEvent& event) const {
+    if (event.GetProtocolId() == FilterProtocolId::Sip) {
+        return MatchSipCriterion(event);
+    }
+    if (event.GetProtocolId() == FilterProtocolId::Ss7 && isup_) {
+        return event.GetFieldId() == Id::Ss7Frames || event.GetFieldId() == Id::IsupFrames ||
+               isup_->Match(event);
+    }
+    return std::nullopt;
+}
+
+bool CSipInfo::MatchSipCriterion(const CTsqEvent& event) const {
+    switch (event.GetFieldId()) {
+    case Id::SipPackets:
+        return true;
+    case Id::SipT:
+        return isup_ != nullptr;
+    case Id::SipFrom:
+        return event.CompareText(from_);
+    case Id::SipTo:
+        return event.CompareText(to_);
+    case Id::SipCallId:
+        return event.CompareText(callId_);
+    case Id::SipRequestUri:
+        return event.CompareText(requestUri_);
+    case Id::SipSequenceNumber:
+        return event.CompareText(cseq_);
+    case Id::SipError:
+        return responseCode_ >= kFirstErrorCode;
+    case Id::SipResponseCode:
+        return method_ == SipMethodId::Response && event.CompareUnsigned(responseCode_);
+    case Id::SipMediaEndpoint:
+        return MatchMediaEndpoint(event, media_);
+    case Id::SipSdpIpAddress:
+        return MatchMediaAddress(event, media_);
+    case Id::SipSdpPortNumber:
+        return MatchMediaPort(event, media_);
+    default:
+        return MatchMethodOrClass(event.GetFieldId(), method_, responseCode_);
+    }
+}
+
+void CSipInfo::Count(CTrafficStatistics& statistics) const {
+    statistics.Add(TrafficCounter::SipPackets);
+    for (const Method& method : kMethods) {
+        if (method.id == method_ && method.counter) {
+            statistics.Add(*method.counter);
+        }
+    }
+    for (const ResponseClass& responseClass : kResponseClasses) {
+        if (responseClass.hundreds == responseCode_ / 100) {
+            statistics.Add(responseClass.counter);
+        }
+    }
+}
+
+Handle<CCallMessage> CSipInfo::CreateCallMessage(const CLayer& layer, CallMessageMode) const {
+    auto message = MakeHandle<CCallMessage>(CallMessageKind::Sip, layer.GetName(), callId_);
+    message->mediaEndpoints = media_;
+    if (method_ == SipMethodId::Invite) {
+        message->startsCall = true;
+        message->calledParty = to_;
+        message->callingParty = from_;
+    }
+    return message;
+}
+
+void CSipInfo::Serialize(CRecordArchive& archive) {
+    archive(to_, from_, cseq_, callId_, responseCode_, method_, media_, isup_, requestUri_);
+}
+
+}  // namespace tamsor
