@@ -26,8 +26,8 @@ PreferenceValues CFrameListPrefs::Table() {
 
 void CFrameListPrefs::Load() {
     CValueGroup::Load();
-    if (timeDisplay > TimeDisplay::DeltaToBase) {
-        timeDisplay = TimeDisplay::DateAndTime;
+    if (timeDisplay > TimeFormat::DeltaToBase) {
+        timeDisplay = TimeFormat::DateAndTime;
     }
     if (!StoredWidthsAreCurrent()) {
         SetDefaultColumnWidths();

@@ -3,20 +3,13 @@
 #pragma once
 
 #include "app/settings/store/preference_group.h"
+#include "engine/base/frame_time.h"
 #include "engine/calls/media_settings.h"
 
 namespace tamsor {
 
-// Any other stored number behaves as DateAndTime.
-enum class TimeDisplay : std::uint32_t {
-    DateAndTime = 0,
-    Absolute = 1,
-    DeltaToPrevious = 2,
-    DeltaToBase = 3
-};
-
 struct FrameListSettings {
-    TimeDisplay timeDisplay = TimeDisplay::DateAndTime;
+    TimeFormat timeDisplay = TimeFormat::DateAndTime;
     bool autoScrollFrame = true;
     ColumnWidths columnWidths = {80, 145, 180, 100, 85, 85, 70, 70, 150};
 };

@@ -56,7 +56,7 @@ TEST_F(PreferencesTest, ExitSavesEverythingButTheHiddenOptions) {
         CTsqPreferenceManager preferences;
         preferences.ladderControl.autoDiscover = false;
         preferences.decodeTreeView.colors[15] = 0x123456;
-        preferences.frameList.timeDisplay = TimeDisplay::DeltaToBase;
+        preferences.frameList.timeDisplay = TimeFormat::DeltaToBase;
         preferences.callList.statsColumnWidths = {11, 12};
         preferences.hiddenOptions.showCpuMeter = true;
         preferences.hiddenOptions.Write();
@@ -72,7 +72,7 @@ TEST_F(PreferencesTest, ExitSavesEverythingButTheHiddenOptions) {
     CTsqPreferenceManager preferences;
     EXPECT_FALSE(preferences.ladderControl.autoDiscover);
     EXPECT_EQ(preferences.decodeTreeView.colors[15], 0x123456u);
-    EXPECT_EQ(preferences.frameList.timeDisplay, TimeDisplay::DeltaToBase);
+    EXPECT_EQ(preferences.frameList.timeDisplay, TimeFormat::DeltaToBase);
     EXPECT_THAT(preferences.callList.statsColumnWidths, ElementsAre(11, 12));
     EXPECT_TRUE(preferences.hiddenOptions.showCpuMeter);
     EXPECT_FALSE(preferences.hiddenOptions.showCorvomux);
