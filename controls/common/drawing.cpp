@@ -20,11 +20,6 @@ double Luminance(const QColor& color) {
     return 0.2126 * Linear(color.redF()) + 0.7152 * Linear(color.greenF()) + 0.0722 * Linear(color.blueF());
 }
 
-double Contrast(const QColor& a, const QColor& b) {
-    const double ratio = (Luminance(a) + 0.05) / (Luminance(b) + 0.05);
-    return std::max(ratio, 1 / ratio);
-}
-
 QColor Mix(const QColor& from, const QColor& to, int percent) {
     const auto mix = [percent](int a, int b) { return a + (b - a) * percent / 100; };
     return {mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue())};
@@ -38,6 +33,11 @@ QFont ControlFont(const QString& name, const QString& fallback, int tenthsOfPoin
     // Widths that are not fitted to the screen's pixel grid hold at every scale.
     font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double ratio = (Luminance(a) + 0.05) / (Luminance(b) + 0.05);
+    return std::max(ratio, 1 / ratio);
 }
 
 QColor Legible(const QColor& color, const QColor& other, double contrast) {

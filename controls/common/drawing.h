@@ -19,7 +19,8 @@ inline uint ToBgr(const QColor& color) {
     return color.red() | color.green() << 8 | color.blue() << 16;
 }
 
-// Ratios of luminance, as accessibility guidelines define them.
+// The ratio of two luminances, from 1 to 21, as accessibility guidelines define it.
+double Contrast(const QColor& a, const QColor& b);
 constexpr double kLineContrast = 3.0;
 constexpr double kTextContrast = 4.5;
 

@@ -28,7 +28,7 @@ GraphPainter::GraphPainter(QPainter& painter, const GraphModel& model, const Gra
       colors_(colors),
       baseline_(ValueAxis{.plot = plot_, .firstQuadrant = model.firstQuadrant}.Baseline()),
       dotsPerPixel_(painter.deviceTransform().m11()),
-      hasRasterOperations_(painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {}
+      hasRasterOperations_(painter.paintEngine()->type() == QPaintEngine::Raster) {}
 
 void GraphPainter::DrawGraph() {
     DrawFrame();

@@ -97,6 +97,7 @@ void CJwGraphCtrl::Zoom() {
     const auto [start, end] = std::minmax(selectedPixels_->start, selectedPixels_->end);
     const GraphRange range{DisplaySampleAt(start), DisplaySampleAt(end)};
     if (range.Width() > 0) {
+        overlays_.selection.reset();
         selectedPixels_.reset();
         zoomed_ = true;
         Display(range);

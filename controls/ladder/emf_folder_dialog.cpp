@@ -72,6 +72,7 @@ EmfFolderDialog::EmfFolderDialog(LadderPageSize suggested, QWidget* parent)
     if (auto* newFolder = findChild<QToolButton*>("newFolderButton")) {
         newFolder->setText("Make New Folder");
         newFolder->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        newFolder->setFixedWidth(newFolder->sizeHint().width());
     }
     // Qt greys "OK" out for a folder that does not exist; accept() says what is wrong instead.
     auto* folderEdit = findChild<QLineEdit*>("fileNameEdit");

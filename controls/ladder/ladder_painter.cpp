@@ -11,8 +11,12 @@ namespace {
 
 constexpr QColor kOrange(216, 108, 0);
 constexpr QColor kHatch(0, 255, 255);
-// Arrows cross the bands, so a band must be further from their colour than plain text needs to be.
-constexpr double kBandContrast = 7.0;
+constexpr double kPaleBandContrast = 15.0;
+
+// A band that would swallow the arrows across it, such as a dark one on a white page, fades to a tint.
+QColor BandColor(const QColor& color, const QColor& ink) {
+    return Contrast(color, ink) >= kTextContrast ? color : Legible(color, ink, kPaleBandContrast);
+}
 
 QPolygon Corners(const Box& box) {
     return QList<QPoint>{
@@ -56,7 +60,7 @@ void LadderPainter::DrawLadder() {
 void LadderPainter::DrawEventPairBands() {
     for (const LadderEventPair& pair : layout_.Model().PairsWithin(layout_.FirstRow(), layout_.EndRow())) {
         if (const Box band = layout_.Band(pair); !band.IsEmpty()) {
-            canvas_.Fill(band, Legible(pair.color, colors_.text, kBandContrast));
+            canvas_.Fill(band, BandColor(pair.color, colors_.text));
         }
     }
 }

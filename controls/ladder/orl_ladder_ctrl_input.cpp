@@ -22,6 +22,8 @@ std::optional<LadderButton> ToLadderButton(Qt::MouseButton button) {
 }
 
 void FitBar(QScrollBar& bar, int count, int perPage) {
+    // Each change of range would queue a new layout of the scroll area, one for every event added.
+    const QSignalBlocker blocker(bar);
     bar.setRange(0, std::max(count - perPage, 0));
     bar.setPageStep(perPage);
     bar.setEnabled(count > perPage);

@@ -31,10 +31,11 @@ LadderLayout COrlLadderCtrl::ScreenLayout() const {
 
 LadderColors COrlLadderCtrl::ScreenColors() const {
     const QColor background = GetBackColor();
-    const bool arrowShows = Legible(arrowColor_, background, kLineContrast).rgb() == arrowColor_.rgb();
+    // Black is the default; a dark palette gets its own ink instead.
+    const bool arrowVanishes = arrowColor_ == Qt::black && Contrast(arrowColor_, background) < kLineContrast;
     return {.background = background,
             .text = GetForeColor(),
-            .arrow = arrowShows || arrowColor_ != Qt::black ? arrowColor_ : GetForeColor(),
+            .arrow = arrowVanishes ? GetForeColor() : arrowColor_,
             .arrowHead = Qt::black,
             .hot = Legible(hotColor_, background, kLineContrast),
             .selected = Legible(kSelectionColor, background, kLineContrast)};

@@ -1,0 +1,190 @@
+#include <gmock/gmock.h>
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <numeric>
+
+#include "controls/graph/graph_scales.h"
+#include "controls/graph/jw_graph_ctrl.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor {
+namespace {
+
+class GraphControl : public testing::Test {
+protected:
+    GraphControl() { graph.resize(600, 200); }
+
+    QString WriteVoice(std::string_view bytes) {
+        test::WriteFile(temp / "voice.pcm", bytes);
+        return (temp / "voice.pcm").c_str();
+    }
+    // Sample i has the value i.
+    void LoadRamp(int count) {
+        std::vector<qint16> samples(count);
+        std::iota(samples.begin(), samples.end(), 0);
+        graph.SetPCMFileExt(WriteVoice({reinterpret_cast<const char*>(samples.data()), samples.size() * 2}),
+                            2, 16);
+    }
+    std::pair<int, int> Display() const { return {graph.GetDisplayMin(), graph.GetDisplayMax()}; }
+    QPoint InPlot(int x) const { return {graph.Layout().plot.left + x, graph.Layout().plot.top + 2}; }
+    void Drag(int from, int to) {
+        QTest::mousePress(&graph, Qt::LeftButton, {}, InPlot(from));
+        QTest::mouseMove(&graph, InPlot(to));
+        QTest::mouseRelease(&graph, Qt::LeftButton, {}, InPlot(to));
+    }
+
+    test::TempFolder temp;
+    CJwGraphCtrl graph;
+};
+
+TEST_F(GraphControl, ATooHighSetNumberAddsOneSetAndNoPoint) {
+    graph.AddDataPoint(0, 0, 1);
+    graph.SetDataPointByX(1, 10, 2);
+    graph.AddDataPoint(5, 0, 3);
+    ASSERT_EQ(graph.Model().sets.size(), 3U);
+    EXPECT_EQ(graph.Model().sets[2].Count(), 0);
+
+    graph.ClearPoints(0, false);
+    EXPECT_EQ(graph.Model().sets[0].Count(), 11);
+    EXPECT_FALSE(graph.GetDataColor(2).isValid());
+}
+
+TEST_F(GraphControl, DisplayRangeCommands) {
+    graph.SetTicLimits(400, 10);
+    graph.OffsetData(1000);
+    EXPECT_EQ(Display(), std::pair(980, 1380));
+    graph.SetDisplayRange(100, 200);
+    graph.Zoom();
+    graph.ZoomOut();
+    EXPECT_EQ(Display(), std::pair(50, 250));
+    graph.SetAlignment(0, 70);
+    EXPECT_EQ(graph.ReAlign(), 70);
+    EXPECT_EQ(Display(), std::pair(70, 270));
+    graph.Restore();
+    EXPECT_EQ(Display(), std::pair(980, 1380));
+}
+
+TEST_F(GraphControl, LoadsVoiceWithTheColoursAndJitterItAsksFor) {
+    graph.SetDefaultColor(Qt::white);
+    QObject::connect(&graph, &CJwGraphCtrl::GetFrameProperties, [this] {
+        graph.ResetTransitionArrays();
+        for (const auto& [sample, color] : {std::pair(80, Qt::blue), {80, Qt::red}, {160, Qt::green}}) {
+            graph.SetStateTransitionBoundary(sample);
+            graph.SetFrameDataColor(color);
+        }
+        graph.SetJitter(30);
+        graph.SetJitterTransitionBoundary(100);
+    });
+    const QSignalSpy progress(&graph, &CJwGraphCtrl::PCMLoadProgress);
+
+    LoadRamp(20001);
+
+    EXPECT_EQ(progress, (QList<QVariantList>{{20000}}));
+    EXPECT_EQ(graph.GetLengthInSec(), 3);
+    EXPECT_EQ(Display(), std::pair(0, 20001));
+    const CGraphDataSet& voice = graph.Model().sets.at(0);
+    EXPECT_EQ(voice.limitY, 20000);
+    for (const auto& [sample, color] :
+         {std::pair(79, Qt::white), {80, Qt::red}, {159, Qt::red}, {160, Qt::green}}) {
+        EXPECT_EQ(voice.SampleColor(sample), QColor(color).rgb()) << sample;
+    }
+    const CGraphDataSet& jitter = graph.Model().sets.at(1);
+    EXPECT_EQ(std::pair(jitter.PointAt(99).y, jitter.PointAt(100).y), std::pair(0LL, 30LL));
+    EXPECT_EQ(jitter.limitY, 250);
+}
+
+TEST_F(GraphControl, LoadsOnlyReadableFilesOfAKnownFormat) {
+    const QSignalSpy asked(&graph, &CJwGraphCtrl::GetFrameProperties);
+    graph.SetPCMFileExt((temp / "missing").c_str(), 2, 16);
+    graph.SetPCMFileExt(WriteVoice(""), 2, 16);
+    graph.SetPCMFileExt(WriteVoice("abcd"), 0, 16);
+    graph.SetPCMFileExt(WriteVoice("abcd"), 4, 32);
+    EXPECT_TRUE(graph.Model().sets.empty());
+
+    graph.SetPCMFileExt(WriteVoice("\x05\x80"), 1, 8);
+    EXPECT_EQ(graph.Model().sets.at(0).PointAt(1), (GraphPoint{1, -128}));
+    EXPECT_EQ(graph.Model().limitY, 128);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(GraphControl, EchoWindowsArePaddedWithTheLastSample) {
+    EXPECT_TRUE(graph.MeasureEcho(0, 1).empty());
+    LoadRamp(16000);
+
+    std::vector<qint16> expected(5000, 15999);
+    std::iota(expected.begin(), expected.begin() + 1000, 15000);
+    EXPECT_TRUE(std::ranges::equal(graph.MeasureEcho(1.875F, 2.5F), expected));
+    EXPECT_EQ(graph.GetEchoDataSetSize(), 5000);
+
+    EXPECT_TRUE(graph.MeasureEcho(1.5F, 1.0F).empty());
+    EXPECT_EQ(graph.GetEchoDataSetSize(), 0);
+}
+
+TEST_F(GraphControl, ADragSelectsSamplesToZoomInto) {
+    graph.SetTicMarks({.countY = 1});
+    const Box plot = graph.Layout().plot;
+    LoadRamp(plot.Width() * 10);
+    QSignalSpy selections(&graph, &CJwGraphCtrl::SelectionMade);
+
+    Drag(200, 200);
+    graph.Zoom();
+    EXPECT_FALSE(graph.GetZoomed());
+
+    Drag(300, 100);
+    EXPECT_EQ(selections.last(), (QVariantList{plot.left + 100, plot.left + 300, 1000, 3000}));
+    graph.Zoom();
+    EXPECT_EQ(Display(), std::pair(1000, 3000));
+
+    Drag(0, plot.Width() + 5);
+    EXPECT_EQ(selections.last().mid(2), (QVariantList{1000, 3000}));
+}
+
+TEST_F(GraphControl, ButtonsAndDoubleClicks) {
+    graph.AddControlButton(6, "Play All");
+    graph.AddControlButton(4, "Stop");
+    LoadRamp(1000);
+    const QSignalSpy buttons(&graph, &CJwGraphCtrl::ControlButtonCllicked);
+    const QSignalSpy selections(&graph, &CJwGraphCtrl::SelectionMade);
+    const QSignalSpy marks(&graph, &CJwGraphCtrl::AlignmentMarkAdded);
+
+    QTest::mouseClick(&graph, Qt::LeftButton, {}, graph.Layout().buttons.at(1).Center());
+    graph.SetFeatures({.drag = false, .align = true});
+    QTest::mouseDClick(&graph, Qt::LeftButton, {}, InPlot(100));
+
+    EXPECT_EQ(buttons, (QList<QVariantList>{{4}}));
+    EXPECT_TRUE(selections.isEmpty());
+    EXPECT_EQ(marks, (QList<QVariantList>{{100 * 1000 / graph.Layout().plot.Width()}}));
+}
+
+TEST_F(GraphControl, OverlaysInvertThePictureAndLeaveNoTrace) {
+    LoadRamp(1000);
+    const QImage plain = graph.grab().toImage();
+    graph.Select(CJwGraphCtrl::Unit::Samples, 0, 500);
+    graph.SetTrackLine(900);
+    EXPECT_EQ(graph.grab().toImage().pixelColor(InPlot(20)), Qt::white);
+
+    graph.Restore();
+    graph.SetTrackLine(CJwGraphCtrl::kNoTrackLine);
+    EXPECT_EQ(graph.grab().toImage(), plain);
+}
+
+TEST_F(GraphControl, PrintsRulerTicsUnderTheirSamples) {
+    constexpr int kScale = 6;
+    graph.EnableTimeDisplay(true);
+    LoadRamp(16000);
+    QImage paper(graph.size() * kScale, QImage::Format_RGB32);
+    paper.setDotsPerMeterY(qRound(600 / 0.0254));
+    QPainter painter(&paper);
+    graph.PrintContents(painter, paper.rect());
+
+    const Box plot = graph.Layout().plot;
+    for (const GraphTic& tic : TimeRulerTics({0, 16000}, plot)) {
+        const QPointF onTic(tic.position + 0.5, plot.bottom + 12);
+        EXPECT_EQ(paper.pixelColor((onTic * kScale).toPoint()), Qt::black) << tic.label.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tamsor
