@@ -88,7 +88,8 @@ void CWindowEngineHost::PlayBeep(int hertz, int milliseconds) {
 
 std::unique_ptr<CProgress> CWindowEngineHost::CreateProgress(const std::string& title,
                                                              const std::string& buttonText) {
-    return std::make_unique<CProgressWnd>(nullptr, ToQString(title), false, ToQString(buttonText));
+    return std::make_unique<CProgressWnd>(usableWindow_, ToQString(title), false, ToQString(buttonText),
+                                          usableWindow_ ? Qt::NonModal : Qt::ApplicationModal);
 }
 
 }  // namespace tamsor

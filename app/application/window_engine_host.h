@@ -29,6 +29,10 @@ public:
     std::unique_ptr<CProgress> CreateProgress(const std::string& title,
                                               const std::string& buttonText) override;
 
+    // Progress windows block all input, unless a window is named here that guards its own commands
+    // meanwhile.
+    void SetUsableWindow(QWidget* window) { usableWindow_ = window; }
+
 signals:
     void TriggerFired(const QString& text);
     void StopCaptureRequested();
@@ -39,6 +43,7 @@ private:
     void DeliverTriggerText();
     void PlayBeep(int hertz, int milliseconds);
 
+    QWidget* usableWindow_ = nullptr;
     // The first is on the screen.
     std::deque<Message> postedMessages_;
     // A trigger can fire on every frame; only its latest text is worth showing.

@@ -6,9 +6,9 @@ namespace tamsor {
 enum class Activity {
     Idle,
     Capturing,
-    // A load or an import.
+    // A load, a merge or an import.
     Loading,
-    // A re-decode or a merge. The stored frames are in transit, so it is never cut short.
+    // A re-decode. The stored frames are in transit, so it is never cut short.
     Reprocessing,
 };
 

@@ -1,5 +1,7 @@
 #include "app/commands/command_table.h"
 
+#include <algorithm>
+
 namespace tamsor {
 namespace {
 
@@ -102,6 +104,11 @@ constexpr CommandInfo kCommands[] = {
 
 std::span<const CommandInfo> CommandTable() {
     return kCommands;
+}
+
+const CommandInfo& GetCommandInfo(CommandId id) {
+    return *std::find_if(std::begin(kCommands), std::end(kCommands),
+                         [id](const CommandInfo& info) { return info.id == id; });
 }
 
 }  // namespace tamsor

@@ -20,5 +20,6 @@ struct CommandInfo {
 };
 
 std::span<const CommandInfo> CommandTable();
+const CommandInfo& GetCommandInfo(CommandId id);
 
 }  // namespace tamsor

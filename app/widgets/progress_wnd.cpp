@@ -22,7 +22,8 @@ constexpr std::string_view kSettingsKey = "Settings";
 
 }  // namespace
 
-CProgressWnd::CProgressWnd(QWidget* parent, const QString& title, bool topmost, const QString& buttonText)
+CProgressWnd::CProgressWnd(QWidget* parent, const QString& title, bool topmost, const QString& buttonText,
+                           Qt::WindowModality modality)
     : QDialog(parent ? parent : QApplication::activeWindow()),
       title_(title),
       text_(new QLabel),
@@ -30,7 +31,7 @@ CProgressWnd::CProgressWnd(QWidget* parent, const QString& title, bool topmost, 
       cancelButton_(new QPushButton(buttonText)) {
     setWindowTitle(title);
     setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    setWindowModality(Qt::ApplicationModal);
+    setWindowModality(modality);
     setCursor(Qt::BusyCursor);
     setMinimumWidth(kWidth);
 

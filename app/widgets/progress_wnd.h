@@ -12,14 +12,15 @@ class QPushButton;
 namespace tamsor {
 
 // Shows the progress of a long operation that runs on the interface thread. It appears when it is
-// made, and the other windows take no input until it is hidden, cancelled or destroyed.
+// made; as a rule the other windows take no input until it is hidden, cancelled or destroyed.
 class CProgressWnd : public QDialog, public CProgress {
     Q_OBJECT
 
 public:
     // Without a parent it belongs to the active window.
     explicit CProgressWnd(QWidget* parent = nullptr, const QString& title = "Progress", bool topmost = false,
-                          const QString& buttonText = " Cancel ");
+                          const QString& buttonText = " Cancel ",
+                          Qt::WindowModality modality = Qt::ApplicationModal);
     ~CProgressWnd() override;
 
     void SetText(const std::string& text) override;

@@ -1,0 +1,135 @@
+#include "app/application/tamsorix_app.h"
+
+#include <QStatusBar>
+#include <utility>
+
+#include "aboutbox/about_library.h"
+#include "app/application/automation.h"
+#include "app/document/tamsor_ux_doc.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/trigger_window.h"
+#include "app/settings/store/tsq_preference_manager.h"
+#include "app/widgets/message_box.h"
+#include "engine/base/registry_key.h"
+#include "engine/layers/protocol_extension_manager.h"
+
+namespace tamsor {
+namespace {
+
+constexpr char kDefaultHiddenSequence[] = "tamsorhiddenpanel";
+constexpr int kRefusalNoticeMs = 8000;
+
+constexpr char kListConflict[] =
+    "Warning!!!  You can not multi-Load and multi-Import\n"
+    "from the command line at the same time.  Since both\n"
+    "have been selected, neither will occur.";
+
+// Typed in the about box, it opens the hidden options.
+void RegisterHiddenSequence() {
+    CRegistryKey key;
+    key.Open(kOptionsKey, RegistryAccess::ReadOnly);
+    for (const char character : key.QueryString("HiddenOptionsSequence").value_or(kDefaultHiddenSequence)) {
+        Obx_AddBDChar(character);
+    }
+}
+
+void BringToFront(QWidget& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace
+
+CTamsorixApp::CTamsorixApp(CTamsorixCommandLineInfo commandLine) : commandLine_(std::move(commandLine)) {
+    CProtocolExtensionManager::Instance().CollectProtocols();
+    preferences_ = std::make_unique<CTsqPreferenceManager>();
+    RegisterHiddenSequence();
+}
+
+CTamsorixApp::~CTamsorixApp() {
+    // Windows, frames and settings all hold on to things that live in the extension libraries.
+    mainFrame_.reset();
+    document_.reset();
+    CFrameDatabase::Instance().Shutdown();
+    preferences_.reset();
+    CProtocolExtensionManager::Instance().Unload();
+}
+
+void CTamsorixApp::InitInstance() {
+    preferences_->callMergeMap.BindExtensionProtocols();
+    CreateMainFrame();
+    if (!commandLine_.automation) {
+        mainFrame_->showMaximized();
+    }
+    QMetaObject::invokeMethod(this, &CTamsorixApp::OpenCommandLineFiles, Qt::QueuedConnection);
+}
+
+void CTamsorixApp::CreateMainFrame() {
+    document_ = std::make_unique<CTamsorUxDoc>(commandLine_.displayFilterFile);
+    mainFrame_ = std::make_unique<CMainFrame>(*document_);
+    new CDocumentAutomation(*document_);
+
+    connect(mainFrame_.get(), &CMainFrame::Closed, this, &CTamsorixApp::Finished);
+    connect(&host_, &CWindowEngineHost::TriggerFired, this, &CTamsorixApp::ShowTrigger);
+    connect(&host_, &CWindowEngineHost::StopCaptureRequested, document_.get(), &CTamsorUxDoc::OnStopCapture);
+    connect(document_.get(), &CTamsorUxDoc::StatusChanged, this, [this] {
+        host_.SetUsableWindow(IsFileOperation(document_->GetActivity()) ? mainFrame_.get() : nullptr);
+    });
+}
+
+void CTamsorixApp::OpenCommandLineFiles() {
+    CCaptureLoader& loader = mainFrame_->Loader();
+    const bool conflict = commandLine_.loadList && commandLine_.importList;
+    const QStringList list = commandLine_.loadList.value_or(commandLine_.importList.value_or(QStringList()));
+    if (conflict) {
+        ShowWarning(mainFrame_.get(), kListConflict);
+    }
+    // A list would replace the single file as soon as that was read.
+    if (conflict || list.isEmpty()) {
+        if (!commandLine_.fileName.isEmpty()) {
+            loader.OnOpenDocument(commandLine_.fileName, ForeignOpen::Allowed);
+        }
+    } else if (commandLine_.loadList) {
+        loader.LoadFiles(list);
+    } else {
+        loader.ImportFileList(list);
+    }
+}
+
+void CTamsorixApp::OnRemoteCommand(const RemoteRequest& request) {
+    if (!mainFrame_ || CFrameDatabase::Instance().GetCaptureMode() != CaptureMode::Analysis) {
+        return;
+    }
+    BringToFront(*mainFrame_);
+    const QString path = request.text.trimmed();
+    if (request.kind == RemoteRequest::Kind::OpenFile && !path.isEmpty()) {
+        // The other process need not wait for a long load, or for the user's answer to a question.
+        QMetaObject::invokeMethod(
+            this, [this, path] { OpenRemoteFile(path); }, Qt::QueuedConnection);
+    }
+}
+
+void CTamsorixApp::OpenRemoteFile(const QString& path) {
+    if (document_->IsReadyForRequest()) {
+        mainFrame_->Loader().OnOpenDocument(path, ForeignOpen::Allowed);
+    } else {
+        mainFrame_->statusBar()->showMessage("Busy; not opened: " + path, kRefusalNoticeMs);
+    }
+}
+
+void CTamsorixApp::SaveAllModified() {
+    if (mainFrame_) {
+        mainFrame_->Saver().SaveModified();
+    }
+}
+
+void CTamsorixApp::ShowTrigger(const QString& text) {
+    if (!triggerWindow_) {
+        triggerWindow_ = new CTriggerWindow(mainFrame_.get());
+    }
+    triggerWindow_->ShowText(text);
+}
+
+}  // namespace tamsor

@@ -1,0 +1,53 @@
+// The analyzer from start to exit. Building it loads the extensions and then the preferences; destroying it
+// takes everything down in the reverse order. Interface thread only.
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "app/application/command_line_info.h"
+#include "app/application/single_instance.h"
+#include "app/application/window_engine_host.h"
+
+namespace tamsor {
+
+class CMainFrame;
+class CTamsorUxDoc;
+class CTriggerWindow;
+class CTsqPreferenceManager;
+
+class CTamsorixApp : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CTamsorixApp(CTamsorixCommandLineInfo commandLine);
+    ~CTamsorixApp() override;
+
+    // Shows the main window. The command line's files are read once the event loop runs.
+    void InitInstance();
+
+    // Null in a start that has only the capture-only window.
+    CMainFrame* MainFrame() const { return mainFrame_.get(); }
+
+    void OnRemoteCommand(const RemoteRequest& request);
+    void SaveAllModified();
+
+signals:
+    // The user has ended the program.
+    void Finished();
+
+private:
+    void CreateMainFrame();
+    void OpenCommandLineFiles();
+    void OpenRemoteFile(const QString& path);
+    void ShowTrigger(const QString& text);
+
+    CTamsorixCommandLineInfo commandLine_;
+    CWindowEngineHost host_;
+    std::unique_ptr<CTsqPreferenceManager> preferences_;
+    std::unique_ptr<CTamsorUxDoc> document_;
+    std::unique_ptr<CMainFrame> mainFrame_;
+    CTriggerWindow* triggerWindow_ = nullptr;
+};
+
+}  // namespace tamsor

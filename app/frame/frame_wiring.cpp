@@ -1,0 +1,13 @@
+#include "app/frame/frame_wiring.h"
+
+namespace tamsor {
+
+void WireMainFrame(CMainFrame& frame) {
+    WireDocumentCommands(frame);
+    WireFilterCommands(frame);
+    WireRecentSets(frame);
+    WireSettingPanes(frame);
+    WireFocusedPaneCommands(frame);
+}
+
+}  // namespace tamsor

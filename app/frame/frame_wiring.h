@@ -1,0 +1,17 @@
+// Ties the main window's commands, panes and document together. Each topic is one function in a file of its
+// own under wiring/, and one line in WireMainFrame.
+#pragma once
+
+namespace tamsor {
+
+class CMainFrame;
+
+void WireMainFrame(CMainFrame& frame);
+
+void WireDocumentCommands(CMainFrame& frame);
+void WireFilterCommands(CMainFrame& frame);
+void WireRecentSets(CMainFrame& frame);
+void WireSettingPanes(CMainFrame& frame);
+void WireFocusedPaneCommands(CMainFrame& frame);
+
+}  // namespace tamsor

@@ -1,0 +1,149 @@
+#include "app/frame/main_frame.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+
+#include "app/commands/help_commands.h"
+#include "app/document/tamsor_ux_doc.h"
+#include "app/frame/frame_wiring.h"
+#include "app/frame/main_status_bar.h"
+#include "app/frame/refresh_pump.h"
+#include "app/frame/tamsor_ux_view.h"
+#include "app/settings/store/tsq_preference_manager.h"
+#include "app/widgets/qt_conversions.h"
+#include "app/widgets/view_control_bar.h"
+#include "engine/base/version_info.h"
+
+namespace tamsor {
+namespace {
+
+// Of the screen, for the window when it is not maximized.
+constexpr qreal kNormalSize = 0.9;
+
+QStringList LocalFiles(const QMimeData& data) {
+    QStringList paths;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
+}
+
+DockingPanes CreatePanes(QWidget* window) {
+    return {new CViewControlBar("Frame List", new QWidget, window),
+            new CViewControlBar("Frame Decode", new QWidget, window),
+            new CViewControlBar("Data Decode", new QWidget, window),
+            new CViewControlBar("Watch", new QWidget, window)};
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
+    : document_(document),
+      saver_(document),
+      loader_(document, saver_, pluginFolder),
+      filters_(document),
+      commands_(this),
+      menus_(BuildMainMenus(*menuBar(), commands_)),
+      toolBar_(new CMainToolBar(commands_, this)),
+      statusBar_(new CMainStatusBar(thePreferences().hiddenOptions.showCpuMeter, this)),
+      pump_(new CRefreshPump(document, this)),
+      mainView_(new CTamsorUxView(this)),
+      panes_(CreatePanes(this)) {
+    addToolBar(toolBar_);
+    setStatusBar(statusBar_);
+    setCentralWidget(mainView_);
+    setAcceptDrops(true);
+    resize(screen()->availableSize() * kNormalSize);
+    layout_ = std::make_unique<CPaneLayout>(*this, panes_);
+    layout_->Restore();
+
+    connect(&document, &CTamsorUxDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
+    connect(&document, &CTamsorUxDoc::StatusChanged, this, &CMainFrame::UpdateStatus);
+    connect(&document, &CTamsorUxDoc::ViewsCleared, pump_, &CRefreshPump::Restart);
+    BindWindowCommands();
+    WireMainFrame(*this);
+    UpdateTitle();
+    UpdateStatus();
+}
+
+// The views go first, while the commands that they report to still exist.
+CMainFrame::~CMainFrame() {
+    layout_.reset();
+    qDeleteAll(QList<QWidget*>{mainView_, panes_.watch, panes_.dataDecode, panes_.decode, panes_.frameList});
+}
+
+void CMainFrame::BindWindowCommands() {
+    using enum CommandId;
+    commands_.BindVisibility(ShowToolBar, toolBar_);
+    commands_.BindVisibility(ShowStatusBar, statusBar_);
+    commands_.BindVisibility(ShowCallTabs, mainView_);
+    commands_.BindVisibility(ShowFrameList, panes_.frameList);
+    commands_.BindVisibility(ShowFrameDecode, panes_.decode);
+    commands_.BindVisibility(ShowDataDecode, panes_.dataDecode);
+    commands_.BindVisibility(ShowWatch, panes_.watch);
+    commands_.Bind(ResetPositions, [this] { layout_->RecalcPaneLayout(); });
+    commands_.Bind(Exit, [this] { close(); });
+    for (const CommandId id : kHelpCommands) {
+        commands_.Bind(id, [this, id] { RouteHelpCommand(id, this); });
+    }
+}
+
+void CMainFrame::UpdateTitle() {
+    // Qt takes "[*]" in a title for a placeholder unless it is doubled.
+    setWindowTitle(WindowTitlePrefix() + ' ' + QString(document_.GetTitle()).replace("[*]", "[*][*]"));
+}
+
+void CMainFrame::UpdateStatus() {
+    commands_.SetActivity(document_.GetActivity());
+    statusBar_->SetActivity(document_.GetActivity());
+    statusBar_->SetStateText(document_.GetStatusText());
+}
+
+// The window manager's menu is not ours to extend, so the Help entries join the menu of the bars.
+QMenu* CMainFrame::createPopupMenu() {
+    QMenu* menu = QMainWindow::createPopupMenu();
+    AppendHelpMenu(*menu, this);
+    return menu;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (document_.IsInsideFileOperation()) {
+        document_.StopThen([this] { close(); });
+        return;
+    }
+    document_.OnStopCapture();
+    if (saver_.SaveModified()) {
+        layout_->Save();
+        event->accept();
+        emit Closed();
+    }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (document_.IsReadyForRequest() && !LocalFiles(*event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The program that the files come from waits until this handler returns.
+    const QStringList paths = LocalFiles(*event->mimeData());
+    QMetaObject::invokeMethod(
+        this, [this, paths] { loader_.LoadFiles(paths); }, Qt::QueuedConnection);
+}
+
+QString WindowTitlePrefix() {
+    CVersionInfo version;
+    version.Open();
+    return ToQString(version.GetValue("ProductName")) + " -";
+}
+
+}  // namespace tamsor

@@ -1,0 +1,73 @@
+// The analyzer's main window. It owns the commands, the bars and the panes, and shows the document's state.
+// What ties them together is set up by topic, in the functions of frame_wiring.h.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "app/commands/command_set.h"
+#include "app/commands/main_menus.h"
+#include "app/document/capture_loader.h"
+#include "app/document/capture_saver.h"
+#include "app/document/filter_commands.h"
+#include "app/frame/pane_layout.h"
+
+namespace tamsor {
+
+class CMainStatusBar;
+class CRefreshPump;
+class CTamsorUxView;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit CMainFrame(CTamsorUxDoc& document,
+                        const QString& pluginFolder = CImportExportManager::DefaultFolder());
+    ~CMainFrame() override;
+
+    CTamsorUxDoc& Document() const { return document_; }
+    CCaptureSaver& Saver() { return saver_; }
+    CCaptureLoader& Loader() { return loader_; }
+    CFilterCommands& Filters() { return filters_; }
+
+    CCommandSet& Commands() { return commands_; }
+    const MainMenus& Menus() const { return menus_; }
+    CMainStatusBar& StatusBar() const { return *statusBar_; }
+    CRefreshPump& Pump() const { return *pump_; }
+    CTamsorUxView& MainView() const { return *mainView_; }
+    const DockingPanes& Panes() const { return panes_; }
+
+    QMenu* createPopupMenu() override;
+
+signals:
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BindWindowCommands();
+    void UpdateTitle();
+    void UpdateStatus();
+
+    CTamsorUxDoc& document_;
+    CCaptureSaver saver_;
+    CCaptureLoader loader_;
+    CFilterCommands filters_;
+    CCommandSet commands_;
+    MainMenus menus_;
+    CMainToolBar* toolBar_;
+    CMainStatusBar* statusBar_;
+    CRefreshPump* pump_;
+    CTamsorUxView* mainView_;
+    DockingPanes panes_;
+    std::unique_ptr<CPaneLayout> layout_;
+};
+
+// "Tamsor -", with which the title of every main window begins.
+QString WindowTitlePrefix();
+
+}  // namespace tamsor

@@ -1,0 +1,14 @@
+#include "app/frame/tamsor_ux_view.h"
+
+#include "app/widgets/icons.h"
+
+namespace tamsor {
+
+CTamsorUxView::CTamsorUxView(QWidget* parent)
+    : CUxTabView(parent), ladder_(new QWidget), callList_(new QWidget), statistics_(new QWidget) {
+    addTab(ladder_, LoadIcon("call-flow"), "Call Flow");
+    addTab(callList_, LoadIcon("call-list"), "Call List");
+    addTab(statistics_, LoadIcon("statistics"), "Statistics");
+}
+
+}  // namespace tamsor

@@ -1,0 +1,20 @@
+// The tabs in the middle of the main window: "Call Flow", "Call List" and "Statistics".
+#pragma once
+
+#include "app/widgets/ux_tab_view.h"
+
+namespace tamsor {
+
+class CTamsorUxView : public CUxTabView {
+    Q_OBJECT
+
+public:
+    explicit CTamsorUxView(QWidget* parent = nullptr);
+
+private:
+    QWidget* ladder_;
+    QWidget* callList_;
+    QWidget* statistics_;
+};
+
+}  // namespace tamsor

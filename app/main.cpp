@@ -1,0 +1,33 @@
+#include <cstdlib>
+
+#include "app/application/guarded_application.h"
+#include "app/application/tamsorix_app.h"
+#include "app/widgets/icons.h"
+
+int main(int argc, char** argv) {
+    using namespace tamsor;
+
+    CGuardedApplication application(argc, argv);
+    QApplication::setApplicationName("Tamsorix");
+    QApplication::setDesktopFileName("tamsor");
+    QApplication::setWindowIcon(LoadIcon("tamsor"));
+    // The program lives on while its window is hidden or in the notification area.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const auto commandLine = CTamsorixCommandLineInfo::Parse(QApplication::arguments().mid(1));
+    // Before the preferences are loaded: a second start must not save them over those of the first.
+    CSingleInstance instance;
+    if (!instance.Claim()) {
+        return instance.Send(RemoteRequest::From(commandLine)) ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+
+    CTamsorixApp app(commandLine);
+    app.InitInstance();
+    QObject::connect(&instance, &CSingleInstance::RequestReceived, &app, &CTamsorixApp::OnRemoteCommand);
+    QObject::connect(&application, &CGuardedApplication::ExceptionReported, &app,
+                     &CTamsorixApp::SaveAllModified);
+    QObject::connect(
+        &app, &CTamsorixApp::Finished, &application, [] { QApplication::exit(EXIT_SUCCESS); },
+        Qt::QueuedConnection);
+    return QApplication::exec();
+}
