@@ -20,7 +20,9 @@ constexpr const char* kUsage =
     "usage: tamsor-probe COMMAND FILE [NUMBER] [--in-memory N] [--filter FILE] [--limit N]\n"
     "  load     stored frames, seconds, peak MiB\n"
     "  frames   a line for each stored layer\n"
-    "  decode   the decode text of frame NUMBER, or of all\n";
+    "  decode   the decode text of frame NUMBER, or of all\n"
+    "  calls    kind, identifier, calling, called, signalling messages, RTP packets\n"
+    "  streams  source, port, destination, port, SSRC, received, lost, maximum jitter, R, MOS\n";
 
 struct Command {
     std::string_view name;
@@ -31,6 +33,8 @@ constexpr Command kCommands[] = {
     {"load", PrintLoad},
     {"frames", PrintFrames},
     {"decode", PrintDecode},
+    {"calls", PrintCalls},
+    {"streams", PrintStreams},
 };
 
 struct Arguments {

@@ -19,5 +19,7 @@ struct ProbeRequest {
 bool PrintLoad(const ProbeRequest& request);
 bool PrintFrames(const ProbeRequest& request);
 bool PrintDecode(const ProbeRequest& request);
+bool PrintCalls(const ProbeRequest& request);
+bool PrintStreams(const ProbeRequest& request);
 
 }  // namespace tamsor

@@ -73,13 +73,13 @@ void CFrameDatabase::CreateStore(std::uint32_t total, std::uint32_t inMemory, st
         total = Saturate(FramesThatFitOnDisk() + inMemory);
     }
     Clear();
-    chain_->WhilePaused([&] { store_.Configure(total, inMemory, framesPerBlock); });
+    chain_->WhilePaused([&] { store_.Configure(total, inMemory, framesPerBlock); index_.Clear(); });
 }
 
 void CFrameDatabase::Clear() {
     chain_->WhilePaused([this] {
         ClearSourceNames();
-        store_.Clear();
+        store_.Clear(); index_.Clear();
         ResetStatistics();
         ResetDecoder();
     });
@@ -247,7 +247,7 @@ void CFrameDatabase::MergeFrames(CaptureFileList files, Pacing pacing) {
 }
 
 void CFrameDatabase::BuildChain() {
-    chain_ = std::make_unique<CTsqFrameProcessor>(queue_, store_, statistics_);
+    chain_ = std::make_unique<CTsqFrameProcessor>(queue_, store_, index_, statistics_);
 }
 
 void CFrameDatabase::ResetStatistics() {
@@ -259,7 +259,7 @@ std::unique_ptr<CFrameProcessorBase> CFrameDatabase::RestartInto(CLayerStore& ol
     StopCapture();
     ResetStatistics();
     ResetDecoder();
-    store_.MoveFramesTo(oldStore);
+    store_.MoveFramesTo(oldStore); index_.Clear();
     std::unique_ptr<CFrameProcessorBase> oldChain = std::move(chain_);
     BuildChain();
     return oldChain;

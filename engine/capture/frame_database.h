@@ -1,5 +1,5 @@
 // The process-wide owner of what a capture produces and of the machinery that produces it. Its operations
-// are for the interface thread; the store and the statistics may be read on any.
+// are for the interface thread; the store, its index and the statistics may be read on any.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 
 #include "engine/base/traffic_statistics.h"
 #include "engine/capture/files/opened_files.h"
+#include "engine/capture/frame_index.h"
 #include "engine/capture/pipeline/frame_processor_base.h"
 #include "engine/capture/sources/pulled_source.h"
 #include "engine/layers/layer.h"
@@ -36,6 +37,7 @@ public:
 
     // The store object lasts as long as the database.
     const CLayerStore& GetStore() const { return store_; }
+    const CFrameIndex& GetIndex() const { return index_; }
     const CTrafficStatistics& GetStatistics() const { return statistics_; }
     CEventQueue& GetQueue() { return queue_; }
     CFrameProcessorBase& GetChain() { return *chain_; }
@@ -108,6 +110,7 @@ private:
     void MergeFrames(CaptureFileList files, Pacing pacing);
 
     CLayerStore store_;
+    CFrameIndex index_;
     CTrafficStatistics statistics_;
     CEventQueue queue_;
     std::vector<std::unique_ptr<CFrameSource>> sources_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "engine/extension/call_sinks.h"
 #include "engine/layers/layer.h"
 #include "engine/layers/media/media_endpoint.h"
+#include "engine/layers/media/payload_type.h"
 
 namespace tamsor {
 
@@ -63,7 +65,13 @@ public:
 
     // Set by the call-flow builders.
     std::uint32_t frameNumber = kNoFrame;
+    FrameTime time;
     std::uint16_t legId = 0;
+    // RTP: what the call's signalling says that the payload type carries.
+    std::optional<CPayloadType> negotiatedFormat;
+    // T.38: the fax session, and 0 towards the destination of its first packet or 1 the other way.
+    std::uint16_t faxLegId = 0;
+    std::uint8_t faxDirection = 0;
 
     // Set by the call windows. The colour is 0x00BBGGRR, or -1 for the ladder's own.
     std::int32_t arrowColor = -1;

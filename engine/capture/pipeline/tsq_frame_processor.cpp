@@ -19,8 +19,8 @@ void ForEachItem(const CDecodeNode& parent, Action&& action) {
 
 }  // namespace
 
-CTsqFrameProcessor::CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CTrafficStatistics& statistics)
-    : CFrameProcessorBase(queue, statistics), store_(store) {}
+CTsqFrameProcessor::CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index, CTrafficStatistics& statistics)
+    : CFrameProcessorBase(queue, statistics), store_(store), index_(index) {}
 
 CTsqFrameProcessor::~CTsqFrameProcessor() {
     Stop(Waiting::Keep);
@@ -141,7 +141,12 @@ void CTsqFrameProcessor::StoreTriggered(Handle<CLayer> layer) {
 }
 
 void CTsqFrameProcessor::Store(LayerHandle layer) {
-    store_.Add(std::move(layer));
+    // The index comes first, so that a search finds every frame that a reader has seen in the store.
+    const std::size_t indexed = index_.Add(*layer);
+    const std::size_t older = store_.Add(std::move(layer));
+    if (indexed > older + CFrameIndex::kSlack) {
+        index_.DropBefore(store_.GetKeptRange().first);
+    }
 }
 
 }  // namespace tamsor

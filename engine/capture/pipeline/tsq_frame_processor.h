@@ -7,6 +7,7 @@
 
 #include "engine/capture/filter/frame_filter.h"
 #include "engine/capture/filter/frame_trigger.h"
+#include "engine/capture/frame_index.h"
 #include "engine/capture/pipeline/frame_processor_base.h"
 #include "engine/layers/layer.h"
 
@@ -14,7 +15,7 @@ namespace tamsor {
 
 class CTsqFrameProcessor final : public CFrameProcessorBase {
 public:
-    CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CTrafficStatistics& statistics);
+    CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index, CTrafficStatistics& statistics);
     ~CTsqFrameProcessor() override;
 
     // Also arms the trigger again.
@@ -38,6 +39,7 @@ private:
     void Store(LayerHandle layer);
 
     CLayerStore& store_;
+    CFrameIndex& index_;
     std::optional<CFrameFilter> filter_;
     std::optional<CFrameTrigger> trigger_;
     std::deque<LayerHandle> preCapture_;

@@ -1,0 +1,115 @@
+#include <algorithm>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <set>
+
+#include "bench/probe/probe_commands.h"
+#include "engine/calls/flow/call_leg_counter.h"
+#include "engine/calls/flow/call_stream.h"
+#include "engine/calls/flow/frame_walk.h"
+#include "engine/calls/media/rtp_stream_stats.h"
+#include "engine/capture/frame_database.h"
+
+namespace tamsor {
+namespace {
+
+using CallVisitor = std::function<void(const CCallMessage& start, const CCallFlow& flow)>;
+
+// Remembers which rows belong to calls that have been built.
+class BuiltCalls {
+public:
+    bool Contains(const CCallMessage& start) const {
+        return starts_.contains({start.frameNumber, start.itemIndex}) || ids_.contains({start.kind, start.callId});
+    }
+
+    void Add(const CCallMessage& start, const CCallFlow& flow) {
+        // Circuits, call references and contexts are used again; these identifiers are not.
+        if (start.kind == CallMessageKind::Sip || start.kind == CallMessageKind::H323) {
+            ids_.emplace(start.kind, start.callId);
+        }
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            if (message->startsCall || message->kind == CallMessageKind::Extension) {
+                starts_.insert({message->frameNumber, message->itemIndex});
+            }
+        }
+    }
+
+private:
+    std::set<LegKey> starts_;
+    std::set<std::pair<CallMessageKind, std::string>> ids_;
+};
+
+// Builds each call from the first row that starts it.
+void ForEachCall(const ProbeRequest& request, const CallVisitor& visit) {
+    BuiltCalls built;
+    std::uint32_t remaining = request.limit;
+    FrameWalk walk(request.database.GetStore().GetKeptRange(), FrameSelection::AllButMedia());
+    for (auto frame = walk.Next(); frame && remaining > 0; frame = walk.Next()) {
+        frame->layer->Visit([&](const CDecodeNode& row) {
+            const Handle<CCallMessage> start =
+                row.StartsCall() ? frame->CreateMessage(CallMessageMode::Detailed, row.GetItemIndex()) : nullptr;
+            if (start && !built.Contains(*start)) {
+                CCallFlow flow;
+                CallLegCounter::RestartIfHigh();
+                flow.Build(frame->number, kDefaultCallSearchWindow, row.GetItemIndex());
+                flow.SortEntries();
+                built.Add(*start, flow);
+                visit(*start, flow);
+                --remaining;
+            }
+            return remaining > 0 ? VisitResult::Continue : VisitResult::Found;
+        });
+    }
+}
+
+std::size_t CountEntries(const CCallFlow& flow, std::initializer_list<CallMessageKind> kinds) {
+    return std::ranges::count_if(flow.GetEntries(), [&](const Handle<CCallMessage>& message) {
+        return std::ranges::find(kinds, message->kind) != kinds.end();
+    });
+}
+
+void PrintCall(const CCallMessage& start, const CCallFlow& flow) {
+    using enum CallMessageKind;
+    std::cout << static_cast<int>(start.kind) << '\t' << flow.GetSummary() << '\t' << start.callingParty << '\t'
+              << start.calledParty << '\t' << flow.GetEntries().size() - CountEntries(flow, {Rtp, Rtcp, T38})
+              << '\t' << CountEntries(flow, {Rtp}) << '\n';
+}
+
+void PrintStream(const CallStream& stream) {
+    const std::optional<StoredFrame> first = StoredFrame::Fetch(stream.GetFirstRtpPacket().frameNumber);
+    const std::optional<CallStream::FirstVoice> voice = stream.FindFirstVoice();
+    if (!first || !voice) {
+        return;
+    }
+    CRtpStreamStats stats;
+    stats.RegisterSsrc(CJitterBufferModel{}, voice->ssrc);
+    stream.Replay(stats);
+
+    const CLayer& layer = *first->layer;
+    std::cout << layer.GetSourceAddress() << '\t' << layer.GetSourcePort() << '\t'
+              << layer.GetDestinationAddress() << '\t' << layer.GetDestinationPort() << "\t0x" << std::hex
+              << std::uppercase << std::setfill('0') << std::setw(8) << voice->ssrc << std::dec << '\t'
+              << stats.GetReceived() << '\t' << stats.GetLost() << '\t' << stats.GetMaximumJitter() << '\t';
+    if (const std::optional<VoiceQuality> quality = stats.GetVoiceQuality()) {
+        std::cout << quality->rFactor << '\t' << quality->GetMosText() << '\n';
+    } else {
+        std::cout << "Unavailable\tUnavailable\n";
+    }
+}
+
+}  // namespace
+
+bool PrintCalls(const ProbeRequest& request) {
+    ForEachCall(request, PrintCall);
+    return true;
+}
+
+bool PrintStreams(const ProbeRequest& request) {
+    ForEachCall(request, [](const CCallMessage&, const CCallFlow& flow) {
+        std::ranges::for_each(CollectStreams(flow), PrintStream);
+    });
+    return true;
+}
+
+}  // namespace tamsor

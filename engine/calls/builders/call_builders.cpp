@@ -1,0 +1,58 @@
+#include "engine/calls/builders/call_builders.h"
+
+#include <algorithm>
+
+namespace tamsor {
+namespace {
+
+struct BuilderRow {
+    CallMessageKind kind;
+    void (*build)(const BuildRequest&);
+};
+
+// A kind without a row goes to BuildOther.
+constexpr BuilderRow kBuilders[] = {
+    {CallMessageKind::Sip, BuildSip},
+    {CallMessageKind::Rtp, BuildMedia},
+    {CallMessageKind::Rtcp, BuildMedia},
+};
+
+// A fax packet carries the identifier of the call that announced its port, and only a SIP one has an
+// at sign.
+CallMessageKind GetCallKind(const CCallMessage& message) {
+    if (message.kind != CallMessageKind::T38) {
+        return message.kind;
+    }
+    return message.callId.find('@') != std::string::npos ? CallMessageKind::Sip : CallMessageKind::H323;
+}
+
+}  // namespace
+
+void BuildCall(const BuildRequest& request) {
+    const auto* row = std::ranges::find(kBuilders, GetCallKind(*request.start), &BuilderRow::kind);
+    (row != std::end(kBuilders) ? row->build : BuildOther)(request);
+}
+
+void CloseCall(const BuildRequest& request, const StoredFrame& callStart,
+               std::optional<FilterProtocolId> /*mergeProtocol*/, std::uint16_t /*itemIndex*/) {
+    request.flow.AddEndpointRecord(*request.start, *callStart.layer);
+}
+
+FrameSelection SelectFramesOfKind(CallMessageKind kind) {
+    switch (kind) {
+        case CallMessageKind::Isup:
+            return {LayerTypeId::Tdm};
+        case CallMessageKind::Q931:
+            return {LayerTypeId::Tdm, LayerTypeId::Q931};
+        case CallMessageKind::Mgcp:
+            return {LayerTypeId::Mgcp};
+        case CallMessageKind::Megaco:
+            return {LayerTypeId::Megaco};
+        case CallMessageKind::H323:
+            return {LayerTypeId::H225, LayerTypeId::H245, LayerTypeId::H225Ras};
+        default:
+            return FrameSelection::AllButMedia();
+    }
+}
+
+}  // namespace tamsor

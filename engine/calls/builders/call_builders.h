@@ -1,0 +1,38 @@
+// The builders that fill a call flow, one for each kind of call, and the steps that all of them share. A
+// new kind of call is a file in this folder and a row in call_builders.cpp. Interface thread only.
+#pragma once
+
+#include <optional>
+
+#include "engine/calls/flow/call_flow.h"
+#include "engine/calls/flow/frame_walk.h"
+#include "engine/layers/filter/filter_criterion.h"
+
+namespace tamsor {
+
+struct BuildRequest {
+    CCallFlow& flow;
+    StoredFrame frame;           // The selected frame...
+    Handle<CCallMessage> start;  // ...and its message, which need not be the one that starts the call.
+    std::uint32_t window;        // Whole seconds.
+
+    SearchWindow GetSearchWindow() const { return {*start, window}; }
+};
+
+// Hands the request to the builder of the start message's kind.
+void BuildCall(const BuildRequest& request);
+
+void BuildSip(const BuildRequest& request);
+void BuildMedia(const BuildRequest& request);
+void BuildOther(const BuildRequest& request);
+
+// The last step of a build that found the beginning of its call, in that item of that frame. It records
+// the call under the kind and identifier of `request.start`; the calls that the merge rules of
+// `mergeProtocol` tie to it belong here too.
+void CloseCall(const BuildRequest& request, const StoredFrame& callStart,
+               std::optional<FilterProtocolId> mergeProtocol, std::uint16_t itemIndex = kLayerItemIndex);
+
+// The frames that can hold messages of that kind.
+FrameSelection SelectFramesOfKind(CallMessageKind kind);
+
+}  // namespace tamsor

@@ -1,0 +1,68 @@
+// Calls without media, whose identifier is a circuit or a call reference. Those are used again by the next
+// call, so a call reaches only from its first message to its last.
+
+#include <algorithm>
+
+#include "engine/calls/builders/call_builders.h"
+
+namespace tamsor {
+namespace {
+
+// Empty unless the frame's message is of the same call as the start message.
+Handle<CCallMessage> CreateMessageOfCall(const StoredFrame& frame, const CCallMessage& start) {
+    Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
+    // Circuit 5 and call reference 5 are both just "5".
+    const bool numbered = start.kind == CallMessageKind::Isup || start.kind == CallMessageKind::Q931;
+    if (!message || (numbered && message->kind != start.kind) || !message->IsSameCall(start)) {
+        return nullptr;
+    }
+    return message;
+}
+
+// Goes on from the last of `messages` until one has the flag.
+void CollectUntil(bool CCallMessage::*flag, FrameWalk walk, FrameWalk::Step step, const CCallMessage& start,
+                  CCallFlow::Entries& messages) {
+    while (!(*messages.back().*flag)) {
+        const std::optional<StoredFrame> frame = (walk.*step)();
+        if (!frame) {
+            return;
+        }
+        if (Handle<CCallMessage> message = CreateMessageOfCall(*frame, start)) {
+            messages.push_back(std::move(message));
+        }
+    }
+}
+
+// Only calls on TDM spans have merge rules.
+std::optional<FilterProtocolId> GetMergeProtocol(const CLayer& layer, CallMessageKind kind) {
+    if (layer.GetTypeId() != LayerTypeId::Tdm) {
+        return std::nullopt;
+    }
+    return kind == CallMessageKind::Isup ? FilterProtocolId::Ss7 : FilterProtocolId::Isdn;
+}
+
+}  // namespace
+
+void BuildOther(const BuildRequest& request) {
+    const CCallMessage& start = *request.start;
+    const SearchWindow window = request.GetSearchWindow();
+    const FrameSelection frames = SelectFramesOfKind(start.kind);
+
+    CCallFlow::Entries messages{request.start};
+    CollectUntil(&CCallMessage::startsCall, {window.Before(), frames}, &FrameWalk::Previous, start, messages);
+    std::ranges::reverse(messages);
+    CollectUntil(&CCallMessage::endsCall, {window.After(), frames}, &FrameWalk::Next, start, messages);
+    for (const Handle<CCallMessage>& message : messages) {
+        request.flow.AddEntry(message);
+    }
+
+    const auto first = std::ranges::find_if(messages, [](const auto& message) { return message->startsCall; });
+    if (first == messages.end()) {
+        return;
+    }
+    if (const std::optional<StoredFrame> callStart = StoredFrame::Fetch((*first)->frameNumber)) {
+        CloseCall(request, *callStart, GetMergeProtocol(*callStart->layer, start.kind));
+    }
+}
+
+}  // namespace tamsor

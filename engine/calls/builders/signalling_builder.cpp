@@ -1,0 +1,100 @@
+#include "engine/calls/builders/signalling_builder.h"
+
+#include "engine/calls/flow/call_leg_counter.h"
+#include "engine/layers/media/rtp_layer.h"
+
+namespace tamsor {
+
+CSignallingBuilder::CSignallingBuilder(const BuildRequest& request, const Protocol& protocol)
+    : request_(request),
+      protocol_(protocol),
+      walk_(request.GetSearchWindow().Around(), protocol.signallingFrames),
+      reference_(request.start) {}
+
+void CSignallingBuilder::Walk() {
+    if (protocol_.carriesFax) {
+        // Like an announcement of media, the fax session uses up two leg ids.
+        faxLegId_ = CallLegCounter::Advance();
+        CallLegCounter::Advance();
+    }
+    while (const std::optional<StoredFrame> frame = walk_.Next()) {
+        const std::optional<MediaPacket> media = GetMediaPacket(*frame->layer);
+        if (!media) {
+            if (const Handle<CCallMessage> message = frame->CreateMessage(protocol_.mode)) {
+                OnSignalling(*frame, message);
+            }
+        } else if (mediaLegs_.Contains(media->endpoint)) {
+            OnMedia(*frame, media->stream);
+        }
+    }
+}
+
+void CSignallingBuilder::Close() {
+    if (callStart_) {
+        CloseCall(request_, *callStart_, protocol_.mergeProtocol);
+    }
+}
+
+void CSignallingBuilder::OnSignalling(const StoredFrame& frame, const Handle<CCallMessage>& message) {
+    if (message->IsSameCall(*reference_)) {
+        Join(frame, message);
+    } else {
+        Reject(*message);
+    }
+}
+
+void CSignallingBuilder::Join(const StoredFrame& frame, const Handle<CCallMessage>& message) {
+    request_.flow.AddEntry(message);
+    if (message->kind == CallMessageKind::T38) {
+        MarkFax(*frame.layer, *message);
+    }
+    if (!callStart_ && message->startsCall) {
+        callStart_ = frame;
+    }
+    AnnounceMedia(*message);
+    reference_ = message;
+}
+
+void CSignallingBuilder::Adopt(const Handle<CCallMessage>& message) {
+    message->callId = GetEffectiveCallId(*reference_);
+    request_.flow.AddEntry(message);
+}
+
+void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
+    if (message.mediaEndpoints.empty()) {
+        return;
+    }
+    // The announcement itself uses up a leg id, before those of its endpoints.
+    CallLegCounter::Advance();
+    mediaLegs_.AddMediaEndpoints(message);
+    for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
+        walk_.Follow(endpoint);
+    }
+}
+
+void CSignallingBuilder::OnMedia(const StoredFrame& frame, MediaStreamId stream) {
+    if (const CRtpLayer* rtp = AsRtpLayer(*frame.layer)) {
+        const Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
+        if (mediaLegs_.AssociateMedia(request_.flow, *message, stream, protocol_.namesPayloads ? rtp : nullptr)) {
+            Adopt(message);
+        }
+        return;
+    }
+    // A round trip is worked out from the reports of both directions, so every leg gets every RTCP packet.
+    for (const std::uint16_t legId : mediaLegs_.GetLegIds()) {
+        const Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
+        message->legId = legId;
+        Adopt(message);
+    }
+}
+
+void CSignallingBuilder::MarkFax(const CLayer& layer, CCallMessage& message) {
+    const std::pair destination(layer.GetDestinationAddress(), layer.GetDestinationPort());
+    if (!firstFaxDestination_) {
+        firstFaxDestination_ = destination;
+    }
+    message.faxDirection = destination == *firstFaxDestination_ ? 0 : 1;
+    message.faxLegId = faxLegId_;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,62 @@
+// The skeleton of the builders whose signalling announces media: one walk through the search window that
+// shows each signalling message to the derived class and ties RTP and RTCP to the endpoints announced so
+// far. Lives for one build, on the interface thread.
+#pragma once
+
+#include "engine/calls/builders/call_builders.h"
+#include "engine/calls/flow/media_leg_map.h"
+
+namespace tamsor {
+
+class CSignallingBuilder {
+public:
+    struct Protocol {
+        FrameSelection signallingFrames;
+        FilterProtocolId mergeProtocol;
+        CallMessageMode mode = CallMessageMode::Flow;
+        bool carriesFax = false;     // T.38 messages that join the call get a direction and a leg.
+        bool namesPayloads = true;  // RTP messages get the format that the call negotiated.
+    };
+
+    CSignallingBuilder(const BuildRequest& request, const Protocol& protocol);
+    virtual ~CSignallingBuilder() = default;
+
+    void Walk();
+    // Closes the call, when a message that joined has started it.
+    void Close();
+
+protected:
+    // By default the message joins when it is of the same call as the reference, and is rejected if not.
+    virtual void OnSignalling(const StoredFrame& frame, const Handle<CCallMessage>& message);
+
+    // Adds a message that names the call. It may start the call, announces its media and becomes the
+    // reference.
+    void Join(const StoredFrame& frame, const Handle<CCallMessage>& message);
+    // Adds a message that was tied to the call in another way, under the reference's call identifier.
+    void Adopt(const Handle<CCallMessage>& message);
+    // A message of another call takes the endpoints that it announces away from this one.
+    void Reject(const CCallMessage& message) { mediaLegs_.RemoveMediaEndpoints(message); }
+    void AnnounceMedia(const CCallMessage& message);
+
+    const BuildRequest& GetRequest() const { return request_; }
+    // The latest signalling message of the call; at first the start message.
+    const CCallMessage& GetReference() const { return *reference_; }
+    void SetReference(Handle<CCallMessage> message) { reference_ = std::move(message); }
+    const std::optional<StoredFrame>& GetCallStart() const { return callStart_; }
+
+private:
+    void OnMedia(const StoredFrame& frame, MediaStreamId stream);
+    void MarkFax(const CLayer& layer, CCallMessage& message);
+
+    const BuildRequest& request_;
+    Protocol protocol_;
+    FrameWalk walk_;
+    MediaLegMap mediaLegs_;
+    Handle<CCallMessage> reference_;
+    std::optional<StoredFrame> callStart_;
+
+    std::uint16_t faxLegId_ = 0;
+    std::optional<std::pair<std::string, std::string>> firstFaxDestination_;  // Address and port.
+};
+
+}  // namespace tamsor

@@ -1,0 +1,93 @@
+#include "engine/calls/flow/call_flow.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/calls/builders/call_builders.h"
+#include "engine/calls/flow/frame_walk.h"
+
+namespace tamsor {
+namespace {
+
+bool AwaitsContext(const CCallMessage& message) {
+    return message.kind == CallMessageKind::Megaco && message.callId == kUnchosenCallId;
+}
+
+}  // namespace
+
+void CCallFlow::Build(FrameNumber frameNumber, std::uint32_t window, std::uint16_t itemIndex) {
+    const std::optional<StoredFrame> frame = StoredFrame::Fetch(frameNumber);
+    const Handle<CCallMessage> start =
+        frame ? frame->CreateMessage(CallMessageMode::Detailed, itemIndex) : nullptr;
+    if (start) {
+        BuildCall({*this, *frame, start, window});
+        // Only now, because the builder may have found the call identifier for the start message.
+        summary_ = GetEffectiveCallId(*start);
+    }
+}
+
+void CCallFlow::AddEntry(Handle<CCallMessage> message) {
+    // Builders work in frame order, so the end is nearly always the right place.
+    LegGroup& leg = legs_[message->legId];
+    leg.insert_or_assign(leg.end(), {message->frameNumber, message->itemIndex}, message.Get());
+    entries_.push_back(std::move(message));
+}
+
+CCallFlow& CCallFlow::AppendFlow(const CCallFlow& other) {
+    for (const Handle<CCallMessage>& message : other.entries_) {
+        AddEntry(message);
+    }
+    return *this;
+}
+
+void CCallFlow::RemoveAll() {
+    legs_.clear();
+    entries_.clear();
+}
+
+void CCallFlow::SortEntries() {
+    std::ranges::stable_sort(entries_, {}, [](const Handle<CCallMessage>& message) {
+        return std::tuple(message->time, message->frameNumber, message->itemIndex);
+    });
+}
+
+const LegGroup* CCallFlow::FindLeg(std::uint16_t legId) const {
+    const auto found = legs_.find(legId);
+    return found == legs_.end() ? nullptr : &found->second;
+}
+
+CCallMessage* CCallFlow::FindLegMessage(std::uint16_t legId, LegKey key) const {
+    const LegGroup* leg = FindLeg(legId);
+    return leg && leg->contains(key) ? leg->at(key) : nullptr;
+}
+
+bool CCallFlow::AddEndpointRecord(const CCallMessage& message, const CLayer& startLayer) {
+    if (endpointRecords_.size() >= kMaxEndpointRecords) {
+        return false;
+    }
+    endpointRecords_.push_back({message.kind, GetEffectiveCallId(message), startLayer.GetSourceAddress(),
+                                startLayer.GetDestinationAddress(), startLayer.GetSourcePort(),
+                                startLayer.GetDestinationPort()});
+    return true;
+}
+
+bool CCallFlow::AddMediaRecord(const CallMediaRecord& record) {
+    const bool taken = std::ranges::any_of(mediaRecords_, [&](const CallMediaRecord& held) {
+        return held.stream == record.stream && held.endpoint.port != 0 &&
+               held.endpoint.IsSamePlace(record.endpoint);
+    });
+    if (!taken) {
+        mediaRecords_.push_back(record);
+    }
+    return !taken;
+}
+
+const std::string& GetEffectiveCallId(const CCallMessage& message) {
+    return AwaitsContext(message) ? message.transaction : message.callId;
+}
+
+bool HasOwnCallId(const CCallMessage& message) {
+    return !message.callId.empty() && !AwaitsContext(message);
+}
+
+}  // namespace tamsor

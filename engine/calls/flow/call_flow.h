@@ -1,0 +1,89 @@
+// Everything that was collected for one call and the calls merged into it: its messages, the same by leg,
+// and the streams tied to it. Built on demand and thrown away. Interface thread only.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/layers/call_message.h"
+#include "engine/layers/media/media_packet.h"
+
+namespace tamsor {
+
+// Where a call built into the flow began.
+struct CallEndpointRecord {
+    CallMessageKind kind = CallMessageKind::None;
+    std::string callId;
+    std::string sourceAddress;
+    std::string destinationAddress;
+    std::string sourcePort;
+    std::string destinationPort;
+};
+
+struct LegKey {
+    FrameNumber frameNumber = kNoFrame;
+    std::uint16_t itemIndex = kLayerItemIndex;
+
+    friend auto operator<=>(const LegKey&, const LegKey&) = default;
+};
+
+// The messages of one leg; the flow's entries keep them alive.
+using LegGroup = std::map<LegKey, CCallMessage*>;
+
+struct CallMediaRecord {
+    MediaStreamId stream;
+    std::uint16_t legId = 0;
+    MediaEndpoint endpoint;
+};
+
+class CCallFlow {
+public:
+    using Entries = std::vector<Handle<CCallMessage>>;
+
+    // Merged calls are built recursively; this bounds them.
+    static constexpr std::size_t kMaxEndpointRecords = 5;
+
+    // Adds the call of one frame's message, as far as it lies less than `window` whole seconds from that
+    // frame. Nothing changes when the frame is gone or has no call message.
+    void Build(FrameNumber frameNumber, std::uint32_t window, std::uint16_t itemIndex = kLayerItemIndex);
+
+    // The effective call identifier of the message that the last build started from.
+    const std::string& GetSummary() const { return summary_; }
+
+    // The message's leg id, frame number and item index are final by now. Flows may share a message.
+    void AddEntry(Handle<CCallMessage> message);
+    CCallFlow& AppendFlow(const CCallFlow& other);
+    // The records and the summary stay.
+    void RemoveAll();
+    // By capture time, then frame number, then item index.
+    void SortEntries();
+    const Entries& GetEntries() const { return entries_; }
+
+    // Both are null when there is none.
+    const LegGroup* FindLeg(std::uint16_t legId) const;
+    CCallMessage* FindLegMessage(std::uint16_t legId, LegKey key) const;
+
+    // Records the call of `message`, which began in `startLayer`. False when the records are full.
+    bool AddEndpointRecord(const CCallMessage& message, const CLayer& startLayer);
+    const std::vector<CallEndpointRecord>& GetEndpointRecords() const { return endpointRecords_; }
+
+    // False when that stream on that endpoint already belongs to a leg of this flow.
+    bool AddMediaRecord(const CallMediaRecord& record);
+
+private:
+    std::string summary_;
+    Entries entries_;
+    std::map<std::uint16_t, LegGroup> legs_;
+    std::vector<CallEndpointRecord> endpointRecords_;
+    std::vector<CallMediaRecord> mediaRecords_;
+};
+
+// The call identifier; for a MEGACO message whose context is still to be chosen, its transaction.
+const std::string& GetEffectiveCallId(const CCallMessage& message);
+
+// Whether the message names its call, rather than nothing or a context still to be chosen.
+bool HasOwnCallId(const CCallMessage& message);
+
+}  // namespace tamsor

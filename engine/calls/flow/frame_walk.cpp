@@ -1,0 +1,81 @@
+#include "engine/calls/flow/frame_walk.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/capture/frame_database.h"
+
+namespace tamsor {
+namespace {
+
+constexpr std::uint32_t kWidestWindow = std::numeric_limits<std::int32_t>::max();
+
+const CFrameIndex& Index() {
+    return CFrameDatabase::Instance().GetIndex();
+}
+
+}  // namespace
+
+std::optional<StoredFrame> StoredFrame::Fetch(FrameNumber number) {
+    LayerHandle layer = CFrameDatabase::Instance().GetStore().GetFrame(number);
+    return layer ? std::optional(StoredFrame{number, std::move(layer)}) : std::nullopt;
+}
+
+const CDecodeNode& StoredFrame::GetNode(std::uint16_t itemIndex) const {
+    const CDecodeNode* node = layer->GetNode(itemIndex);
+    return node ? *node : *layer;
+}
+
+Handle<CCallMessage> StoredFrame::CreateMessage(CallMessageMode mode, std::uint16_t itemIndex) const {
+    Handle<CCallMessage> message = CreateCallMessage(&GetNode(itemIndex), mode);
+    if (message) {
+        message->frameNumber = number;
+        message->time = layer->GetTime();
+    }
+    return message;
+}
+
+SearchWindow::SearchWindow(FrameNumber anchor, FrameTime anchorTime, std::uint32_t width)
+    : anchor_(anchor), seconds_(anchorTime.seconds), width_(std::min(width, kWidestWindow)) {}
+
+SearchWindow::SearchWindow(const CCallMessage& anchor, std::uint32_t width)
+    : SearchWindow(anchor.frameNumber, anchor.time, width) {}
+
+FrameRange SearchWindow::Before() const {
+    return Index().GetRunBefore(anchor_, [this](std::uint32_t seconds) { return seconds_ - seconds < width_; });
+}
+
+FrameRange SearchWindow::After() const {
+    return Index().GetRunFrom(anchor_ + 1, [this](std::uint32_t seconds) { return seconds - seconds_ < width_; });
+}
+
+FrameRange SearchWindow::Around() const {
+    const FrameRange later = Index().GetRunFrom(anchor_, [this](std::uint32_t seconds) {
+        return static_cast<std::int32_t>(seconds - seconds_) < static_cast<std::int32_t>(width_);
+    });
+    return {Before().first, later.end};
+}
+
+std::optional<StoredFrame> FrameWalk::Next() {
+    while (!rest_.Empty()) {
+        const FrameNumber number = Index().FindFirst(rest_, selection_);
+        rest_.first = number == kNoFrame ? rest_.end : number + 1;
+        if (auto frame = StoredFrame::Fetch(number)) {
+            return frame;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<StoredFrame> FrameWalk::Previous() {
+    while (!rest_.Empty()) {
+        const FrameNumber number = Index().FindLast(rest_, selection_);
+        rest_.end = number == kNoFrame ? rest_.first : number;
+        if (auto frame = StoredFrame::Fetch(number)) {
+            return frame;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,66 @@
+// How call building moves through the frame database: a window of seconds gives a range of frames, and
+// a walk fetches the selected frames of a range. Interface thread only.
+#pragma once
+
+#include <optional>
+
+#include "engine/capture/frame_index.h"
+#include "engine/layers/call_message.h"
+
+namespace tamsor {
+
+struct StoredFrame {
+    FrameNumber number = kNoFrame;
+    LayerHandle layer;
+
+    // Nothing when the store does not keep that frame.
+    static std::optional<StoredFrame> Fetch(FrameNumber number);
+
+    // The item, or the layer's own node when there is no such item.
+    const CDecodeNode& GetNode(std::uint16_t itemIndex) const;
+
+    // The message of the layer or of one of its items, with this frame's number and time; empty when
+    // there is none.
+    Handle<CCallMessage> CreateMessage(CallMessageMode mode, std::uint16_t itemIndex = kLayerItemIndex) const;
+};
+
+// The frames less than `width` whole seconds away from an anchor frame. A frame stamped on the wrong
+// side of the anchor closes that side, except where Around says otherwise.
+class SearchWindow {
+public:
+    SearchWindow(FrameNumber anchor, FrameTime anchorTime, std::uint32_t width);
+    SearchWindow(const CCallMessage& anchor, std::uint32_t width);
+
+    // Neither holds the anchor.
+    FrameRange Before() const;
+    FrameRange After() const;
+
+    // Before, the anchor and the frames after it, which here may be stamped earlier than the anchor.
+    // Empty for a width of 0.
+    FrameRange Around() const;
+
+private:
+    FrameNumber anchor_;
+    std::uint32_t seconds_;
+    std::uint32_t width_;
+};
+
+// Each step uses up the range from one end. Frames that have left the store are passed over.
+class FrameWalk {
+public:
+    using Step = std::optional<StoredFrame> (FrameWalk::*)();  // Next or Previous.
+
+    FrameWalk(FrameRange range, const FrameSelection& selection) : rest_(range), selection_(selection) {}
+
+    std::optional<StoredFrame> Next();
+    std::optional<StoredFrame> Previous();
+
+    // From now on the walk also stops at the RTP and RTCP packets of this endpoint.
+    void Follow(const MediaEndpoint& endpoint) { selection_.AddMediaEndpoint(endpoint.address, endpoint.port); }
+
+private:
+    FrameRange rest_;
+    FrameSelection selection_;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,102 @@
+#include "engine/calls/flow/media_leg_map.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/calls/flow/call_leg_counter.h"
+#include "engine/layers/media/rtp_layer.h"
+
+namespace tamsor {
+namespace {
+
+void ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced, const CRtpLayer& packet) {
+    message.negotiatedFormat = packet.CreatePayloadType(announced.formats);
+    if (message.negotiatedFormat && packet.GetPayloadType() >= kFirstDynamicPayloadType) {
+        message.summary = "RTP->" + std::string(message.negotiatedFormat->GetName());
+    }
+}
+
+}  // namespace
+
+bool MediaLegMap::EndpointLess::operator()(const MediaEndpoint& a, const MediaEndpoint& b) const {
+    return std::forward_as_tuple(a.address.IsIpv6(), a.port, a.address) <
+           std::forward_as_tuple(b.address.IsIpv6(), b.port, b.address);
+}
+
+MediaLegMap::MediaStream* MediaLegMap::MediaLeg::FindStream(MediaStreamId id) {
+    const auto found = std::ranges::find(streams, id, &MediaStream::id);
+    return found == streams.end() ? nullptr : &*found;
+}
+
+MediaLegMap::MediaStream* MediaLegMap::MediaLeg::AddStream(MediaStreamId id) {
+    if (streams.size() >= kMaxStreamsPerEndpoint) {
+        return nullptr;
+    }
+    streams.push_back({id, streams.empty() ? legId : CallLegCounter::Advance()});
+    return &streams.back();
+}
+
+void MediaLegMap::AddMediaEndpoints(const CCallMessage& message) {
+    for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
+        if (!Contains(endpoint)) {
+            legs_.emplace(endpoint, MediaLeg{CallLegCounter::Advance()});
+        }
+    }
+}
+
+void MediaLegMap::RemoveMediaEndpoints(const CCallMessage& message) {
+    for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
+        legs_.erase(endpoint);
+    }
+}
+
+std::vector<std::uint16_t> MediaLegMap::GetLegIds() const {
+    std::vector<std::uint16_t> legIds;
+    for (const auto& [endpoint, leg] : legs_) {
+        legIds.push_back(leg.legId);
+    }
+    return legIds;
+}
+
+bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaStreamId id,
+                                 const CRtpLayer* packet) {
+    for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
+        const auto found = legs_.find(endpoint);
+        if (found == legs_.end()) {
+            continue;
+        }
+        auto& [announced, leg] = *found;
+        MediaStream* stream = leg.FindStream(id);
+        if (!stream) {
+            stream = leg.AddStream(id);
+            if (!stream) {
+                continue;
+            }
+            stream->conflict = !flow.AddMediaRecord({id, stream->legId, announced});
+        }
+        if (stream->conflict) {
+            return false;
+        }
+        message.legId = stream->legId;
+        if (packet) {
+            ApplyNegotiatedFormat(message, announced, *packet);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool MediaLegMap::AssociateExtensionMedia(CCallMessage& message, MediaStreamId id) {
+    AddMediaEndpoints(message);
+    for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
+        MediaLeg& leg = legs_.at(endpoint);
+        const MediaStream* known = leg.FindStream(id);
+        if (const MediaStream* stream = known ? known : leg.AddStream(id)) {
+            message.legId = stream->legId;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tamsor

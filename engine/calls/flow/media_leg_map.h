@@ -1,0 +1,61 @@
+// The media endpoints that one call has announced, each with its leg and the streams sent to it. RTP
+// carries no call identifier; this is what ties it to a call. Lives for one build, on the interface thread.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/calls/flow/call_flow.h"
+
+namespace tamsor {
+
+class CRtpLayer;
+
+class MediaLegMap {
+public:
+    static constexpr std::size_t kMaxStreamsPerEndpoint = 100;
+
+    // Each endpoint of the message that is new gets a new leg.
+    void AddMediaEndpoints(const CCallMessage& message);
+    void RemoveMediaEndpoints(const CCallMessage& message);
+
+    bool Contains(const MediaEndpoint& endpoint) const { return legs_.contains(endpoint); }
+    // IPv4 first, then by port, then by address.
+    std::vector<std::uint16_t> GetLegIds() const;
+
+    // Gives an RTP message the leg of its stream: the endpoint's own for the first stream sent there, a
+    // new one for each further stream. With its packet the message also gets the format that the call
+    // negotiated for the payload type. False when the endpoint is unknown or full, or when another call of the flow
+    // already holds the stream.
+    bool AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
+                        const CRtpLayer* packet);
+
+    // The same for a packet that an extension has already found to be part of the call, whatever its
+    // endpoint.
+    bool AssociateExtensionMedia(CCallMessage& message, MediaStreamId stream);
+
+private:
+    struct MediaStream {
+        MediaStreamId id;
+        std::uint16_t legId = 0;
+        bool conflict = false;
+    };
+
+    struct MediaLeg {
+        std::uint16_t legId = 0;
+        std::vector<MediaStream> streams{};
+
+        MediaStream* FindStream(MediaStreamId id);
+        // Null when the endpoint is full.
+        MediaStream* AddStream(MediaStreamId id);
+    };
+
+    struct EndpointLess {
+        bool operator()(const MediaEndpoint& a, const MediaEndpoint& b) const;
+    };
+
+    // The keys keep the formats of the first announcement.
+    std::map<MediaEndpoint, MediaLeg, EndpointLess> legs_;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,28 @@
+// What RTP and RTCP packets have in common for whoever sorts them into streams. Any thread.
+#pragma once
+
+#include <optional>
+
+#include "engine/layers/media/media_endpoint.h"
+
+namespace tamsor {
+
+class CLayer;
+
+// The same SSRC seen by two adapters is two streams.
+struct MediaStreamId {
+    std::uint32_t sourceId = 0;
+    std::uint32_t ssrc = 0;  // For RTCP, the sender's.
+
+    friend bool operator==(const MediaStreamId&, const MediaStreamId&) = default;
+};
+
+struct MediaPacket {
+    MediaEndpoint endpoint;
+    MediaStreamId stream;
+};
+
+// Nothing for a layer that is neither RTP nor RTCP.
+std::optional<MediaPacket> GetMediaPacket(const CLayer& layer);
+
+}  // namespace tamsor
