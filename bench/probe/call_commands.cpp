@@ -20,7 +20,8 @@ using CallVisitor = std::function<void(const CCallMessage& start, const CCallFlo
 class BuiltCalls {
 public:
     bool Contains(const CCallMessage& start) const {
-        return starts_.contains({start.frameNumber, start.itemIndex}) || ids_.contains({start.kind, start.callId});
+        return starts_.contains({start.frameNumber, start.itemIndex}) ||
+               ids_.contains({start.kind, start.callId});
     }
 
     void Add(const CCallMessage& start, const CCallFlow& flow) {
@@ -48,7 +49,8 @@ void ForEachCall(const ProbeRequest& request, const CallVisitor& visit) {
     for (auto frame = walk.Next(); frame && remaining > 0; frame = walk.Next()) {
         frame->layer->Visit([&](const CDecodeNode& row) {
             const Handle<CCallMessage> start =
-                row.StartsCall() ? frame->CreateMessage(CallMessageMode::Detailed, row.GetItemIndex()) : nullptr;
+                row.StartsCall() ? frame->CreateMessage(CallMessageMode::Detailed, row.GetItemIndex())
+                                 : nullptr;
             if (start && !built.Contains(*start)) {
                 CCallFlow flow;
                 CallLegCounter::RestartIfHigh();
@@ -71,9 +73,10 @@ std::size_t CountEntries(const CCallFlow& flow, std::initializer_list<CallMessag
 
 void PrintCall(const CCallMessage& start, const CCallFlow& flow) {
     using enum CallMessageKind;
-    std::cout << static_cast<int>(start.kind) << '\t' << flow.GetSummary() << '\t' << start.callingParty << '\t'
-              << start.calledParty << '\t' << flow.GetEntries().size() - CountEntries(flow, {Rtp, Rtcp, T38})
-              << '\t' << CountEntries(flow, {Rtp}) << '\n';
+    std::cout << static_cast<int>(start.kind) << '\t' << flow.GetSummary() << '\t' << start.callingParty
+              << '\t' << start.calledParty << '\t'
+              << flow.GetEntries().size() - CountEntries(flow, {Rtp, Rtcp, T38}) << '\t'
+              << CountEntries(flow, {Rtp}) << '\n';
 }
 
 void PrintStream(const CallStream& stream) {

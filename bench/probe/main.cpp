@@ -30,11 +30,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"load", PrintLoad},
-    {"frames", PrintFrames},
-    {"decode", PrintDecode},
-    {"calls", PrintCalls},
-    {"streams", PrintStreams},
+    {"load", PrintLoad},   {"frames", PrintFrames},   {"decode", PrintDecode},
+    {"calls", PrintCalls}, {"streams", PrintStreams},
 };
 
 struct Arguments {

@@ -73,13 +73,17 @@ void CFrameDatabase::CreateStore(std::uint32_t total, std::uint32_t inMemory, st
         total = Saturate(FramesThatFitOnDisk() + inMemory);
     }
     Clear();
-    chain_->WhilePaused([&] { store_.Configure(total, inMemory, framesPerBlock); index_.Clear(); });
+    chain_->WhilePaused([&] {
+        store_.Configure(total, inMemory, framesPerBlock);
+        index_.Clear();
+    });
 }
 
 void CFrameDatabase::Clear() {
     chain_->WhilePaused([this] {
         ClearSourceNames();
-        store_.Clear(); index_.Clear();
+        store_.Clear();
+        index_.Clear();
         ResetStatistics();
         ResetDecoder();
     });
@@ -259,7 +263,8 @@ std::unique_ptr<CFrameProcessorBase> CFrameDatabase::RestartInto(CLayerStore& ol
     StopCapture();
     ResetStatistics();
     ResetDecoder();
-    store_.MoveFramesTo(oldStore); index_.Clear();
+    store_.MoveFramesTo(oldStore);
+    index_.Clear();
     std::unique_ptr<CFrameProcessorBase> oldChain = std::move(chain_);
     BuildChain();
     return oldChain;

@@ -40,18 +40,18 @@ void CloseCall(const BuildRequest& request, const StoredFrame& callStart,
 
 FrameSelection SelectFramesOfKind(CallMessageKind kind) {
     switch (kind) {
-        case CallMessageKind::Isup:
-            return {LayerTypeId::Tdm};
-        case CallMessageKind::Q931:
-            return {LayerTypeId::Tdm, LayerTypeId::Q931};
-        case CallMessageKind::Mgcp:
-            return {LayerTypeId::Mgcp};
-        case CallMessageKind::Megaco:
-            return {LayerTypeId::Megaco};
-        case CallMessageKind::H323:
-            return {LayerTypeId::H225, LayerTypeId::H245, LayerTypeId::H225Ras};
-        default:
-            return FrameSelection::AllButMedia();
+    case CallMessageKind::Isup:
+        return {LayerTypeId::Tdm};
+    case CallMessageKind::Q931:
+        return {LayerTypeId::Tdm, LayerTypeId::Q931};
+    case CallMessageKind::Mgcp:
+        return {LayerTypeId::Mgcp};
+    case CallMessageKind::Megaco:
+        return {LayerTypeId::Megaco};
+    case CallMessageKind::H323:
+        return {LayerTypeId::H225, LayerTypeId::H245, LayerTypeId::H225Ras};
+    default:
+        return FrameSelection::AllButMedia();
     }
 }
 

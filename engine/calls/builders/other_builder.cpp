@@ -56,7 +56,8 @@ void BuildOther(const BuildRequest& request) {
         request.flow.AddEntry(message);
     }
 
-    const auto first = std::ranges::find_if(messages, [](const auto& message) { return message->startsCall; });
+    const auto first =
+        std::ranges::find_if(messages, [](const auto& message) { return message->startsCall; });
     if (first == messages.end()) {
         return;
     }

@@ -75,7 +75,8 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
 void CSignallingBuilder::OnMedia(const StoredFrame& frame, MediaStreamId stream) {
     if (const CRtpLayer* rtp = AsRtpLayer(*frame.layer)) {
         const Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
-        if (mediaLegs_.AssociateMedia(request_.flow, *message, stream, protocol_.namesPayloads ? rtp : nullptr)) {
+        if (mediaLegs_.AssociateMedia(request_.flow, *message, stream,
+                                      protocol_.namesPayloads ? rtp : nullptr)) {
             Adopt(message);
         }
         return;

@@ -14,7 +14,7 @@ public:
         FrameSelection signallingFrames;
         FilterProtocolId mergeProtocol;
         CallMessageMode mode = CallMessageMode::Flow;
-        bool carriesFax = false;     // T.38 messages that join the call get a direction and a leg.
+        bool carriesFax = false;    // T.38 messages that join the call get a direction and a leg.
         bool namesPayloads = true;  // RTP messages get the format that the call negotiated.
     };
 

@@ -33,7 +33,8 @@ RtpPacket ToRtpPacket(const CallStream::Packet& packet, const CRtpLayer& layer) 
 }
 
 RtcpReport ToRtcpReport(const CRtcpLayer& layer) {
-    RtcpReport report{layer.IsSenderReport(), layer.GetSenderSsrc(), layer.GetNtpHigh(), layer.GetNtpLow(), {}};
+    RtcpReport report{
+        layer.IsSenderReport(), layer.GetSenderSsrc(), layer.GetNtpHigh(), layer.GetNtpLow(), {}};
     for (const RtcpReportBlock& block : layer.GetReportBlocks()) {
         report.blocks.push_back({block.ssrc, block.lastSenderReport, block.delaySinceLastSenderReport});
     }
@@ -103,7 +104,8 @@ std::vector<CallStream> CollectStreams(const CCallFlow& flow) {
             }
             streams[position->second].packets.push_back(
                 {message->frameNumber, message->time, true, message->negotiatedFormat});
-        } else if (message->kind == CallMessageKind::Rtcp && reportFrames.insert(message->frameNumber).second) {
+        } else if (message->kind == CallMessageKind::Rtcp &&
+                   reportFrames.insert(message->frameNumber).second) {
             reports.push_back({message->frameNumber, message->time, false});
             for (CallStream& stream : streams) {
                 stream.packets.push_back(reports.back());

@@ -43,7 +43,8 @@ struct CallStream {
     std::optional<FirstVoice> FindFirstVoice() const;
 
     // Feeds the statistics, and the emulator when there is one, and finishes the statistics.
-    void Replay(CRtpStreamStats& stats, CJitterBuffer* emulator = nullptr, const Progress& progress = {}) const;
+    void Replay(CRtpStreamStats& stats, CJitterBuffer* emulator = nullptr,
+                const Progress& progress = {}) const;
 };
 
 // The legs that hold RTP, in order of first appearance.

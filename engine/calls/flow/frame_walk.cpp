@@ -42,11 +42,13 @@ SearchWindow::SearchWindow(const CCallMessage& anchor, std::uint32_t width)
     : SearchWindow(anchor.frameNumber, anchor.time, width) {}
 
 FrameRange SearchWindow::Before() const {
-    return Index().GetRunBefore(anchor_, [this](std::uint32_t seconds) { return seconds_ - seconds < width_; });
+    return Index().GetRunBefore(anchor_,
+                                [this](std::uint32_t seconds) { return seconds_ - seconds < width_; });
 }
 
 FrameRange SearchWindow::After() const {
-    return Index().GetRunFrom(anchor_ + 1, [this](std::uint32_t seconds) { return seconds - seconds_ < width_; });
+    return Index().GetRunFrom(anchor_ + 1,
+                              [this](std::uint32_t seconds) { return seconds - seconds_ < width_; });
 }
 
 FrameRange SearchWindow::Around() const {

@@ -56,7 +56,9 @@ public:
     std::optional<StoredFrame> Previous();
 
     // From now on the walk also stops at the RTP and RTCP packets of this endpoint.
-    void Follow(const MediaEndpoint& endpoint) { selection_.AddMediaEndpoint(endpoint.address, endpoint.port); }
+    void Follow(const MediaEndpoint& endpoint) {
+        selection_.AddMediaEndpoint(endpoint.address, endpoint.port);
+    }
 
 private:
     FrameRange rest_;

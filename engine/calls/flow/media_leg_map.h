@@ -25,8 +25,8 @@ public:
 
     // Gives an RTP message the leg of its stream: the endpoint's own for the first stream sent there, a
     // new one for each further stream. With its packet the message also gets the format that the call
-    // negotiated for the payload type. False when the endpoint is unknown or full, or when another call of the flow
-    // already holds the stream.
+    // negotiated for the payload type. False when the endpoint is unknown or full, or when another call of
+    // the flow already holds the stream.
     bool AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
                         const CRtpLayer* packet);
 

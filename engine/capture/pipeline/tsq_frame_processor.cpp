@@ -19,7 +19,8 @@ void ForEachItem(const CDecodeNode& parent, Action&& action) {
 
 }  // namespace
 
-CTsqFrameProcessor::CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index, CTrafficStatistics& statistics)
+CTsqFrameProcessor::CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index,
+                                       CTrafficStatistics& statistics)
     : CFrameProcessorBase(queue, statistics), store_(store), index_(index) {}
 
 CTsqFrameProcessor::~CTsqFrameProcessor() {

@@ -15,7 +15,8 @@ namespace tamsor {
 
 class CTsqFrameProcessor final : public CFrameProcessorBase {
 public:
-    CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index, CTrafficStatistics& statistics);
+    CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index,
+                       CTrafficStatistics& statistics);
     ~CTsqFrameProcessor() override;
 
     // Also arms the trigger again.
