@@ -8,6 +8,7 @@
 #include "engine/base/user_folders.h"
 #include "engine/capture/pipeline/tsq_frame_processor.h"
 #include "engine/capture/sources/file_load_source.h"
+#include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/protocol_extension_manager.h"
 
 namespace tamsor {
@@ -36,7 +37,7 @@ std::uint64_t FramesThatFitOnDisk() {
 
 // Streams in reassembly and announced ports belong to the frames that were decoded so far.
 void ResetDecoder() {
-    // decode: CDecodeEngine reset
+    CDecodeEngine::Instance().Reset();
 }
 
 }  // namespace

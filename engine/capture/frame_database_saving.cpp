@@ -5,6 +5,7 @@
 #include "engine/base/file_utilities.h"
 #include "engine/capture/files/foreign_capture_file.h"
 #include "engine/capture/frame_database.h"
+#include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
 namespace {
@@ -95,8 +96,8 @@ FileErrorCode CFrameDatabase::SaveMarkedFramesAsRtp(std::span<const FrameNumber>
         return Reported(FileErrorCode::UnableToCreate);
     }
     for (const FrameNumber number : numbers) {
-        if (const auto rtp = HandleCast<const CLayer>(store_.GetFrame(number))) {  // decode: CRtpLayer
-            const std::span<const std::uint8_t> payload = rtp->GetData();
+        if (const auto rtp = HandleCast<const CRtpLayer>(store_.GetFrame(number))) {
+            const std::span<const std::uint8_t> payload = rtp->GetPayload();
             file.WriteBytes(payload.data(), payload.size());
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/base/engine_host.h"
 #include "engine/capture/sources/frame_source.h"
 #include "engine/extension/extension_protocol.h"
+#include "engine/layers/decoding/decode_engine.h"
 
 namespace tamsor {
 namespace {
@@ -63,8 +64,7 @@ void CTsqFrameProcessor::ProcessFrame(std::unique_ptr<CFrame> frame) {
             return;
         }
     }
-    decoded_.push_back(MakeHandle<CLayer>());  // decode: CDecodeEngine::DecodeFrame
-    decoded_.back()->SetFrame(std::move(frame));
+    CDecodeEngine::Instance().DecodeFrame(std::move(frame), decoded_);
     for (Handle<CLayer>& layer : decoded_) {
         ProcessLayer(std::move(layer));
     }
