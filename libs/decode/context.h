@@ -21,6 +21,9 @@ struct Context {
     TransportCode transport = TransportCode::Udp;
     // The application protocol: found by a normal decode, given to a detail decode.
     PortProtocolId protocol = PortProtocolId::None;
+    // What the protocol's parser knew from earlier frames, in a form of its own: set by a normal decode,
+    // given to a detail decode.
+    std::uint32_t recollection = 0;
     // IP headers met so far.
     int ipDepth = 0;
     // The capture lacks the end of the IP packet by this many bytes.

@@ -70,6 +70,8 @@ DecodeResult Decoder::DecodeFollowUp(const FollowUp& followUp, Bytes frame) {
 void Decoder::Reset() {
     session_->fragments.Reset();
     session_->streams.Clear();
+    session_->h323Calls.Clear();
+    session_->faxStreams.Clear();
     session_->followUps.clear();
 }
 
@@ -79,8 +81,8 @@ Context Decoder::Begin() {
 }
 
 DecodeResult Decoder::Finish(const Context& context) const {
-    DecodeResult result{sink_.GetFields(), sink_.GetSummary(), sink_.IsMalformed(), context.protocol,
-                        context.transport};
+    DecodeResult result{sink_.GetFields(), sink_.GetSummary(), sink_.IsMalformed(),
+                        context.protocol,  context.transport,  context.recollection};
     if (context.protocol == PortProtocolId::Extension) {
         result.mappedPort = session_->mappedPort;
         result.extensionPayload = session_->extensionPayload;
@@ -88,11 +90,11 @@ DecodeResult Decoder::Finish(const Context& context) const {
     return result;
 }
 
-Description Describe(std::string_view linkType, Bytes frame, PortProtocolId protocol,
-                     TransportCode transport) {
+Description Describe(std::string_view linkType, Bytes frame, PortProtocolId protocol, TransportCode transport,
+                     std::uint32_t recollection) {
     DetailText detail;
     Sink sink(&detail);
-    Context context{.sink = sink, .transport = transport, .protocol = protocol};
+    Context context{.sink = sink, .transport = transport, .protocol = protocol, .recollection = recollection};
     if (const Parser parse = FindFirstParser(linkType)) {
         parse(context, ByteCursor(frame));
     } else {

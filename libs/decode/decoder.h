@@ -46,6 +46,7 @@ struct DecodeResult {
     // What the frame's payload was decoded as; Describe needs it.
     PortProtocolId protocol = PortProtocolId::None;
     TransportCode transport = TransportCode::Udp;
+    std::uint32_t recollection = 0;
     // For the protocol Extension: the port that is mapped to it and the bytes for it to parse.
     std::uint16_t mappedPort = 0;
     Bytes extensionPayload;
@@ -80,9 +81,9 @@ struct Description {
     std::uint32_t nextLayer = 0;
 };
 
-// The decode text of a frame that Decode or DecodeFollowUp gave this protocol and transport. It depends
-// on nothing else, so it is the same at any time and on any thread.
-Description Describe(std::string_view linkType, Bytes frame, PortProtocolId protocol,
-                     TransportCode transport);
+// The decode text of a frame that Decode or DecodeFollowUp gave this protocol, transport and recollection.
+// It depends on nothing else, so it is the same at any time and on any thread.
+Description Describe(std::string_view linkType, Bytes frame, PortProtocolId protocol, TransportCode transport,
+                     std::uint32_t recollection = 0);
 
 }  // namespace tamsor::decode

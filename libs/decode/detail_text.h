@@ -16,6 +16,7 @@ enum class LineFlag : std::uint8_t {
     Literal = 0xF4,
     Malformed = 0xF5,
     ParentHeading = 0xF8,
+    Append = 0xFA,
     PacketStart = 0xFE,
 };
 

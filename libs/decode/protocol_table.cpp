@@ -1,10 +1,15 @@
 #include "libs/decode/protocol_table.h"
 
+#include "libs/decode/h323/h225.h"
+#include "libs/decode/h323/h245.h"
+#include "libs/decode/h323/ras.h"
+#include "libs/decode/h323/tpkt.h"
 #include "libs/decode/network/ethernet.h"
 #include "libs/decode/network/ip.h"
 #include "libs/decode/rtp/rtcp.h"
 #include "libs/decode/rtp/rtp.h"
 #include "libs/decode/sip/sip.h"
+#include "libs/decode/t38/t38.h"
 
 namespace tamsor::decode {
 namespace {
@@ -13,6 +18,10 @@ constexpr ApplicationProtocol kApplicationProtocols[] = {
     {PortProtocolId::Rtp, "RTP", ParseRtp},
     {PortProtocolId::Rtcp, "RTCP", ParseRtcp},
     {PortProtocolId::Sip, "SIP", ParseSip, FrameSip, MayBeSip},
+    {PortProtocolId::H225, "H.225", ParseH225, FrameTpkt},
+    {PortProtocolId::H225Ras, "H.225-RAS", ParseRas},
+    {PortProtocolId::H245, "H.245", ParseH245, FrameTpkt},
+    {PortProtocolId::T38, "T.38", ParseT38, FrameT38, MayBeUdptl},
 };
 
 constexpr LinkType kLinkTypes[] = {

@@ -5,6 +5,8 @@
 #include <deque>
 
 #include "libs/decode/decoder.h"
+#include "libs/decode/h323/h323_call.h"
+#include "libs/decode/t38/fax_stream.h"
 #include "libs/reassemble/flow_table.h"
 #include "libs/reassemble/ip_reassembler.h"
 #include "libs/reassemble/tcp_stream.h"
@@ -13,6 +15,15 @@ namespace tamsor::decode {
 
 // The link-type name of follow-ups that hold an extension's messages.
 inline constexpr std::string_view kExtensionLinkType = "Extension";
+
+inline reassemble::FlowKey KeyOf(const PacketEndpoints& ends) {
+    return {ends.source.GetOctets(), ends.destination.GetOctets(),
+            std::uint64_t{ends.sourcePort} << 16 | ends.destinationPort};
+}
+
+inline PacketEndpoints Reversed(const PacketEndpoints& ends) {
+    return {ends.destination, ends.source, ends.destinationPort, ends.sourcePort};
+}
 
 struct PortChoice {
     PortProtocolId protocol = PortProtocolId::None;
@@ -34,10 +45,14 @@ struct MessageStream {
 struct Session {
     static constexpr reassemble::FlowLimits kStreamLimits{
         .flows = 65536, .bytes = 64 << 20, .idleSeconds = 600};
+    static constexpr reassemble::FlowLimits kCallLimits{
+        .flows = 65536, .bytes = 16 << 20, .idleSeconds = 86400};
 
     const DecodeCallbacks& callbacks;
     reassemble::IpReassembler fragments{};
     reassemble::FlowTable<MessageStream> streams{kStreamLimits};
+    reassemble::FlowTable<H323Call> h323Calls{kCallLimits};
+    reassemble::FlowTable<FaxStream> faxStreams{kCallLimits};
 
     // These belong to the frame being decoded.
     std::uint32_t seconds = 0;

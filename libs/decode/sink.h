@@ -93,6 +93,13 @@ public:
     void Field(ByteRange range, std::string_view name, const Parts&... value) {
         Line(range, name, ": ", value...);
     }
+    // A line of its own in the text, which the tree shows as the end of the line before.
+    template <typename... Parts>
+    void Continuation(ByteRange range, const Parts&... parts) {
+        if (detail_ != nullptr) {
+            detail_->AddLine(range, Concatenate(parts...), LineFlag::Append);
+        }
+    }
     // A line that names a fault, and marks the frame as malformed.
     template <typename... Parts>
     void Malformed(ByteRange range, const Parts&... parts) {

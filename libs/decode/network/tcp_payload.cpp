@@ -11,15 +11,6 @@ using reassemble::Arrival;
 // No signalling message is this long; a stream that says otherwise has lost its framing.
 constexpr std::size_t kMaxMessageSize = 1 << 20;
 
-reassemble::FlowKey KeyOf(const PacketEndpoints& ends) {
-    return {ends.source.GetOctets(), ends.destination.GetOctets(),
-            std::uint64_t{ends.sourcePort} << 16 | ends.destinationPort};
-}
-
-PacketEndpoints Reversed(const PacketEndpoints& ends) {
-    return {ends.destination, ends.source, ends.destinationPort, ends.sourcePort};
-}
-
 bool IsDecodable(PortProtocolId protocol) {
     return protocol == PortProtocolId::Extension || FindApplicationProtocol(protocol) != nullptr;
 }

@@ -39,7 +39,7 @@ enum class Kind : std::uint8_t {
 };
 
 // What the octets of an octet string mean to a reader.
-enum class Display : std::uint8_t { Hex, Text, Ipv4, Ipv6 };
+enum class Display : std::uint8_t { Hex, Text, Guid, Ipv4, Ipv6 };
 
 inline constexpr std::int64_t kNoLowerBound = std::numeric_limits<std::int64_t>::min();
 inline constexpr std::int64_t kNoUpperBound = std::numeric_limits<std::int64_t>::max();

@@ -80,6 +80,12 @@ std::string Value::Text() const {
     return text;
 }
 
+bool Value::IsPaddedWithZeros() const {
+    BitCursor bits(bytes_);
+    bits.Skip(node_ ? node_->endBit : 0);
+    return bits.Bits(bits.Remaining() % 8) == 0;
+}
+
 std::size_t Value::Length() const {
     if (!node_ || node_->endBit == node_->firstBit) {
         return 0;

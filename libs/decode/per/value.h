@@ -66,6 +66,8 @@ public:
     std::size_t Offset() const { return node_ ? node_->firstBit / 8 : 0; }
     std::size_t Length() const;
     std::size_t ContentOffset() const { return HoldsString() ? node_->contentBit / 8 : Offset(); }
+    // Whether the bits from the value's end to the next octet boundary are zero, as padding must be.
+    bool IsPaddedWithZeros() const;
 
 private:
     bool HoldsString() const;

@@ -7,7 +7,7 @@
 // H.225.0: what call signalling and RAS share. A run of members is optional where it can stand in a root.
 namespace tamsor::decode::h225 {
 
-inline constexpr Type kGuid = FixedOctets(16);
+inline constexpr Type kGuid = FixedOctets(16, Display::Guid);
 inline constexpr Type kIdentifier = Unicode(1, 128);
 inline constexpr Type kLanguageTag = Ascii(1, 32);
 
