@@ -15,6 +15,7 @@ constexpr BuilderRow kBuilders[] = {
     {CallMessageKind::Sip, BuildSip},
     {CallMessageKind::Rtp, BuildMedia},
     {CallMessageKind::Rtcp, BuildMedia},
+    {CallMessageKind::Extension, BuildExtension},
 };
 
 // A fax packet carries the identifier of the call that announced its port, and only a SIP one has an

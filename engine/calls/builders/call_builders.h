@@ -24,6 +24,7 @@ void BuildCall(const BuildRequest& request);
 
 void BuildSip(const BuildRequest& request);
 void BuildMedia(const BuildRequest& request);
+void BuildExtension(const BuildRequest& request);
 void BuildOther(const BuildRequest& request);
 
 // The last step of a build that found the beginning of its call, in that item of that frame. It records
