@@ -14,6 +14,8 @@ constexpr double kPercentagePlacement = 0.9;
 // Samples without a problem are green and drawn thin, so that the others stand out among them.
 constexpr QRgb kThinSampleColor = qRgb(0, 255, 0);
 constexpr int kThickPen = 2;
+// Enough for white silence or a yellow trace to show on paper, and still be told by its hue.
+constexpr double kCurveContrast = 2.0;
 // Curves add their light to a background darker than this (as 0x00BBGGRR) and take it from a brighter one.
 constexpr uint kDarkBackgroundBelow = 0x7F8080;
 // Finer columns than these add nothing that can be seen, on a screen or on paper.
@@ -113,7 +115,8 @@ void GraphPainter::DrawCurve(int set) {
     for (const ColorRun& run : runs) {
         painter_.save();
         if (run.color) {
-            painter_.setPen(QPen(QColor(*run.color), *run.color == kThinSampleColor ? 1 : kThickPen));
+            const QColor color = Legible(*run.color, colors_.background, kCurveContrast);
+            painter_.setPen(QPen(color, *run.color == kThinSampleColor ? 1 : kThickPen));
             painter_.setRenderHint(QPainter::Antialiasing, envelope.oneSamplePerColumn);
         } else {
             painter_.setPen(model_.sets[set].color);
@@ -136,7 +139,7 @@ void GraphPainter::DrawJitterTrace() {
     }
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing);
-    painter_.setPen(QPen(model_.jitter.color, kThickPen));
+    painter_.setPen(QPen(Legible(model_.jitter.color, colors_.background, kCurveContrast), kThickPen));
     painter_.drawLines(lines);
     painter_.restore();
 }

@@ -1,7 +1,7 @@
 #include "controls/ladder/ladder_canvas.h"
 
+#include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 
 #include "controls/common/drawing.h"
 
@@ -91,10 +91,17 @@ void MetafileCanvas::Text(QPoint baseline, const QString& text, const QColor& co
 
 bool MetafileCanvas::Save(const QString& path) && {
     const std::vector<std::uint8_t> bytes = std::move(writer_).Finish();
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes)) == std::ssize(bytes) &&
-           file.commit();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const qint64 size = std::ssize(bytes);
+    const bool written =
+        file.write(reinterpret_cast<const char*>(bytes.data()), size) == size && file.flush();
+    if (!written) {
+        file.remove();
+    }
+    return written;
 }
 
 }  // namespace tamsor

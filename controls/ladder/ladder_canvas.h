@@ -50,7 +50,7 @@ public:
     void Polygon(const QPolygon& points, const LadderPen& pen, const QColor& fill) override;
     void Text(QPoint baseline, const QString& text, const QColor& color) override;
 
-    // Writes the whole file or, failing that, nothing.
+    // Leaves no half-written file behind.
     bool Save(const QString& path) &&;
 
 private:
