@@ -5,6 +5,7 @@ namespace tamsor {
 void WireMainFrame(CMainFrame& frame) {
     WireDocumentCommands(frame);
     WireFilterCommands(frame);
+    WireViews(frame);
     WireRecentSets(frame);
     WireSettingPanes(frame);
     WireFocusedPaneCommands(frame);

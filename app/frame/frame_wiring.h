@@ -10,6 +10,7 @@ void WireMainFrame(CMainFrame& frame);
 
 void WireDocumentCommands(CMainFrame& frame);
 void WireFilterCommands(CMainFrame& frame);
+void WireViews(CMainFrame& frame);
 void WireRecentSets(CMainFrame& frame);
 void WireSettingPanes(CMainFrame& frame);
 void WireFocusedPaneCommands(CMainFrame& frame);

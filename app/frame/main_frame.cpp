@@ -12,6 +12,11 @@
 #include "app/frame/refresh_pump.h"
 #include "app/frame/tamsor_ux_view.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/data/data_decode_view.h"
+#include "app/views/decode/decode_tree_bar.h"
+#include "app/views/decode/decode_tree_view.h"
+#include "app/views/frame_list/frame_view.h"
+#include "app/views/watch/watch_view.h"
 #include "app/widgets/qt_conversions.h"
 #include "app/widgets/view_control_bar.h"
 #include "engine/base/version_info.h"
@@ -32,13 +37,6 @@ QStringList LocalFiles(const QMimeData& data) {
     return paths;
 }
 
-DockingPanes CreatePanes(QWidget* window) {
-    return {new CViewControlBar("Frame List", new QWidget, window),
-            new CViewControlBar("Frame Decode", new QWidget, window),
-            new CViewControlBar("Data Decode", new QWidget, window),
-            new CViewControlBar("Watch", new QWidget, window)};
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
@@ -50,9 +48,15 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
       menus_(BuildMainMenus(*menuBar(), commands_)),
       toolBar_(new CMainToolBar(commands_, this)),
       statusBar_(new CMainStatusBar(thePreferences().hiddenOptions.showCpuMeter, this)),
-      pump_(new CRefreshPump(document, this)),
+      frameList_(new CFrameView),
+      decodeBar_(new CDecodeTreeBar(this)),
+      dataDecode_(new CDataDecodeView),
+      watch_(new CWatchView),
+      pump_(new CRefreshPump(document, *frameList_, this)),
       mainView_(new CTamsorUxView(this)),
-      panes_(CreatePanes(this)) {
+      panes_{new CViewControlBar("Frame List", frameList_, this), decodeBar_,
+             new CViewControlBar("Data Decode", dataDecode_, this),
+             new CViewControlBar("Watch", watch_, this)} {
     addToolBar(toolBar_);
     setStatusBar(statusBar_);
     setCentralWidget(mainView_);
@@ -68,6 +72,7 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
     WireMainFrame(*this);
     UpdateTitle();
     UpdateStatus();
+    frameList_->setFocus();
 }
 
 // The views go first, while the commands that they report to still exist.
@@ -92,13 +97,28 @@ void CMainFrame::BindWindowCommands() {
     }
 }
 
+void CMainFrame::DisplayFrame(FrameNumber frameNumber, std::uint16_t itemIndex) {
+    decodeBar_->GetTree()->ShowFrame(frameNumber, itemIndex);
+    dataDecode_->ShowFrame(frameNumber, itemIndex);
+    watch_->ShowFrame(frameNumber, itemIndex);
+}
+
+void CMainFrame::SetTimeDisplay(TimeFormat format) {
+    thePreferences().frameList.timeDisplay = format;
+    thePreferences().frameList.Save();
+    frameList_->SetTimeFormat(format);
+    emit TimeDisplayChanged(format);
+}
+
 void CMainFrame::UpdateTitle() {
+    frameList_->SetDocumentTitle(document_.GetTitle());
     // Qt takes "[*]" in a title for a placeholder unless it is doubled.
     setWindowTitle(WindowTitlePrefix() + ' ' + QString(document_.GetTitle()).replace("[*]", "[*][*]"));
 }
 
 void CMainFrame::UpdateStatus() {
     commands_.SetActivity(document_.GetActivity());
+    frameList_->SetDocumentBusy(document_.IsBusy());
     statusBar_->SetActivity(document_.GetActivity());
     statusBar_->SetStateText(document_.GetStatusText());
 }

@@ -11,12 +11,17 @@
 #include "app/document/capture_saver.h"
 #include "app/document/filter_commands.h"
 #include "app/frame/pane_layout.h"
+#include "app/settings/store/list_prefs.h"
 
 namespace tamsor {
 
+class CDataDecodeView;
+class CDecodeTreeBar;
+class CFrameView;
 class CMainStatusBar;
 class CRefreshPump;
 class CTamsorUxView;
+class CWatchView;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -36,11 +41,20 @@ public:
     CMainStatusBar& StatusBar() const { return *statusBar_; }
     CRefreshPump& Pump() const { return *pump_; }
     CTamsorUxView& MainView() const { return *mainView_; }
-    const DockingPanes& Panes() const { return panes_; }
+    CFrameView& FrameList() const { return *frameList_; }
+    CDecodeTreeBar& DecodeBar() const { return *decodeBar_; }
+    CDataDecodeView& DataDecode() const { return *dataDecode_; }
+    CWatchView& Watch() const { return *watch_; }
+
+    // Shows one item of a stored frame in the detail panes.
+    void DisplayFrame(FrameNumber frameNumber, std::uint16_t itemIndex);
+    // The time format is one setting for all windows.
+    void SetTimeDisplay(TimeFormat format);
 
     QMenu* createPopupMenu() override;
 
 signals:
+    void TimeDisplayChanged(tamsor::TimeFormat format);
     void Closed();
 
 protected:
@@ -61,6 +75,10 @@ private:
     MainMenus menus_;
     CMainToolBar* toolBar_;
     CMainStatusBar* statusBar_;
+    CFrameView* frameList_;
+    CDecodeTreeBar* decodeBar_;
+    CDataDecodeView* dataDecode_;
+    CWatchView* watch_;
     CRefreshPump* pump_;
     CTamsorUxView* mainView_;
     DockingPanes panes_;

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 
 #include "app/document/tamsor_ux_doc.h"
+#include "app/views/frame_list/frame_view.h"
 #include "engine/capture/frame_database.h"
 
 namespace tamsor {
@@ -14,9 +15,14 @@ constexpr std::uint32_t kFramesPerClockReading = 64;
 constexpr unsigned kTicksPerStatistics = 4;
 constexpr int kIdleTicksUntilDone = 6;
 
+double ToSeconds(std::int64_t microseconds) {
+    return static_cast<double>(microseconds) / 1e6;
+}
+
 }  // namespace
 
-CRefreshPump::CRefreshPump(CTamsorUxDoc& document, QObject* parent) : QObject(parent), document_(document) {
+CRefreshPump::CRefreshPump(CTamsorUxDoc& document, CFrameView& frameList, QObject* parent)
+    : QObject(parent), document_(document), frameList_(frameList) {
     connect(&tickTimer_, &QTimer::timeout, this, &CRefreshPump::Tick);
     sliceTimer_.setSingleShot(true);
     connect(&sliceTimer_, &QTimer::timeout, this, &CRefreshPump::PumpSlice);
@@ -61,7 +67,8 @@ bool CRefreshPump::PumpSlice() {
         }
     }
     idleTicks_ = 0;
-    emit FramesPumped(mark_ - fresh.first);
+    frameList_.UpdateItemCount(static_cast<int>(mark_ - fresh.first));
+    emit SliceFinished();
     return true;
 }
 
@@ -69,12 +76,12 @@ void CRefreshPump::PumpFrame(FrameNumber number, const LayerHandle& layer) {
     const CFrameFilter& filter = document_.GetDisplayFilter().filter;
     const bool framePasses = !filter.IsEnabled() || filter.Match(*layer);
     const std::int64_t time = layer->GetTime().ToMicroseconds();
-    const std::int64_t sinceRow = time - rowTimeBase_.value_or(time);
-    const std::int64_t sinceCallRow = time - callTimeBase_.value_or(time);
+    const RowTimes times{ToSeconds(time), ToSeconds(time - rowTimeBase_.value_or(time)),
+                         ToSeconds(time - callTimeBase_.value_or(time))};
 
     layer->Visit([&](const CDecodeNode& node) {
         if (framePasses || (!node.IsLayerNode() && filter.MatchItem(node))) {
-            emit RowFound({number, layer, node, sinceRow, sinceCallRow});
+            emit RowAdded(frameList_.AddFrame(number, node, times), layer, node);
             rowTimeBase_ = time;
             if (node.HasCallInfo()) {
                 callTimeBase_ = time;

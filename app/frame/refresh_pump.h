@@ -7,27 +7,18 @@
 #include <QTimer>
 #include <optional>
 
-#include "engine/layers/layer.h"
+#include "app/views/frame_list/frame_list_entry.h"
 
 namespace tamsor {
 
+class CFrameView;
 class CTamsorUxDoc;
-
-// Valid during the signal that carries it.
-struct PumpedRow {
-    FrameNumber frameNumber;
-    const LayerHandle& layer;
-    const CDecodeNode& node;
-    // From the last frame that gave a row, and from the last that gave a row of a call; 0 for the first.
-    std::int64_t microsecondsSinceRow;
-    std::int64_t microsecondsSinceCallRow;
-};
 
 class CRefreshPump : public QObject {
     Q_OBJECT
 
 public:
-    explicit CRefreshPump(CTamsorUxDoc& document, QObject* parent = nullptr);
+    CRefreshPump(CTamsorUxDoc& document, CFrameView& frameList, QObject* parent = nullptr);
 
     // Reads the store from its first frame again.
     void Restart();
@@ -36,9 +27,11 @@ public:
     void StopTimer() { tickTimer_.stop(); }
 
 signals:
-    void RowFound(const tamsor::PumpedRow& row);
+    // The frame list has a new row, for that node of the layer.
+    void RowAdded(const tamsor::EntryHandle& entry, const tamsor::LayerHandle& layer,
+                  const tamsor::CDecodeNode& node);
     // Once for all the rows of a slice.
-    void FramesPumped(std::uint32_t frameCount);
+    void SliceFinished();
     void StatisticsDue();
 
 private:
@@ -48,12 +41,14 @@ private:
     void CountIdleTick();
 
     CTamsorUxDoc& document_;
+    CFrameView& frameList_;
     QTimer tickTimer_;
     QTimer sliceTimer_;
     // The first frame that has not been looked at.
     FrameNumber mark_ = 0;
     unsigned ticks_ = 0;
     int idleTicks_ = 0;
+    // The capture times of the last frame that gave a row, and of the last that gave a row of a call.
     std::optional<std::int64_t> rowTimeBase_;
     std::optional<std::int64_t> callTimeBase_;
 };

@@ -5,16 +5,20 @@
 
 namespace tamsor {
 
+class CStatListView;
+
 class CTamsorUxView : public CUxTabView {
     Q_OBJECT
 
 public:
     explicit CTamsorUxView(QWidget* parent = nullptr);
 
+    CStatListView& Statistics() const { return *statistics_; }
+
 private:
     QWidget* ladder_;
     QWidget* callList_;
-    QWidget* statistics_;
+    CStatListView* statistics_;
 };
 
 }  // namespace tamsor

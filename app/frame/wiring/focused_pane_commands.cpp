@@ -1,7 +1,6 @@
 // Copy and Select All of the Edit menu go to the view that has the focus.
 
 #include <QApplication>
-#include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -9,6 +8,7 @@
 
 #include "app/frame/frame_wiring.h"
 #include "app/frame/main_frame.h"
+#include "app/views/decode/decode_tree_bar.h"
 #include "app/widgets/pane_commands.h"
 
 namespace tamsor {
@@ -26,9 +26,9 @@ constexpr Route kRoutes[] = {{CommandId::Copy, PaneCommand::Copy},
 QAction* FindTarget(const CMainFrame& frame, const QWidget* focus, PaneCommand command) {
     QAction* target = focus && focus->isVisible() ? FindPaneCommand(focus, command) : nullptr;
     // Reaching for the menu takes the focus from a floating pane.
-    const QDockWidget* decode = frame.Panes().decode;
-    if (!target && decode->isFloating() && decode->isVisible()) {
-        target = FindPaneCommand(decode->focusProxy(), command);
+    const CDecodeTreeBar& decode = frame.DecodeBar();
+    if (!target && decode.isFloating() && decode.isVisible()) {
+        target = FindPaneCommand(decode.View(), command);
     }
     return target && target->isEnabled() ? target : nullptr;
 }
