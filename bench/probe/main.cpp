@@ -10,6 +10,7 @@
 #include "bench/probe/probe_commands.h"
 #include "engine/capture/filter/frame_filter.h"
 #include "engine/capture/frame_database.h"
+#include "engine/layers/port_map.h"
 #include "engine/layers/protocol_extension_manager.h"
 
 namespace tamsor {
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     }
     std::ios::sync_with_stdio(false);
     CProtocolExtensionManager::Instance().CollectProtocols();
+    CPortMap::RegisterExtensionPorts();
     CFrameDatabase& database = CFrameDatabase::Instance();
     const bool succeeded = Probe(*arguments, database);
     database.Shutdown();
