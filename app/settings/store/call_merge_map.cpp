@@ -63,6 +63,7 @@ void CCallMergeMap::SetDefaults() {
 }
 
 bool CCallMergeMap::Store() {
+    Publish();
     return ruleFile_.Save(FormatRules()) && lutFile_.Save(FormatLut());
 }
 
@@ -74,9 +75,11 @@ void CCallMergeMap::SaveQuietly() {
 void CCallMergeMap::LoadRules() {
     ClearRules();
     ruleFile_.Load([this](const CMapRow& row) { AddRule(ParseRule(row)); });
+    Publish();
 }
 
 bool CCallMergeMap::SaveRules() {
+    Publish();
     const bool saved = ruleFile_.Save(FormatRules());
     emit Changed();
     return saved;
@@ -126,9 +129,11 @@ std::string CCallMergeMap::FormatRules() const {
 void CCallMergeMap::LoadLUT() {
     ClearLUT();
     lutFile_.Load([this](const CMapRow& row) { AddLutEntry(ParseLutEntry(row)); });
+    Publish();
 }
 
 bool CCallMergeMap::SaveLUT() {
+    Publish();
     const bool saved = lutFile_.Save(FormatLut());
     emit Changed();
     return saved;
@@ -170,6 +175,7 @@ void CCallMergeMap::BindExtensionProtocols() {
         rule.destination.ResolveNames();
         AddRule(std::move(rule));
     }
+    Publish();
 }
 
 std::string CCallMergeMap::GetStatusText() const {

@@ -51,7 +51,7 @@ public:
     // Looks every rule's names up again among the extensions that are loaded now.
     void BindExtensionProtocols();
 
-    // What the call flows merge by.
+    // What is in use. Call flows are given a copy whenever a part of the map is loaded or saved.
     const CMergeRuleSet& GetRuleSet() const { return active_; }
     std::string GetStatusText() const;
 
@@ -59,6 +59,7 @@ public:
 
 private:
     bool Store() override;
+    void Publish() const { CMergeRuleSet::Instance() = active_; }
     std::string FormatRules() const;
     std::string FormatLut() const;
 

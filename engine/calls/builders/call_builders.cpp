@@ -35,8 +35,11 @@ void BuildCall(const BuildRequest& request) {
 }
 
 void CloseCall(const BuildRequest& request, const StoredFrame& callStart,
-               std::optional<FilterProtocolId> /*mergeProtocol*/, std::uint16_t /*itemIndex*/) {
-    request.flow.AddEndpointRecord(*request.start, *callStart.layer);
+               std::optional<FilterProtocolId> mergeProtocol, std::uint16_t itemIndex) {
+    if (request.flow.AddEndpointRecord(*request.start, *callStart.layer) && mergeProtocol) {
+        request.flow.SearchMergedFrames(callStart, itemIndex, static_cast<int>(*mergeProtocol),
+                                        request.window);
+    }
 }
 
 FrameSelection SelectFramesOfKind(CallMessageKind kind) {

@@ -12,6 +12,8 @@
 
 namespace tamsor {
 
+struct StoredFrame;
+
 // Where a call built into the flow began.
 struct CallEndpointRecord {
     CallMessageKind kind = CallMessageKind::None;
@@ -69,6 +71,10 @@ public:
     bool AddEndpointRecord(const CCallMessage& message, const CLayer& startLayer);
     const std::vector<CallEndpointRecord>& GetEndpointRecords() const { return endpointRecords_; }
 
+    // Builds into this flow the calls near `callStart` that the merge rules of `protocol` tie to that item.
+    void SearchMergedFrames(const StoredFrame& callStart, std::uint16_t itemIndex, int protocol,
+                            std::uint32_t window);
+
     // False when that stream on that endpoint already belongs to a leg of this flow.
     bool AddMediaRecord(const CallMediaRecord& record);
 
@@ -78,6 +84,8 @@ private:
     std::map<std::uint16_t, LegGroup> legs_;
     std::vector<CallEndpointRecord> endpointRecords_;
     std::vector<CallMediaRecord> mediaRecords_;
+    // Whether the merge rules look at media endpoints; the rules of the first search decide.
+    std::optional<bool> mergesByMedia_;
 };
 
 // The call identifier; for a MEGACO message whose context is still to be chosen, its transaction.

@@ -2,6 +2,11 @@
 
 namespace tamsor {
 
+CMergeRuleSet& CMergeRuleSet::Instance() {
+    static CMergeRuleSet inForce;
+    return inForce;
+}
+
 void CMergeRuleSet::AddRule(const CCallMergeRule& rule) {
     if (!rule.inUse) {
         return;

@@ -18,6 +18,9 @@ struct ActiveMergeRule : CCallMergeRule {
 
 class CMergeRuleSet {
 public:
+    // The set that call flows are built with, which the call-merge map replaces. Interface thread only.
+    static CMergeRuleSet& Instance();
+
     // A rule that is not in use is left out.
     void AddRule(const CCallMergeRule& rule);
     void ClearRules() { rules_.clear(); }
