@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+
+#include "engine/capture/filter/frame_filter.h"
+#include "engine/capture/filter/frame_trigger.h"
+#include "engine/capture/frame_database.h"
+#include "tests/support/engine/recording_host.h"
+#include "tests/support/packets/rtp_packets.h"
+#include "tests/support/packets/sip_messages.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const test::Host kAlice("10.0.0.1", 5060);
+const test::Host kBob("10.0.0.2", 5060);
+
+class FakeAdapter : public CAdapterSource {
+public:
+    explicit FakeAdapter(CEventQueue& queue) : CAdapterSource(queue, "fake0") {}
+
+    bool Start() override { return true; }
+    void Stop() override {}
+    bool SetFilter(const std::string&, bool) override { return true; }
+    bool SendPacket(std::span<const std::uint8_t>) override { return ++sent; }
+    void IgnoreReceivedPackets() override {}
+    using CAdapterSource::DeliverLiveFrame;
+
+    int sent = 0;
+};
+
+class FrameProcessor : public testing::Test {
+protected:
+    // One frame a letter, each stamped with its place in milliseconds: I is an INVITE, anything else a BYE.
+    void Process(std::string_view letters) {
+        database.StartCapture();
+        for (const char letter : letters) {
+            Insert(test::UdpFrame(kAlice, kBob, test::SipDialog().Request(letter == 'I' ? "INVITE" : "BYE")));
+        }
+        ASSERT_TRUE(database.IsIdle(60s));
+    }
+
+    void Insert(const test::Packet& packet) {
+        database.GetQueue().Insert(std::make_unique<CEthFrame>(packet, FrameTime{0, 1000 * sent_++}), {},
+                                   0ms);
+    }
+
+    void Trigger(TriggerLimits limits, TriggerAction action = TriggerAction::None) {
+        CFrameTrigger trigger;
+        trigger.SetEnabled(true);
+        trigger.AddEvent({CTsqEvent(FilterCriterionId::SipInvite), action});
+        trigger.limits = limits;
+        database.SetTrigger(trigger);
+    }
+
+    std::vector<std::uint32_t> Stored() const {
+        std::vector<std::uint32_t> places;
+        for (std::uint32_t i = 0; i < database.GetStore().GetCount(); ++i) {
+            places.push_back(database.GetStore().GetAt(i)->GetTime().microseconds / 1000);
+        }
+        return places;
+    }
+
+    FakeAdapter& AddAdapter() {
+        database.AddSource(std::make_unique<FakeAdapter>(database.GetQueue()));
+        return static_cast<FakeAdapter&>(*database.GetSources().back());
+    }
+
+    test::RecordingHost host;
+    CFrameDatabase database;
+
+private:
+    std::uint32_t sent_ = 0;
+};
+
+TEST_F(FrameProcessor, ATriggerKeepsTheFramesAroundItsMatchAndAsksToStopOnce) {
+    database.CreateStore(100, 1, 1);
+    Trigger({2, 1, 1}, TriggerAction::MessageBox);
+    Process(".....I..I.");
+    EXPECT_THAT(Stored(), ElementsAre(3, 4, 5, 6));
+    EXPECT_THAT(host.Take(), ElementsAre("posted: Trigger has fired (Invite=1)", "stop capture"));
+    EXPECT_TRUE(database.GetStore().GetAt(2)->HasTriggerMark());
+    EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::SipPackets), 10u);
+}
+
+TEST_F(FrameProcessor, ATriggerArmsAgainAfterItsStopCount) {
+    Trigger({0, 1, TriggerLimits::kUnlimited});
+    Process("..II....I..");
+    EXPECT_THAT(Stored(), ElementsAre(1, 2, 3, 4, 7, 8, 9));
+    EXPECT_THAT(host.Take(), IsEmpty());
+}
+
+TEST_F(FrameProcessor, AFilterDropsFramesUncountedAndARedecodeGoesWithoutIt) {
+    CFrameFilter filter;
+    filter.SetEnabled(true);
+    filter.AddEvent(CTsqEvent(FilterCriterionId::SipInvite));
+    database.SetCaptureFilter(filter, false);
+    Process(".I.I");
+    EXPECT_THAT(Stored(), ElementsAre(1, 3));
+    EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::EthernetPackets), 2u);
+    database.Reprocess();
+    Process(".");
+    EXPECT_THAT(Stored(), ElementsAre(1, 3, 4));
+}
+
+TEST_F(FrameProcessor, ARedecodeReassemblesAgainWithoutDoublingAnything) {
+    database.StartCapture();
+    test::TcpConnection connection(kAlice.WithPort(40000), kBob);
+    const std::string invite = test::SipDialog().Request("INVITE");
+    Insert(connection.FromClient(invite.substr(0, 60)));
+    Insert(connection.FromClient(invite.substr(60)));
+    ASSERT_TRUE(database.IsIdle(60s));
+    database.Reprocess();
+    EXPECT_THAT(Stored(), ElementsAre(0, 1, 1));
+    EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::SipInvites), 1u);
+}
+
+TEST_F(FrameProcessor, SavesThePayloadsOfMarkedRtpFramesOnly) {
+    Process("I");
+    for (const char* payload : {"first ", "second "}) {
+        Insert(test::UdpFrame(kAlice.WithPort(20000), kBob.WithPort(30000),
+                              test::RtpPacket({}, AsBytes(payload))));
+    }
+    ASSERT_TRUE(database.IsIdle(60s));
+    const test::TempFolder folder;
+    const FrameNumber marked[] = {2, 0, 1, 77};
+    ASSERT_EQ(database.SaveMarkedFramesAsRtp(marked, folder / "a.rtp"), FileErrorCode::None);
+    EXPECT_EQ(test::ReadFile(folder / "a.rtp"), "second first ");
+}
+
+TEST_F(FrameProcessor, RetransmitsLiveFramesAndReplaysStoredOnes) {
+    FakeAdapter& adapter = AddAdapter();
+    database.Retransmit("fake0");
+    Process("....");
+    EXPECT_EQ(adapter.sent, 4);
+    database.Retransmit("fake0", 1, 4, 2);
+    ASSERT_TRUE(database.IsIdle(60s));
+    EXPECT_EQ(adapter.sent, 10);
+    EXPECT_THAT(Stored(), ElementsAre(0, 1, 2, 3));
+}
+
+TEST_F(FrameProcessor, ALiveSourceDropsAndCountsWhatAFullQueueCannotTake) {
+    FakeAdapter& adapter = AddAdapter();
+    for (int i = 0; i < 20003; ++i) {
+        adapter.DeliverLiveFrame(std::make_unique<CEthFrame>());
+    }
+    EXPECT_EQ(adapter.GetDroppedFrames(), 2u);
+    database.StopCapture();
+    EXPECT_TRUE(database.IsIdle());
+    EXPECT_THAT(Stored(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace tamsor
