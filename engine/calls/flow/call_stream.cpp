@@ -19,7 +19,7 @@ Handle<const Layer> FetchLayer(const CallStream::Packet& packet) {
     return frame && frame->layer->GetTime() == packet.time ? HandleCast<const Layer>(frame->layer) : nullptr;
 }
 
-RtpPacket ToRtpPacket(const CallStream::Packet& packet, const CRtpLayer& layer) {
+CRtpPacketItem ToRtpPacket(const CallStream::Packet& packet, const CRtpLayer& layer) {
     return {.frameNumber = packet.frameNumber,
             .seconds = packet.time.seconds,
             .microseconds = packet.time.microseconds,
@@ -58,7 +58,7 @@ std::optional<CallStream::FirstVoice> CallStream::FindFirstVoice() const {
         if (!layer) {
             continue;
         }
-        const RtpPacket rtp = ToRtpPacket(packet, *layer);
+        const CRtpPacketItem rtp = ToRtpPacket(packet, *layer);
         found = FirstVoice{packet.time, rtp.ssrc, std::nullopt};
         if (rtp.IsVoice()) {
             if (const CPayloadType* descriptor = rtp.GetDescriptor()) {
@@ -81,7 +81,7 @@ void CallStream::Replay(CRtpStreamStats& stats, CJitterBuffer* emulator, const P
                 stats.AddRtcpPacket(ToRtcpReport(*layer));
             }
         } else if (const auto layer = FetchLayer<CRtpLayer>(packet)) {
-            const RtpPacket rtp = ToRtpPacket(packet, *layer);
+            const CRtpPacketItem rtp = ToRtpPacket(packet, *layer);
             stats.AddPacket(rtp);
             if (emulator) {
                 emulator->AddPacket(rtp);

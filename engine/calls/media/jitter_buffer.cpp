@@ -17,7 +17,7 @@ CJitterBuffer::CJitterBuffer(std::string displayName) : displayName_(std::move(d
 
 CJitterBuffer::~CJitterBuffer() = default;
 
-void CJitterBuffer::AddPacket(const RtpPacket& rtpPacket) {
+void CJitterBuffer::AddPacket(const CRtpPacketItem& rtpPacket) {
     if (!started_ && rtpPacket.telephoneEvent) {
         return;
     }
@@ -50,7 +50,7 @@ void CJitterBuffer::AddPacket(const RtpPacket& rtpPacket) {
     expectedSequence_ = packet.sequence + 1;
 }
 
-CJitterBufferPacket CJitterBuffer::TakeIn(const RtpPacket& packet) {
+CJitterBufferPacket CJitterBuffer::TakeIn(const CRtpPacketItem& packet) {
     const CPayloadType* descriptor = packet.GetDescriptor();
     const std::size_t payloadOffset = payloads_.size();
     payloads_.insert(payloads_.end(), packet.payload.begin(), packet.payload.end());

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/calls/media/playout_queue.h"
-#include "engine/calls/media/rtp_packet.h"
+#include "engine/calls/media/rtp_packet_item.h"
 
 namespace tamsor {
 
@@ -20,7 +20,7 @@ public:
     virtual ~CJitterBuffer();
 
     // In capture order. The payload is copied.
-    void AddPacket(const RtpPacket& packet);
+    void AddPacket(const CRtpPacketItem& packet);
 
     // Plays what is still pending and writes the voice file, once, after the last packet. False when
     // the stream's codec cannot be decoded or the file cannot be written.
@@ -46,7 +46,7 @@ private:
     // Moves the model's time on to the packet's arrival, and tells whether it met its deadline.
     virtual bool IsPlayable(const CJitterBufferPacket& packet) = 0;
 
-    CJitterBufferPacket TakeIn(const RtpPacket& packet);
+    CJitterBufferPacket TakeIn(const CRtpPacketItem& packet);
     void UpdateJitter(CJitterBufferPacket& packet);
     void OnInOrder(CJitterBufferPacket packet);
     void OnGap(int missing, const CJitterBufferPacket& packet);

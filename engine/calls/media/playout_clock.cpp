@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/calls/media/rtp_packet.h"
+#include "engine/calls/media/rtp_packet_item.h"
 
 namespace tamsor {
 namespace {

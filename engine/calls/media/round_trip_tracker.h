@@ -3,7 +3,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "engine/calls/media/rtp_packet.h"
+#include "engine/calls/media/rtp_packet_item.h"
 
 namespace tamsor {
 

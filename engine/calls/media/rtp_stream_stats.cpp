@@ -43,7 +43,7 @@ void CRtpStreamStats::OpenPacketLog(std::ostream& log) {
     log << "RX TimeStamp,RTP TimeStamp,SSRC,Payload Type,Seq No,Deviation (D),Jitter,SQS Bin" << kLogLineEnd;
 }
 
-void CRtpStreamStats::AddPacket(const RtpPacket& packet) {
+void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
     const std::uint32_t clockRate = clockRate_.Update(packet);
     NoteDescriptor(packet);
     if (quality_) {
@@ -62,7 +62,7 @@ void CRtpStreamStats::AddPacket(const RtpPacket& packet) {
     lastTimestamp_ = packet.timestamp;
 }
 
-void CRtpStreamStats::NoteDescriptor(const RtpPacket& packet) {
+void CRtpStreamStats::NoteDescriptor(const CRtpPacketItem& packet) {
     const CPayloadType* descriptor = packet.GetDescriptor();
     if (!descriptor) {
         return;
@@ -78,7 +78,7 @@ void CRtpStreamStats::NoteDescriptor(const RtpPacket& packet) {
     }
 }
 
-CRtpStreamStats::Outcome CRtpStreamStats::ProcessPacket(const RtpPacket& packet, std::uint32_t arrival) {
+CRtpStreamStats::Outcome CRtpStreamStats::ProcessPacket(const CRtpPacketItem& packet, std::uint32_t arrival) {
     switch (sequence_.Update(packet.sequence)) {
     case SequenceValidator::Verdict::Probation:
         return {"Probation"};
@@ -102,7 +102,7 @@ CRtpStreamStats::Outcome CRtpStreamStats::UpdateJitter(std::uint32_t timestamp, 
     return {.deviation = deviation, .bin = bin};
 }
 
-void CRtpStreamStats::LogPacket(const RtpPacket& packet, std::uint32_t arrival, const Outcome& outcome) {
+void CRtpStreamStats::LogPacket(const CRtpPacketItem& packet, std::uint32_t arrival, const Outcome& outcome) {
     const std::uint32_t columns[] = {arrival - firstArrival_, packet.timestamp, packet.ssrc,
                                      packet.payloadType, packet.sequence};
     for (const std::uint32_t column : columns) {

@@ -30,7 +30,7 @@ public:
     // it is not flushed, and it is for the caller to check it when done.
     void OpenPacketLog(std::ostream& log);
 
-    void AddPacket(const RtpPacket& packet);
+    void AddPacket(const CRtpPacketItem& packet);
     void AddRtcpPacket(const RtcpReport& report);
     void Finish();
 
@@ -54,10 +54,10 @@ private:
         int bin = 0;
     };
 
-    void NoteDescriptor(const RtpPacket& packet);
-    Outcome ProcessPacket(const RtpPacket& packet, std::uint32_t arrival);
+    void NoteDescriptor(const CRtpPacketItem& packet);
+    Outcome ProcessPacket(const CRtpPacketItem& packet, std::uint32_t arrival);
     Outcome UpdateJitter(std::uint32_t timestamp, std::uint32_t arrival);
-    void LogPacket(const RtpPacket& packet, std::uint32_t arrival, const Outcome& outcome);
+    void LogPacket(const CRtpPacketItem& packet, std::uint32_t arrival, const Outcome& outcome);
 
     std::uint32_t received_ = 0;
     SequenceValidator sequence_;

@@ -1,6 +1,6 @@
 #include "engine/calls/media/sequence_validator.h"
 
-#include "engine/calls/media/rtp_packet.h"
+#include "engine/calls/media/rtp_packet_item.h"
 
 namespace tamsor {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/calls/media/rtp_packet.h"
+#include "engine/calls/media/rtp_packet_item.h"
 #include "engine/calls/voice/voice_decoder.h"
 
 namespace tamsor {

@@ -79,7 +79,7 @@ CVoiceQualityStream::CVoiceQualityStream(int encoding, const CJitterBufferModel&
       bufferDelayMs_(std::max(model.GetDelayMs(), 0)),
       toleratedDelayMs_(model.type == JitterBufferType::Fixed ? bufferDelayMs_ : kUnbufferedToleranceMs) {}
 
-void CVoiceQualityStream::AddPacket(const RtpPacket& packet, std::uint32_t clockRate) {
+void CVoiceQualityStream::AddPacket(const CRtpPacketItem& packet, std::uint32_t clockRate) {
     // All packets of an event carry the timestamp of its start, so they have no deadline.
     if (packet.telephoneEvent) {
         loss_.AddPacket(packet.sequence, true);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/calls/media/playout_clock.h"
-#include "engine/calls/media/rtp_packet.h"
+#include "engine/calls/media/rtp_packet_item.h"
 #include "engine/calls/media_settings.h"
 #include "libs/emodel/loss_pattern.h"
 
@@ -29,7 +29,7 @@ public:
     CVoiceQualityStream(int encoding, const CJitterBufferModel& model);
 
     void SetEncoding(int encoding) { encoding_ = encoding; }
-    void AddPacket(const RtpPacket& packet, std::uint32_t clockRate);
+    void AddPacket(const CRtpPacketItem& packet, std::uint32_t clockRate);
     void UpdateRoundTripDelay(float microseconds);
 
     // Rates what has been added. There is no result for a codec that the E-model has no figures for.

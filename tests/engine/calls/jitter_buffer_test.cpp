@@ -15,9 +15,9 @@ using Played = std::vector<std::pair<PlayoutState, int>>;
 
 class JitterBuffer : public testing::Test {
 protected:
-    Played Decode(const std::vector<RtpPacket>& packets, std::uint32_t leadInMs = 0,
+    Played Decode(const std::vector<CRtpPacketItem>& packets, std::uint32_t leadInMs = 0,
                   std::uint32_t tailMs = 0) {
-        for (const RtpPacket& packet : packets) {
+        for (const CRtpPacketItem& packet : packets) {
             buffer_.AddPacket(packet);
         }
         EXPECT_TRUE(buffer_.DecodeToFile(folder_ / "voice.pcm", leadInMs, tailMs));
@@ -81,11 +81,11 @@ TEST_F(JitterBuffer, LatePacketsAreDuplicatesOrDiscards) {
 }
 
 TEST_F(JitterBuffer, PausesEventsAndResets) {
-    RtpPacket leadingEvent = MakePacket(9, 0, 0);
+    CRtpPacketItem leadingEvent = MakePacket(9, 0, 0);
     leadingEvent.telephoneEvent = true;
-    RtpPacket lateEvent = MakePacket(11, 160, 3000);
+    CRtpPacketItem lateEvent = MakePacket(11, 160, 3000);
     lateEvent.telephoneEvent = true;
-    RtpPacket otherCodec = MakePacket(5001, 900'160, 8160);
+    CRtpPacketItem otherCodec = MakePacket(5001, 900'160, 8160);
     otherCodec.payloadType = kEncodingPcma;
     EXPECT_EQ(Decode({leadingEvent, MakePacket(10, 0, 0), lateEvent, MakePacket(12, 4000, 4000),
                       MakePacket(5000, 900'000, 8000), otherCodec},

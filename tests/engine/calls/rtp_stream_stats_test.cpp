@@ -45,7 +45,7 @@ TEST_F(RtpStreamStats, LogsEveryPacket) {
     for (std::uint32_t i = 0; i < 5; ++i) {
         stats_.AddPacket(MakePacket(100 + i, 1000 + i * 160, i * 160 + (i == 4 ? 80 : 0)));
     }
-    RtpPacket event = MakePacket(105, 1800, 5000);
+    CRtpPacketItem event = MakePacket(105, 1800, 5000);
     event.payloadType = 101;
     event.telephoneEvent = true;
     stats_.AddPacket(event);
@@ -93,7 +93,7 @@ TEST_F(RtpStreamStats, ClassifiesSequenceNumbers) {
 }
 
 TEST_F(RtpStreamStats, LeadingComfortNoiseDoesNotNameTheStream) {
-    RtpPacket noise = MakeNthPacket(1);
+    CRtpPacketItem noise = MakeNthPacket(1);
     noise.payloadType = kEncodingComfortNoise;
     stats_.AddPacket(noise);
     EXPECT_THAT(Summarize(stats_), HasSubstr("Payload Type:CN\n"));
@@ -106,7 +106,7 @@ TEST_F(RtpStreamStats, LeadingComfortNoiseDoesNotNameTheStream) {
 }
 
 TEST_F(RtpStreamStats, VideoHasNoRating) {
-    RtpPacket jpeg = MakeNthPacket(1);
+    CRtpPacketItem jpeg = MakeNthPacket(1);
     jpeg.payloadType = 26;
     stats_.AddPacket(jpeg);
     EXPECT_THAT(Summarize(stats_), HasSubstr("R-Factor:Unavailable\nMean Opinion Score:Unavailable\n"

@@ -3,16 +3,16 @@
 
 #include <array>
 
-#include "engine/calls/media/rtp_packet.h"
+#include "engine/calls/media/rtp_packet_item.h"
 
 namespace tamsor::test {
 
 inline constexpr std::uint32_t kFrameUnits = 160;
 
 // `arrival` counts RTP units from the start of the capture.
-inline RtpPacket MakePacket(int sequence, std::uint32_t timestamp, std::uint32_t arrival) {
+inline CRtpPacketItem MakePacket(int sequence, std::uint32_t timestamp, std::uint32_t arrival) {
     static constexpr std::array<std::uint8_t, kFrameUnits> kPayload{};
-    RtpPacket packet;
+    CRtpPacketItem packet;
     packet.seconds = 1'700'000'000 + arrival / 8000;
     packet.microseconds = arrival % 8000 * 125;
     packet.timestamp = timestamp;
@@ -23,7 +23,7 @@ inline RtpPacket MakePacket(int sequence, std::uint32_t timestamp, std::uint32_t
 }
 
 // The packet of that number, `late` units after its time.
-inline RtpPacket MakeNthPacket(int sequence, std::uint32_t late = 0) {
+inline CRtpPacketItem MakeNthPacket(int sequence, std::uint32_t late = 0) {
     return MakePacket(sequence, sequence * kFrameUnits, sequence * kFrameUnits + late);
 }
 

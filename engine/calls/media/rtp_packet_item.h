@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kTimestampLeapSeconds = 60;
 // The gain of the RFC 3550 jitter estimator.
 inline constexpr double kJitterGain = 1.0 / 16;
 
-struct RtpPacket {
+struct CRtpPacketItem {
     FrameNumber frameNumber = kNoFrame;
     std::uint32_t seconds = 0;  // Capture time.
     std::uint32_t microseconds = 0;
@@ -62,7 +62,7 @@ struct RtcpReport {
 // their own payload type says.
 class StreamClockRate {
 public:
-    std::uint32_t Update(const RtpPacket& packet);
+    std::uint32_t Update(const CRtpPacketItem& packet);
     std::uint32_t Get() const { return rate_; }
 
 private:

@@ -1,0 +1,64 @@
+#include "engine/capture/frame_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tamsor {
+namespace {
+
+class TypedLayer : public CLayer {
+public:
+    TypedLayer(LayerTypeId type, std::uint32_t seconds) : type_(type) {
+        SetFrame(std::make_unique<CFrame>(std::span<const std::uint8_t>(), FrameTime{seconds, 0}));
+    }
+    LayerTypeId GetTypeId() const override { return type_; }
+
+private:
+    LayerTypeId type_;
+};
+
+// Time mostly stands or moves on, and now and then steps back.
+TEST(FrameIndex, AnswersAsAWalkOverTheKeptFramesWould) {
+    constexpr FrameNumber kFirst = 137;
+    constexpr FrameNumber kEnd = 500;
+    constexpr int kSteps[] = {0, 0, 0, 0, 0, 0, 1, 1, 2, -2};
+    std::minstd_rand random;
+    std::vector<std::uint32_t> seconds;
+    std::vector<bool> isSip;
+    CFrameIndex index;
+    for (FrameNumber number = 0; number < kEnd; ++number) {
+        seconds.push_back(number == 0 ? 1000 : seconds.back() + kSteps[random() % std::size(kSteps)]);
+        isSip.push_back(random() % 9 == 0);
+        index.Add(TypedLayer(isSip.back() ? LayerTypeId::Sip : LayerTypeId::Udp, seconds.back()));
+    }
+    index.DropBefore(kFirst);
+
+    const FrameSelection sip{LayerTypeId::Sip};
+    for (FrameNumber anchor = kFirst; anchor < kEnd; ++anchor) {
+        const auto isBefore = [&](std::uint32_t time) { return seconds[anchor] - time < 4; };
+        const auto isAfter = [&](std::uint32_t time) { return time - seconds[anchor] < 4; };
+        FrameRange walked{anchor, anchor + 1};
+        while (walked.first > kFirst && isBefore(seconds[walked.first - 1])) {
+            --walked.first;
+        }
+        while (walked.end < kEnd && isAfter(seconds[walked.end])) {
+            ++walked.end;
+        }
+        ASSERT_EQ(index.GetRunBefore(anchor, isBefore), (FrameRange{walked.first, anchor}));
+        ASSERT_EQ(index.GetRunFrom(anchor + 1, isAfter), (FrameRange{anchor + 1, walked.end}));
+
+        std::vector<FrameNumber> found;
+        for (FrameNumber number = walked.first; number < walked.end; ++number) {
+            if (isSip[number]) {
+                found.push_back(number);
+            }
+        }
+        ASSERT_EQ(index.FindFirst(walked, sip), found.empty() ? kNoFrame : found.front());
+        ASSERT_EQ(index.FindLast(walked, sip), found.empty() ? kNoFrame : found.back());
+    }
+    EXPECT_EQ(index.FindLast({0, kFirst}, sip), kNoFrame);
+}
+
+}  // namespace
+}  // namespace tamsor
