@@ -52,8 +52,9 @@ TEST_F(SipCallFlow, CollectsSignallingAndMediaFromAnyOfItsFrames) {
     for (const StoreLimits limits : {StoreLimits{kAll, kAll}, StoreLimits{kAll, 1, 2}}) {
         Load(limits);
         const CCallFlow flow = Build(0);
-        EXPECT_EQ(GetLegs(flow),
-                  (Legs{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 4}, {6, 6}, {8, 7}, {9, 4}, {9, 6}, {11, 0}}));
+        EXPECT_EQ(
+            GetLegs(flow),
+            (Legs{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 4}, {6, 6}, {8, 7}, {9, 4}, {9, 6}, {11, 0}}));
         EXPECT_EQ(flow.GetSummary(), call_.callId);
         EXPECT_EQ(flow.FindLegMessage(4, {5})->summary, "RTP->PCMU");
         EXPECT_EQ(flow.FindLegMessage(6, {6})->callId, call_.callId);
