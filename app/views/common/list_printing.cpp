@@ -46,6 +46,14 @@ CReportPages::CReportPages(const PrintSection& section, QString title)
     body_ = QRect(0, band + 2 * line, width, footer_.top() - band - 2 * line);
 }
 
+CReportPages::CReportPages(const PrintSection& section) : section_(section), font_(section.painter.font()) {
+    const int width = section.printer.width();
+    const int band = 3 * section.painter.fontMetrics().height() / 2;
+    header_ = QRect(0, band, width, 0);
+    footer_ = QRect(0, section.printer.height() - band, width, band);
+    body_ = QRect(0, band, width, footer_.top() - band);
+}
+
 void CReportPages::StartPage(int index, int pageCount) const {
     const int number = section_.firstPage + index;
     if (number > 1) {

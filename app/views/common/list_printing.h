@@ -28,6 +28,8 @@ class CReportPages {
 public:
     // The frame is drawn in the font that the painter has now.
     CReportPages(const PrintSection& section, QString title);
+    // Pages without a title, whose body fills all between the header and the footer.
+    explicit CReportPages(const PrintSection& section);
 
     const QRect& GetBody() const { return body_; }
     // Starts a page, counted from 0 within the section, and draws its header and footer.
