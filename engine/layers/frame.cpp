@@ -22,16 +22,22 @@ constexpr std::string_view kTdmLinkTypeNames[] = {"Q.921",      "MTP2",        "
 
 CFrame::CFrame(std::span<const std::uint8_t> data, FrameTime time) : time_(time) {
     Allocate(data.size());
-    std::copy(data.begin(), data.end(), data_.get());
+    std::copy(data.begin(), data.end(), data_);
 }
 
 CFrame::CFrame(const CFrame& other) : CFrame(other.GetData(), other.time_) {
     sourceId_ = other.sourceId_;
 }
 
+CFrame::~CFrame() {
+    FreeFrameMemory(data_, length_);
+}
+
 void CFrame::Allocate(std::size_t length) {
+    void* block = length != 0 ? AllocateFrameMemory(length) : nullptr;
+    FreeFrameMemory(data_, length_);
+    data_ = static_cast<std::uint8_t*>(block);
     length_ = static_cast<std::uint32_t>(length);
-    data_.reset(length != 0 ? new std::uint8_t[length] : nullptr);
 }
 
 std::unique_ptr<CFrame> CFrame::CreateFromFile(CSerialFile& file) {
@@ -70,7 +76,7 @@ std::uint32_t CFrame::Write(CSerialFile& file) const {
     const std::uint64_t start = file.GetPosition();
     const std::uint32_t header[] = {GetTypeWord(), length_, time_.seconds, time_.microseconds};
     file.WriteBytes(header, sizeof header);
-    file.WriteBytes(data_.get(), length_);
+    file.WriteBytes(data_, length_);
     if (file.GetVersion() >= kFirstVersionWithSourceId) {
         file.WriteWord(sourceId_);
     }
@@ -87,7 +93,7 @@ std::uint32_t CFrame::Read(CSerialFile& file) {
         file.SetFailed();
     }
     Allocate(file.Failed() ? 0 : length);
-    file.ReadBytes(data_.get(), length_);
+    file.ReadBytes(data_, length_);
     if (file.GetVersion() >= kFirstVersionWithSourceId) {
         sourceId_ = file.ReadWord();
     }

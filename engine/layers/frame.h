@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/frame_heap.h"
 #include "engine/base/serializable.h"
 
 namespace tamsor {
@@ -28,11 +29,12 @@ struct FrameTime {
     friend auto operator<=>(const FrameTime&, const FrameTime&) = default;
 };
 
-class CFrame : public CSerializable {
+class CFrame : public CSerializable, public FrameHeapObject {
 public:
     CFrame() = default;
     explicit CFrame(std::span<const std::uint8_t> data, FrameTime time = {});
     CFrame& operator=(const CFrame&) = delete;
+    ~CFrame() override;
 
     // Reads the kind word and makes an empty frame of that kind; null for an unknown one.
     static std::unique_ptr<CFrame> CreateFromFile(CSerialFile& file);
@@ -44,7 +46,7 @@ public:
     virtual std::string_view GetLinkTypeName() const { return "RAW"; }
     virtual std::unique_ptr<CFrame> Clone() const;
 
-    std::span<const std::uint8_t> GetData() const { return {data_.get(), length_}; }
+    std::span<const std::uint8_t> GetData() const { return {data_, length_}; }
     std::uint32_t GetDataLength() const { return length_; }
     FrameTime GetTime() const { return time_; }
     std::uint32_t GetSourceId() const { return sourceId_; }
@@ -64,7 +66,7 @@ protected:
 private:
     void Allocate(std::size_t length);
 
-    std::unique_ptr<std::uint8_t[]> data_;
+    std::uint8_t* data_ = nullptr;  // owned, on the frame heap
     std::uint32_t length_ = 0;
     std::uint32_t sourceId_ = 0;
     FrameTime time_;

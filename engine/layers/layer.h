@@ -45,7 +45,7 @@ enum class CallMessageMode {
     Detailed = 2,  // a builder that also needs what only a detailed decode of the frame tells
 };
 
-class CLayer : public CCachedObject, public CLayerNode {
+class CLayer : public CCachedObject, public CLayerNode, public FrameHeapObject {
 public:
     static constexpr std::size_t kMaxSummaryLength = 127;
 
