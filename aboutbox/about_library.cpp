@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "aboutbox/about_dialog.h"
+#include "aboutbox/support_dialog.h"
 
 namespace tamsor {
 namespace {
 
 HiddenSequence hiddenSequence;
+std::function<void(int)> helpHandler;
 
 }  // namespace
 
@@ -17,6 +19,22 @@ void Obx_ShowAboutDialog(const QString& module, QWidget* parent, const QString& 
                          const QString& webAddress, const QString& emailAddress, bool showSupport) {
     CAboutDialog dialog({module, notice, webAddress, emailAddress, showSupport}, hiddenSequence, parent);
     dialog.exec();
+}
+
+void Obx_ShowSupportDialog(const QString& module, QWidget* parent, const QString& webAddress,
+                           const QString& emailAddress) {
+    CSupportDialog dialog(module, parent, webAddress, emailAddress);
+    dialog.exec();
+}
+
+void Obx_SetHelpHandler(std::function<void(int)> handler) {
+    helpHandler = std::move(handler);
+}
+
+void Obx_ShowHelp(int context) {
+    if (helpHandler) {
+        helpHandler(context);
+    }
 }
 
 void Obx_LaunchSupportApp() {

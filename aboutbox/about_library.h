@@ -19,6 +19,14 @@ inline constexpr char kSupportEmailAddress[] = "support@vantrel.example";
 void Obx_ShowAboutDialog(const QString& module, QWidget* parent, const QString& notice,
                          const QString& webAddress, const QString& emailAddress, bool showSupport);
 
+// The support dialog, whose Help button opens the program's manual through the help handler.
+void Obx_ShowSupportDialog(const QString& module, QWidget* parent, const QString& webAddress,
+                           const QString& emailAddress);
+
+// How the library's dialogs open the program's manual at a topic; without one their help does nothing.
+void Obx_SetHelpHandler(std::function<void(int context)> handler);
+void Obx_ShowHelp(int context);
+
 // Starts TsqSupport, if it is installed beside the program.
 void Obx_LaunchSupportApp();
 

@@ -15,7 +15,7 @@ struct Module {
 
 constexpr Module kModules[] = {
     {"Tamsorix", "Tamsor", "Tamsor signalling and voice analyzer"},
-    {"TsqViewer", "TsqViewer", "Tamsor report viewer"},
+    {"TsqViewer", "Tamsor Viewer", "Tamsor report viewer"},
     {"Boardboot", "Tamsor", "Tamsor TDM board boot service"},
     {"VantrelAboutDialog", "Tamsor", "About and support dialogs"},
 };

@@ -1,0 +1,173 @@
+#include "app/widgets/help_window.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tamsor {
+namespace {
+
+constexpr int kTopicRole = Qt::UserRole;
+
+QVariant TopicData(const HelpTopic* topic) {
+    return QVariant::fromValue(static_cast<const void*>(topic));
+}
+
+const HelpTopic* TopicOf(const QVariant& data) {
+    return static_cast<const HelpTopic*>(data.value<const void*>());
+}
+
+}  // namespace
+
+CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(tr("Tamsor Help"));
+    tabs_ = new QTabWidget(this);
+
+    contents_ = new QTreeWidget(tabs_);
+    contents_->setHeaderHidden(true);
+    contents_->setRootIsDecorated(false);
+    tabs_->addTab(contents_, tr("Contents"));
+
+    auto* indexPage = new QWidget(tabs_);
+    indexFilter_ = new QLineEdit(indexPage);
+    indexFilter_->setPlaceholderText(tr("Type the keyword to find"));
+    index_ = new QListWidget(indexPage);
+    auto* indexLayout = new QVBoxLayout(indexPage);
+    indexLayout->addWidget(indexFilter_);
+    indexLayout->addWidget(index_);
+    tabs_->addTab(indexPage, tr("Index"));
+
+    auto* searchPage = new QWidget(tabs_);
+    searchText_ = new QLineEdit(searchPage);
+    searchText_->setPlaceholderText(tr("Type the words to search for"));
+    auto* listTopics = new QPushButton(tr("&List Topics"), searchPage);
+    results_ = new QListWidget(searchPage);
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchText_);
+    searchRow->addWidget(listTopics);
+    searchLayout->addLayout(searchRow);
+    searchLayout->addWidget(results_);
+    tabs_->addTab(searchPage, tr("Search"));
+
+    page_ = new QTextBrowser(this);
+    page_->setOpenExternalLinks(false);
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(tabs_);
+    splitter->addWidget(page_);
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+    resize(900, 600);
+
+    FillContents();
+    FillIndex({});
+    connect(contents_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) {
+            ShowTopic(TopicOf(item->data(0, kTopicRole)));
+        }
+    });
+    connect(indexFilter_, &QLineEdit::textChanged, this, &CHelpWindow::FillIndex);
+    connect(index_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { ShowTopic(TopicOf(item->data(kTopicRole))); });
+    connect(index_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ShowTopic(TopicOf(item->data(kTopicRole))); });
+    connect(searchText_, &QLineEdit::returnPressed, this, &CHelpWindow::RunSearch);
+    connect(listTopics, &QPushButton::clicked, this, &CHelpWindow::RunSearch);
+    connect(results_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ShowTopic(TopicOf(item->data(kTopicRole))); });
+    // Links between topics stay in the window; web and mail links go to the user's own programs.
+    connect(page_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.scheme() == "qrc" || url.isRelative()) {
+            page_->setSource(url);
+        } else {
+            QDesktopServices::openUrl(url);
+        }
+    });
+}
+
+void CHelpWindow::FillContents() {
+    for (const HelpTopic& topic : catalogue_.Topics()) {
+        auto* item = new QTreeWidgetItem(contents_, {topic.title});
+        item->setData(0, kTopicRole, TopicData(&topic));
+    }
+}
+
+void CHelpWindow::FillIndex(const QString& filter) {
+    index_->clear();
+    for (const auto& [word, topic] : catalogue_.Index()) {
+        if (filter.isEmpty() || word.startsWith(filter, Qt::CaseInsensitive)) {
+            auto* item = new QListWidgetItem(QString("%1 - %2").arg(word, topic->title), index_);
+            item->setData(kTopicRole, TopicData(topic));
+        }
+    }
+}
+
+void CHelpWindow::RunSearch() {
+    results_->clear();
+    for (const HelpTopic* topic : catalogue_.Search(searchText_->text())) {
+        auto* item = new QListWidgetItem(topic->title, results_);
+        item->setData(kTopicRole, TopicData(topic));
+    }
+    if (results_->count() == 0) {
+        results_->addItem(tr("No topics found."));
+    }
+}
+
+void CHelpWindow::ShowTopic(const HelpTopic* topic) {
+    if (topic) {
+        page_->setSource(QUrl(topic->url));
+    }
+}
+
+QString CHelpWindow::CurrentUrl() const {
+    return page_->source().toString();
+}
+
+void CHelpWindow::Show(const HelpRequest& request) {
+    switch (request.page) {
+    case HelpPage::Contents:
+        tabs_->setCurrentIndex(0);
+        ShowTopic(catalogue_.Find(0));
+        break;
+    case HelpPage::Index:
+        tabs_->setCurrentIndex(1);
+        indexFilter_->setFocus();
+        break;
+    case HelpPage::Search:
+        tabs_->setCurrentIndex(2);
+        searchText_->setFocus();
+        break;
+    case HelpPage::Topic:
+        ShowTopic(catalogue_.Find(request.context));
+        break;
+    }
+    if (page_->source().isEmpty()) {
+        ShowTopic(catalogue_.Find(0));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void InstallHelpWindow(QWidget* owner) {
+    QPointer<QWidget> guard(owner);
+    auto window = std::make_shared<QPointer<CHelpWindow>>();
+    SetHelpViewer([guard, window](const HelpRequest& request) {
+        if (!*window) {
+            *window = new CHelpWindow(guard);
+        }
+        (*window)->Show(request);
+    });
+}
+
+}  // namespace tamsor

@@ -1,0 +1,48 @@
+// The manual's window: contents, index and search beside the page. One per program, made on the first
+// request for help. Interface thread only.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "app/widgets/help.h"
+#include "app/widgets/help_catalogue.h"
+
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QTextBrowser;
+class QTreeWidget;
+
+namespace tamsor {
+
+class CHelpWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CHelpWindow(QWidget* parent = nullptr);
+
+    void Show(const HelpRequest& request);
+    void ShowTopic(const HelpTopic* topic);
+    const CHelpCatalogue& Catalogue() const { return catalogue_; }
+    QString CurrentUrl() const;
+
+private:
+    void FillContents();
+    void FillIndex(const QString& filter);
+    void RunSearch();
+
+    CHelpCatalogue catalogue_;
+    QTabWidget* tabs_ = nullptr;
+    QTreeWidget* contents_ = nullptr;
+    QLineEdit* indexFilter_ = nullptr;
+    QListWidget* index_ = nullptr;
+    QLineEdit* searchText_ = nullptr;
+    QListWidget* results_ = nullptr;
+    QTextBrowser* page_ = nullptr;
+};
+
+// Makes the manual the answer to every request for help in this program.
+void InstallHelpWindow(QWidget* owner);
+
+}  // namespace tamsor

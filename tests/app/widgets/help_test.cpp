@@ -1,0 +1,52 @@
+#include "app/widgets/help.h"
+
+#include <gtest/gtest.h>
+
+#include "app/widgets/help_catalogue.h"
+#include "app/widgets/help_window.h"
+
+namespace tamsor {
+namespace {
+
+TEST(HelpCatalogue, FindsTopicsByNumberIndexWordAndText) {
+    const CHelpCatalogue catalogue;
+    ASSERT_FALSE(catalogue.Topics().empty());
+    EXPECT_EQ(catalogue.Topics().front().context, 0) << "the contents page comes first";
+    EXPECT_EQ(catalogue.Find(57)->title.toStdString(), "Report viewer");
+    EXPECT_EQ(catalogue.Find(987654)->context, 0) << "an unknown topic shows the contents";
+
+    const auto index = catalogue.Index();
+    const auto keep = index.find("Keep File");
+    ASSERT_NE(keep, index.end());
+    EXPECT_EQ(keep->second->context, 57);
+
+    const auto found = catalogue.Search("temporary  REPORT");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front()->context, 57);
+    EXPECT_TRUE(catalogue.Search("nosuchwordanywhere").empty());
+}
+
+TEST(HelpCatalogue, ReadsTitleAndKeywordsOfAPage) {
+    const HelpTopic topic = CHelpCatalogue::ParseTopic(
+        7, "qrc:/help/0007.html",
+        "<html><head><TITLE>\n Call  list </TITLE><meta name=\"keywords\" content=\"calls, list , \"></head>"
+        "<body><p>Rows &amp; columns</p></body></html>");
+    EXPECT_EQ(topic.title.toStdString(), "Call list");
+    EXPECT_EQ(topic.keywords, QStringList({"calls", "list"}));
+    EXPECT_TRUE(topic.text.contains("Rows & columns"));
+}
+
+TEST(HelpWindow, AnswersEveryRequestForHelp) {
+    QWidget owner;
+    InstallHelpWindow(&owner);
+    ShowHelp(57);
+    auto* window = owner.findChild<CHelpWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->CurrentUrl().endsWith("0057.html"));
+    ShowHelp(HelpPage::Contents);
+    EXPECT_TRUE(window->CurrentUrl().endsWith("0000.html"));
+    SetHelpViewer({});
+}
+
+}  // namespace
+}  // namespace tamsor
