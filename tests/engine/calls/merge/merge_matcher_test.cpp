@@ -30,6 +30,7 @@ bool Ties(const CCallMergeRule& rule, const CDecodeNode& reference, const CDecod
 TEST(RegExHelperTest, FormatTakesOneDigitAndAppliesToEveryMatch) {
     CRegExHelper helper;
     EXPECT_EQ(helper.SetExpression("(", "$1"), RegExError::BadExpression);
+    EXPECT_EQ(helper.SetExpression(R"(x(\d))", "$1"), RegExError::None);
     EXPECT_EQ(helper.SetExpression(R"(x(\d))", "$2"), RegExError::BadGroup);
     EXPECT_EQ(helper.SetExpression(R"(x(\d))", R"($12(?\$&))"), RegExError::None);
     EXPECT_EQ(helper.Merge("x7 8 x9"), R"(72(?\$&)92(?\$&))");
