@@ -39,6 +39,16 @@ TEST(RegExHelperTest, FormatTakesOneDigitAndAppliesToEveryMatch) {
     EXPECT_EQ(helper.Merge(std::string(5000, 'a')), "") << "a match that is too complex is no match";
 }
 
+TEST(MergeRuleNamesTest, NamesAreExactAndFieldsAreNumberedByTheirIds) {
+    EXPECT_EQ(GetProtocolIdByName("Corvomux"), 12);
+    EXPECT_EQ(GetProtocolIdByName("n/a"), std::nullopt);
+    EXPECT_EQ(GetProtocolIdByName("sip"), std::nullopt);
+    EXPECT_EQ(GetEventFieldIdByName(0, "Source Address"),
+              static_cast<int>(FilterCriterionId::IpSourceAddress));
+    EXPECT_EQ(GetMatchTypeByName("Reverse Substring"), ReverseSubstring);
+    EXPECT_EQ(GetMatchTypeByName("regular expression"), Substring);
+}
+
 TEST(MergeMatcherTest, ComparesTheTwoFieldsAsTheRuleSays) {
     const struct {
         MergeMatchType type;

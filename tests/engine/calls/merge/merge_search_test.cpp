@@ -51,13 +51,17 @@ protected:
     }
 
     CCallFlow Search(FrameNumber start) const {
+        CCallFlow flow;
+        Search(start, flow);
+        return flow;
+    }
+
+    void Search(FrameNumber start, CCallFlow& flow) const {
         auto isdn = MakeHandle<FieldLayer>(std::initializer_list<FieldLayer::Fields::value_type>{
             {FilterCriterionId::IsdnCalledPartyNumber, kCalledNumber}});
         isdn->SetFrame(std::make_unique<CFrame>(std::span<const std::uint8_t>(), startTime_));
-        CCallFlow flow;
         flow.SearchMergedFrames({start, isdn}, kLayerItemIndex, static_cast<int>(FilterProtocolId::Isdn),
                                 kDefaultCallSearchWindow);
-        return flow;
     }
 
     const Host gateway_{"10.0.0.2", 5060};
@@ -95,6 +99,20 @@ TEST_F(MergeSearch, EachSideMergesItsNearestMatchingCallOnce) {
     std::ranges::sort(frames);
     EXPECT_EQ(frames, (Frames{before, before + 1, after, after + 1}));
     EXPECT_EQ(flow.GetEndpointRecords().size(), 2U);
+}
+
+TEST_F(MergeSearch, CallThatTheFlowHoldsAlreadyIsPassedOver) {
+    const FrameNumber start = IsdnStart(30);
+    const FrameNumber held = SipCall(31, "sip:5551234@gw");
+    const FrameNumber next = SipCall(32, "sip:5551234@gw");
+    Load();
+
+    CCallFlow flow;
+    const std::optional<StoredFrame> heldFrame = StoredFrame::Fetch(held);
+    ASSERT_TRUE(heldFrame);
+    flow.AddEndpointRecord(*heldFrame->CreateMessage(CallMessageMode::Flow), *heldFrame->layer);
+    Search(start, flow);
+    EXPECT_EQ(GetFrames(flow), (Frames{next, next + 1}));
 }
 
 }  // namespace
