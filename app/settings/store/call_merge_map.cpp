@@ -64,7 +64,10 @@ void CCallMergeMap::SetDefaults() {
 
 bool CCallMergeMap::Store() {
     Publish();
-    return ruleFile_.Save(FormatRules()) && lutFile_.Save(FormatLut());
+    // One file that cannot be written is no reason to leave the other one stale.
+    const bool rulesSaved = ruleFile_.Save(FormatRules());
+    const bool lutSaved = lutFile_.Save(FormatLut());
+    return rulesSaved && lutSaved;
 }
 
 void CCallMergeMap::SaveQuietly() {
@@ -142,6 +145,8 @@ bool CCallMergeMap::SaveLUT() {
 void CCallMergeMap::ClearLUT() {
     lutEntries_.clear();
     active_.lookupTable.clear();
+    lutReverse_.clear();
+    lutReplacementCounts_.clear();
 }
 
 bool CCallMergeMap::ReadLUT(const std::filesystem::path& path) {
@@ -155,8 +160,15 @@ bool CCallMergeMap::WriteLUT(const std::filesystem::path& path) const {
 void CCallMergeMap::AddLutEntry(CLutEntry entry) {
     if (entry.inUse) {
         active_.lookupTable[entry.originalText] = entry.replacementText;
+        lutReverse_[entry.replacementText] = entry.originalText;
+        ++lutReplacementCounts_[entry.replacementText];
     }
     lutEntries_.push_back(std::move(entry));
+}
+
+bool CCallMergeMap::IsSharedLutReplacement(std::string_view text) const {
+    const auto found = lutReplacementCounts_.find(text);
+    return found != lutReplacementCounts_.end() && found->second >= 2;
 }
 
 std::string CCallMergeMap::FormatLut() const {

@@ -47,6 +47,10 @@ public:
     bool WriteLUT(const std::filesystem::path& path) const;
     void AddLutEntry(CLutEntry entry);
     const std::vector<CLutEntry>& GetLutEntries() const { return lutEntries_; }
+    // The entries in use, looked up by the associated leg's value; of two with one value, the later.
+    const LookupTable& GetLutReverseMap() const { return lutReverse_; }
+    // Whether two or more entries in use give this value to the associated leg.
+    bool IsSharedLutReplacement(std::string_view text) const;
 
     // Looks every rule's names up again among the extensions that are loaded now.
     void BindExtensionProtocols();
@@ -67,6 +71,8 @@ private:
     CMapFile lutFile_;
     std::vector<CCallMergeRule> rules_;
     std::vector<CLutEntry> lutEntries_;
+    LookupTable lutReverse_;
+    std::map<std::string, std::size_t, std::less<>> lutReplacementCounts_;
     CMergeRuleSet active_;
 };
 

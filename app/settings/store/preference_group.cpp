@@ -10,30 +10,34 @@ namespace {
 
 constexpr std::size_t kWidthSize = sizeof(qint32);
 
-ColumnWidths UnpackWidths(std::span<const std::uint8_t> bytes) {
-    ColumnWidths widths(bytes.size() / kWidthSize);
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        widths[i] = qFromLittleEndian<qint32>(&bytes[i * kWidthSize]);
-    }
-    return widths;
-}
+}  // namespace
 
-std::vector<std::uint8_t> PackWidths(const ColumnWidths& widths) {
+bool WriteUIntArray(CRegistryKey& key, std::string_view name, const ColumnWidths& widths) {
     std::vector<std::uint8_t> bytes(widths.size() * kWidthSize);
     for (std::size_t i = 0; i < widths.size(); ++i) {
         qToLittleEndian<qint32>(widths[i], &bytes[i * kWidthSize]);
     }
-    return bytes;
+    return key.SetBinary(name, bytes);
 }
 
-}  // namespace
+bool ReadUIntArray(const CRegistryKey& key, std::string_view name, ColumnWidths& widths) {
+    const auto bytes = key.QueryBinary(name);
+    if (!bytes || bytes->empty()) {
+        return false;
+    }
+    for (std::size_t offset = 0; offset + kWidthSize <= bytes->size(); offset += kWidthSize) {
+        widths.push_back(qFromLittleEndian<qint32>(&(*bytes)[offset]));
+    }
+    return true;
+}
 
 void CPreferenceValue::Read(const CRegistryKey& key) const {
     if (const auto* text = std::get_if<std::string*>(&member_)) {
         **text = key.QueryString(name_).value_or(**text);
     } else if (const auto* widths = std::get_if<ColumnWidths*>(&member_)) {
-        if (const auto bytes = key.QueryBinary(name_); bytes && !bytes->empty()) {
-            **widths = UnpackWidths(*bytes);
+        // A missing value leaves the default widths in place.
+        if (ColumnWidths stored; ReadUIntArray(key, name_, stored)) {
+            **widths = std::move(stored);
         }
     } else if (const auto stored = key.QueryDword(name_)) {
         std::get<Number>(member_).set(*stored);
@@ -44,7 +48,7 @@ void CPreferenceValue::Write(CRegistryKey& key) const {
     if (const auto* text = std::get_if<std::string*>(&member_)) {
         key.SetString(name_, **text);
     } else if (const auto* widths = std::get_if<ColumnWidths*>(&member_)) {
-        key.SetBinary(name_, PackWidths(**widths));
+        WriteUIntArray(key, name_, **widths);
     } else {
         key.SetDword(name_, std::get<Number>(member_).get());
     }

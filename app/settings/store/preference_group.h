@@ -52,6 +52,11 @@ private:
 };
 using PreferenceValues = std::vector<CPreferenceValue>;
 
+// Widths are stored as one binary value of 32-bit little-endian numbers. Reading appends what is stored,
+// and is false when the value is missing or empty; a remainder of fewer than four bytes is ignored.
+bool WriteUIntArray(CRegistryKey& key, std::string_view name, const ColumnWidths& widths);
+bool ReadUIntArray(const CRegistryKey& key, std::string_view name, ColumnWidths& widths);
+
 // A value that is missing or unreadable leaves its member alone.
 void ReadValues(std::string_view keyPath, const PreferenceValues& values);
 bool WriteValues(std::string_view keyPath, const PreferenceValues& values);

@@ -85,9 +85,12 @@ private:
         }
         for (const CDecodeNode* item : frame.layer->GetItems()) {
             if (matcher_.EvaluateMergeRules(*item)) {
+                // An item that satisfies a rule but makes no call message ends the look at this frame.
                 Handle<CCallMessage> message =
                     frame.CreateMessage(CallMessageMode::Flow, item->GetItemIndex());
-                message->startsCall = item->StartsCall();
+                if (message) {
+                    message->startsCall = item->StartsCall();
+                }
                 return message;
             }
         }

@@ -60,7 +60,8 @@ std::string CRegExHelper::Merge(std::string_view text) const {
         for (; match != boost::cregex_iterator(); ++match) {
             AppendFormatted(output, format_, *match);
         }
-    } catch (const std::runtime_error&) {
+    } catch (const std::exception&) {
+        // Too complex, or out of memory: either way the expression found nothing.
         output.clear();
     }
     return output;

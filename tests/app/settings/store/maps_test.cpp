@@ -102,6 +102,35 @@ TEST_F(MapsTest, RulesThatCannotBeResolvedAreOffButWrittenBackUnchanged) {
     EXPECT_EQ(test::ReadFile(file), contents);
 }
 
+TEST_F(MapsTest, LookupTableImportAppendsAndIndexesTheEntriesInUse) {
+    test::WriteFile(UserConfigFolder() / "TsqMergeLUT.txt",
+                    "InUse,OriginalText,ReplacementText\r\n1,100,200\r\n");
+    const fs::path imported = UserConfigFolder() / "imported.txt";
+    test::WriteFile(imported, "InUse,OriginalText,ReplacementText\n1,101,200\n0,102,200\n1,\"1,3\",300\n");
+    CCallMergeMap map;
+    map.Load();
+    EXPECT_FALSE(map.ReadLUT(UserConfigFolder() / "missing.txt"));
+    ASSERT_TRUE(map.ReadLUT(imported));
+
+    EXPECT_EQ(map.GetLutEntries().size(), 4u);
+    EXPECT_EQ(map.GetRuleSet().lookupTable, (LookupTable{{"100", "200"}, {"101", "200"}, {"1,3", "300"}}));
+    EXPECT_EQ(map.GetLutReverseMap(), (LookupTable{{"200", "101"}, {"300", "1,3"}}));
+    EXPECT_TRUE(map.IsSharedLutReplacement("200"));
+    EXPECT_FALSE(map.IsSharedLutReplacement("300"));
+    EXPECT_EQ(map.GetStatusText(), "No Active Rules, 3 Active LUT Items");
+}
+
+TEST_F(MapsTest, RuleFileThatCannotBeWrittenLeavesTheLookupTableSaved) {
+    fs::create_directory(UserConfigFolder() / "TsqMergeMap.txt");
+    CCallMergeMap map;
+    map.AddLutEntry({true, "100", "200"});
+    test::RecordingHost host;
+    EXPECT_FALSE(map.Save());
+    EXPECT_THAT(host.Take(), testing::ElementsAre("Error - Unable To Save File"));
+    EXPECT_EQ(test::ReadFile(UserConfigFolder() / "TsqMergeLUT.txt"),
+              "InUse,OriginalText,ReplacementText\r\n1,100,200\r\n");
+}
+
 TEST(MergeRuleValidationTest, ExpressionMustCompileAndHaveTheGroup) {
     const std::tuple<const char*, const char*, RegExError> cases[] = {
         {R"((\d{3,4}))", "1", RegExError::None},

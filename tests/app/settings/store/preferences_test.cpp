@@ -103,6 +103,23 @@ TEST_F(PreferencesTest, MediaValuesAreStoredAndReachTheEngine) {
     EXPECT_EQ(MediaSettings::Instance().mergeSearchWindow, 7u);
     EXPECT_EQ(preferences.jitterBuffer.model.GetDelayMs(), 60);
     EXPECT_EQ(preferences.mediaColor.GetColor(MediaFrameState::Duplicating), 0x00FF00u);
+    preferences.eModel.circuitNoiseReferredTo0dBrPoint = 0;
+    preferences.eModel.Load();
+    EXPECT_EQ(preferences.eModel.circuitNoiseReferredTo0dBrPoint, -70);
+}
+
+TEST_F(PreferencesTest, DamagedSettingsFileGivesDefaults) {
+    const std::filesystem::path file = UserConfigFolder() / "Tamsorix.ini";
+    constexpr char kDamaged[] = "[Options\0\xff]]\n=\n[Settings/LadderControl]\nFontSize=@@\0";
+    test::WriteFile(file, std::string_view(kDamaged, sizeof kDamaged - 1));
+    {
+        CTsqPreferenceManager preferences;
+        EXPECT_EQ(preferences.ladderControl.fontSize, 80);
+        EXPECT_THAT(preferences.frameList.columnWidths, ElementsAre(80, 145, 180, 100, 85, 85, 70, 70, 150));
+        preferences.ladderControl.fontSize = 90;
+    }
+    CTsqPreferenceManager preferences;
+    EXPECT_EQ(preferences.ladderControl.fontSize, 90);
 }
 
 TEST_F(PreferencesTest, ExtensionGetsItsParametersOnTheFirstRunAndAfterARestart) {

@@ -30,12 +30,23 @@ bool Ties(const CCallMergeRule& rule, const CDecodeNode& reference, const CDecod
 TEST(RegExHelperTest, FormatTakesOneDigitAndAppliesToEveryMatch) {
     CRegExHelper helper;
     EXPECT_EQ(helper.SetExpression("(", "$1"), RegExError::BadExpression);
+    EXPECT_EQ(helper.SetExpression(R"(x(\d))", "$1"), RegExError::None);
     EXPECT_EQ(helper.SetExpression(R"(x(\d))", "$2"), RegExError::BadGroup);
     EXPECT_EQ(helper.SetExpression(R"(x(\d))", R"($12(?\$&))"), RegExError::None);
     EXPECT_EQ(helper.Merge("x7 8 x9"), R"(72(?\$&)92(?\$&))");
 
     helper.SetExpression("(a*)*b", "$0");
     EXPECT_EQ(helper.Merge(std::string(5000, 'a')), "") << "a match that is too complex is no match";
+}
+
+TEST(MergeRuleNamesTest, NamesAreExactAndFieldsAreNumberedByTheirIds) {
+    EXPECT_EQ(GetProtocolIdByName("Corvomux"), 12);
+    EXPECT_EQ(GetProtocolIdByName("n/a"), std::nullopt);
+    EXPECT_EQ(GetProtocolIdByName("sip"), std::nullopt);
+    EXPECT_EQ(GetEventFieldIdByName(0, "Source Address"),
+              static_cast<int>(FilterCriterionId::IpSourceAddress));
+    EXPECT_EQ(GetMatchTypeByName("Reverse Substring"), ReverseSubstring);
+    EXPECT_EQ(GetMatchTypeByName("regular expression"), Substring);
 }
 
 TEST(MergeMatcherTest, ComparesTheTwoFieldsAsTheRuleSays) {
