@@ -24,16 +24,18 @@ const test::Host kBob("10.0.0.2", 5060);
 
 class FakeAdapter : public CAdapterSource {
 public:
-    explicit FakeAdapter(CEventQueue& queue) : CAdapterSource(queue, "fake0") {}
+    explicit FakeAdapter(CEventQueue& queue, std::string name = "fake0")
+        : CAdapterSource(queue, std::move(name)) {}
 
     bool Start() override { return true; }
     void Stop() override {}
     bool SetFilter(const std::string&, bool) override { return true; }
     bool SendPacket(std::span<const std::uint8_t>) override { return ++sent; }
-    void IgnoreReceivedPackets() override {}
+    void IgnoreReceivedPackets() override { ignoring = true; }
     using CAdapterSource::DeliverLiveFrame;
 
     int sent = 0;
+    bool ignoring = false;
 };
 
 class FrameProcessor : public testing::Test {
@@ -176,6 +178,22 @@ TEST_F(FrameProcessor, RetransmitsLiveFramesAndReplaysStoredOnes) {
     ASSERT_TRUE(database.IsIdle(60s));
     EXPECT_EQ(adapter.sent, 10);
     EXPECT_THAT(Stored(), ElementsAre(0, 1, 2, 3));
+}
+
+TEST_F(FrameProcessor, RetransmittingOpensAnAdapterThatWasNotOpen) {
+    database.SetAdapterSourceFactory([](CEventQueue& queue, const std::string& name) {
+        return name == "eth9" ? std::make_unique<FakeAdapter>(queue, name) : nullptr;
+    });
+    database.Retransmit("missing");
+    EXPECT_THAT(database.GetSources(), IsEmpty());
+    database.Retransmit("eth9");
+    ASSERT_EQ(database.GetSources().size(), 1u);
+    auto& adapter = static_cast<FakeAdapter&>(*database.GetSources().front());
+    EXPECT_EQ(adapter.GetName(), "eth9");
+    EXPECT_TRUE(adapter.ignoring);
+    Process("..");
+    EXPECT_EQ(adapter.sent, 2);
+    EXPECT_THAT(Stored(), ElementsAre(0, 1));
 }
 
 TEST_F(FrameProcessor, ALiveSourceDropsAndCountsWhatAFullQueueCannotTake) {
