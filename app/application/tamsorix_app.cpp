@@ -11,6 +11,7 @@
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/message_box.h"
 #include "engine/base/registry_key.h"
+#include "engine/layers/port_map.h"
 #include "engine/layers/protocol_extension_manager.h"
 
 namespace tamsor {
@@ -58,6 +59,9 @@ CTamsorixApp::~CTamsorixApp() {
 }
 
 void CTamsorixApp::InitInstance() {
+    // The user's assignments come last, so that they win over an extension's default on the same port.
+    CPortMap::RegisterExtensionPorts();
+    CPortMap().Load();
     preferences_->callMergeMap.BindExtensionProtocols();
     CreateMainFrame();
     if (!commandLine_.automation) {

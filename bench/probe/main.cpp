@@ -20,6 +20,7 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: tamsor-probe COMMAND FILE [NUMBER] [--in-memory N] [--filter FILE] [--limit N]\n"
     "  load     stored frames, seconds, peak MiB\n"
+    "  read     the same for only reading the file and copying each frame to the heap\n"
     "  frames   a line for each stored layer\n"
     "  decode   the decode text of frame NUMBER, or of all\n"
     "  calls    kind, identifier, calling, called, signalling messages, RTP packets\n"
@@ -29,6 +30,9 @@ struct Command {
     std::string_view name;
     bool (*run)(const ProbeRequest&);
 };
+
+// Runs without the engine.
+constexpr std::string_view kReadCommand = "read";
 
 constexpr Command kCommands[] = {
     {"load", PrintLoad},   {"frames", PrintFrames},   {"decode", PrintDecode},
@@ -42,6 +46,7 @@ struct Arguments {
     std::optional<std::uint32_t> number;
     std::optional<std::uint32_t> inMemory;
     std::optional<std::uint32_t> limit;
+    bool readOnly = false;
 };
 
 std::optional<std::uint32_t> ParseNumber(std::string_view text) {
@@ -58,7 +63,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string_view>& wor
     arguments.command = std::find_if(std::begin(kCommands), std::end(kCommands),
                                      [&](const Command& command) { return command.name == words[0]; });
     arguments.file = words[1];
-    bool valid = arguments.command != std::end(kCommands);
+    arguments.readOnly = words[0] == kReadCommand;
+    bool valid = arguments.command != std::end(kCommands) || arguments.readOnly;
     for (std::size_t i = 2; valid && i < words.size(); ++i) {
         const bool hasValue = i + 1 < words.size();
         if (words[i] == "--in-memory" && hasValue) {
@@ -119,6 +125,9 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     std::ios::sync_with_stdio(false);
+    if (arguments->readOnly) {
+        return PrintRead(OpenCapture(arguments->file)) ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
     CProtocolExtensionManager::Instance().CollectProtocols();
     CPortMap::RegisterExtensionPorts();
     CFrameDatabase& database = CFrameDatabase::Instance();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/capture/files/opened_files.h"
+
 namespace tamsor {
 
 class CFrameDatabase;
@@ -21,5 +23,10 @@ bool PrintFrames(const ProbeRequest& request);
 bool PrintDecode(const ProbeRequest& request);
 bool PrintCalls(const ProbeRequest& request);
 bool PrintStreams(const ProbeRequest& request);
+
+// Frames that the loader hands over at a time.
+constexpr std::size_t kProbeBatchSize = 256;
+// Reads the files without the engine: frames, seconds, peak MiB.
+bool PrintRead(OpenedFiles opened);
 
 }  // namespace tamsor

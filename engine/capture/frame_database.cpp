@@ -289,6 +289,12 @@ void CFrameDatabase::Feed(CPulledSource& source, Until until) {
 
 bool CFrameDatabase::PrepareTransmitter(const std::string& adapterName, bool keepProcessing) {
     auto* adapter = dynamic_cast<CAdapterSource*>(FindSource(adapterName));
+    if (!adapter && adapterFactory_) {
+        if (std::unique_ptr<CAdapterSource> opened = adapterFactory_(queue_, adapterName)) {
+            adapter = opened.get();
+            AddSource(std::move(opened));
+        }
+    }
     if (!adapter) {
         return false;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -23,6 +24,10 @@ enum class LoadMode { Append, Merge };
 
 class CFrameDatabase {
 public:
+    // Opens a live source on the named adapter, or gives null.
+    using AdapterSourceFactory =
+        std::function<std::unique_ptr<CAdapterSource>(CEventQueue& queue, const std::string& adapterName)>;
+
     // Asks CreateStore for a limit that suits the machine.
     static constexpr std::uint32_t kDefaultLimit = 0xFFFFFFFF;
 
@@ -58,6 +63,8 @@ public:
     // Null when no open source has that name.
     CFrameSource* FindSource(const std::string& name) const;
     void CloseSources();
+    // How Retransmit opens an adapter that no open source listens on.
+    void SetAdapterSourceFactory(AdapterSourceFactory factory) { adapterFactory_ = std::move(factory); }
 
     void StartCapture();
     // Destroys the frames that still wait. During a load it ends the load, and takes effect when that
@@ -75,7 +82,8 @@ public:
     // Decodes every stored frame again, without filter and trigger. Frames are numbered anew.
     void Reprocess(Pacing pacing = Pacing::AtOnce);
 
-    // Sends every live frame out through the adapter, and processes it too, until the capture stops.
+    // Sends every live frame out through the adapter, and processes it too, until the capture stops. An
+    // adapter that is not open yet is opened and stays among the sources.
     void Retransmit(const std::string& adapterName);
     // Sends the stored frames from the first index up to the end index instead, as they were spaced.
     void Retransmit(const std::string& adapterName, std::uint32_t firstIndex, std::uint32_t endIndex,
@@ -114,6 +122,7 @@ private:
     CTrafficStatistics statistics_;
     CEventQueue queue_;
     std::vector<std::unique_ptr<CFrameSource>> sources_;
+    AdapterSourceFactory adapterFactory_;
     std::unique_ptr<CFrameProcessorBase> chain_;
     CaptureMode mode_ = CaptureMode::Analysis;
     bool capturing_ = false;

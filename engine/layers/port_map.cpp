@@ -161,6 +161,14 @@ bool CPortMap::AddMapping(std::int64_t port, PortProtocolId protocol, TransportC
     return true;
 }
 
+CPortMap::ChoiceResult CPortMap::AddMappingForPorts(std::uint32_t sourcePort, std::uint32_t destinationPort,
+                                                    TransportCode transport, const PortChooser& choose) {
+    const std::optional<PortChoice> choice = choose(sourcePort, destinationPort, transport);
+    const bool offered = choice && (choice->port == sourcePort || choice->port == destinationPort);
+    return offered && AddMapping(choice->port, choice->protocol, transport) ? ChoiceResult::Applied
+                                                                            : ChoiceResult::Cancelled;
+}
+
 void CPortMap::RemoveMapping(std::uint32_t port, TransportCode transport) {
     if (!Forget(port, transport)) {
         return;

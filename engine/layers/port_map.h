@@ -2,7 +2,9 @@
 // port-assignment window. Interface thread only.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,18 @@ public:
     // Applies and stores an assignment. False, and nothing changes, unless the port is from 1 to 65535 and
     // the protocol and transport are among those offered.
     bool AddMapping(std::int64_t port, PortProtocolId protocol, TransportCode transport);
+    // What the user picks for a frame's ports: one of the two, and a protocol; nothing on Cancel.
+    struct PortChoice {
+        std::uint32_t port = 0;
+        PortProtocolId protocol = PortProtocolId::None;
+    };
+    using PortChooser = std::function<std::optional<PortChoice>(
+        std::uint32_t sourcePort, std::uint32_t destinationPort, TransportCode transport)>;
+    enum class ChoiceResult { Applied = 1, Cancelled = 2 };
+    // "Decode Packet As...": lets `choose` ask the user, then applies and stores the choice for the
+    // frame's transport. A choice that AddMapping refuses counts as Cancel.
+    ChoiceResult AddMappingForPorts(std::uint32_t sourcePort, std::uint32_t destinationPort,
+                                    TransportCode transport, const PortChooser& choose);
     // Does nothing unless the user has assigned the port.
     void RemoveMapping(std::uint32_t port, TransportCode transport);
 

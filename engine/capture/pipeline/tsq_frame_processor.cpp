@@ -102,7 +102,11 @@ bool CTsqFrameProcessor::PassesFilter(CLayer& layer) const {
 
 void CTsqFrameProcessor::Count(const CLayer& layer) {
     layer.UpdateStatistics(GetStatistics());
-    ForEachItem(layer, [](const CDecodeNode& item) { item.GetProtocol()->CountMessage(&item); });
+    ForEachItem(layer, [](const CDecodeNode& item) {
+        if (CExtensionProtocol* protocol = item.GetProtocol()) {
+            protocol->CountMessage(&item);
+        }
+    });
 }
 
 bool CTsqFrameProcessor::MatchesTrigger(CLayer& layer) {

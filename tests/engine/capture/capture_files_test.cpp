@@ -169,6 +169,44 @@ TEST_F(CaptureFiles, AFailedOrCancelledSaveLeavesTheEarlierFileWhole) {
     EXPECT_EQ(Stored(), "ca");
 }
 
+TEST_F(CaptureFiles, APacedLoadKeepsTheSpacingOfTheFrames) {
+    const fs::path path = folder / "paced.tsq";
+    {
+        CNativeCaptureFile file;
+        file.OpenForWriting(path);
+        // 60 and 260 ms after the first, although their milliseconds are smaller.
+        for (const FrameTime time : {FrameTime{1, 990'000}, FrameTime{2, 50'000}, FrameTime{2, 250'000}}) {
+            file.WriteFrame(CEthFrame(Bytes('p'), time));
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(database.LoadFiles({&path, 1}, LoadMode::Append, Pacing::Paced), Code::None);
+    ASSERT_TRUE(database.IsIdle(std::chrono::seconds(60)));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(Stored(), "ppp");
+    EXPECT_GE(elapsed, std::chrono::milliseconds(260));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
+}
+
+TEST_F(CaptureFiles, AnExportLeavesOutWhatTheFormatCannotHoldAndSaysSoOnce) {
+    const fs::path path = folder / "mixed.tsq";
+    {
+        CNativeCaptureFile file;
+        file.OpenForWriting(path);
+        file.WriteFrame(CEthFrame(Bytes('a'), {1, 0}));
+        file.WriteFrame(CTdmFrame(Bytes('t'), {2, 0}, 0, TdmLinkSubtype::Q921));
+        file.WriteFrame(CTdmFrame(Bytes('u'), {3, 0}, 0, TdmLinkSubtype::Q921));
+        file.WriteFrame(CEthFrame(Bytes('b'), {4, 0}));
+    }
+    ASSERT_EQ(Load({path}), Code::None);
+    ASSERT_EQ(database.ExportFile(folder / "out.pcap", 0), Code::None);
+    EXPECT_THAT(host.Take(), ElementsAre("File Contains an Unsupported Encapsulation Type."));
+    database.Clear();
+    ASSERT_EQ(Import(folder / "out.pcap"), Code::None);
+    EXPECT_EQ(Stored(), "ab");
+    EXPECT_EQ(database.GetStore().GetAt(1)->GetTime(), (FrameTime{4, 0}));
+}
+
 // Delivers one packet, then answers with the given result, or throws without one.
 class OnePacketImport : public CImportObject {
 public:

@@ -3,8 +3,12 @@
 #include "engine/capture/filter/frame_filter.h"
 #include "engine/capture/filter/frame_trigger.h"
 #include "engine/capture/frame_database.h"
+#include "engine/layers/decoding/decode_engine.h"
+#include "engine/layers/port_map.h"
+#include "engine/layers/protocol_extension_manager.h"
 #include "tests/support/engine/recording_host.h"
 #include "tests/support/packets/rtp_packets.h"
+#include "tests/support/packets/sccp_builder.h"
 #include "tests/support/packets/sip_messages.h"
 #include "tests/support/test_environment.h"
 
@@ -20,16 +24,18 @@ const test::Host kBob("10.0.0.2", 5060);
 
 class FakeAdapter : public CAdapterSource {
 public:
-    explicit FakeAdapter(CEventQueue& queue) : CAdapterSource(queue, "fake0") {}
+    explicit FakeAdapter(CEventQueue& queue, std::string name = "fake0")
+        : CAdapterSource(queue, std::move(name)) {}
 
     bool Start() override { return true; }
     void Stop() override {}
     bool SetFilter(const std::string&, bool) override { return true; }
     bool SendPacket(std::span<const std::uint8_t>) override { return ++sent; }
-    void IgnoreReceivedPackets() override {}
+    void IgnoreReceivedPackets() override { ignoring = true; }
     using CAdapterSource::DeliverLiveFrame;
 
     int sent = 0;
+    bool ignoring = false;
 };
 
 class FrameProcessor : public testing::Test {
@@ -106,6 +112,38 @@ TEST_F(FrameProcessor, AFilterDropsFramesUncountedAndARedecodeGoesWithoutIt) {
     EXPECT_THAT(Stored(), ElementsAre(1, 3, 4));
 }
 
+TEST_F(FrameProcessor, AFilterKeepsOnlyTheExtensionMessagesThatPass) {
+    CProtocolExtensionManager& extensions = CProtocolExtensionManager::Instance();
+    extensions.Unload();
+    extensions.CollectProtocols(test::BinFolder() / "ProtocolExtensionDlls");
+    CPortMap::RegisterExtensionPorts();
+    const CProtocolAttribute* callInfo = extensions.FindAttribute("Station Call Info");
+    ASSERT_TRUE(callInfo);
+    CFrameFilter filter;
+    filter.SetEnabled(true);
+    filter.AddEvent(CTsqEvent(*callInfo, EventOperator::NotApplicable, "", EventCompareKind::AnyValue));
+    database.SetCaptureFilter(filter, false);
+
+    test::TcpConnection control({"10.0.0.1", 50000}, {"10.9.9.9", 2000});
+    const auto joined = [](const test::SccpBuilder& first, const test::SccpBuilder& second) {
+        return test::PacketWriter().Add(first.Build()).Add(second.Build()).Get();
+    };
+    database.StartCapture();
+    Insert(control.FromServer(
+        joined(test::SccpCallState(test::SccpState::OffHook, 7), test::SccpCallInfo("1001", "2002", 7))));
+    Insert(control.FromServer(test::SccpCallState(test::SccpState::OnHook, 7).Build()));
+    ASSERT_TRUE(database.IsIdle(60s));
+
+    ASSERT_THAT(Stored(), ElementsAre(0));
+    const LayerHandle stored = database.GetStore().GetAt(0);
+    ASSERT_EQ(stored->GetChildren().size(), 1u);
+    EXPECT_TRUE(filter.MatchItem(*stored->GetChildren().front()));
+    database.Clear();
+    CDecodeEngine::Instance().RemovePortProtocol(2000, TransportCode::Tcp);
+    CDecodeEngine::Instance().RemovePortExtension(2000, TransportCode::Tcp);
+    extensions.Unload();
+}
+
 TEST_F(FrameProcessor, ARedecodeReassemblesAgainWithoutDoublingAnything) {
     database.StartCapture();
     test::TcpConnection connection(kAlice.WithPort(40000), kBob);
@@ -140,6 +178,22 @@ TEST_F(FrameProcessor, RetransmitsLiveFramesAndReplaysStoredOnes) {
     ASSERT_TRUE(database.IsIdle(60s));
     EXPECT_EQ(adapter.sent, 10);
     EXPECT_THAT(Stored(), ElementsAre(0, 1, 2, 3));
+}
+
+TEST_F(FrameProcessor, RetransmittingOpensAnAdapterThatWasNotOpen) {
+    database.SetAdapterSourceFactory([](CEventQueue& queue, const std::string& name) {
+        return name == "eth9" ? std::make_unique<FakeAdapter>(queue, name) : nullptr;
+    });
+    database.Retransmit("missing");
+    EXPECT_THAT(database.GetSources(), IsEmpty());
+    database.Retransmit("eth9");
+    ASSERT_EQ(database.GetSources().size(), 1u);
+    auto& adapter = static_cast<FakeAdapter&>(*database.GetSources().front());
+    EXPECT_EQ(adapter.GetName(), "eth9");
+    EXPECT_TRUE(adapter.ignoring);
+    Process("..");
+    EXPECT_EQ(adapter.sent, 2);
+    EXPECT_THAT(Stored(), ElementsAre(0, 1));
 }
 
 TEST_F(FrameProcessor, ALiveSourceDropsAndCountsWhatAFullQueueCannotTake) {

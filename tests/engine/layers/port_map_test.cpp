@@ -77,6 +77,22 @@ TEST_F(PortMapTest, OnlyThePortsLastTransportSurvivesARestart) {
     EXPECT_THAT(Rows(), ElementsAre("5000 H.245 TCP custom"));
 }
 
+TEST_F(PortMapTest, AFramesPortsCanBeDecodedAsTheUserChooses) {
+    using Choice = std::optional<CPortMap::PortChoice>;
+    const auto choose = [](Choice choice) {
+        return [choice](std::uint32_t source, std::uint32_t destination, TransportCode transport) {
+            EXPECT_EQ(std::tuple(source, destination, transport), std::tuple(5000u, 2000u, Tcp));
+            return choice;
+        };
+    };
+    using enum CPortMap::ChoiceResult;
+    EXPECT_EQ(map_.AddMappingForPorts(5000, 2000, Tcp, choose(std::nullopt)), Cancelled);
+    EXPECT_EQ(map_.AddMappingForPorts(5000, 2000, Tcp, choose({{4000, PortProtocolId::Sip}})), Cancelled);
+    EXPECT_EQ(map_.AddMappingForPorts(5000, 2000, Tcp, choose({{5000, PortProtocolId::H245}})), Applied);
+    Restart();
+    EXPECT_THAT(Rows(), ElementsAre("5000 H.245 TCP custom"));
+}
+
 TEST_F(PortMapTest, AssignmentHidesAnExtensionsDefaultUntilItIsRemoved) {
     test::InstalledExtension extension;
     map_.AddMapping(2000, PortProtocolId::Sip, Tcp);

@@ -1,0 +1,126 @@
+// Every capture of real traffic goes through the whole pipeline: imported, saved in the native format,
+// loaded again and exported, without losing or changing a frame. Files that are no captures are refused
+// with a message.
+
+#include <gmock/gmock.h>
+
+#include "engine/capture/frame_database.h"
+#include "libs/fileutil/tsq_file_util.h"
+#include "tests/support/engine/recording_host.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+struct Packet {
+    std::vector<std::uint8_t> bytes;
+    FrameTime time;
+
+    bool operator==(const Packet&) const = default;
+};
+
+// What libpcap itself gives, up to its first fault.
+std::vector<Packet> ReadPackets(const fs::path& path) {
+    std::vector<Packet> packets;
+    TsqFileUtil file;
+    if (file.OpenPull(path) == TsqFileUtil::Status::Ok) {
+        while (const auto packet = file.GetNextData()) {
+            packets.push_back(
+                {{packet->data.begin(), packet->data.end()}, {packet->seconds, packet->microseconds}});
+        }
+    }
+    return packets;
+}
+
+bool IsPcap(const fs::path& path) {
+    return path.extension() == ".pcap" || path.extension() == ".pcapng";
+}
+
+class RealCaptures : public testing::Test {
+protected:
+    // The frames that were captured; the decoder adds those it reassembles.
+    std::vector<Packet> Stored() const {
+        std::vector<Packet> packets;
+        for (std::uint32_t i = 0; i < database.GetStore().GetCount(); ++i) {
+            const CFrame& frame = database.GetStore().GetAt(i)->GetFrame();
+            if (frame.GetKind() != FrameKind::Payload) {
+                packets.push_back({{frame.GetData().begin(), frame.GetData().end()}, frame.GetTime()});
+            }
+        }
+        return packets;
+    }
+
+    FileErrorCode Import(const fs::path& path) {
+        database.Clear();
+        return database.ImportFile({&path, 1});
+    }
+    FileErrorCode Load(const fs::path& path) {
+        database.Clear();
+        return database.LoadFiles({&path, 1});
+    }
+
+    test::TempFolder folder;
+    test::RecordingHost host;
+    CFrameDatabase database;
+};
+
+TEST_F(RealCaptures, EveryCaptureMakesTheRoundTripWhole) {
+    SKIP_WITHOUT_CAPTURES();
+    int captures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(test::RealCapture(""))) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || !IsPcap(path)) {
+            continue;
+        }
+        ++captures;
+        // Links that carry no IP, such as those of the TDM spans, have no Ethernet form.
+        if (TsqFileUtil().OpenPull(path) == TsqFileUtil::Status::UnsupportedEncapsulation) {
+            EXPECT_EQ(Import(path), FileErrorCode::UnableToOpen) << path;
+            EXPECT_THAT(host.Take(), ElementsAre("File Contains an Unsupported Encapsulation Type.")) << path;
+            continue;
+        }
+        const std::vector<Packet> packets = ReadPackets(path);
+        ASSERT_EQ(Import(path), FileErrorCode::None) << path;
+        ASSERT_EQ(Stored(), packets) << path;
+        host.Take();
+
+        ASSERT_EQ(database.SaveFile(folder / "a.tsq"), FileErrorCode::None) << path;
+        ASSERT_EQ(Load(folder / "a.tsq"), FileErrorCode::None) << path;
+        ASSERT_EQ(Stored(), packets) << path;
+        ASSERT_EQ(database.ExportFile(folder / "a.pcap", 0), FileErrorCode::None) << path;
+        ASSERT_EQ(ReadPackets(folder / "a.pcap"), packets) << path;
+        ASSERT_THAT(host.Take(), IsEmpty()) << path;
+
+        // Not Tamsor's own format, whatever the name says.
+        EXPECT_EQ(Load(path), FileErrorCode::BadHeader) << path;
+        EXPECT_THAT(host.Take(), ElementsAre(HasSubstr("Tamsor does not recognize the file format of:")))
+            << path;
+    }
+    EXPECT_GT(captures, 0);
+}
+
+TEST_F(RealCaptures, FilesThatAreNoCapturesAreRefusedWithAMessage) {
+    SKIP_WITHOUT_CAPTURES();
+    int refused = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(test::RealCapture(""))) {
+        if (!entry.is_regular_file() || IsPcap(entry.path())) {
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(Import(entry.path()), FileErrorCode::UnableToOpen) << entry.path();
+        EXPECT_THAT(host.Take(), ElementsAre("Unknown File Type.")) << entry.path();
+        // A text that happens to begin like a native header still loads no frame it does not hold whole.
+        Load(entry.path());
+        EXPECT_EQ(host.Take().size(), 1u) << entry.path();
+        EXPECT_THAT(Stored(), IsEmpty()) << entry.path();
+    }
+    EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+}  // namespace tamsor
