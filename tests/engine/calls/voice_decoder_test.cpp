@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <numeric>
 
 #include "engine/calls/voice/g726_decoder.h"
 #include "tests/support/test_environment.h"
@@ -121,6 +122,25 @@ Bytes EncodeG7231(const Samples& voice) {
 TEST(VoiceDecoder, G711Extremes) {
     EXPECT_EQ(Decode(kEncodingPcmu, {0x00, 0x80, 0xFF, 0xEF}), (Samples{-32124, 32124, 0, 132}));
     EXPECT_EQ(Decode(kEncodingPcma, {0x2A, 0xAA, 0xD5, 0xC5}), (Samples{-32256, 32256, 8, 264}));
+}
+
+// FNV-1a over the samples' little-endian bytes.
+std::uint64_t HashSamples(const Samples& samples) {
+    std::uint64_t hash = 0xCBF29CE484222325;
+    for (const std::int16_t sample : samples) {
+        for (const int shift : {0, 8}) {
+            hash = (hash ^ ((static_cast<std::uint16_t>(sample) >> shift) & 0xFF)) * 0x100000001B3;
+        }
+    }
+    return hash;
+}
+
+TEST(VoiceDecoder, G711AgreesWithSoxOnEveryCode) {
+    Bytes codes(256);
+    std::iota(codes.begin(), codes.end(), 0);
+    // What `sox -t ul` and `sox -t al` give for the codes 0 to 255, hashed.
+    EXPECT_EQ(HashSamples(Decode(kEncodingPcmu, codes)), 0xB91E65D68481A1A8);
+    EXPECT_EQ(HashSamples(Decode(kEncodingPcma, codes)), 0x693A40CA62A3D2A5);
 }
 
 TEST(VoiceDecoder, GivesBackEncodedVoice) {
