@@ -144,11 +144,26 @@ bool PrintStreams(const ProbeRequest& request) {
 
 bool PrintVoice(const ProbeRequest& request) {
     std::size_t number = 0;
-    ForEachCall(request, [&](const CCallMessage&, const CCallFlow& flow) {
+    const auto printFlow = [&](const CCallMessage&, const CCallFlow& flow) {
         for (const CallStream& stream : CollectStreams(flow)) {
             PrintVoice(stream, request.folder, ++number);
         }
-    });
+    };
+    if (!request.number) {
+        ForEachCall(request, printFlow);
+        return true;
+    }
+    // The call of one frame, which may be a stream without signalling.
+    const std::optional<StoredFrame> frame = StoredFrame::Fetch(*request.number - 1);
+    const Handle<CCallMessage> start = frame ? frame->CreateMessage(CallMessageMode::Detailed) : nullptr;
+    if (!start) {
+        std::cerr << "Frame " << *request.number << " has no call.\n";
+        return false;
+    }
+    CCallFlow flow;
+    flow.Build(frame->number, kDefaultCallSearchWindow);
+    flow.SortEntries();
+    printFlow(*start, flow);
     return true;
 }
 

@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "  decode   the decode text of frame NUMBER, or of all\n"
     "  calls    kind, identifier, calling, called, signalling messages, RTP packets\n"
     "  streams  source, port, destination, port, SSRC, received, lost, maximum jitter, R, MOS\n"
-    "  voice    file, SSRC, codec, received, refused by the decoder, samples, whether written\n"
+    "  voice    file, SSRC, codec, received, refused by the decoder, samples, whether written, for\n"
+    "           every call or the call of frame NUMBER\n"
     "           (the voice of each stream goes to FOLDER as 16-bit PCM at 8000 Hz)\n";
 
 struct Command {
