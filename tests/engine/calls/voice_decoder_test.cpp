@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 #include <numeric>
+#include <random>
 
 #include "engine/calls/voice/g726_decoder.h"
 #include "tests/support/test_environment.h"
@@ -186,6 +187,34 @@ TEST(VoiceDecoder, RefusedPayloadsWriteNothing) {
         EXPECT_TRUE(decoder->DecodePayload(payload, PayloadTypeRegistry::Find(kEncodingComfortNoise)));
         EXPECT_TRUE(decoder->Close());
         EXPECT_EQ(ReadFile(folder / "voice.pcm"), "") << GetPayloadTypeName(encoding);
+    }
+}
+
+// Payloads come from captures, so any bytes at all must decode to the promised samples or be refused.
+TEST(VoiceDecoder, SurvivesHostilePayloads) {
+    std::mt19937 random(7);
+    const TempFolder folder;
+    for (const int encoding : {kEncodingPcmu, kEncodingGsm, kEncodingG7231, kEncodingG729, kEncodingG726At16,
+                               kEncodingG726At24, kEncodingG726At32, kEncodingG726At40}) {
+        const auto decoder = MakeDecoder(encoding);
+        ASSERT_TRUE(decoder->Open(folder / "voice.pcm", 0));
+        std::uint64_t promised = 0;
+        for (int payload = 0; payload < 200; ++payload) {
+            // Every other payload is a run of GSM frames, with their signature.
+            const bool framed = payload % 2 == 0;
+            Bytes bytes(framed ? 33 * (random() % 8) : random() % 300);
+            std::ranges::generate(bytes, [&] { return static_cast<std::uint8_t>(random()); });
+            for (std::size_t frame = 0; framed && frame < bytes.size(); frame += 33) {
+                bytes[frame] = 0xD0 | (bytes[frame] & 0x0C);
+            }
+            if (decoder->DecodePayload(bytes, PayloadTypeRegistry::Find(encoding))) {
+                promised += decoder->GetDecodedSize(bytes).value();
+            }
+        }
+        EXPECT_TRUE(decoder->Close());
+        EXPECT_GT(promised, 0U) << GetPayloadTypeName(encoding);
+        EXPECT_EQ(decoder->GetSamplesWritten(), promised) << GetPayloadTypeName(encoding);
+        EXPECT_EQ(std::filesystem::file_size(folder / "voice.pcm"), 2 * promised);
     }
 }
 
