@@ -8,6 +8,7 @@
 #include "engine/calls/flow/call_leg_counter.h"
 #include "engine/calls/flow/call_stream.h"
 #include "engine/calls/flow/frame_walk.h"
+#include "engine/calls/media/fixed_jitter_buffer.h"
 #include "engine/calls/media/rtp_stream_stats.h"
 #include "engine/capture/frame_database.h"
 
@@ -101,6 +102,32 @@ void PrintStream(const CallStream& stream) {
     }
 }
 
+// Decodes the stream as a receiver with the default buffer would play it, and tells how much of it
+// came out as voice.
+void PrintVoice(const CallStream& stream, const std::filesystem::path& folder, std::size_t number) {
+    const std::optional<CallStream::FirstVoice> voice = stream.FindFirstVoice();
+    const std::unique_ptr<CJitterBuffer> emulator = CreateJitterBufferEmulator(CJitterBufferModel{});
+    if (!voice || !emulator) {
+        return;
+    }
+    CRtpStreamStats stats;
+    stats.RegisterSsrc(CJitterBufferModel{}, voice->ssrc);
+    stream.Replay(stats, emulator.get());
+    const std::filesystem::path path = folder / ("stream-" + std::to_string(number) + ".pcm");
+    const bool written = emulator->DecodeToFile(path, 0, 0);
+
+    std::size_t refused = 0;
+    std::int64_t samples = 0;
+    for (const CJitterBufferPacket& packet : emulator->GetPackets()) {
+        refused += packet.HasAny(PlayoutState::UnableToDecode) ? 1 : 0;
+        samples += std::max(packet.outputSamples, 0);
+    }
+    std::cout << path.filename().string() << "\t0x" << std::hex << std::uppercase << std::setfill('0')
+              << std::setw(8) << voice->ssrc << std::dec << '\t'
+              << (voice->descriptor ? voice->descriptor->GetName() : "?") << '\t' << stats.GetReceived()
+              << '\t' << refused << '\t' << samples << '\t' << (written ? "written" : "not written") << '\n';
+}
+
 }  // namespace
 
 bool PrintCalls(const ProbeRequest& request) {
@@ -112,6 +139,31 @@ bool PrintStreams(const ProbeRequest& request) {
     ForEachCall(request, [](const CCallMessage&, const CCallFlow& flow) {
         std::ranges::for_each(CollectStreams(flow), PrintStream);
     });
+    return true;
+}
+
+bool PrintVoice(const ProbeRequest& request) {
+    std::size_t number = 0;
+    const auto printFlow = [&](const CCallMessage&, const CCallFlow& flow) {
+        for (const CallStream& stream : CollectStreams(flow)) {
+            PrintVoice(stream, request.folder, ++number);
+        }
+    };
+    if (!request.number) {
+        ForEachCall(request, printFlow);
+        return true;
+    }
+    // The call of one frame, which may be a stream without signalling.
+    const std::optional<StoredFrame> frame = StoredFrame::Fetch(*request.number - 1);
+    const Handle<CCallMessage> start = frame ? frame->CreateMessage(CallMessageMode::Detailed) : nullptr;
+    if (!start) {
+        std::cerr << "Frame " << *request.number << " has no call.\n";
+        return false;
+    }
+    CCallFlow flow;
+    flow.Build(frame->number, kDefaultCallSearchWindow);
+    flow.SortEntries();
+    printFlow(*start, flow);
     return true;
 }
 

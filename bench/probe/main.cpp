@@ -18,13 +18,16 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr const char* kUsage =
-    "usage: tamsor-probe COMMAND FILE [NUMBER] [--in-memory N] [--filter FILE] [--limit N]\n"
+    "usage: tamsor-probe COMMAND FILE [NUMBER] [--in-memory N] [--filter FILE] [--limit N] [--out FOLDER]\n"
     "  load     stored frames, seconds, peak MiB\n"
     "  read     the same for only reading the file and copying each frame to the heap\n"
     "  frames   a line for each stored layer\n"
     "  decode   the decode text of frame NUMBER, or of all\n"
     "  calls    kind, identifier, calling, called, signalling messages, RTP packets\n"
-    "  streams  source, port, destination, port, SSRC, received, lost, maximum jitter, R, MOS\n";
+    "  streams  source, port, destination, port, SSRC, received, lost, maximum jitter, R, MOS\n"
+    "  voice    file, SSRC, codec, received, refused by the decoder, samples, whether written, for\n"
+    "           every call or the call of frame NUMBER\n"
+    "           (the voice of each stream goes to FOLDER as 16-bit PCM at 8000 Hz)\n";
 
 struct Command {
     std::string_view name;
@@ -36,13 +39,14 @@ constexpr std::string_view kReadCommand = "read";
 
 constexpr Command kCommands[] = {
     {"load", PrintLoad},   {"frames", PrintFrames},   {"decode", PrintDecode},
-    {"calls", PrintCalls}, {"streams", PrintStreams},
+    {"calls", PrintCalls}, {"streams", PrintStreams}, {"voice", PrintVoice},
 };
 
 struct Arguments {
     const Command* command = nullptr;
     std::filesystem::path file;
     std::filesystem::path filter;
+    std::filesystem::path out = ".";
     std::optional<std::uint32_t> number;
     std::optional<std::uint32_t> inMemory;
     std::optional<std::uint32_t> limit;
@@ -71,6 +75,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string_view>& wor
             valid = (arguments.inMemory = ParseNumber(words[++i])).has_value();
         } else if (words[i] == "--limit" && hasValue) {
             valid = (arguments.limit = ParseNumber(words[++i])).has_value();
+        } else if (words[i] == "--out" && hasValue) {
+            arguments.out = words[++i];
         } else if (words[i] == "--filter" && hasValue) {
             arguments.filter = words[++i];
         } else {
@@ -111,7 +117,7 @@ bool Probe(const Arguments& arguments, CFrameDatabase& database) {
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     return arguments.command->run(
-        {database, elapsed.count(), arguments.number, arguments.limit.value_or(0xFFFFFFFF)});
+        {database, elapsed.count(), arguments.number, arguments.limit.value_or(0xFFFFFFFF), arguments.out});
 }
 
 }  // namespace

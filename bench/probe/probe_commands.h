@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 #include "engine/capture/files/opened_files.h"
@@ -15,6 +16,7 @@ struct ProbeRequest {
     double loadSeconds = 0;
     std::optional<std::uint32_t> number;  // counted from 1
     std::uint32_t limit = 0xFFFFFFFF;
+    std::filesystem::path folder = ".";  // Where files are written.
 };
 
 // Each returns whether it could do what was asked.
@@ -23,6 +25,7 @@ bool PrintFrames(const ProbeRequest& request);
 bool PrintDecode(const ProbeRequest& request);
 bool PrintCalls(const ProbeRequest& request);
 bool PrintStreams(const ProbeRequest& request);
+bool PrintVoice(const ProbeRequest& request);
 
 // Frames that the loader hands over at a time.
 constexpr std::size_t kProbeBatchSize = 256;

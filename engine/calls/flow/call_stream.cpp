@@ -1,6 +1,7 @@
 #include "engine/calls/flow/call_stream.h"
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "engine/calls/flow/frame_walk.h"
@@ -89,6 +90,15 @@ void CallStream::Replay(CRtpStreamStats& stats, CJitterBuffer* emulator, const P
         }
     }
     stats.Finish();
+}
+
+bool CallStream::WritePacketLog(const std::filesystem::path& path) const {
+    std::ofstream log(path, std::ios::binary | std::ios::trunc);
+    CRtpStreamStats stats;
+    stats.OpenPacketLog(log);
+    Replay(stats);
+    log.close();
+    return log.good();
 }
 
 std::vector<CallStream> CollectStreams(const CCallFlow& flow) {

@@ -1,6 +1,7 @@
 // The RTP streams of a call flow, and their replay into the stream analysis. Interface thread only.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -45,6 +46,10 @@ struct CallStream {
     // Feeds the statistics, and the emulator when there is one, and finishes the statistics.
     void Replay(CRtpStreamStats& stats, CJitterBuffer* emulator = nullptr,
                 const Progress& progress = {}) const;
+
+    // Writes a CSV line for each RTP packet, as the statistics saw it. False when the file could not
+    // be written whole, for the caller to report.
+    bool WritePacketLog(const std::filesystem::path& path) const;
 };
 
 // The legs that hold RTP, in order of first appearance.

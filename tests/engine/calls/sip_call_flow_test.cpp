@@ -158,6 +158,13 @@ TEST_F(SipCallFlow, SpilledStreamHasVoiceAndRoundTrip) {
     ASSERT_TRUE(emulator.DecodeToFile(folder_ / "voice.pcm", 0, 0));
     EXPECT_EQ(emulator.GetPackets().back().state, PlayoutState::NoProblem);
     EXPECT_EQ(emulator.GetPackets().back().outputSamples, 160);
+
+    ASSERT_TRUE(stream.WritePacketLog(folder_ / "packets.csv"));
+    EXPECT_EQ(ReadFile(folder_ / "packets.csv"),
+              "RX TimeStamp,RTP TimeStamp,SSRC,Payload Type,Seq No,Deviation (D),Jitter,SQS Bin\r\n"
+              "0,160,1,13,1,Probation,0,NA\r\n160,320,1,97,2,Probation,0,NA\r\n");
+    EXPECT_FALSE(stream.WritePacketLog("/dev/full"));
+    EXPECT_FALSE(stream.WritePacketLog(folder_ / "missing" / "packets.csv"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <numeric>
+#include <random>
 
 #include "engine/calls/voice/g726_decoder.h"
 #include "tests/support/test_environment.h"
@@ -123,6 +125,25 @@ TEST(VoiceDecoder, G711Extremes) {
     EXPECT_EQ(Decode(kEncodingPcma, {0x2A, 0xAA, 0xD5, 0xC5}), (Samples{-32256, 32256, 8, 264}));
 }
 
+// FNV-1a over the samples' little-endian bytes.
+std::uint64_t HashSamples(const Samples& samples) {
+    std::uint64_t hash = 0xCBF29CE484222325;
+    for (const std::int16_t sample : samples) {
+        for (const int shift : {0, 8}) {
+            hash = (hash ^ ((static_cast<std::uint16_t>(sample) >> shift) & 0xFF)) * 0x100000001B3;
+        }
+    }
+    return hash;
+}
+
+TEST(VoiceDecoder, G711AgreesWithSoxOnEveryCode) {
+    Bytes codes(256);
+    std::iota(codes.begin(), codes.end(), 0);
+    // What `sox -t ul` and `sox -t al` give for the codes 0 to 255, hashed.
+    EXPECT_EQ(HashSamples(Decode(kEncodingPcmu, codes)), 0xB91E65D68481A1A8);
+    EXPECT_EQ(HashSamples(Decode(kEncodingPcma, codes)), 0x693A40CA62A3D2A5);
+}
+
 TEST(VoiceDecoder, GivesBackEncodedVoice) {
     const Samples voice = MakeVoice();
     const std::pair<int, Bytes> streams[] = {
@@ -166,6 +187,34 @@ TEST(VoiceDecoder, RefusedPayloadsWriteNothing) {
         EXPECT_TRUE(decoder->DecodePayload(payload, PayloadTypeRegistry::Find(kEncodingComfortNoise)));
         EXPECT_TRUE(decoder->Close());
         EXPECT_EQ(ReadFile(folder / "voice.pcm"), "") << GetPayloadTypeName(encoding);
+    }
+}
+
+// Payloads come from captures, so any bytes at all must decode to the promised samples or be refused.
+TEST(VoiceDecoder, SurvivesHostilePayloads) {
+    std::mt19937 random(7);
+    const TempFolder folder;
+    for (const int encoding : {kEncodingPcmu, kEncodingGsm, kEncodingG7231, kEncodingG729, kEncodingG726At16,
+                               kEncodingG726At24, kEncodingG726At32, kEncodingG726At40}) {
+        const auto decoder = MakeDecoder(encoding);
+        ASSERT_TRUE(decoder->Open(folder / "voice.pcm", 0));
+        std::uint64_t promised = 0;
+        for (int payload = 0; payload < 200; ++payload) {
+            // Every other payload is a run of GSM frames, with their signature.
+            const bool framed = payload % 2 == 0;
+            Bytes bytes(framed ? 33 * (random() % 8) : random() % 300);
+            std::ranges::generate(bytes, [&] { return static_cast<std::uint8_t>(random()); });
+            for (std::size_t frame = 0; framed && frame < bytes.size(); frame += 33) {
+                bytes[frame] = 0xD0 | (bytes[frame] & 0x0C);
+            }
+            if (decoder->DecodePayload(bytes, PayloadTypeRegistry::Find(encoding))) {
+                promised += decoder->GetDecodedSize(bytes).value();
+            }
+        }
+        EXPECT_TRUE(decoder->Close());
+        EXPECT_GT(promised, 0U) << GetPayloadTypeName(encoding);
+        EXPECT_EQ(decoder->GetSamplesWritten(), promised) << GetPayloadTypeName(encoding);
+        EXPECT_EQ(std::filesystem::file_size(folder / "voice.pcm"), 2 * promised);
     }
 }
 

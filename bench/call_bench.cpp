@@ -1,0 +1,107 @@
+// Times what a user waits for when a call is opened: the call flow and the statistics of its streams,
+// against loading the capture that holds it. Prints the ratio.  Usage: call_bench CAPTURE
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <numeric>
+#include <vector>
+
+#include "engine/calls/flow/call_leg_counter.h"
+#include "engine/calls/flow/call_stream.h"
+#include "engine/calls/flow/frame_walk.h"
+#include "engine/calls/media/rtp_stream_stats.h"
+#include "engine/capture/frame_database.h"
+#include "engine/layers/port_map.h"
+#include "engine/layers/protocol_extension_manager.h"
+
+namespace tamsor {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The first message of each call, as the call list shows them.
+std::vector<FrameNumber> FindCallStarts(const CFrameDatabase& database) {
+    std::vector<FrameNumber> starts;
+    FrameWalk walk(database.GetStore().GetKeptRange(), FrameSelection{LayerTypeId::Sip});
+    while (const std::optional<StoredFrame> frame = walk.Next()) {
+        if (frame->layer->StartsCall()) {
+            starts.push_back(frame->number);
+        }
+    }
+    return starts;
+}
+
+// Returns the number of packets measured.
+std::size_t OpenCall(FrameNumber start) {
+    CallLegCounter::RestartIfHigh();
+    CCallFlow flow;
+    flow.Build(start, kDefaultCallSearchWindow);
+    flow.SortEntries();
+    std::size_t packets = 0;
+    for (const CallStream& stream : CollectStreams(flow)) {
+        const std::optional<CallStream::FirstVoice> voice = stream.FindFirstVoice();
+        CRtpStreamStats stats;
+        stats.RegisterSsrc(CJitterBufferModel{}, voice ? voice->ssrc : 0);
+        stream.Replay(stats);
+        packets += stats.GetReceived();
+    }
+    return packets;
+}
+
+int Run(const std::filesystem::path& path) {
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    constexpr std::uint32_t kDefault = CFrameDatabase::kDefaultLimit;
+    database.CreateStore(kDefault, kDefault, kDefault);
+    const Clock::time_point loadStart = Clock::now();
+    if (database.LoadOpenedFiles(OpenImportFiles({&path, 1}), LoadMode::Append) != FileErrorCode::None) {
+        std::cerr << "Cannot load " << path << ".\n";
+        return 1;
+    }
+    const double load = SecondsSince(loadStart);
+
+    const std::vector<FrameNumber> starts = FindCallStarts(database);
+    if (starts.empty()) {
+        std::cerr << "The capture holds no call.\n";
+        return 1;
+    }
+    std::vector<double> times;
+    std::size_t packets = 0;
+    for (const FrameNumber start : starts) {
+        const Clock::time_point callStart = Clock::now();
+        packets += OpenCall(start);
+        times.push_back(SecondsSince(callStart));
+    }
+    const double all = std::accumulate(times.begin(), times.end(), 0.0);
+    std::ranges::sort(times);
+    const double median = times[times.size() / 2];
+    const double slowest = times.back();
+
+    std::printf("%-44s %8.3f s\n", "load", load);
+    std::printf("%-44s %8.2f ms  1/%.0f of the load\n", "one call and its streams, median", median * 1e3,
+                load / median);
+    std::printf("%-44s %8.2f ms  1/%.0f of the load\n", "one call and its streams, slowest", slowest * 1e3,
+                load / slowest);
+    std::printf("%-44s %8.3f s   %zu calls, %zu RTP packets\n", "every call and its streams", all,
+                starts.size(), packets);
+    database.Shutdown();
+    return 0;
+}
+
+}  // namespace
+}  // namespace tamsor
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: call_bench CAPTURE\n";
+        return 2;
+    }
+    tamsor::CProtocolExtensionManager::Instance().CollectProtocols();
+    tamsor::CPortMap::RegisterExtensionPorts();
+    return tamsor::Run(argv[1]);
+}
