@@ -1,0 +1,264 @@
+#include "libs/spantap/simulated_boards.h"
+
+#include <pcap/pcap.h>
+#include <time.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace tamsor::spantap {
+namespace {
+
+// MTP2 captures keep the frame check sequence, which a board has already checked and removed.
+constexpr int kLinkTypeMtp2 = 140;
+constexpr std::size_t kFcsSize = 2;
+// LAPD captures lead with a 16-byte header whose first two bytes tell the direction.
+constexpr int kLinkTypeLinuxLapd = 177;
+constexpr std::size_t kLapdHeaderSize = 16;
+constexpr std::uint16_t kLapdSentByUs = 4;
+
+std::uint64_t MonotonicNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+bool ReadCapture(const std::string& path, std::uint16_t span, std::vector<SimulatedPacket>& packets,
+                 std::string& error) {
+    char message[PCAP_ERRBUF_SIZE] = {};
+    pcap_t* capture = ::pcap_open_offline(path.c_str(), message);
+    if (!capture) {
+        error = path + ": " + message;
+        return false;
+    }
+    const int linkType = ::pcap_datalink(capture);
+    pcap_pkthdr* header = nullptr;
+    const u_char* data = nullptr;
+    while (::pcap_next_ex(capture, &header, &data) == 1) {
+        std::size_t begin = 0;
+        std::size_t end = header->caplen;
+        SimulatedPacket packet{{}, span};
+        if (linkType == kLinkTypeMtp2 && end >= kFcsSize) {
+            end -= kFcsSize;
+        } else if (linkType == kLinkTypeLinuxLapd && end >= kLapdHeaderSize) {
+            const auto direction = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
+            packet.span = direction == kLapdSentByUs ? 1 : 0;
+            begin = kLapdHeaderSize;
+        }
+        end = std::min(end, begin + BoardPacket::kDataSize);
+        packet.bytes.assign(data + begin, data + end);
+        packets.push_back(std::move(packet));
+    }
+    ::pcap_close(capture);
+    return true;
+}
+
+}  // namespace
+
+CSimulatedBoards::CSimulatedBoards(std::vector<SimulatedBoard> boards, std::uint32_t bootResult,
+                                   std::chrono::milliseconds bootTime)
+    : boards_(std::move(boards)), bootResult_(bootResult), bootTime_(bootTime) {}
+
+CSimulatedBoards::~CSimulatedBoards() {
+    for (std::int32_t board = 0; board < BoardCount(); ++board) {
+        StopCapture(board);
+    }
+    StopReports();
+}
+
+std::unique_ptr<CSimulatedBoards> CSimulatedBoards::FromFile(const std::string& path, std::string* error) {
+    std::ifstream file(path);
+    if (!file) {
+        if (error) {
+            *error = path + ": cannot be read";
+        }
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return FromText(text.str(), error);
+}
+
+std::unique_ptr<CSimulatedBoards> CSimulatedBoards::FromText(const std::string& text, std::string* error) {
+    std::vector<SimulatedBoard> boards;
+    std::uint32_t bootResult = 0;
+    long bootTime = 0;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    std::string problem;
+    while (problem.empty() && std::getline(lines, line)) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string keyword;
+        if (!(words >> keyword)) {
+            continue;
+        }
+        const bool needsBoard = keyword == "spans" || keyword == "play" || keyword == "interval";
+        if (needsBoard && boards.empty()) {
+            problem = "no board yet";
+        } else if (keyword == "boot") {
+            words >> bootResult;
+        } else if (keyword == "boot-time") {
+            words >> bootTime;
+        } else if (keyword == "board") {
+            std::string type;
+            words >> type;
+            SimulatedBoard board;
+            board.type = type == "T1" ? BoardType::T1 : BoardType::E1;
+            board.maxChannels = board.type == BoardType::T1 ? 24 : 31;
+            if (type != "T1" && type != "E1") {
+                problem = "a board is T1 or E1";
+            }
+            words >> board.maxChannels;
+            boards.push_back(std::move(board));
+        } else if (keyword == "spans") {
+            std::string word;
+            words >> word;
+            boards.back().spanStates = static_cast<std::uint16_t>(std::stoul(word, nullptr, 0));
+        } else if (keyword == "play") {
+            std::string path;
+            unsigned span = 0;
+            words >> path >> span;
+            ReadCapture(path, static_cast<std::uint16_t>(span), boards.back().packets, problem);
+        } else if (keyword == "interval") {
+            long microseconds = 0;
+            words >> microseconds;
+            boards.back().interval = std::chrono::microseconds(std::max(0L, microseconds));
+        } else {
+            problem = "unknown statement \"" + keyword + "\"";
+        }
+        if (words.fail() && !words.eof() && problem.empty()) {
+            problem = "bad value";
+        }
+    }
+    if (!problem.empty()) {
+        if (error) {
+            *error = "line " + std::to_string(number) + ": " + problem;
+        }
+        return nullptr;
+    }
+    return std::make_unique<CSimulatedBoards>(std::move(boards), bootResult,
+                                              std::chrono::milliseconds(std::max(0L, bootTime)));
+}
+
+std::uint32_t CSimulatedBoards::Boot() {
+    std::this_thread::sleep_for(bootTime_);
+    const std::lock_guard lock(lock_);
+    ++boots_;
+    return bootResult_;
+}
+
+int CSimulatedBoards::BootCount() const {
+    const std::lock_guard lock(lock_);
+    return boots_;
+}
+
+void CSimulatedBoards::Start(SpanStatusCallback callback) {
+    {
+        const std::lock_guard lock(lock_);
+        statusCallback_ = callback;
+    }
+    for (std::int32_t board = 0; board < BoardCount(); ++board) {
+        Report(board);
+    }
+}
+
+// Reports come from a thread of the library's, as they do from a real board.
+void CSimulatedBoards::Report(std::int32_t board) {
+    const std::lock_guard lock(lock_);
+    if (!statusCallback_) {
+        return;
+    }
+    const std::uint32_t word = static_cast<std::uint32_t>(board) << 16 | boards_.at(board).spanStates;
+    reporters_.emplace_back([callback = statusCallback_, word] { callback(&word); });
+}
+
+void CSimulatedBoards::StopReports() {
+    std::vector<std::jthread> finished;
+    {
+        const std::lock_guard lock(lock_);
+        finished.swap(reporters_);
+    }
+    finished.clear();  // joins
+}
+
+void CSimulatedBoards::ChangeSpanStates(std::int32_t board, std::uint16_t states) {
+    {
+        const std::lock_guard lock(lock_);
+        boards_.at(board).spanStates = states;
+    }
+    Report(board);
+}
+
+std::int32_t CSimulatedBoards::LineType(std::int32_t board) const {
+    const std::lock_guard lock(lock_);
+    return boards_.at(board).lineType;
+}
+
+std::int32_t CSimulatedBoards::FrameType(std::int32_t board) const {
+    const std::lock_guard lock(lock_);
+    return boards_.at(board).frameType;
+}
+
+void CSimulatedBoards::SetLineType(std::int32_t board, std::int32_t lineType) {
+    const std::lock_guard lock(lock_);
+    boards_.at(board).lineType = lineType;
+}
+
+void CSimulatedBoards::SetFrameType(std::int32_t board, std::int32_t frameType) {
+    const std::lock_guard lock(lock_);
+    boards_.at(board).frameType = frameType;
+}
+
+void CSimulatedBoards::Reset() {
+    for (std::int32_t board = 0; board < BoardCount(); ++board) {
+        StopCapture(board);
+    }
+    StopReports();
+    for (std::int32_t board = 0; board < BoardCount(); ++board) {
+        Report(board);
+    }
+}
+
+bool CSimulatedBoards::StartCapture(const CaptureParameters& parameters) {
+    StopCapture(parameters.board);
+    const SimulatedBoard& board = boards_.at(parameters.board);
+    std::jthread player(
+        [packets = board.packets, interval = board.interval, parameters](std::stop_token stop) {
+            BoardPacket packet;
+            packet.board = static_cast<std::uint16_t>(parameters.board);
+            for (const SimulatedPacket& played : packets) {
+                if (stop.stop_requested()) {
+                    return;
+                }
+                std::copy(played.bytes.begin(), played.bytes.end(), packet.data.begin());
+                packet.length = static_cast<std::uint16_t>(played.bytes.size());
+                packet.span = played.span;
+                packet.counter = MonotonicNanoseconds();
+                parameters.callback(0, &packet, parameters.context);
+                std::this_thread::sleep_for(interval);
+            }
+        });
+    const std::lock_guard lock(lock_);
+    players_[parameters.board] = std::move(player);
+    return true;
+}
+
+void CSimulatedBoards::StopCapture(std::int32_t board) {
+    std::jthread player;
+    {
+        const std::lock_guard lock(lock_);
+        const auto found = players_.find(board);
+        if (found == players_.end()) {
+            return;
+        }
+        player = std::move(found->second);
+        players_.erase(found);
+    }
+    // Joining outside the lock: the player may be inside the callback, which must be able to finish.
+}
+
+}  // namespace tamsor::spantap

@@ -1,0 +1,182 @@
+#include "libs/spantap/spantap.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "libs/spantap/simulated_boards.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor::spantap {
+namespace {
+
+// Restores a library without boards after each test.
+class Spantap : public testing::Test {
+protected:
+    ~Spantap() override { SetBoardDriver(nullptr); }
+};
+
+struct StatusWords {
+    static inline std::mutex lock;
+    static inline std::condition_variable arrived;
+    static inline std::vector<std::uint32_t> words;
+
+    static void Receive(const std::uint32_t* word) {
+        const std::lock_guard guard(lock);
+        words.push_back(*word);
+        arrived.notify_all();
+    }
+    static std::vector<std::uint32_t> WaitFor(std::size_t count) {
+        std::unique_lock guard(lock);
+        arrived.wait_for(guard, std::chrono::seconds(5), [&] { return words.size() >= count; });
+        return words;
+    }
+};
+
+struct Received {
+    std::mutex lock;
+    std::vector<BoardPacket> packets;
+    std::thread::id thread;
+};
+
+void OnPacket(std::uint32_t, const BoardPacket* packet, void* context) {
+    auto& received = *static_cast<Received*>(context);
+    const std::lock_guard guard(received.lock);
+    received.packets.push_back(*packet);
+    received.thread = std::this_thread::get_id();
+}
+
+TEST_F(Spantap, WithoutBoardsEverythingIsEmpty) {
+    SetBoardDriver(nullptr);
+    EXPECT_EQ(PSTNGetNumBoards(), 0);
+    EXPECT_EQ(PSTNBootBoards(), 0u);
+    EXPECT_EQ(PSTNGetBoardType(0), 0);
+    Received received;
+    const CaptureParameters parameters{.board = 0, .callback = &OnPacket, .context = &received};
+    EXPECT_EQ(PSTNStartCapture(&parameters), 0);
+    PSTNStopCapture(0);
+    PSTNReset();
+}
+
+TEST_F(Spantap, SimulatedBoardsBootReportTheirSpansAndKeepTheirSettings) {
+    std::string error;
+    auto boards =
+        CSimulatedBoards::FromText("boot 5  # the result\nboard T1\nspans 0x0401\nboard E1 30\n", &error);
+    ASSERT_TRUE(boards) << error;
+    SetBoardDriver(std::move(boards));
+    PSTNInitializeWrapper(0);
+    ASSERT_EQ(PSTNGetNumBoards(), 2);
+    EXPECT_EQ(PSTNBootBoards(), 5u);
+    EXPECT_EQ(PSTNGetBoardType(0), 1);
+    EXPECT_EQ(PSTNGetBoardType(1), 2);
+    EXPECT_EQ(PSTNGetMaxMonChan(0), 24);
+    EXPECT_EQ(PSTNGetMaxMonChan(1), 30);
+    EXPECT_EQ(PSTNGetBoardType(2), 0) << "no such board";
+
+    PSTNSetLineType(1, 2);
+    PSTNSetFrameType(1, 6);
+    EXPECT_EQ(PSTNGetLineType(1), 2);
+    EXPECT_EQ(PSTNGetFrameType(1), 6);
+
+    StatusWords::words.clear();
+    PSTNInitializeSystem(&StatusWords::Receive);
+    auto words = StatusWords::WaitFor(2);
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(words, (std::vector<std::uint32_t>{0x00000401, 0x00010101}));
+}
+
+TEST_F(Spantap, DescriptionsThatMakeNoSenseAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"spans 0x0101\n", "line 1: no board yet"},
+        {"board X1\n", "line 1: a board is T1 or E1"},
+        {"board E1\nblink 3\n", "line 2: unknown statement \"blink\""},
+        {"board E1\nplay /no/such/file.pcap\n", "line 2: /no/such/file.pcap"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(CSimulatedBoards::FromText(text, &error)) << text;
+        EXPECT_TRUE(error.starts_with(message)) << error;
+    }
+}
+
+TEST_F(Spantap, PlaysPacketsOnItsOwnThreadAndNoneAfterStop) {
+    SimulatedBoard board;
+    for (std::uint8_t n = 0; n < 200; ++n) {
+        board.packets.push_back({{n, 0x01, 0x02}, static_cast<std::uint16_t>(n % 2)});
+    }
+    board.interval = std::chrono::microseconds(2000);
+    SetBoardDriver(std::make_unique<CSimulatedBoards>(std::vector{SimulatedBoard{}, board}, 0));
+
+    Received received;
+    const CaptureParameters parameters{
+        .board = 1, .protocol = 1, .callback = &OnPacket, .context = &received};
+    ASSERT_EQ(PSTNStartCapture(&parameters), 1);
+    while (true) {
+        const std::lock_guard guard(received.lock);
+        if (received.packets.size() >= 3) {
+            break;
+        }
+    }
+    PSTNStopCapture(1);
+    std::size_t atStop = 0;
+    {
+        const std::lock_guard guard(received.lock);
+        atStop = received.packets.size();
+        EXPECT_NE(received.thread, std::this_thread::get_id());
+        for (std::size_t n = 0; n < atStop; ++n) {
+            const BoardPacket& packet = received.packets[n];
+            EXPECT_EQ(packet.board, 1);
+            EXPECT_EQ(packet.length, 3);
+            EXPECT_EQ(packet.data[0], n);
+            EXPECT_EQ(packet.span, n % 2);
+            if (n > 0) {
+                EXPECT_GE(packet.counter, received.packets[n - 1].counter);
+            }
+        }
+    }
+    EXPECT_LT(atStop, 200u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::lock_guard guard(received.lock);
+    EXPECT_EQ(received.packets.size(), atStop) << "a packet arrived after the capture stopped";
+}
+
+TEST_F(Spantap, PlaysRecordedMtp2AndLapdWithoutTheirCaptureFraming) {
+    const auto mtp2 = test::RealCapture("tdm/isup_load_generator.pcapng");
+    const auto lapd = test::RealCapture("tdm/abis-accept-network.pcap");
+    if (mtp2.empty()) {
+        GTEST_SKIP() << "TAMSOR_CAPTURES names no folder of captures";
+    }
+    std::string error;
+    auto boards = CSimulatedBoards::FromText(
+        "board E1\nplay " + mtp2.string() + "\nboard E1\nplay " + lapd.string() + "\n", &error);
+    ASSERT_TRUE(boards) << error;
+    SetBoardDriver(std::move(boards));
+    // The first MSU of the E1 capture: its length indicator follows BSN and FSN, and no FCS follows.
+    Received received;
+    CaptureParameters parameters{.board = 0, .callback = &OnPacket, .context = &received};
+    ASSERT_EQ(PSTNStartCapture(&parameters), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PSTNStopCapture(0);
+    {
+        const std::lock_guard guard(received.lock);
+        ASSERT_FALSE(received.packets.empty());
+        const BoardPacket& first = received.packets.front();
+        EXPECT_EQ(first.length, 3u + (first.data[2] & 0x3F)) << "the length indicator counts what follows it";
+    }
+    Received lapdReceived;
+    parameters = {.board = 1, .callback = &OnPacket, .context = &lapdReceived};
+    ASSERT_EQ(PSTNStartCapture(&parameters), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PSTNStopCapture(1);
+    const std::lock_guard guard(lapdReceived.lock);
+    ASSERT_FALSE(lapdReceived.packets.empty());
+    // LAPD's address field ends in its second octet, whose low bit is set.
+    EXPECT_EQ(lapdReceived.packets.front().data[1] & 0x01, 1);
+}
+
+}  // namespace
+}  // namespace tamsor::spantap
