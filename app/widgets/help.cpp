@@ -1,5 +1,8 @@
 #include "app/widgets/help.h"
 
+#include <QCursor>
+#include <QWidget>
+#include <chrono>
 #include <utility>
 
 namespace tamsor {
@@ -21,6 +24,17 @@ void ShowHelp(int context) {
 
 void ShowHelp(HelpPage page) {
     Show({page});
+}
+
+void ShowWindowHelp(const QWidget& window, int context) {
+    using namespace std::chrono;
+    static seconds lastRequest{0};
+    const auto now = duration_cast<seconds>(system_clock::now().time_since_epoch());
+    const bool answer = window.frameGeometry().contains(QCursor::pos()) && now > lastRequest + seconds(1);
+    lastRequest = now;
+    if (answer) {
+        ShowHelp(context);
+    }
 }
 
 HelpViewer SetHelpViewer(HelpViewer viewer) {

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace tamsor {
 
 enum class HelpPage { Contents, Index, Search, Topic };
@@ -16,6 +18,11 @@ struct HelpRequest {
 // Opens the topic with that context number.
 void ShowHelp(int context);
 void ShowHelp(HelpPage page);
+
+// Help asked for from a window of the capture and board set-up: only while the cursor is over the
+// window, and only when more than a second has passed since the last such request, which counts
+// whether it was answered or not. Shared by all of those windows.
+void ShowWindowHelp(const QWidget& window, int context);
 
 // Names what shows the manual, and returns what did before.
 using HelpViewer = std::function<void(const HelpRequest&)>;
