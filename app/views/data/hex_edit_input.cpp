@@ -110,7 +110,8 @@ void CHexEditBase::TypeDigit(int digit) {
 
 void CHexEditBase::SelectToCaret() {
     if (dragAnchor_) {
-        ChangeSelection(ByteRange{std::min(*dragAnchor_, caret_.byte), std::max(*dragAnchor_, caret_.byte)});
+        ChangeSelection(
+            ByteInterval{std::min(*dragAnchor_, caret_.byte), std::max(*dragAnchor_, caret_.byte)});
     }
 }
 
@@ -193,7 +194,7 @@ void CHexEditBase::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     PlaceCaret(HitTest(event->pos()));
     const bool inHighlight = highlight_ && highlight_->Contains(caret_.byte);
-    ChangeSelection(inHighlight ? *highlight_ : ByteRange{caret_.byte, caret_.byte});
+    ChangeSelection(inHighlight ? *highlight_ : ByteInterval{caret_.byte, caret_.byte});
     if (forwardMouseToParent_) {
         emit LeftButtonDoubleClicked();
     }
