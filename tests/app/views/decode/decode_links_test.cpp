@@ -137,6 +137,31 @@ TEST_F(DecodeLinksTest, ShowsTheMessageFromItsFirstByteAndMarksItsLines) {
     EXPECT_GT(CheckEveryLine(), 10);
 }
 
+TEST_F(DecodeLinksTest, OpensTheBranchesThatTheUserOpened) {
+    const test::SipDialog dialog;
+    const std::filesystem::path path = folder_ / "two.pcap";
+    test::WritePcap(path,
+                    {test::UdpFrame({"10.0.0.1", 5060}, {"10.0.0.2", 5060}, dialog.Request("INVITE")),
+                     test::UdpFrame({"10.0.0.2", 5060}, {"10.0.0.1", 5060}, dialog.Response("200 OK"))});
+    Load(path);
+    Show(0);
+    QTreeWidgetItem* headers = FindItem("Headers");
+    ASSERT_NE(headers, nullptr);
+    ASSERT_NE(headers->parent(), nullptr);
+    EXPECT_FALSE(headers->isExpanded());
+    headers->setExpanded(true);
+
+    // The next frame opens the same branch, and its parents with it.
+    Show(1);
+    headers = FindItem("Headers");
+    ASSERT_NE(headers, nullptr);
+    EXPECT_TRUE(headers->isExpanded());
+    EXPECT_TRUE(headers->parent()->isExpanded());
+    tree_.CollapseAll();
+    Show(0);
+    EXPECT_FALSE(FindItem("Headers")->isExpanded());
+}
+
 TEST_F(DecodeLinksTest, LinksTheLinesAndBytesOfRealFrames) {
     SKIP_WITHOUT_CAPTURES();
     Load(test::RealCapture("sip/aaa.pcap"));

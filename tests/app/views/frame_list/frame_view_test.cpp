@@ -5,6 +5,7 @@
 #include <QAction>
 
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/decode/decode_tree_bar.h"
 #include "engine/capture/frame_database.h"
 #include "tests/support/packets/pcap_writer.h"
 #include "tests/support/packets/sip_messages.h"
@@ -242,6 +243,27 @@ TEST_F(FrameViewTest, StepsThroughRowsAndMarkedRows) {
     view_->SelectRow(9, {});
     EXPECT_FALSE(view_->HandleKey(Qt::Key_Down));
     EXPECT_EQ(view_->GetSelectedRow(), 9);
+}
+
+TEST_F(FrameViewTest, StepsFromTheDecodeBarToColouredRows) {
+    CDecodeTreeBar bar;
+    QAction* nextBlue = bar.findChild<QAction*>("nextBlue");
+    QAction* previousBlue = bar.findChild<QAction*>("previousBlue");
+    ASSERT_TRUE(nextBlue && previousBlue);
+    // Without a list the buttons do nothing.
+    nextBlue->trigger();
+    bar.SetFrameView(&*view_);
+    EXPECT_FALSE(nextBlue->isEnabled());
+    view_->SelectRow(6, {});
+    Command("markAsBlue")->trigger();
+    EXPECT_TRUE(nextBlue->isEnabled());
+    view_->SelectRow(2, {});
+    nextBlue->trigger();
+    EXPECT_EQ(view_->GetSelectedRow(), 6);
+    bar.findChild<QAction*>("previousPacket")->trigger();
+    EXPECT_EQ(view_->GetSelectedRow(), 5);
+    previousBlue->trigger();
+    EXPECT_EQ(view_->GetSelectedRow(), 5);
 }
 
 TEST_F(FrameViewTest, ForgetsWhatNamedTheRowsThatAFullListDrops) {
