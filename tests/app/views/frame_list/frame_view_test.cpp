@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/decode/decode_tree_bar.h"
@@ -243,6 +245,31 @@ TEST_F(FrameViewTest, StepsThroughRowsAndMarkedRows) {
     view_->SelectRow(9, {});
     EXPECT_FALSE(view_->HandleKey(Qt::Key_Down));
     EXPECT_EQ(view_->GetSelectedRow(), 9);
+}
+
+TEST_F(FrameViewTest, TogglesRangesFromTheShiftAnchor) {
+    view_->resize(1200, 600);
+    view_->show();
+    const auto click = [this](int row, Qt::KeyboardModifiers modifiers) {
+        const QPoint point = view_->visualRect(view_->model()->index(row, 2)).center();
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, modifiers, point);
+    };
+    const auto marked = [this] { return view_->GetMarks().Get(MarkSet::Marked); };
+    click(2, Qt::ShiftModifier);
+    EXPECT_TRUE(marked().empty());
+    click(4, Qt::ShiftModifier);
+    EXPECT_EQ(marked(), (std::set<EntryNumber>{3, 4, 5}));
+    click(3, Qt::ShiftModifier);
+    EXPECT_EQ(marked(), (std::set<EntryNumber>{5}));
+    click(7, Qt::ControlModifier);
+    EXPECT_EQ(marked(), (std::set<EntryNumber>{5, 8}));
+    EXPECT_EQ(view_->GetSelectedRow(), 7);
+
+    QSignalSpy shown(&*view_, &CFrameView::DisplayFrameRequested);
+    click(8, Qt::NoModifier);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.front()[0].value<FrameNumber>(), 8u);
+    EXPECT_EQ(view_->GetLastClickedEntry()->GetEntryNumber(), 9u);
 }
 
 TEST_F(FrameViewTest, StepsFromTheDecodeBarToColouredRows) {
