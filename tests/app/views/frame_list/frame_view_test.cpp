@@ -272,6 +272,25 @@ TEST_F(FrameViewTest, TogglesRangesFromTheShiftAnchor) {
     EXPECT_EQ(view_->GetLastClickedEntry()->GetEntryNumber(), 9u);
 }
 
+TEST_F(FrameViewTest, MarksTheGroupOfTheSelectedPacket) {
+    FrameGroupList groups;
+    CFrameGroup* merged = groups.emplace_back(std::make_unique<CFrameGroup>()).get();
+    merged->packets = {{8, kRoot}, {9, kRoot}};
+    CFrameGroup* group = groups.emplace_back(std::make_unique<CFrameGroup>()).get();
+    group->packets = {{2, kRoot}, {4, kRoot}, {6, kRoot}, {42, kRoot}};
+    group->mergedGroups = {merged};
+
+    view_->SelectRow(4, {.highlightGroup = true, .groups = &groups});
+    EXPECT_EQ(view_->GetMarks().Get(MarkSet::GroupMember), (std::set<EntryNumber>{3, 5, 7, 9, 10}));
+    EXPECT_EQ(view_->GetMarks().Get(MarkSet::GroupStart), (std::set<EntryNumber>{3, 9}));
+    view_->SelectRow(6, {.clearMarks = true, .groups = &groups});
+    EXPECT_TRUE(view_->GetMarks().IsEmpty(MarkSet::GroupMember));
+    EXPECT_EQ(view_->GetMarks().Get(MarkSet::GroupStart), (std::set<EntryNumber>{3, 9}));
+    // A packet of no group marks nothing.
+    view_->SelectRow(5, {.clearMarks = true, .highlightGroup = true, .groups = &groups});
+    EXPECT_TRUE(view_->GetMarks().IsEmpty(MarkSet::GroupStart));
+}
+
 TEST_F(FrameViewTest, StepsFromTheDecodeBarToColouredRows) {
     CDecodeTreeBar bar;
     QAction* nextBlue = bar.findChild<QAction*>("nextBlue");
