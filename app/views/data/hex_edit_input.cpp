@@ -155,8 +155,13 @@ void CHexEditBase::mouseMoveEvent(QMouseEvent* event) {
 void CHexEditBase::UpdateAutoScroll(QPoint point) {
     const QRect& area = layout_.dataArea;
     const int outside = std::max(area.top() - point.y(), point.y() - area.bottom());
-    if (!IsMultiLine() || outside <= 0) {
+    if (!IsMultiLine() || area.contains(point)) {
         autoScroll_.timer.stop();
+        return;
+    }
+    if (outside <= 0) {
+        // Beside the rows: a scroll under way goes on, towards the new point.
+        autoScroll_.point = point;
         return;
     }
     autoScroll_.point = point;
