@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/common/list_printing.h"
 #include "app/views/decode/decode_tree_bar.h"
 #include "engine/capture/frame_database.h"
 #include "tests/support/packets/pcap_writer.h"
@@ -154,6 +157,17 @@ TEST_F(FrameViewTest, SavesTheListAsCsv) {
         "1,";
     EXPECT_EQ(csv.substr(0, head.size()), head);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 13);
+}
+
+TEST_F(FrameViewTest, CountsThePagesOfTheFrameSummary) {
+    QPdfWriter printer((folder_ / "summary.pdf").c_str());
+    QPainter painter(&printer);
+    PrintSection section{.painter = painter, .printer = printer, .countOnly = true};
+    EXPECT_EQ(view_->PrintSummary(section, false), 0);
+    EXPECT_EQ(view_->PrintSummary(section, true), 1);
+    section.countOnly = false;
+    view_->SelectRow(3, {});
+    EXPECT_EQ(view_->PrintSummary(section, false), 1);
 }
 
 TEST_F(FrameViewTest, SortsByAColumnAndFindsRowsAfterwards) {
