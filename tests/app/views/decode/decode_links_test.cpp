@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +16,7 @@
 #include "engine/capture/frame_database.h"
 #include "tests/support/packets/pcap_writer.h"
 #include "tests/support/packets/sip_messages.h"
+#include "tests/support/qt/scripted_prompts.h"
 #include "tests/support/test_environment.h"
 
 namespace tamsor {
@@ -160,6 +164,26 @@ TEST_F(DecodeLinksTest, OpensTheBranchesThatTheUserOpened) {
     tree_.CollapseAll();
     Show(0);
     EXPECT_FALSE(FindItem("Headers")->isExpanded());
+}
+
+TEST_F(DecodeLinksTest, CopiesAndSavesTheDecodeAsIndentedText) {
+    const std::filesystem::path path = folder_ / "invite.pcap";
+    test::WritePcap(
+        path, {test::UdpFrame({"10.0.0.1", 5060}, {"10.0.0.2", 5060}, test::SipDialog().Request("BYE"))});
+    Load(path);
+    Show(0);
+    const QString text = tree_.GetDecodeText(true);
+    EXPECT_TRUE(text.startsWith("Ethernet:\r\n   ")) << text.left(40).toStdString();
+    EXPECT_TRUE(text.contains("\r\nSIP:\r\n   ")) << text.toStdString();
+
+    tree_.findChild<QAction*>("copy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+
+    test::ScriptedPrompts prompts;
+    const std::filesystem::path saved = folder_ / "decode.txt";
+    prompts.WillChooseFile(QString::fromStdString(saved.string()));
+    tree_.findChild<QAction*>("saveDecode")->trigger();
+    EXPECT_EQ(QString::fromStdString(test::ReadFile(saved)), text);
 }
 
 TEST_F(DecodeLinksTest, LinksTheLinesAndBytesOfRealFrames) {
