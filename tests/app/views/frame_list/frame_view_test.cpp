@@ -305,6 +305,25 @@ TEST_F(FrameViewTest, MarksTheGroupOfTheSelectedPacket) {
     EXPECT_TRUE(view_->GetMarks().IsEmpty(MarkSet::GroupStart));
 }
 
+TEST_F(FrameViewTest, AsksForWhatItsCommandsNeed) {
+    QSignalSpy decodeAs(&*view_, &CFrameView::DecodePacketAsRequested);
+    QSignalSpy save(&*view_, &CFrameView::SaveMarkedPacketsRequested);
+    QSignalSpy call(&*view_, &CFrameView::AssociatedCallRequested);
+    view_->SelectRow(5, {.mark = true});
+    view_->SelectRow(3, {});
+    Command("decodePacketAs")->trigger();
+    ASSERT_EQ(decodeAs.count(), 1);
+    EXPECT_EQ(decodeAs.front()[0].value<std::uint16_t>(), 5060);
+    EXPECT_EQ(decodeAs.front()[1].value<std::uint16_t>(), 5063);
+    EXPECT_EQ(decodeAs.front()[2].value<LayerTypeId>(), LayerTypeId::Udp);
+    Command("saveMarked")->trigger();
+    ASSERT_EQ(save.count(), 1);
+    EXPECT_EQ(save.front()[0].value<std::vector<FrameNumber>>(), (std::vector<FrameNumber>{3, 5}));
+    Command("associatedCall")->trigger();
+    ASSERT_EQ(call.count(), 1);
+    EXPECT_EQ(call.front()[0].value<FrameNumber>(), 3u);
+}
+
 TEST_F(FrameViewTest, StepsFromTheDecodeBarToColouredRows) {
     CDecodeTreeBar bar;
     QAction* nextBlue = bar.findChild<QAction*>("nextBlue");
