@@ -218,6 +218,19 @@ TEST_F(FrameViewTest, MeasuresFromTheDeltaBaseRow) {
     EXPECT_EQ(Cell(6, FrameColumn::Time), "000.020000");
 }
 
+TEST_F(FrameViewTest, MeasuresFromTheOldestStoredFrameWithoutABase) {
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    const std::filesystem::path path = folder_ / "calls.pcap";
+    database.CreateStore(8, 8, 8);
+    ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+    ASSERT_EQ(GetStoredFrames().first, 2u);
+    view_->OnInitialUpdate();
+    AddFrames(2, 10);
+    view_->SetTimeFormat(TimeFormat::DeltaToBase);
+    EXPECT_EQ(Cell(0, FrameColumn::Time), "00:00:00.000000");
+    EXPECT_EQ(Cell(3, FrameColumn::Time), "00:00:00.060000");
+}
+
 TEST_F(FrameViewTest, KeepsMarksAndColoursAcrossARedecode) {
     view_->SelectRow(2, {.mark = true});
     view_->SelectRow(5, {.mark = true});
