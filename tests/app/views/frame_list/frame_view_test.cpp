@@ -105,6 +105,9 @@ TEST_F(FrameViewTest, MarksAllMatchesAndSelectsTheFirst) {
     EXPECT_FALSE(view_->FindNext(nothing, false));
     EXPECT_EQ(prompts_.TakeTexts(), (std::vector<std::string>{"Nothing Found!!!"}));
     EXPECT_EQ(view_->GetSelectedRow(), 7);
+    // The filter of a new list finds every row.
+    EXPECT_TRUE(view_->FindNext(CFrameFilter(), false));
+    EXPECT_EQ(view_->GetSelectedRow(), 8);
 }
 
 TEST_F(FrameViewTest, FormatsRowsOfStoredAndDroppedFrames) {
