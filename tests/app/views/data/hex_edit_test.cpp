@@ -109,5 +109,27 @@ TEST_F(HexEditTest, LimitsHighlightsToTheData) {
     EXPECT_EQ(edit_.GetSelection(), (ByteInterval{3, 5}));
 }
 
+TEST_F(HexEditTest, PaintsTheHighlightOverItsRowsOnly) {
+    const CHexEditBase::Colors colors;
+    const auto fillAt = [this, &colors](int byte) {
+        const QImage picture = edit_.viewport()->grab().toImage();
+        // Between the two digits lies no glyph, only what the cell is filled with.
+        const QPoint point(edit_.GetByteRect(byte).center().x(), edit_.GetByteRect(byte).top() + 1);
+        return picture.pixelColor(point) == colors.highlight.background;
+    };
+    edit_.clearFocus();
+    edit_.SetHighlight(ByteInterval{14, 17}, false);
+    EXPECT_FALSE(fillAt(13));
+    EXPECT_TRUE(fillAt(14));
+    EXPECT_TRUE(fillAt(17));
+    EXPECT_FALSE(fillAt(18));
+
+    CHexEditBase empty;
+    empty.resize(300, 100);
+    const QImage picture = empty.viewport()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(150, 50), colors.background);
+    EXPECT_EQ(picture.pixelColor(10, 10), colors.background);
+}
+
 }  // namespace
 }  // namespace tamsor

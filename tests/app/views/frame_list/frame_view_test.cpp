@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/common/list_printing.h"
@@ -338,6 +339,30 @@ TEST_F(FrameViewTest, AsksForWhatItsCommandsNeed) {
     Command("associatedCall")->trigger();
     ASSERT_EQ(call.count(), 1);
     EXPECT_EQ(call.front()[0].value<FrameNumber>(), 3u);
+}
+
+TEST_F(FrameViewTest, NamesTheStateOfARowOverItsIcon) {
+    std::string invite = test::SipDialog().Request("INVITE");
+    invite.replace(invite.find("Content-Length: 0"), 17, "Content-Length: bad");
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    const std::filesystem::path path = folder_ / "bad.pcap";
+    test::WritePcap(path, {test::UdpFrame(kAlice, kBob, invite)});
+    ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+    AddFrames(10, 11);
+    view_->resize(1200, 600);
+    view_->show();
+
+    const auto tipAt = [this](int row, int x) {
+        const QRect cell = view_->visualRect(view_->model()->index(row, 0));
+        const QPoint point(cell.left() + x, cell.center().y());
+        QHelpEvent request(QEvent::ToolTip, point, view_->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view_->viewport(), &request);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Only the icon of a row that has one gives a tip; a tip, once shown, takes a while to go.
+    EXPECT_EQ(tipAt(9, 8), "");
+    EXPECT_EQ(tipAt(10, 60), "");
+    EXPECT_TRUE(tipAt(10, 8).contains("Malformed"));
 }
 
 TEST_F(FrameViewTest, StepsFromTheDecodeBarToColouredRows) {
