@@ -41,7 +41,7 @@ std::string FormatHexCharacters(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-std::string FormatHexDump(std::span<const std::uint8_t> data, ByteRange range, const HexFormat& format,
+std::string FormatHexDump(std::span<const std::uint8_t> data, ByteInterval range, const HexFormat& format,
                           std::string_view lineEnd) {
     const int last = std::min(range.end, static_cast<int>(data.size()) - 1);
     std::string text;

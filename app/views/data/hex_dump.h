@@ -8,10 +8,10 @@
 
 namespace tamsor {
 
-// Both ends belong to the range.
-struct ByteRange {
+// Bytes from `begin` to `end`, both included.
+struct ByteInterval {
     bool Contains(int byte) const { return byte >= begin && byte <= end; }
-    bool operator==(const ByteRange&) const = default;
+    bool operator==(const ByteInterval&) const = default;
 
     int begin = 0;
     int end = 0;
@@ -34,7 +34,7 @@ std::string FormatHexPairs(std::span<const std::uint8_t> bytes);
 std::string FormatHexCharacters(std::span<const std::uint8_t> bytes);
 
 // The bytes of the range keep the rows and columns that they have in the whole data.
-std::string FormatHexDump(std::span<const std::uint8_t> data, ByteRange range, const HexFormat& format,
+std::string FormatHexDump(std::span<const std::uint8_t> data, ByteInterval range, const HexFormat& format,
                           std::string_view lineEnd);
 
 }  // namespace tamsor

@@ -48,7 +48,7 @@ void CHexEditBase::SetData(std::span<const std::uint8_t> bytes) {
     PlaceCaret({});
 }
 
-void CHexEditBase::SetSelection(ByteRange range, bool makeVisible) {
+void CHexEditBase::SetSelection(ByteInterval range, bool makeVisible) {
     if (range.begin < 0 || range.begin > range.end || range.end >= GetLength() || range == selection_) {
         return;
     }
@@ -58,7 +58,7 @@ void CHexEditBase::SetSelection(ByteRange range, bool makeVisible) {
     }
 }
 
-void CHexEditBase::SetHighlight(std::optional<ByteRange> range, bool makeVisible) {
+void CHexEditBase::SetHighlight(std::optional<ByteInterval> range, bool makeVisible) {
     if (range == highlight_) {
         return;
     }
@@ -159,7 +159,7 @@ void CHexEditBase::UpdateLayout() {
     viewport()->update();
 }
 
-void CHexEditBase::ScrollIntoView(ByteRange range) {
+void CHexEditBase::ScrollIntoView(ByteInterval range) {
     const int firstRow = range.begin / layout_.bytesPerRow;
     const int lastRow = range.end / layout_.bytesPerRow;
     const int rows = std::max(layout_.fullRows, 1);
@@ -176,7 +176,7 @@ void CHexEditBase::ScrollIntoView(ByteRange range) {
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + std::min(pastRight, roomLeft));
 }
 
-QRectF CHexEditBase::GetRunRect(const Column& column, ByteRange run) const {
+QRectF CHexEditBase::GetRunRect(const Column& column, ByteInterval run) const {
     const int row = run.begin / layout_.bytesPerRow - GetTopRow();
     const int firstCharacter = run.begin % layout_.bytesPerRow * column.stride;
     const int characters = (run.end - run.begin) * column.stride + column.digits;
@@ -185,7 +185,7 @@ QRectF CHexEditBase::GetRunRect(const Column& column, ByteRange run) const {
                   layout_.rowHeight);
 }
 
-void CHexEditBase::ChangeSelection(std::optional<ByteRange> range) {
+void CHexEditBase::ChangeSelection(std::optional<ByteInterval> range) {
     if (range != selection_) {
         selection_ = range;
         viewport()->update();

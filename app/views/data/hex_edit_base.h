@@ -45,10 +45,10 @@ public:
     std::span<const std::uint8_t> GetData() const { return data_; }
 
     // A range that does not lie within the data is ignored.
-    void SetSelection(ByteRange range, bool makeVisible);
-    std::optional<ByteRange> GetSelection() const { return selection_; }
-    void SetHighlight(std::optional<ByteRange> range, bool makeVisible);
-    std::optional<ByteRange> GetHighlight() const { return highlight_; }
+    void SetSelection(ByteInterval range, bool makeVisible);
+    std::optional<ByteInterval> GetSelection() const { return selection_; }
+    void SetHighlight(std::optional<ByteInterval> range, bool makeVisible);
+    std::optional<ByteInterval> GetHighlight() const { return highlight_; }
     int GetCaretPosition() const { return caret_.byte; }
     Nibble GetCaretNibble() const { return caret_.nibble; }
     // The two digits of a byte, in viewport coordinates.
@@ -135,17 +135,18 @@ private:
     int GetTopRow() const;
     int GetContentLeft() const;
     void UpdateLayout();
-    void ScrollIntoView(ByteRange range);
+    void ScrollIntoView(ByteInterval range);
     // The characters of a range that lies within one row.
-    QRectF GetRunRect(const Column& column, ByteRange run) const;
-    void ChangeSelection(std::optional<ByteRange> range);
+    QRectF GetRunRect(const Column& column, ByteInterval run) const;
+    void ChangeSelection(std::optional<ByteInterval> range);
     void PlaceCaret(Caret caret);
 
-    std::optional<ByteRange> GetShownPart(std::optional<ByteRange> range) const;
+    std::optional<ByteInterval> GetShownPart(std::optional<ByteInterval> range) const;
     void PaintAddresses(QPainter& painter) const;
     void PaintColumn(QPainter& painter, const Column& column, const ColorPair& colors) const;
-    void PaintText(QPainter& painter, const Column& column, ByteRange range, const ColorPair& colors) const;
-    void PaintOutline(QPainter& painter, const Column& column, ByteRange range) const;
+    void PaintText(QPainter& painter, const Column& column, ByteInterval range,
+                   const ColorPair& colors) const;
+    void PaintOutline(QPainter& painter, const Column& column, ByteInterval range) const;
     void PaintCaret(QPainter& painter) const;
 
     Caret HitTest(QPoint point) const;
@@ -172,8 +173,8 @@ private:
     Caret caret_;
     bool caretLit_ = true;
     QBasicTimer blinkTimer_;
-    std::optional<ByteRange> selection_;
-    std::optional<ByteRange> highlight_;
+    std::optional<ByteInterval> selection_;
+    std::optional<ByteInterval> highlight_;
     std::optional<int> dragAnchor_;
     std::optional<QPoint> dragOrigin_;  // set until the mouse has moved far enough to mean a drag
     AutoScroll autoScroll_;

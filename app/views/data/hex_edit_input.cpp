@@ -110,7 +110,8 @@ void CHexEditBase::TypeDigit(int digit) {
 
 void CHexEditBase::SelectToCaret() {
     if (dragAnchor_) {
-        ChangeSelection(ByteRange{std::min(*dragAnchor_, caret_.byte), std::max(*dragAnchor_, caret_.byte)});
+        ChangeSelection(
+            ByteInterval{std::min(*dragAnchor_, caret_.byte), std::max(*dragAnchor_, caret_.byte)});
     }
 }
 
@@ -154,8 +155,13 @@ void CHexEditBase::mouseMoveEvent(QMouseEvent* event) {
 void CHexEditBase::UpdateAutoScroll(QPoint point) {
     const QRect& area = layout_.dataArea;
     const int outside = std::max(area.top() - point.y(), point.y() - area.bottom());
-    if (!IsMultiLine() || outside <= 0) {
+    if (!IsMultiLine() || area.contains(point)) {
         autoScroll_.timer.stop();
+        return;
+    }
+    if (outside <= 0) {
+        // Beside the rows: a scroll under way goes on, towards the new point.
+        autoScroll_.point = point;
         return;
     }
     autoScroll_.point = point;
@@ -193,7 +199,7 @@ void CHexEditBase::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     PlaceCaret(HitTest(event->pos()));
     const bool inHighlight = highlight_ && highlight_->Contains(caret_.byte);
-    ChangeSelection(inHighlight ? *highlight_ : ByteRange{caret_.byte, caret_.byte});
+    ChangeSelection(inHighlight ? *highlight_ : ByteInterval{caret_.byte, caret_.byte});
     if (forwardMouseToParent_) {
         emit LeftButtonDoubleClicked();
     }

@@ -11,8 +11,8 @@ namespace {
 // How far the highlight's outline stands off the characters.
 constexpr int kOutlineMargin = 2;
 
-std::vector<ByteRange> SplitIntoRows(ByteRange range, int bytesPerRow) {
-    std::vector<ByteRange> runs;
+std::vector<ByteInterval> SplitIntoRows(ByteInterval range, int bytesPerRow) {
+    std::vector<ByteInterval> runs;
     for (int first = range.begin; first <= range.end; first = runs.back().end + 1) {
         runs.push_back({first, std::min(range.end, (first / bytesPerRow + 1) * bytesPerRow - 1)});
     }
@@ -45,13 +45,13 @@ void CHexEditBase::paintEvent(QPaintEvent*) {
     }
 }
 
-std::optional<ByteRange> CHexEditBase::GetShownPart(std::optional<ByteRange> range) const {
+std::optional<ByteInterval> CHexEditBase::GetShownPart(std::optional<ByteInterval> range) const {
     if (!range) {
         return std::nullopt;
     }
     const int pastShown = std::min((GetTopRow() + layout_.visibleRows) * layout_.bytesPerRow, GetLength());
-    const ByteRange part{std::max(range->begin, GetTopRow() * layout_.bytesPerRow),
-                         std::min(range->end, pastShown - 1)};
+    const ByteInterval part{std::max(range->begin, GetTopRow() * layout_.bytesPerRow),
+                            std::min(range->end, pastShown - 1)};
     return part.begin <= part.end ? std::optional(part) : std::nullopt;
 }
 
@@ -60,8 +60,8 @@ void CHexEditBase::PaintAddresses(QPainter& painter) const {
     painter.fillRect(GetContentLeft(), area.top(), layout_.addressWidth, area.height(),
                      colors_.address.background);
     painter.setPen(colors_.address.text);
-    if (const auto shown = GetShownPart(ByteRange{0, GetLength() - 1})) {
-        for (const ByteRange run : SplitIntoRows(*shown, layout_.bytesPerRow)) {
+    if (const auto shown = GetShownPart(ByteInterval{0, GetLength() - 1})) {
+        for (const ByteInterval run : SplitIntoRows(*shown, layout_.bytesPerRow)) {
             DrawRun(painter, QPointF(GetContentLeft(), GetRunRect(layout_.hex, run).top()),
                     FormatHexAddress(run.begin, format_.addressDigits));
         }
@@ -71,7 +71,7 @@ void CHexEditBase::PaintAddresses(QPainter& painter) const {
 void CHexEditBase::PaintColumn(QPainter& painter, const Column& column, const ColorPair& colors) const {
     const QRect& area = layout_.dataArea;
     painter.fillRect(GetContentLeft() + column.x, area.top(), column.width, area.height(), colors.background);
-    if (const auto shown = GetShownPart(ByteRange{0, GetLength() - 1})) {
+    if (const auto shown = GetShownPart(ByteInterval{0, GetLength() - 1})) {
         PaintText(painter, column, *shown, {Qt::transparent, colors.text});
     }
     if (const auto highlighted = GetShownPart(highlight_)) {
@@ -84,10 +84,10 @@ void CHexEditBase::PaintColumn(QPainter& painter, const Column& column, const Co
     }
 }
 
-void CHexEditBase::PaintText(QPainter& painter, const Column& column, ByteRange range,
+void CHexEditBase::PaintText(QPainter& painter, const Column& column, ByteInterval range,
                              const ColorPair& colors) const {
     painter.setPen(colors.text);
-    for (const ByteRange run : SplitIntoRows(range, layout_.bytesPerRow)) {
+    for (const ByteInterval run : SplitIntoRows(range, layout_.bytesPerRow)) {
         const QRectF rect = GetRunRect(column, run);
         const auto bytes = GetData().subspan(run.begin, run.end - run.begin + 1);
         painter.fillRect(rect, colors.background);
@@ -96,9 +96,9 @@ void CHexEditBase::PaintText(QPainter& painter, const Column& column, ByteRange 
     }
 }
 
-void CHexEditBase::PaintOutline(QPainter& painter, const Column& column, ByteRange range) const {
+void CHexEditBase::PaintOutline(QPainter& painter, const Column& column, ByteInterval range) const {
     QRegion region;
-    for (const ByteRange run : SplitIntoRows(range, layout_.bytesPerRow)) {
+    for (const ByteInterval run : SplitIntoRows(range, layout_.bytesPerRow)) {
         region += GetRunRect(column, run).toRect().adjusted(-kOutlineMargin, 0, kOutlineMargin, 0);
     }
     QPainterPath outline;

@@ -67,7 +67,7 @@ void CRawDataView::Highlight(std::uint32_t offset, std::uint32_t length, std::ui
     highlightLayer_ = layer;
     ApplyColors();
     const std::uint64_t last = std::uint64_t{offset} + std::max(length, 1u) - 1;
-    GetHexEdit()->SetHighlight(ByteRange{ToByteIndex(offset), ToByteIndex(last)}, true);
+    GetHexEdit()->SetHighlight(ByteInterval{ToByteIndex(offset), ToByteIndex(last)}, true);
 }
 
 void CRawDataView::changeEvent(QEvent* event) {

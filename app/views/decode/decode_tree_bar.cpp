@@ -24,7 +24,7 @@ CDecodeTreeBar::CDecodeTreeBar(QWidget* parent)
         const QString icon = plain ? "marked" : name.toLower() + "-mark";
         ToolBar()->addSeparator();
         AddStep("previous" + name, "Show Previous " + packet, "previous-" + icon, Qt::Key_Up, color.set);
-        AddStep("next" + name, "Show Next " + packet, "next-" + icon, Qt::Key_Down, color.set);
+        AddStep("next" + name, "Show Next " + packet, "next-previous-" + icon, Qt::Key_Down, color.set);
     }
     UpdateCommands();
 }

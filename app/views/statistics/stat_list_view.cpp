@@ -6,6 +6,7 @@
 
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/common/list_printing.h"
+#include "app/views/statistics/counter_pages.h"
 #include "app/widgets/qt_conversions.h"
 #include "engine/base/text.h"
 #include "engine/capture/frame_database.h"
@@ -124,19 +125,19 @@ void CStatListView::showEvent(QShowEvent* event) {
 int CStatListView::PrintSummary(const PrintSection& section) {
     const CReportPages pages(section, "Statistics Summary");
     const QRect& body = pages.GetBody();
-    const int countersPerPage = 2 * std::max(body.height() / section.painter.fontMetrics().height(), 1);
-    const int pageCount = (kCounterCount + countersPerPage - 1) / countersPerPage;
+    const std::vector<CounterPage> layout =
+        LayOutCounterPages(kCounterCount, body.height() / section.painter.fontMetrics().height());
+    const int pageCount = static_cast<int>(layout.size());
     if (section.countOnly) {
         return pageCount;
     }
     const QRect left(body.topLeft(), QSize(body.width() / 2, body.height()));
     for (int page = 0; page < pageCount; ++page) {
-        const int first = page * countersPerPage;
-        const int count = std::min(kCounterCount - first, countersPerPage);
-        const int onLeft = (count + 1) / 2;
+        const CounterPage& counters = layout[page];
         pages.StartPage(page, pageCount);
-        PrintCounters(section.painter, left, first, onLeft);
-        PrintCounters(section.painter, left.translated(left.width(), 0), first + onLeft, count - onLeft);
+        PrintCounters(section.painter, left, counters.first, counters.onLeft);
+        PrintCounters(section.painter, left.translated(left.width(), 0), counters.first + counters.onLeft,
+                      counters.onRight);
     }
     return pageCount;
 }
