@@ -3,6 +3,7 @@
 // Usage: control_gallery FOLDER
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryFile>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "controls/graph/jw_graph_ctrl.h"
+#include "controls/ladder/emf_folder_dialog.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
 
 namespace tamsor {
@@ -97,6 +99,21 @@ void ShowLadder(const QDir& out) {
     COrlLadderCtrl::SetTimeFormat(TimeFormat::Absolute);
 
     PrintLadder(ladder, out.filePath("ladder.pdf"));
+    EmfFolderDialog chooser({.events = 20, .nodes = 4}, nullptr);
+    chooser.show();
+    QApplication::processEvents();
+    chooser.grab().save(out.filePath("ladder_emf_chooser.png"));
+    chooser.hide();
+
+    // The mouse rests on an arrow.
+    ladder.setPalette(QPalette());
+    QApplication::processEvents();
+    const QPoint onArrow = ladder.HitItems().back().box.Center();
+    QMouseEvent move(QEvent::MouseMove, onArrow, ladder.viewport()->mapToGlobal(onArrow), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ladder.viewport(), &move);
+    ladder.grab().save(out.filePath("ladder_hot.png"));
+
     const bool saved = ladder.WriteEMFFiles(out.filePath("emf"), {.events = 20, .nodes = 4});
     std::printf("ladder: EMF files %s\n", saved ? "written" : "NOT written");
 }
