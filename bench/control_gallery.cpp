@@ -222,6 +222,21 @@ void ShowGraphs(const QDir& out) {
         QApplication::processEvents();
         graph->grab().save(out.filePath(name));
     }
+    CJwGraphCtrl light;
+    FillLogarithmic(light);
+    light.SetBackColor(Qt::white);
+    light.SetForeColor(Qt::black);
+    light.AddDataPoint64(1, 0, 0);
+    for (int x = 1; x < 400; ++x) {
+        light.AddDataPoint64(1, x, (x * 37 % 101) * 300);
+    }
+    light.SetDataColor(1, QColor(0, 0, 255));
+    light.SetKeyText(1, "second");
+    light.resize(900, 320);
+    light.show();
+    QApplication::processEvents();
+    light.grab().save(out.filePath("graph_light.png"));
+
     waveform.SetDisplayRange(8000, 8400);
     QApplication::processEvents();
     waveform.grab().save(out.filePath("graph_waveform_zoomed.png"));
