@@ -126,7 +126,8 @@ void GraphLayout::LeaveMargins(const GraphModel& model) {
     }
     labelYTop = plot.top;
     if (!model.labelY.isEmpty()) {
-        plot.top += textHeight + kGap;
+        // The label of the highest tic is centred on the top of the plot, so it needs half a line more.
+        plot.top += textHeight + kGap + (model.tics.countY > 0 ? textHeight / 2 : 0);
     }
     if (model.tics.countX > 0) {
         plot.bottom -= kTicLength + kGap + textHeight;

@@ -41,6 +41,7 @@ void GraphPainter::DrawGraph() {
             DrawBars(set);
         }
         DrawAxes();
+        DrawXTics();
         return;
     }
     DrawAxes();
@@ -48,6 +49,8 @@ void GraphPainter::DrawGraph() {
         DrawTimeRuler();
     }
     DrawCurves();
+    // Under an axis in the middle of the plot the labels lie among the curves, and must stay readable.
+    DrawXTics();
     // This axis has its labels inside the plot, so it goes over the curves.
     if (model_.jitter.shown && model_.tics.countY > 0) {
         DrawValueTics(JitterTics(model_, plot_), plot_.right);
@@ -121,15 +124,20 @@ void GraphPainter::DrawAxes() {
              model_.labelX);
     DrawText(QPoint(plot_.left, layout_.labelYTop), Qt::AlignHCenter | Qt::AlignTop, model_.labelY);
 
-    DrawXTics();
     DrawValueTics(YTics(model_, plot_), plot_.left);
 }
 
 void GraphPainter::DrawXTics() {
+    UseFont(layout_.textFont, colors_.foreground);
     for (const GraphTic& tic : XTics(model_, plot_)) {
         const int top = tic.position == plot_.left ? plot_.bottom : baseline_;
         FillSharp(tic.position, top, 1, kTicLength, colors_.foreground);
-        DrawText(QPointF(tic.position, top + kTicLength + kGap), Qt::AlignHCenter | Qt::AlignTop, tic.label);
+        const QPointF anchor(tic.position, top + kTicLength + kGap);
+        if (!tic.label.isEmpty()) {
+            painter_.fillRect(TextRect(anchor, Qt::AlignHCenter | Qt::AlignTop, tic.label),
+                              colors_.background);
+        }
+        DrawText(anchor, Qt::AlignHCenter | Qt::AlignTop, tic.label);
     }
 }
 

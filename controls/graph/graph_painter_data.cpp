@@ -77,7 +77,9 @@ void GraphPainter::DrawBars(int set) {
 void GraphPainter::DrawPercentage(const CGraphDataSet& set, const GraphColumn& lastBar, int barWidth) {
     const qint64 peak = set.Peak();
     const QString text = PercentageLabel(peak, model_.packetsReceived);
-    painter_.setFont(GraphLayout::Font(static_cast<int>(barWidth * kPercentageFontPerBarPixel)));
+    // Narrow bars would give a label too small to read.
+    const QFont font = GraphLayout::Font(static_cast<int>(barWidth * kPercentageFontPerBarPixel));
+    painter_.setFont(font.pixelSize() < layout_.textFont.pixelSize() ? layout_.textFont : font);
     const Qt::Alignment alignment = Qt::AlignRight | Qt::AlignTop;
     QRectF rect =
         TextRect({lastBar.x + kPercentagePlacement * ((barWidth + 1) / 2), kPercentagePlacement * baseline_},

@@ -79,18 +79,15 @@ std::vector<GraphTic> YTics(const GraphModel& model, const Box& plot) {
     return tics;
 }
 
+// The jitter trace rises from the bottom of the plot whatever the voice does, and so does its axis.
 std::vector<GraphTic> JitterTics(const GraphModel& model, const Box& plot) {
-    const ValueAxis axis{plot, model.jitter.axisLimit, model.firstQuadrant, model.params.logY};
+    const ValueAxis axis{plot, model.jitter.axisLimit, true, model.params.logY};
     const int count = model.tics.countY;
     std::vector<GraphTic> tics;
     for (int i = 1; i <= count; ++i) {
         const double value = TicValue(axis, i, count);
-        const double rise = TicRise(axis, i, count);
-        tics.push_back(
-            {axis.Baseline() - rise, Label(i, model.tics.labelEveryY, value > 0 ? Rounded(value) : "100")});
-        if (!axis.firstQuadrant) {
-            tics.push_back({axis.Baseline() + rise, Label(i, model.tics.labelEveryY, "0")});
-        }
+        tics.push_back({axis.Baseline() - TicRise(axis, i, count),
+                        Label(i, model.tics.labelEveryY, value > 0 ? Rounded(value) : "100")});
     }
     if (model.powerOfTenTics) {
         AddPowersOfTen(tics, axis);

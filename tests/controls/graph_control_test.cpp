@@ -95,6 +95,20 @@ TEST_F(GraphControl, LoadsVoiceWithTheColoursAndJitterItAsksFor) {
     EXPECT_EQ(jitter.limitY, 250);
 }
 
+TEST_F(GraphControl, AStreamWithoutJitterGetsNoJitterTrace) {
+    graph.SetJitterOverTimeFlag(true);
+    graph.SetTicMarks({.countY = 2, .labelEveryY = 1});
+    QObject::connect(&graph, &CJwGraphCtrl::GetFrameProperties, [this] {
+        graph.ResetTransitionArrays();
+        graph.SetJitter(CJwGraphCtrl::kNoJitter);
+    });
+    LoadRamp(1000);
+
+    EXPECT_EQ(graph.Model().sets.size(), 1U);
+    EXPECT_EQ(graph.Model().jitter.axisLimit, 0);
+    EXPECT_FALSE(graph.grab().isNull());
+}
+
 TEST_F(GraphControl, LoadsOnlyReadableFilesOfAKnownFormat) {
     const QSignalSpy asked(&graph, &CJwGraphCtrl::GetFrameProperties);
     graph.SetPCMFileExt((temp / "missing").c_str(), 2, 16);

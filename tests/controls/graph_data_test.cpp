@@ -86,7 +86,16 @@ TEST(GraphScales, AxisTics) {
     GraphModel model{.limitY = 1000, .display = {0, 30}, .tics = {3, 2, 1, 2}, .hideEndTics = true};
     EXPECT_THAT(Labels(XTics(model, plot)), ElementsAre("10", "20"));
     EXPECT_THAT(Labels(YTics(model, plot)), ElementsAre("0", "", "", "1000", "-1000"));
-    EXPECT_THAT(Labels(JitterTics(model, plot)), ElementsAre("", "", "100", "0"));
+    EXPECT_THAT(Labels(JitterTics(model, plot)), ElementsAre("", "100"));
+
+    // The jitter axis is numbered as its trace is drawn: from the bottom, over the whole height.
+    model.jitter.axisLimit = 200;
+    model.tics = {.countY = 4, .labelEveryY = 1};
+    const ValueAxis trace{plot, 200, true, false};
+    for (const GraphTic& tic : JitterTics(model, plot)) {
+        EXPECT_EQ(tic.position, trace.Y(tic.label.toDouble())) << tic.label.toStdString();
+    }
+    EXPECT_THAT(Labels(JitterTics(model, plot)), ElementsAre("50", "100", "150", "200"));
 
     model.tics = {};
     model.params.logY = true;
