@@ -93,6 +93,15 @@ std::optional<TdmBoardConfig> CTdmBoards::GetBoardConfig(int board) const {
     return found != configs_.end() ? std::optional(found->second) : std::nullopt;
 }
 
+std::optional<TdmSourceSettings> CTdmBoards::GetSourceSettings(int board) const {
+    const auto config = GetBoardConfig(board);
+    if (!config) {
+        return std::nullopt;
+    }
+    return TdmSourceSettings{config->board, config->protocol, config->spanAChannels, config->spanBChannels,
+                             config->ss7LineSpeed};
+}
+
 void CTdmBoards::ApplyTdmBoardSettings(const TdmBoardConfig& config) {
     configs_[config.board] = config;
     CRegistryKey key;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/tdm/tdm_board_config.h"
+#include "engine/capture/sources/tdm_source.h"
 
 namespace tamsor {
 
@@ -35,6 +36,10 @@ public:
     std::optional<TdmBoardConfig> GetBoardConfig(int board) const;
     // Keeps a copy and writes it to the board's settings key; the span names come from their table.
     void ApplyTdmBoardSettings(const TdmBoardConfig& config);
+
+    // What capture on the stored board needs, for the frame database to open its source; none when
+    // the board has no settings.
+    std::optional<TdmSourceSettings> GetSourceSettings(int board) const;
 
     static void OnSpanStatus(const std::uint32_t* statusWord);
     // Slot 1 is span A (the upper byte), slot 0 span B.

@@ -234,8 +234,10 @@ bool CSimulatedBoards::StartCapture(const CaptureParameters& parameters) {
                 if (stop.stop_requested()) {
                     return;
                 }
-                std::copy(played.bytes.begin(), played.bytes.end(), packet.data.begin());
-                packet.length = static_cast<std::uint16_t>(played.bytes.size());
+                // A board's record holds at most its data area; the rest of a longer frame is lost.
+                const std::size_t length = std::min(played.bytes.size(), packet.data.size());
+                std::copy_n(played.bytes.begin(), length, packet.data.begin());
+                packet.length = static_cast<std::uint16_t>(length);
                 packet.span = played.span;
                 packet.counter = MonotonicNanoseconds();
                 parameters.callback(0, &packet, parameters.context);

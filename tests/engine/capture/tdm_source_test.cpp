@@ -1,0 +1,67 @@
+#include "engine/capture/sources/tdm_source.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/capture/frame_database.h"
+#include "engine/capture/pipeline/event_queue.h"
+#include "engine/capture/tdm_sources.h"
+#include "engine/layers/frame.h"
+#include "libs/spantap/simulated_boards.h"
+
+namespace tamsor {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TdmSource : public testing::Test {
+protected:
+    ~TdmSource() override { spantap::SetBoardDriver(nullptr); }
+};
+
+TEST_F(TdmSource, TurnsEveryPacketOfItsBoardIntoAQueuedFrame) {
+    spantap::SimulatedBoard board;
+    board.packets = {
+        {{0x00, 0x01, 0x7F, 0x03}, 0}, {{0x02, 0x03}, 1}, {std::vector<std::uint8_t>(600, 0xAA), 0}};
+    board.interval = 0us;
+    spantap::SetBoardDriver(
+        std::make_unique<spantap::CSimulatedBoards>(std::vector{spantap::SimulatedBoard{}, board}, 0));
+
+    CEventQueue queue;
+    CTdmSource source(queue, {.board = 1, .protocol = static_cast<std::uint32_t>(TdmLinkSubtype::Mtp2)});
+    EXPECT_EQ(source.GetName(), "TDMBoard1");
+    ASSERT_TRUE(source.Start());
+    for (int wait = 0; wait < 500 && queue.GetCount() < 3; ++wait) {
+        std::this_thread::sleep_for(1ms);
+    }
+    source.Stop();
+    const FrameBatch frames = queue.TakeAll();
+    ASSERT_EQ(frames.size(), 3u);
+    const std::pair<std::uint32_t, std::size_t> expected[] = {
+        {0x00010000, 4}, {0x00010001, 2}, {0x00010000, 520}};
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        const auto* frame = dynamic_cast<const CTdmFrame*>(frames[n].get());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->GetChannelWord(), expected[n].first);
+        EXPECT_EQ(frame->GetData().size(), expected[n].second) << "at most the record's 520 bytes";
+        EXPECT_EQ(frame->GetLinkSubtype(), TdmLinkSubtype::Mtp2);
+        EXPECT_EQ(frame->GetSourceId(), source.GetSourceId());
+    }
+}
+
+TEST_F(TdmSource, ABoardChosenTwiceOpensOneSource) {
+    spantap::SetBoardDriver(
+        std::make_unique<spantap::CSimulatedBoards>(std::vector<spantap::SimulatedBoard>(4), 0));
+    CFrameDatabase database;
+    const TdmSourceSettings boards[] = {{.board = 3}, {.board = 3}, {.board = 0}};
+    OpenTdmSources(database, boards);
+    OpenTdmSources(database, boards);
+    ASSERT_EQ(database.GetSources().size(), 2u);
+    EXPECT_NE(database.FindSource("TDMBoard3"), nullptr);
+    EXPECT_NE(database.FindSource("TDMBoard0"), nullptr);
+    database.CloseSources();
+}
+
+}  // namespace
+}  // namespace tamsor
