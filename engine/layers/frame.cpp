@@ -30,13 +30,19 @@ CFrame::CFrame(const CFrame& other) : CFrame(other.GetData(), other.time_) {
 }
 
 CFrame::~CFrame() {
-    FreeFrameMemory(data_, length_);
+    Allocate(0);
 }
 
 void CFrame::Allocate(std::size_t length) {
-    void* block = length != 0 ? AllocateFrameMemory(length) : nullptr;
-    FreeFrameMemory(data_, length_);
-    data_ = static_cast<std::uint8_t*>(block);
+    // The zero behind the bytes lets a text protocol's message be read as a terminated text.
+    auto* block = static_cast<std::uint8_t*>(length != 0 ? AllocateFrameMemory(length + 1) : nullptr);
+    if (block) {
+        block[length] = 0;
+    }
+    if (data_) {
+        FreeFrameMemory(data_, std::size_t{length_} + 1);
+    }
+    data_ = block;
     length_ = static_cast<std::uint32_t>(length);
 }
 
@@ -136,7 +142,7 @@ void CTdmFrame::WriteTail(CSerialFile& file) const {
 
 void CTdmFrame::ReadTail(CSerialFile& file) {
     channelWord_ = file.ReadWord();
-    subtype_ = static_cast<TdmLinkSubtype>(file.ReadWord());
+    subtype_ = static_cast<TdmLinkSubtype>(file.ReadWord() & kSubtypeMask);
 }
 
 CPayloadFrame::CPayloadFrame(std::span<const std::uint8_t> data, std::string_view linkTypeName,
