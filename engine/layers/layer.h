@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/frame_store.h"
 #include "engine/extension/decode_node.h"
@@ -56,6 +57,8 @@ public:
     static Handle<CLayer> CreateFromFile(CSerialFile& file);
     // Reads one whole record; empty when it is damaged.
     static Handle<CLayer> Load(CSerialFile& file);
+    // An empty layer of every class that the factory makes.
+    static std::vector<Handle<CLayer>> CreateEveryStoredClass();
 
     virtual LayerTypeId GetTypeId() const { return LayerTypeId::Base; }
 

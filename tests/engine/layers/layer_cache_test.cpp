@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <set>
 #include <sstream>
 #include <typeinfo>
 
+#include "engine/base/serial_file.h"
 #include "engine/base/traffic_statistics.h"
 #include "engine/layers/call_message.h"
 #include "engine/layers/decoding/decode_engine.h"
@@ -11,6 +13,7 @@
 #include "tests/support/engine/fake_extension.h"
 #include "tests/support/packets/rtp_packets.h"
 #include "tests/support/packets/sip_messages.h"
+#include "tests/support/test_environment.h"
 
 namespace tamsor {
 namespace {
@@ -177,6 +180,28 @@ TEST_F(LayerCache, EveryStoredClassAnswersFromThePageAsItDidInMemory) {
     // The items of the layers in memory and of those rebuilt from the page go back to their protocol.
     store.Clear();
     EXPECT_EQ(protocol.deleted, 6);
+}
+
+TEST(LayerFactory, EveryClassReturnsAsItselfAndNoneIsTakenForAnother) {
+    const test::TempFolder folder;
+    std::set<std::uint32_t> typeWords;
+    for (const Handle<CLayer>& layer : CLayer::CreateEveryStoredClass()) {
+        layer->SetFrame(std::make_unique<CEthFrame>(std::span<const std::uint8_t>()));
+        EXPECT_TRUE(typeWords.insert(layer->GetTypeWord()).second) << typeid(*layer).name();
+        CSerialFile file;
+        ASSERT_TRUE(file.Open(folder / "page", CSerialFile::Mode::Create));
+        layer->Write(file);
+        ASSERT_TRUE(file.Close());
+        ASSERT_TRUE(file.Open(folder / "page", CSerialFile::Mode::Read));
+        const Handle<CLayer> read = CLayer::Load(file);
+        ASSERT_TRUE(read) << typeid(*layer).name();
+        EXPECT_EQ(typeid(*read), typeid(*layer));
+        EXPECT_EQ(file.GetBytesLeft(), 0u) << typeid(*layer).name() << " reads what it writes";
+    }
+    // Unused ids name no class, so a page that holds one ends there.
+    for (const std::uint32_t unused : {8u, 9u, 10u, 19u}) {
+        EXPECT_EQ(typeWords.count(unused), 0u);
+    }
 }
 
 TEST_F(LayerCache, AnInviteOverTcpCountsItselfAndTheLayersBelow) {
