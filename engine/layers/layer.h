@@ -121,6 +121,8 @@ private:
     std::string summary_;
     // Every row asks, and the answer costs a call message. Threads that race here store the same value.
     mutable std::atomic<CallRole> callRole_ = CallRole::Unknown;
+    // Made on first use; the first thread to store it wins.
+    mutable std::atomic<const std::string*> callId_ = nullptr;
 };
 
 using LayerHandle = Handle<const CLayer>;
