@@ -8,8 +8,10 @@
 #include "engine/base/traffic_statistics.h"
 #include "engine/layers/call_message.h"
 #include "engine/layers/decoding/decode_engine.h"
+#include "engine/layers/filter/event_field_table.h"
 #include "engine/layers/filter/tsq_event.h"
 #include "engine/layers/layer.h"
+#include "engine/layers/media/rtcp_layer.h"
 #include "tests/support/engine/fake_extension.h"
 #include "tests/support/packets/rtp_packets.h"
 #include "tests/support/packets/sip_messages.h"
@@ -25,7 +27,6 @@ const test::Host kBob("10.0.0.2", 5060);
 const test::Host kAliceMedia("10.0.0.1", 6000);
 const test::Host kBobMedia("10.0.0.2", 6002);
 constexpr std::uint16_t kItemPort = 7000;
-constexpr int kCriterionCount = 245;
 
 std::uint32_t Checksum(std::span<const std::uint8_t> bytes) {
     std::uint32_t sum = 2166136261u;
@@ -60,10 +61,25 @@ std::string Describe(const CLayer& layer) {
             }
         }
     }
+    // Presence as 0 or 1, values as the layer reports them.
     text << "\ncriteria ";
-    for (int id = 0; id < kCriterionCount; ++id) {
-        text << layer.Match(CTsqEvent(static_cast<FilterCriterionId>(id), "", EventCompareKind::AnyValue));
+    for (const EventField& row : EventFieldTable()) {
+        if (row.HasValue()) {
+            const CFieldValueEvent event(row.id, "", EventCompareKind::Text);
+            text << (layer.Match(event) ? "[" + event.GetValue() + "]" : "-");
+        } else {
+            text << layer.Match(CTsqEvent(row.id));
+        }
     }
+    if (const CRtcpLayer* rtcp = AsRtcpLayer(layer)) {
+        text << "\nrtcp " << rtcp->GetSenderSsrc() << ' ' << rtcp->IsSenderReport() << ' '
+             << rtcp->GetNtpHigh() << '.' << rtcp->GetNtpLow() << ' ' << rtcp->GetRtpTimestamp();
+        for (const RtcpReportBlock& block : rtcp->GetReportBlocks()) {
+            text << " block " << block.ssrc << '/' << block.lastSenderReport << '/'
+                 << block.delaySinceLastSenderReport;
+        }
+    }
+    text << "\ndetails " << Checksum(AsBytes(layer.DecodeDetails()));
     text << "\nitems";
     for (const CDecodeNode* item : layer.GetItems()) {
         text << ' ' << item->GetName() << '@' << item->GetItemIndex() << (item->HasTriggerMark() ? "T" : "")
