@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 
 #include "engine/base/serial_file.h"
@@ -18,7 +19,21 @@ constexpr std::uint32_t kSubtypeMask = 0xFF;
 constexpr std::string_view kTdmLinkTypeNames[] = {"Q.921",      "MTP2",        "Q.703",
                                                   "Q.703_JNTT", "Q.703_CHINA", "QSIG"};
 
+FrameTime CopyCaptureStamp(const CaptureStamp& stamp) {
+    return {static_cast<std::uint32_t>(stamp.seconds), static_cast<std::uint32_t>(stamp.microseconds)};
+}
+
+std::atomic<CaptureStampConverter> captureStampConverter = CopyCaptureStamp;
+
 }  // namespace
+
+void SetCaptureStampConverter(CaptureStampConverter converter) {
+    captureStampConverter.store(converter ? converter : CopyCaptureStamp, std::memory_order_release);
+}
+
+FrameTime ConvertCaptureStamp(const CaptureStamp& stamp) {
+    return captureStampConverter.load(std::memory_order_acquire)(stamp);
+}
 
 CFrame::CFrame(std::span<const std::uint8_t> data, FrameTime time) : time_(time) {
     Allocate(data.size());

@@ -72,10 +72,27 @@ private:
     FrameTime time_;
 };
 
+// The time stamp of a record as a capture library hands it over.
+struct CaptureStamp {
+    std::int64_t seconds = 0;
+    std::int64_t microseconds = 0;
+};
+
+// Turns a capture record's stamp into a frame time. Live capture installs its own for adapters that
+// stamp in hardware; the default copies the stamp. Any thread may convert while another installs.
+using CaptureStampConverter = FrameTime (*)(const CaptureStamp& stamp);
+void SetCaptureStampConverter(CaptureStampConverter converter);  // null restores the default
+FrameTime ConvertCaptureStamp(const CaptureStamp& stamp);
+
 // A frame from a network adapter or an Ethernet capture file.
 class CEthFrame final : public CFrame {
 public:
     using CFrame::CFrame;
+    // A live capture record: its captured bytes, timed by the installed converter.
+    static std::unique_ptr<CEthFrame> FromCaptureRecord(std::span<const std::uint8_t> captured,
+                                                        const CaptureStamp& stamp) {
+        return std::make_unique<CEthFrame>(captured, ConvertCaptureStamp(stamp));
+    }
 
     FrameKind GetKind() const override { return FrameKind::Ethernet; }
     std::string_view GetLinkTypeName() const override { return "ETH"; }

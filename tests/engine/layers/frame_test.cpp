@@ -123,5 +123,17 @@ TEST(Frame, LinkTypesOfTdmSubtypes) {
     }
 }
 
+TEST(Frame, LiveRecordsAreTimedByTheInstalledConverter) {
+    const CaptureStamp stamp{1'700'000'000, 123'456};
+    EXPECT_EQ(CEthFrame::FromCaptureRecord(kBytes, stamp)->GetTime(), (FrameTime{1'700'000'000, 123'456}));
+    // An adapter that stamps in nanoseconds since its start, say.
+    SetCaptureStampConverter([](const CaptureStamp& given) {
+        return FrameTime::FromMicroseconds(given.seconds * 1'000'000 + given.microseconds / 1000);
+    });
+    EXPECT_EQ(CEthFrame::FromCaptureRecord(kBytes, stamp)->GetTime(), (FrameTime{1'700'000'000, 123}));
+    SetCaptureStampConverter(nullptr);
+    EXPECT_EQ(CEthFrame::FromCaptureRecord(kBytes, stamp)->GetTime(), (FrameTime{1'700'000'000, 123'456}));
+}
+
 }  // namespace
 }  // namespace tamsor
