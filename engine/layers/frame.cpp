@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/base/serial_file.h"
+#include "libs/decode/byte_cursor.h"
 
 namespace tamsor {
 namespace {
@@ -139,6 +140,26 @@ FrameTime CTdmFrame::TimeFromCounter(std::uint64_t counter) {
         system_clock::now().time_since_epoch() - steady_clock::now().time_since_epoch();
     const auto sinceZero = static_cast<std::int64_t>(counter / 1000);
     return FrameTime::FromMicroseconds(duration_cast<microseconds>(wallClockAtZero).count() + sinceZero);
+}
+
+std::unique_ptr<CTdmFrame> CTdmFrame::FromBoardRecord(std::span<const std::uint8_t> record,
+                                                      TdmLinkSubtype subtype) {
+    constexpr std::size_t kDataArea = 520;
+    constexpr std::size_t kGapBeforeStamp = 6;
+    ByteCursor cursor(record);
+    const Bytes dataArea = cursor.TakeBytes(kDataArea);
+    const std::uint16_t length = cursor.U16Le();
+    cursor.Skip(kGapBeforeStamp);
+    const std::uint64_t stampLow = cursor.U32Le();
+    const std::uint64_t stamp = stampLow | std::uint64_t{cursor.U32Le()} << 32;
+    const std::uint32_t board = cursor.U16Le();
+    cursor.Skip(2);
+    const std::uint32_t span = cursor.U16Le();
+    if (!cursor.Ok()) {
+        return nullptr;
+    }
+    return std::make_unique<CTdmFrame>(dataArea.first(std::min<std::size_t>(length, kDataArea)),
+                                       TimeFromCounter(stamp), board << 16 | span, subtype);
 }
 
 std::string_view CTdmFrame::GetLinkTypeName() const {

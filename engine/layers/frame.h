@@ -120,6 +120,10 @@ public:
 
     // The capture time of a board's stamp, which is a reading of the monotonic clock in nanoseconds.
     static FrameTime TimeFromCounter(std::uint64_t counter);
+    // A packet record of the board library: a data area of 520 bytes, the 16-bit data length at byte
+    // 520, the stamp at 528, and the board and span numbers at 536 and 540. Null when it is cut short.
+    static std::unique_ptr<CTdmFrame> FromBoardRecord(std::span<const std::uint8_t> record,
+                                                      TdmLinkSubtype subtype);
 
     FrameKind GetKind() const override { return FrameKind::Tdm; }
     std::string_view GetLinkTypeName() const override;

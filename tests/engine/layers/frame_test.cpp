@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/base/serial_file.h"
 #include "tests/support/test_environment.h"
 
@@ -133,6 +135,29 @@ TEST(Frame, LiveRecordsAreTimedByTheInstalledConverter) {
     EXPECT_EQ(CEthFrame::FromCaptureRecord(kBytes, stamp)->GetTime(), (FrameTime{1'700'000'000, 123}));
     SetCaptureStampConverter(nullptr);
     EXPECT_EQ(CEthFrame::FromCaptureRecord(kBytes, stamp)->GetTime(), (FrameTime{1'700'000'000, 123'456}));
+}
+
+TEST(Frame, BoardRecordsGiveTheirDataChannelAndTime) {
+    std::vector<std::uint8_t> record(544, 0xAA);
+    const auto put = [&](std::size_t offset, std::uint64_t value, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            record[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    put(520, 3, 2);
+    put(528, 5'000'000'000ull, 8);  // five seconds after the clock's zero
+    put(536, 2, 2);
+    put(540, 7, 2);
+    const std::unique_ptr<CTdmFrame> frame = CTdmFrame::FromBoardRecord(record, TdmLinkSubtype::Mtp2);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetDataLength(), 3u);
+    EXPECT_EQ(frame->GetChannelWord(), 0x00020007u);
+    EXPECT_EQ(frame->GetLinkTypeName(), "MTP2");
+    EXPECT_EQ(frame->GetTime().ToMicroseconds() - CTdmFrame::TimeFromCounter(0).ToMicroseconds(), 5'000'000);
+
+    put(520, 0xFFFF, 2);
+    EXPECT_EQ(CTdmFrame::FromBoardRecord(record, TdmLinkSubtype::Q921)->GetDataLength(), 520u);
+    EXPECT_FALSE(CTdmFrame::FromBoardRecord(std::span(record).first(541), TdmLinkSubtype::Q921));
 }
 
 }  // namespace
