@@ -2,6 +2,7 @@
 
 #include <set>
 #include <sstream>
+#include <thread>
 #include <typeinfo>
 
 #include "engine/base/serial_file.h"
@@ -196,6 +197,22 @@ TEST_F(LayerCache, EveryStoredClassAnswersFromThePageAsItDidInMemory) {
     // The items of the layers in memory and of those rebuilt from the page go back to their protocol.
     store.Clear();
     EXPECT_EQ(protocol.deleted, 6);
+}
+
+TEST_F(LayerCache, ReadersOnSeveralThreadsShareTheCachedAnswers) {
+    const Handle<CLayer> invite = Decode(test::UdpFrame(kAlice, kBob, test::SipDialog().Request("INVITE")));
+    ASSERT_TRUE(invite);
+    std::vector<std::string> answers(4);
+    {
+        std::vector<std::jthread> readers;
+        for (std::string& answer : answers) {
+            readers.emplace_back([&invite, &answer] {
+                const LayerHandle layer = invite;
+                answer = layer->GetCallId() + (layer->StartsCall() ? " starts" : "");
+            });
+        }
+    }
+    EXPECT_THAT(answers, testing::Each(std::string("call-1@example.com starts")));
 }
 
 TEST(LayerFactory, EveryClassReturnsAsItselfAndNoneIsTakenForAnother) {
