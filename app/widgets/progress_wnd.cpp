@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kWidth = 390;
 constexpr int kTextLines = 4;
+constexpr qsizetype kMaxTextLength = 511;
 constexpr int kPumpIntervalMs = 16;
 constexpr std::string_view kSettingsKey = "Settings";
 
@@ -58,7 +59,7 @@ CProgressWnd::~CProgressWnd() {
 }
 
 void CProgressWnd::SetText(const std::string& text) {
-    text_->setText(ToQString(text));
+    text_->setText(ToQString(text).left(kMaxTextLength));
 }
 
 void CProgressWnd::SetRange(std::int64_t lower, std::int64_t upper) {
@@ -106,6 +107,11 @@ void CProgressWnd::reject() {
     if (!cancelButton_->isHidden()) {
         cancelled_ = true;
         QDialog::reject();
+        // The work goes on behind the window that the user is left with.
+        if (QWidget* owner = parentWidget()) {
+            owner->window()->raise();
+            owner->window()->activateWindow();
+        }
     }
 }
 

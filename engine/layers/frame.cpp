@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 
 #include "engine/base/serial_file.h"
+#include "libs/decode/byte_cursor.h"
 
 namespace tamsor {
 namespace {
@@ -18,7 +20,21 @@ constexpr std::uint32_t kSubtypeMask = 0xFF;
 constexpr std::string_view kTdmLinkTypeNames[] = {"Q.921",      "MTP2",        "Q.703",
                                                   "Q.703_JNTT", "Q.703_CHINA", "QSIG"};
 
+FrameTime CopyCaptureStamp(const CaptureStamp& stamp) {
+    return {static_cast<std::uint32_t>(stamp.seconds), static_cast<std::uint32_t>(stamp.microseconds)};
+}
+
+std::atomic<CaptureStampConverter> captureStampConverter = CopyCaptureStamp;
+
 }  // namespace
+
+void SetCaptureStampConverter(CaptureStampConverter converter) {
+    captureStampConverter.store(converter ? converter : CopyCaptureStamp, std::memory_order_release);
+}
+
+FrameTime ConvertCaptureStamp(const CaptureStamp& stamp) {
+    return captureStampConverter.load(std::memory_order_acquire)(stamp);
+}
 
 CFrame::CFrame(std::span<const std::uint8_t> data, FrameTime time) : time_(time) {
     Allocate(data.size());
@@ -30,13 +46,19 @@ CFrame::CFrame(const CFrame& other) : CFrame(other.GetData(), other.time_) {
 }
 
 CFrame::~CFrame() {
-    FreeFrameMemory(data_, length_);
+    Allocate(0);
 }
 
 void CFrame::Allocate(std::size_t length) {
-    void* block = length != 0 ? AllocateFrameMemory(length) : nullptr;
-    FreeFrameMemory(data_, length_);
-    data_ = static_cast<std::uint8_t*>(block);
+    // The zero behind the bytes lets a text protocol's message be read as a terminated text.
+    auto* block = static_cast<std::uint8_t*>(length != 0 ? AllocateFrameMemory(length + 1) : nullptr);
+    if (block) {
+        block[length] = 0;
+    }
+    if (data_) {
+        FreeFrameMemory(data_, std::size_t{length_} + 1);
+    }
+    data_ = block;
     length_ = static_cast<std::uint32_t>(length);
 }
 
@@ -120,6 +142,26 @@ FrameTime CTdmFrame::TimeFromCounter(std::uint64_t counter) {
     return FrameTime::FromMicroseconds(duration_cast<microseconds>(wallClockAtZero).count() + sinceZero);
 }
 
+std::unique_ptr<CTdmFrame> CTdmFrame::FromBoardRecord(std::span<const std::uint8_t> record,
+                                                      TdmLinkSubtype subtype) {
+    constexpr std::size_t kDataArea = 520;
+    constexpr std::size_t kGapBeforeStamp = 6;
+    ByteCursor cursor(record);
+    const Bytes dataArea = cursor.TakeBytes(kDataArea);
+    const std::uint16_t length = cursor.U16Le();
+    cursor.Skip(kGapBeforeStamp);
+    const std::uint64_t stampLow = cursor.U32Le();
+    const std::uint64_t stamp = stampLow | std::uint64_t{cursor.U32Le()} << 32;
+    const std::uint32_t board = cursor.U16Le();
+    cursor.Skip(2);
+    const std::uint32_t span = cursor.U16Le();
+    if (!cursor.Ok()) {
+        return nullptr;
+    }
+    return std::make_unique<CTdmFrame>(dataArea.first(std::min<std::size_t>(length, kDataArea)),
+                                       TimeFromCounter(stamp), board << 16 | span, subtype);
+}
+
 std::string_view CTdmFrame::GetLinkTypeName() const {
     const auto index = static_cast<std::size_t>(subtype_);
     return kTdmLinkTypeNames[index < std::size(kTdmLinkTypeNames) ? index : 0];
@@ -136,7 +178,7 @@ void CTdmFrame::WriteTail(CSerialFile& file) const {
 
 void CTdmFrame::ReadTail(CSerialFile& file) {
     channelWord_ = file.ReadWord();
-    subtype_ = static_cast<TdmLinkSubtype>(file.ReadWord());
+    subtype_ = static_cast<TdmLinkSubtype>(file.ReadWord() & kSubtypeMask);
 }
 
 CPayloadFrame::CPayloadFrame(std::span<const std::uint8_t> data, std::string_view linkTypeName,

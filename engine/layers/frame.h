@@ -72,10 +72,27 @@ private:
     FrameTime time_;
 };
 
+// The time stamp of a record as a capture library hands it over.
+struct CaptureStamp {
+    std::int64_t seconds = 0;
+    std::int64_t microseconds = 0;
+};
+
+// Turns a capture record's stamp into a frame time. Live capture installs its own for adapters that
+// stamp in hardware; the default copies the stamp. Any thread may convert while another installs.
+using CaptureStampConverter = FrameTime (*)(const CaptureStamp& stamp);
+void SetCaptureStampConverter(CaptureStampConverter converter);  // null restores the default
+FrameTime ConvertCaptureStamp(const CaptureStamp& stamp);
+
 // A frame from a network adapter or an Ethernet capture file.
 class CEthFrame final : public CFrame {
 public:
     using CFrame::CFrame;
+    // A live capture record: its captured bytes, timed by the installed converter.
+    static std::unique_ptr<CEthFrame> FromCaptureRecord(std::span<const std::uint8_t> captured,
+                                                        const CaptureStamp& stamp) {
+        return std::make_unique<CEthFrame>(captured, ConvertCaptureStamp(stamp));
+    }
 
     FrameKind GetKind() const override { return FrameKind::Ethernet; }
     std::string_view GetLinkTypeName() const override { return "ETH"; }
@@ -103,6 +120,10 @@ public:
 
     // The capture time of a board's stamp, which is a reading of the monotonic clock in nanoseconds.
     static FrameTime TimeFromCounter(std::uint64_t counter);
+    // A packet record of the board library: a data area of 520 bytes, the 16-bit data length at byte
+    // 520, the stamp at 528, and the board and span numbers at 536 and 540. Null when it is cut short.
+    static std::unique_ptr<CTdmFrame> FromBoardRecord(std::span<const std::uint8_t> record,
+                                                      TdmLinkSubtype subtype);
 
     FrameKind GetKind() const override { return FrameKind::Tdm; }
     std::string_view GetLinkTypeName() const override;

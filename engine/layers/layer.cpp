@@ -15,6 +15,7 @@ namespace tamsor {
 CLayer::~CLayer() {
     // The items point into the frame, which goes before the node does.
     AttachChildren({});
+    delete callId_.load(std::memory_order_relaxed);
 }
 
 Handle<CLayer> CLayer::Load(CSerialFile& file) {
@@ -79,8 +80,15 @@ bool CLayer::StartsCall() const {
 }
 
 std::string CLayer::GetCallId() const {
-    const Handle<CCallMessage> message = CreateCallMessage(CallMessageMode::Query);
-    return message ? message->callId : summary_;
+    const std::string* callId = callId_.load(std::memory_order_acquire);
+    if (!callId) {
+        const Handle<CCallMessage> message = CreateCallMessage(CallMessageMode::Query);
+        auto made = std::make_unique<std::string>(message ? message->callId : summary_);
+        if (callId_.compare_exchange_strong(callId, made.get(), std::memory_order_acq_rel)) {
+            callId = made.release();
+        }
+    }
+    return *callId;
 }
 
 bool CLayer::Dump(int, std::uint32_t, std::ostream& out) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/frame_store.h"
 #include "engine/extension/decode_node.h"
@@ -56,6 +57,8 @@ public:
     static Handle<CLayer> CreateFromFile(CSerialFile& file);
     // Reads one whole record; empty when it is damaged.
     static Handle<CLayer> Load(CSerialFile& file);
+    // An empty layer of every class that the factory makes.
+    static std::vector<Handle<CLayer>> CreateEveryStoredClass();
 
     virtual LayerTypeId GetTypeId() const { return LayerTypeId::Base; }
 
@@ -118,6 +121,8 @@ private:
     std::string summary_;
     // Every row asks, and the answer costs a call message. Threads that race here store the same value.
     mutable std::atomic<CallRole> callRole_ = CallRole::Unknown;
+    // Made on first use; the first thread to store it wins.
+    mutable std::atomic<const std::string*> callId_ = nullptr;
 };
 
 using LayerHandle = Handle<const CLayer>;

@@ -32,6 +32,14 @@ std::unordered_map<std::uint32_t, LayerMaker> IndexByTypeWord() {
 
 }  // namespace
 
+std::vector<Handle<CLayer>> CLayer::CreateEveryStoredClass() {
+    std::vector<Handle<CLayer>> layers;
+    for (const LayerMaker make : kLayerClasses) {
+        layers.push_back(make());
+    }
+    return layers;
+}
+
 Handle<CLayer> CLayer::CreateFromFile(CSerialFile& file) {
     static const auto makers = IndexByTypeWord();
     const auto found = makers.find(file.ReadWord());

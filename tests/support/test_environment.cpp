@@ -46,6 +46,8 @@ void IsolateUserFolders() {
         fs::permissions(folder, fs::perms::owner_all);
         ::setenv(variable, folder.c_str(), 1);
     }
+    // The user's session bus would let a test take the running program's name.
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 fs::path BinFolder() {

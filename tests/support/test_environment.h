@@ -31,7 +31,8 @@ public:
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 };
 
-// Points the home, settings, cache and runtime folders at a scratch folder for the rest of the process.
+// Points the home, settings, cache and runtime folders at a scratch folder for the rest of the process,
+// and leaves the user's session bus alone.
 void IsolateUserFolders();
 
 // The folder that holds the built programs and libraries.

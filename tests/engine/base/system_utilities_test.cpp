@@ -1,4 +1,6 @@
 #include <gmock/gmock.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "engine/base/cpu_usage.h"
 #include "engine/base/file_utilities.h"
@@ -41,6 +43,24 @@ TEST(UserFoldersTest, DocumentsFolderIsTheOneTheDesktopNames) {
     EXPECT_EQ(GetMyDocumentsFolder(), fs::path(std::getenv("HOME")) / "Dokumente");
     EXPECT_TRUE(fs::is_directory(GetMyDocumentsFolder("Logs").value()));
     fs::remove(config);
+}
+
+// Every test program runs with private user folders, so that no test reads or changes the user's own
+// settings, caches or documents.
+TEST(UserFoldersTest, TestsKeepToAScratchFolder) {
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const fs::path realHome = fs::weakly_canonical(user->pw_dir);
+    const fs::path scratch = fs::weakly_canonical(fs::temp_directory_path());
+    for (const fs::path& folder : {UserConfigFolder(), UserCacheFolder(), PrivateTempFolder(),
+                                   GetMyDocumentsFolder().value(), fs::path(std::getenv("HOME"))}) {
+        const fs::path real = fs::weakly_canonical(folder);
+        EXPECT_TRUE(real.string().starts_with(scratch.string() + "/tamsor-test-")) << real;
+        if (realHome != "/") {
+            EXPECT_FALSE(real.string().starts_with(realHome.string() + "/")) << real;
+        }
+    }
+    EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
 }
 
 TEST(CpuUsageTest, MeasuresEachProcessorAndStopsAfterAFailure) {

@@ -90,6 +90,26 @@ TEST(EventFieldTable, HasEveryCriterionOnce) {
     EXPECT_EQ(std::count_if(table.begin(), table.end(), [](const EventField& row) { return row.HasValue(); }),
               71);
     EXPECT_EQ(FindEventField(FilterProtocolId::Ip, "Source Address")->id, Id::IpSourceAddress);
+
+    // The dialogs list the groups in this order, and the IP group leads with its packet count.
+    std::vector<int> groups, leadingIds;
+    for (const EventField& row : table) {
+        if (groups.empty() || groups.back() != static_cast<int>(row.protocol)) {
+            groups.push_back(static_cast<int>(row.protocol));
+        }
+        if (leadingIds.size() < 6) {
+            leadingIds.push_back(static_cast<int>(row.id));
+        }
+    }
+    EXPECT_EQ(groups, (std::vector{0, 1, 2, 3, 4, 5, 8, 6, 7, 9, 10, 11, 12}));
+    EXPECT_EQ(leadingIds, (std::vector{2, 3, 4, 0, 1, 5}));
+    for (std::size_t row = 6; row < table.size(); ++row) {
+        EXPECT_EQ(static_cast<std::size_t>(table[row].id), row);
+    }
+    const EventField& errorCode = *FindEventField(Id(47));
+    EXPECT_EQ(errorCode.name, "Error Code");
+    EXPECT_EQ(errorCode.defaultText, "400");
+    EXPECT_EQ(FindEventField(Id(244))->name, "Context ID");
 }
 
 }  // namespace
