@@ -3,11 +3,15 @@
 // Interface thread.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "app/views/common/report_list_view.h"
 #include "app/views/frame_list/frame_group.h"
 #include "app/views/frame_list/frame_row_formatter.h"
 #include "app/views/frame_list/frame_rows.h"
 #include "app/views/frame_list/mark_set.h"
+#include "app/views/report/text_report_job.h"
 #include "engine/capture/filter/frame_filter.h"
 
 namespace tamsor {
@@ -31,6 +35,7 @@ class CFrameView : public CReportListView {
 
 public:
     explicit CFrameView(QWidget* parent = nullptr);
+    ~CFrameView() override;
 
     // The row appears with the next UpdateItemCount, which ends a batch of that many frames.
     EntryHandle AddFrame(FrameNumber frameNumber, const CDecodeNode& item, const RowTimes& times);
@@ -73,6 +78,16 @@ public:
     // Wraps around, so the start row is examined last.
     int FindNextMatch(int startRow, bool backwards, const CFrameFilter& filter) const;
 
+    // Writes a text report of the entries, in their order, and opens it in the report viewer. The
+    // column mask has bit k for column k of the list.
+    void DisplayListEntriesAsText(const std::vector<EntryHandle>& entries, bool header,
+                                  std::uint32_t columnMask, bool hex, bool text, bool decode);
+    // The same for items named by frame and item; those without a row are left out.
+    void DisplayFramesAsText(const std::vector<FrameItemKey>& items, bool header, std::uint32_t columnMask,
+                             bool hex, bool text, bool decode);
+    // Stops every report still being written and waits for it.
+    void StopReports();
+
     QString BuildCopyText() const override;
     // The "Frame Summary" of all rows or of the marked ones. Returns the number of pages.
     int PrintSummary(const PrintSection& section, bool allRows) const;
@@ -98,6 +113,10 @@ public slots:
     void ResetMarks();
     void ResetCallWindowSelections();
     void FindFrames() { emit FindDialogRequested(); }
+    // Asks what to include, then reports the marked frames.
+    void OnDisplayMarkedPacketsAsText();
+    // The text of one message of a ladder or call window.
+    void ShowMessageText(FrameItemKey key);
     bool FindAgain(bool backwards);
 
 signals:
@@ -176,6 +195,8 @@ private:
     bool documentBusy_ = false;
     QList<QAction*> captureCommands_;
     Commands commands_{};
+    // Reports being written; each is joined before the list goes.
+    std::vector<std::unique_ptr<CTextReportJob>> reports_;
 };
 
 }  // namespace tamsor

@@ -37,7 +37,7 @@ void CFrameView::CreateCommands() {
         return AddViewCommand(this, name, text, std::move(run));
     };
     commands_.displayAsText = add("displayMarkedAsText", "Display Marked Packets As Text...",
-                                  [this] { emit DisplayMarkedPacketsAsTextRequested(); });
+                                  [this] { OnDisplayMarkedPacketsAsText(); });
     commands_.saveMarked = add("saveMarked", "Save Marked Packets...",
                                [this] { emit SaveMarkedPacketsRequested(GetMarkedFrameNumbers()); });
     commands_.saveMarkedAsRtp = add("saveMarkedAsRtp", "Save Marked Packets As RTP...", [this] {

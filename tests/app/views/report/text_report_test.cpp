@@ -1,0 +1,120 @@
+#include "app/views/report/text_report.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "engine/capture/frame_database.h"
+#include "tests/support/packets/pcap_writer.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor {
+namespace {
+
+constexpr std::uint32_t kAll = 100'000;
+const test::Host kAlice{"10.0.0.1", 5060};
+const test::Host kBob{"10.0.0.2", 5062};
+constexpr char kHostile[] = "<INVITE> & <script>alert(1)</script> <img src=http://x/>\r\n";
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Three stored frames whose payload holds markup and an ampersand.
+class TextReport : public testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<test::Packet> frames;
+        for (int frame = 0; frame < 3; ++frame) {
+            frames.push_back(test::UdpFrame(kAlice, kBob, kHostile));
+        }
+        const std::filesystem::path path = folder_ / "hostile.pcap";
+        test::WritePcap(path, frames);
+        CFrameDatabase& database = CFrameDatabase::Instance();
+        database.CreateStore(kAll, kAll, kAll);
+        ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+    }
+
+    std::vector<TextReportEntry> Entries() const {
+        std::vector<TextReportEntry> entries;
+        for (FrameNumber frame = 0; frame < 3; ++frame) {
+            entries.push_back({{frame, kLayerItemIndex}, std::to_string(frame + 1) + ", <INVITE>", "x"});
+        }
+        return entries;
+    }
+
+    std::string Write(const CTextReportWriter& writer, const CTextReportWriter::Progress& progress = {}) {
+        const std::filesystem::path path = folder_ / "report.htm";
+        EXPECT_TRUE(writer.Write(path, progress));
+        return test::ReadFile(path);
+    }
+
+    test::TempFolder folder_;
+};
+
+TEST_F(TextReport, WritesEachFrameAsPlainTextBetweenRulers) {
+    const std::string report = Write(CTextReportWriter(Entries(), {.header = true}));
+    EXPECT_TRUE(report.starts_with("<html>\r\n<head>\r\n<title>")) << report.substr(0, 40);
+    EXPECT_TRUE(report.ends_with("</pre>\r\n</body>\r\n</html>\r\n"));
+    EXPECT_EQ(Count(report, "<hr size=\"4\">"), 2u);
+    EXPECT_EQ(Count(report, "[1, &lt;INVITE&gt;]\r\n\r\n"), 1u) << "the frame-list line is escaped too";
+    EXPECT_NE(report.find("&lt;script&gt;"), std::string::npos);
+    EXPECT_NE(report.find("&amp;"), std::string::npos);
+    for (const char* markup : {"<script", "<img", "<INVITE"}) {
+        EXPECT_EQ(report.find(markup), std::string::npos) << markup;
+    }
+    EXPECT_NE(report.find("[Tamsor "), std::string::npos) << "the version line";
+    EXPECT_EQ(Count(report, "\n"), Count(report, "\r\n")) << "every line ends in CR LF";
+    // Hex, text and decode each appear once a frame: the hex rows start at address 0000.
+    EXPECT_EQ(Count(report, "0000 "), 3u);
+    EXPECT_EQ(Count(report, "UDP:\r\n   Source port: 5060\r\n"), 3u) << "the decode tree";
+}
+
+TEST_F(TextReport, LeavesOutWhatIsNotAskedFor) {
+    std::vector<TextReportEntry> entries = Entries();
+    for (TextReportEntry& entry : entries) {
+        entry.frameListLine.clear();
+    }
+    const std::string bare =
+        Write(CTextReportWriter(entries, {.hex = false, .text = false, .decode = false}));
+    EXPECT_EQ(
+        bare,
+        "<html>\r\n<head>\r\n<title>" + (folder_ / "report.htm").string() +
+            "</title>\r\n</head>\r\n<body>\r\n<pre>\r\n<hr size=\"4\">\r\n\r\n\r\n<hr size=\"4\">\r\n\r\n"
+            "</pre>\r\n</body>\r\n</html>\r\n");
+    const std::string textOnly = Write(CTextReportWriter(Entries(), {.hex = false, .decode = false}));
+    EXPECT_EQ(textOnly.find("[Tamsor "), std::string::npos) << "no header was asked for";
+    EXPECT_EQ(textOnly.find("0000 "), std::string::npos);
+    EXPECT_NE(textOnly.find("&lt;INVITE&gt; &amp;"), std::string::npos);
+}
+
+TEST_F(TextReport, ACancelledReportIsWholeWithTheBlocksWrittenSoFar) {
+    const std::string report =
+        Write(CTextReportWriter(Entries(), {}), [](auto, std::size_t done, auto, auto&) { return done < 1; });
+    EXPECT_EQ(Count(report, "<hr size=\"4\">"), 0u);
+    EXPECT_EQ(Count(report, "[1, &lt;INVITE&gt;]"), 1u);
+    EXPECT_TRUE(report.ends_with("</html>\r\n"));
+}
+
+TEST(TextReportFile, IsANewFileForThisUserOnly) {
+    const test::TempFolder folder;
+    const auto first = CreateReportFile(folder.Path());
+    const auto second = CreateReportFile(folder.Path());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_TRUE(std::regex_match(first->filename().string(),
+                                 std::regex(R"(Tsq[0-9A-F]{4}_\d\d-\d\d-\d{4}_\d\d-\d\d-\d\d\.htm)")));
+    struct stat status {};
+    ASSERT_EQ(::stat(first->c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_FALSE(CreateReportFile(folder / "missing"));
+    EXPECT_EQ(EscapeHtml("a<b>&c"), "a&lt;b&gt;&amp;c");
+}
+
+}  // namespace
+}  // namespace tamsor
