@@ -119,6 +119,14 @@ TEST_F(DecodingTest, Ipv6AddressesAreShownCompressedAndMatchedExpanded) {
     EXPECT_EQ(ReadBack(*layer)->GetDestinationAddress(), "1:0:0:2::3");
 }
 
+TEST_F(DecodingTest, ZeroAddressesAreIpv4AddressesToo) {
+    const Handle<CLayer> layer =
+        DecodeOne(test::UdpFrame({"0.0.0.0", 68}, {"0.0.0.0", 67}, std::string_view("\x01\x01\x06\x00", 4)));
+    EXPECT_EQ(layer->GetSourceAddress(), "0.0.0.0");
+    EXPECT_EQ(layer->GetDestinationAddress(), "0.0.0.0");
+    EXPECT_TRUE(layer->Match(CTsqEvent(Id::IpSourceAddress, "0.0.0.0")));
+}
+
 TEST_F(DecodingTest, ATelephoneEventMatchesItsDigitAndIsNoCallMessage) {
     const Handle<CLayer> layer =
         DecodeOne(test::UdpFrame({"10.0.0.1", 16384}, {"10.0.0.2", 20000},
