@@ -2,13 +2,15 @@
 // its filter answers and its call message, and writes it to a cache record and reads it back, which must
 // answer the same.
 //
-// Input: one byte whose lowest bit chooses raw IP frames over Ethernet ones, then frames, each a 16-bit
-// big-endian length, a byte of seconds since the frame before, and the frame's bytes.
+// Input: one byte whose lowest bit chooses raw IP frames over Ethernet ones and whose next four bits choose
+// what the user has assigned to a few well-known ports, then frames, each a 16-bit big-endian length, a byte
+// of seconds since the frame before, and the frame's bytes.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/base/serial_file.h"
@@ -21,6 +23,16 @@ namespace tamsor {
 namespace {
 
 constexpr std::size_t kMaxFrames = 64;
+// Real traffic runs on these, so an assignment there decodes it as something else.
+constexpr std::uint16_t kAssignedPorts[] = {5004, 5060, 1720, 2944, 16384};
+
+// What a user may assign to a port; the first entry assigns nothing.
+constexpr std::optional<PortProtocolId> kAssignments[] = {
+    std::nullopt,           PortProtocolId::Sip,  PortProtocolId::Rtp,
+    PortProtocolId::Rtcp,   PortProtocolId::None, PortProtocolId::T38,
+    PortProtocolId::H225,   PortProtocolId::H245, PortProtocolId::H225Ras,
+    PortProtocolId::Megaco, PortProtocolId::Mgcp, PortProtocolId::Corvomux,
+};
 
 // A criterion of each kind of layer, with a value that some inputs will hit.
 const CTsqEvent& Events(std::size_t index) {
@@ -106,6 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool isRaw = (data[0] & 1) != 0;
     ByteCursor input(Bytes(data + 1, size - 1));
     CDecodeEngine engine;
+    if (const auto protocol = kAssignments[(data[0] >> 1 & 0xF) % std::size(kAssignments)]) {
+        for (const std::uint16_t port : kAssignedPorts) {
+            engine.SetPortProtocol(port, *protocol, TransportCode::Udp);
+            engine.SetPortProtocol(port, *protocol, TransportCode::Tcp);
+        }
+    }
     FrameTime time{1'000'000'000, 0};
     for (std::size_t count = 0; count < kMaxFrames && input.Has(3); ++count) {
         const std::size_t length = input.U16();
