@@ -180,6 +180,23 @@ TEST_F(DecodingTest, FaxAndAudioDescriptionsOfOneMessageKeepTheirOwnKinds) {
     EXPECT_EQ(message->mediaEndpoints.size(), 1u);
 }
 
+TEST_F(DecodingTest, MediaDescriptionsTakeTheirOwnAddressOrTheSessionOne) {
+    test::SipDialog dialog;
+    const std::string body = test::AudioSdp({"2001:db8::5", 30000}) +
+                             "m=video 30002 RTP/AVP 31\r\nc=IN IP6 2001:db8::6\r\n"
+                             "m=audio 30004 RTP/AVP 8\r\nm=audio 30000 RTP/AVP 0\r\n";
+    const Handle<CLayer> layer = DecodeOne(
+        test::UdpFrame({"2001:db8::1", 5060}, {"2001:db8::2", 5060}, dialog.Request("INVITE", body)));
+    std::vector<std::string> places;
+    for (const MediaEndpoint& endpoint : Sip(*layer).GetMediaEndpoints()) {
+        places.push_back(endpoint.address.ToText() + " " + std::to_string(endpoint.port));
+    }
+    EXPECT_THAT(places, ElementsAre("2001:DB8::5 30000", "2001:DB8::6 30002", "2001:DB8::5 30004"));
+    // The endpoint criteria know IPv4 endpoints only.
+    EXPECT_FALSE(layer->Match(CTsqEvent(Id::SipMediaEndpoint, "2001:DB8::5:30000")));
+    EXPECT_TRUE(layer->Match(CTsqEvent(Id::SipSdpPortNumber, "30000")));
+}
+
 TEST_F(DecodingTest, LayersReadBackFromTheCacheAnswerAsBefore) {
     test::SipDialog dialog;
     const std::string invite = dialog.Request("INVITE", test::AudioSdp({"10.1.1.1", 30000}));
