@@ -12,8 +12,9 @@ namespace {
 
 constexpr std::size_t kMacSize = 6;
 
+// Raw IP frames and the frames of reassembled data have no MAC addresses to show.
 std::string MacText(const CFrame& frame, std::size_t offset) {
-    if (frame.GetDataLength() < 2 * kMacSize || frame.GetKind() == FrameKind::Payload) {
+    if (frame.GetDataLength() < 2 * kMacSize || frame.GetKind() != FrameKind::Ethernet) {
         return {};
     }
     const Bytes mac = frame.GetData().subspan(offset, kMacSize);

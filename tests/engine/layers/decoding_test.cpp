@@ -1,0 +1,239 @@
+// Captured frames through the decode engine into layers, as the frame processor decodes them.
+#include <gmock/gmock.h>
+
+#include "engine/base/serial_file.h"
+#include "engine/base/traffic_statistics.h"
+#include "engine/layers/decoding/decode_engine.h"
+#include "engine/layers/decoding/layer_builder.h"
+#include "engine/layers/filter/tsq_event.h"
+#include "engine/layers/media/rtp_layer.h"
+#include "engine/layers/sip/sip_layer.h"
+#include "tests/support/packets/rtp_packets.h"
+#include "tests/support/packets/sip_messages.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor {
+namespace {
+
+using Id = FilterCriterionId;
+using test::Host;
+using test::Packet;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const Host kClient("10.0.0.1", 5060);
+const Host kServer("10.0.0.2", 5060);
+constexpr std::uint32_t kSourceId = 7;
+
+class DecodingTest : public testing::Test {
+protected:
+    std::vector<Handle<CLayer>> Decode(const Packet& bytes, bool isEthernet = true) {
+        std::unique_ptr<CFrame> frame = isEthernet ? std::make_unique<CEthFrame>(bytes, FrameTime{100, 5})
+                                                   : std::make_unique<CFrame>(bytes, FrameTime{100, 5});
+        frame->SetSourceId(kSourceId);
+        return engine_.DecodeFrame(std::move(frame));
+    }
+    Handle<CLayer> DecodeOne(const Packet& bytes) {
+        std::vector<Handle<CLayer>> layers = Decode(bytes);
+        EXPECT_EQ(layers.size(), 1u);
+        return layers.front();
+    }
+
+    static Handle<CLayer> ReadBack(const CLayer& layer) {
+        test::TempFolder folder;
+        CSerialFile out;
+        EXPECT_TRUE(out.Open(folder / "record", CSerialFile::Mode::Create));
+        layer.Write(out);
+        EXPECT_TRUE(out.Close());
+        CSerialFile in;
+        EXPECT_TRUE(in.Open(folder / "record", CSerialFile::Mode::Read));
+        Handle<CLayer> copy = CLayer::CreateFromFile(in);
+        EXPECT_TRUE(copy);
+        copy->Read(in);
+        return copy;
+    }
+
+    CDecodeEngine engine_;
+};
+
+std::string SourceMac(const CLayer& layer) {
+    return dynamic_cast<const CEthLayer&>(layer).GetSourceMac();
+}
+
+const CSipInfo& Sip(const CLayer& layer) {
+    const CSipInfo* info = GetLayerInfo<CSipInfo>(layer);
+    EXPECT_TRUE(info);
+    return *info;
+}
+
+std::string Message(int number) {
+    test::SipDialog dialog;
+    dialog.callId = "call-" + std::to_string(number);
+    return dialog.Request("OPTIONS");
+}
+
+TEST_F(DecodingTest, EveryMessageOfASegmentBecomesALayerThatRepeatsTheFlow) {
+    test::TcpConnection connection(kClient, kServer);
+    const std::vector<Handle<CLayer>> layers =
+        Decode(connection.FromClient(Message(1) + Message(2) + Message(3)));
+    ASSERT_EQ(layers.size(), 3u);
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        const CLayer& layer = *layers[index];
+        EXPECT_EQ(layer.GetTypeWord(), CSipTcpLayer().GetTypeWord());
+        EXPECT_EQ(Sip(layer).GetCallId(), "call-" + std::to_string(index + 1));
+        EXPECT_EQ(layer.GetSourceAddress(), "10.0.0.1");
+        EXPECT_EQ(layer.GetDestinationPort(), "5060");
+        EXPECT_EQ(layer.GetFrame().GetSourceId(), kSourceId);
+        EXPECT_EQ(layer.GetFrame().GetTime(), (FrameTime{100, 5}));
+        EXPECT_THAT(layer.DecodeDetails(), HasSubstr("Call-ID: call-" + std::to_string(index + 1)));
+    }
+    EXPECT_EQ(layers[1]->GetFrame().GetKind(), FrameKind::Payload);
+    EXPECT_EQ(layers[1]->GetFrame().GetLinkTypeName(), "SIP");
+    // Names are cut at the layer's own marker.
+    EXPECT_EQ(layers[1]->GetName(), "SIP->OPTIONS");
+    // A follow-up has no Ethernet header of its own.
+    EXPECT_EQ(SourceMac(*layers[1]), "");
+    EXPECT_EQ(SourceMac(*layers[0]), "02-00-0a-00-00-01");
+}
+
+TEST_F(DecodingTest, MacTextsNeedAnEthernetHeader) {
+    EXPECT_EQ(dynamic_cast<const CEthLayer&>(*DecodeOne(test::FromHex("0200 0000 0002"))).GetDestinationMac(),
+              "");
+    const Packet ip =
+        test::IpPacket(kClient.address, kServer.address, test::kIpProtocolUdp,
+                       test::UdpDatagram(kClient.WithPort(9), kServer.WithPort(9), AsBytes("x")));
+    const std::vector<Handle<CLayer>> raw = Decode(ip, false);
+    EXPECT_EQ(raw.front()->GetSourceAddress(), "10.0.0.1");
+    EXPECT_EQ(SourceMac(*raw.front()), "");
+}
+
+TEST_F(DecodingTest, Ipv6AddressesAreShownCompressedAndMatchedExpanded) {
+    const Handle<CLayer> layer =
+        DecodeOne(test::UdpFrame({"2001:db8::1", 9}, {"1:0:0:2:0:0:0:3", 9}, std::string_view("x")));
+    EXPECT_EQ(layer->GetSourceAddress(), "2001:DB8::1");
+    EXPECT_EQ(layer->GetDestinationAddress(), "1:0:0:2::3");
+    EXPECT_TRUE(layer->Match(CTsqEvent(Id::IpSourceAddress, "2001:DB8:0:0:0:0:0:1")));
+    EXPECT_FALSE(layer->Match(CTsqEvent(Id::IpSourceAddress, "2001:DB8::1")));
+    EXPECT_TRUE(layer->Match(CTsqEvent(Id::IpDestinationAddress, "1:0:0:2:0:0:0:3")));
+    EXPECT_EQ(ReadBack(*layer)->GetDestinationAddress(), "1:0:0:2::3");
+}
+
+TEST_F(DecodingTest, ZeroAddressesAreIpv4AddressesToo) {
+    const Handle<CLayer> layer =
+        DecodeOne(test::UdpFrame({"0.0.0.0", 68}, {"0.0.0.0", 67}, std::string_view("\x01\x01\x06\x00", 4)));
+    EXPECT_EQ(layer->GetSourceAddress(), "0.0.0.0");
+    EXPECT_EQ(layer->GetDestinationAddress(), "0.0.0.0");
+    EXPECT_TRUE(layer->Match(CTsqEvent(Id::IpSourceAddress, "0.0.0.0")));
+}
+
+TEST_F(DecodingTest, ATelephoneEventMatchesItsDigitAndIsNoCallMessage) {
+    const Handle<CLayer> layer =
+        DecodeOne(test::UdpFrame({"10.0.0.1", 16384}, {"10.0.0.2", 20000},
+                                 test::RtpPacket({.payloadType = 101}, test::TelephoneEventPayload(11))));
+    const CRtpLayer* rtp = AsRtpLayer(*layer);
+    ASSERT_TRUE(rtp);
+    EXPECT_EQ(rtp->GetTelephoneEvent(), 11);
+    EXPECT_TRUE(layer->Match(CTsqEvent(Id::Rfc2833Event, "#")));
+    EXPECT_FALSE(layer->Match(CTsqEvent(Id::Rfc2833Event, "11")));
+    EXPECT_TRUE(layer->Match(CTsqEvent(Id::Rfc2833Packets)));
+    EXPECT_THAT(std::string(layer->GetName()), testing::EndsWith("DTMF #"));
+    CTrafficStatistics statistics;
+    layer->UpdateStatistics(statistics);
+    EXPECT_EQ(statistics.Get(TrafficCounter::Rfc2833Packets), 1u);
+    EXPECT_EQ(statistics.Get(TrafficCounter::RtpPackets), 1u);
+    EXPECT_EQ(statistics.Get(TrafficCounter::UdpPackets), 1u);
+    EXPECT_FALSE(layer->CreateCallMessage(CallMessageMode::Query));
+    EXPECT_TRUE(layer->CreateCallMessage(CallMessageMode::Flow));
+    EXPECT_FALSE(layer->HasCallInfo());
+
+    const Handle<CLayer> copy = ReadBack(*layer);
+    EXPECT_TRUE(copy->Match(CTsqEvent(Id::Rfc2833Event, "#")));
+    EXPECT_EQ(copy->GetName(), layer->GetName());
+}
+
+TEST_F(DecodingTest, FaxAndAudioDescriptionsOfOneMessageKeepTheirOwnKinds) {
+    test::SipDialog dialog;
+    const std::string body = test::FaxSdp({"10.1.1.1", 40000}) +
+                             "m=audio 40004 RTP/AVP 0 96\r\n"
+                             "a=rtpmap:96 G726-32/8000\r\n"
+                             "m=image 40006 tcptl t38\r\n";
+    const Handle<CLayer> layer = DecodeOne(test::UdpFrame(kClient, kServer, dialog.Request("INVITE", body)));
+    const MediaList& media = Sip(*layer).GetMediaEndpoints();
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_EQ(media[0].port, 40004);
+    EXPECT_EQ(media[0].address.ToText(), "10.1.1.1");
+    ASSERT_EQ(media[0].formats.size(), 1u);
+    EXPECT_EQ(media[0].formats[0].payloadType, 96);
+    EXPECT_EQ(media[0].formats[0].descriptor->GetEncoding(), 130);
+
+    // The fax ports now decode as fax, each on its own transport.
+    const std::vector<Handle<CLayer>> udp =
+        Decode(test::UdpFrame({"10.9.9.9", 30000}, {"10.1.1.1", 40000}, std::string_view("\x00\x01\x02", 3)));
+    EXPECT_THAT(std::string(udp.front()->GetName()), HasSubstr("T.38"));
+
+    const Handle<CCallMessage> message = layer->CreateCallMessage(CallMessageMode::Flow);
+    EXPECT_EQ(message->kind, CallMessageKind::Sip);
+    EXPECT_TRUE(message->startsCall);
+    EXPECT_EQ(message->calledParty, "<sip:bob@example.com>");
+    EXPECT_EQ(message->callId, "call-1@example.com");
+    EXPECT_EQ(message->mediaEndpoints.size(), 1u);
+}
+
+TEST_F(DecodingTest, MediaDescriptionsTakeTheirOwnAddressOrTheSessionOne) {
+    test::SipDialog dialog;
+    const std::string body = test::AudioSdp({"2001:db8::5", 30000}) +
+                             "m=video 30002 RTP/AVP 31\r\nc=IN IP6 2001:db8::6\r\n"
+                             "m=audio 30004 RTP/AVP 8\r\nm=audio 30000 RTP/AVP 0\r\n";
+    const Handle<CLayer> layer = DecodeOne(
+        test::UdpFrame({"2001:db8::1", 5060}, {"2001:db8::2", 5060}, dialog.Request("INVITE", body)));
+    std::vector<std::string> places;
+    for (const MediaEndpoint& endpoint : Sip(*layer).GetMediaEndpoints()) {
+        places.push_back(endpoint.address.ToText() + " " + std::to_string(endpoint.port));
+    }
+    EXPECT_THAT(places, ElementsAre("2001:DB8::5 30000", "2001:DB8::6 30002", "2001:DB8::5 30004"));
+    // The endpoint criteria know IPv4 endpoints only.
+    EXPECT_FALSE(layer->Match(CTsqEvent(Id::SipMediaEndpoint, "2001:DB8::5:30000")));
+    EXPECT_TRUE(layer->Match(CTsqEvent(Id::SipSdpPortNumber, "30000")));
+}
+
+TEST_F(DecodingTest, LayersReadBackFromTheCacheAnswerAsBefore) {
+    test::SipDialog dialog;
+    const std::string invite = dialog.Request("INVITE", test::AudioSdp({"10.1.1.1", 30000}));
+    struct RecordCase {
+        std::string_view name;
+        Packet frame;
+    };
+    test::TcpConnection connection(kClient, kServer);
+    const RecordCase cases[] = {
+        {"SIP over UDP", test::UdpFrame(kClient, kServer, invite)},
+        {"SIP over TCP", connection.FromClient(invite)},
+        {"RTP",
+         test::UdpFrame({"10.0.0.1", 16384}, {"10.0.0.2", 20000}, test::RtpPacket({.sequenceNumber = 9}))},
+        {"RTCP", test::UdpFrame({"10.0.0.1", 16385}, {"10.0.0.2", 20001},
+                                test::RtcpSenderReport(5, 6, 7, {{1, 2, 3}, {4, 5, 6}}))},
+    };
+    const CTsqEvent events[] = {CTsqEvent(Id::SipInvite),
+                                CTsqEvent(Id::SipCallId, "call-1@example.com"),
+                                CTsqEvent(Id::SipRequestUri, "sip:bob@example.com"),
+                                CTsqEvent(Id::SipMediaEndpoint, "10.1.1.1:30000"),
+                                CTsqEvent(Id::RtpSequenceNumber, "9"),
+                                CTsqEvent(Id::RtcpPackets),
+                                CTsqEvent(Id::TcpPackets),
+                                CTsqEvent(Id::UdpPackets)};
+    for (const RecordCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Handle<CLayer> layer = DecodeOne(row.frame);
+        const Handle<CLayer> copy = ReadBack(*layer);
+        EXPECT_EQ(copy->GetTypeWord(), layer->GetTypeWord());
+        EXPECT_EQ(copy->IsStreamTransport(), layer->IsStreamTransport());
+        EXPECT_EQ(copy->GetName(), layer->GetName());
+        EXPECT_EQ(copy->DecodeDetails(), layer->DecodeDetails());
+        for (const CTsqEvent& event : events) {
+            EXPECT_EQ(copy->Match(event), layer->Match(event)) << static_cast<int>(event.GetFieldId());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamsor

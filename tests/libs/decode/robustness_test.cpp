@@ -1,0 +1,162 @@
+// Every prefix and every single-byte corruption of the test packets decodes, follow-ups included, and
+// re-decodes to a text that the decode tree can read. Under the sanitizers this is the crash test.
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "tests/libs/decode/decoded_frames.h"
+#include "tests/support/packets/rtp_packets.h"
+#include "tests/support/packets/sip_messages.h"
+
+namespace tamsor::test {
+namespace {
+
+const Host kA("10.0.0.1", 5060);
+const Host kB("10.0.0.2", 5060);
+const Host kA6("2001:db8::1", 16384);
+const Host kB6("2001:db8::2", 16386);
+
+struct Sample {
+    std::string_view name;
+    std::vector<Packet> frames;
+};
+
+std::vector<Sample> Samples() {
+    SipDialog dialog;
+    const std::string invite = dialog.Request(
+        "INVITE", AudioSdp({"10.0.0.1", 30000}, "0 8 101", {"101 telephone-event/8000", "96 G726-32/8000"}));
+    const std::string fax = dialog.Request("INVITE", FaxSdp({"10.0.0.1", 30002}));
+    TcpConnection connection(kA, kB);
+    std::vector<Packet> tcp = connection.Handshake();
+    tcp.push_back(connection.FromClient(invite.substr(0, 100)));
+    tcp.push_back(connection.FromClient(invite.substr(100) + dialog.Response("100 Trying") + "\r\n\r\n"));
+    PacketWriter rtcp;
+    rtcp.Add(RtcpSenderReport(1, 2, 3, {{4, 5, 6}}))
+        .Add(RtcpSourceDescription(1, "a@b"))
+        .Add(FromHex("81cb000100000001"));
+    Packet rtpWithEverything = RtpPacket({.payloadType = 8, .sequenceNumber = 9}, Packet(40, 0xD5));
+    rtpWithEverything[0] = 0x91;
+    rtpWithEverything.insert(rtpWithEverything.begin() + 12, {0, 0, 0, 7, 0xBE, 0xDE, 0, 1, 1, 2, 3, 4});
+    return {
+        {"SIP over UDP", {UdpFrame(kA, kB, invite)}},
+        {"SIP with a fax description", {UdpFrame(kA, kB, fax)}},
+        {"SIP over TCP", tcp},
+        {"fragmented SIP", UdpFragments(kA, kB, AsBytes(invite), 128)},
+        {"RTP", {UdpFrame(kA6, kB6, rtpWithEverything)}},
+        {"RFC 2833", {UdpFrame(kA6, kB6, RtpPacket({.payloadType = 101}, TelephoneEventPayload(11)))}},
+        {"RTCP", {UdpFrame(kA.WithPort(16385), kB.WithPort(16387), rtcp.Get())}},
+        {"IPv6 options",
+         {EthernetFrame(0x86DD, IpPacket(kA6.address, kB6.address, 0,
+                                         PacketWriter()
+                                             .Add(FromHex("1100 0000 0000 0000"))
+                                             .Add(UdpDatagram(kA6, kB6, AsBytes("x")))
+                                             .Get()))}},
+        {"VLAN and PPPoE",
+         {EthernetFrame(0x8100, PacketWriter()
+                                    .Add(FromHex("0064 8864 1100 0001 0025 0021"))
+                                    .Add(IpPacket(kA.address, kB.address, kIpProtocolUdp,
+                                                  UdpDatagram(kA, kB, AsBytes("\r\n\r\n"))))
+                                    .Get())}},
+        {"ARP",
+         {EthernetFrame(0x0806,
+                        FromHex("0001 0800 06 04 0002 020000000001 0a000001 020000000002 0a000002"))}},
+    };
+}
+
+// What the decode tree needs: a mark on every line, and each level closed by the writer where it was
+// opened, as the tree nests them: a line of a higher layer opens a level and an "end of" line closes one.
+void ExpectReadableText(const std::string& text) {
+    std::vector<unsigned> levels{0};
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the text does not end with a line end";
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        unsigned offset = 0;
+        unsigned length = 0;
+        unsigned layer = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "<%x, %x, %x>|  ", &offset, &length, &layer), 3) << line;
+        if (line.find("end of") != std::string::npos && line.find('\xF4') == std::string::npos) {
+            ASSERT_GT(levels.size(), 1u) << line;
+            ASSERT_EQ(levels.back(), layer) << line;
+            levels.pop_back();
+            continue;
+        }
+        ASSERT_GE(layer, levels.back()) << line;
+        if (layer > levels.back()) {
+            levels.push_back(layer);
+        }
+    }
+    EXPECT_EQ(levels.size(), 1u);
+}
+
+void DecodeAndCheck(DecodedFrames& frames, const Packet& frame) {
+    for (const Decoded& decoded : frames.Decode(frame)) {
+        const std::string text = decoded.Describe();
+        ExpectReadableText(text);
+        ASSERT_EQ(text, decoded.Describe());
+    }
+}
+
+// Runs the frames of the sample with `change` applied to the frame at `index`, in one decoder.
+void Sweep(const Sample& sample, const std::function<void(std::size_t frame, const Packet& original)>& each) {
+    for (std::size_t index = 0; index < sample.frames.size(); ++index) {
+        each(index, sample.frames[index]);
+    }
+}
+
+TEST(Robustness, EveryPrefixDecodesAndRedecodes) {
+    for (const Sample& sample : Samples()) {
+        SCOPED_TRACE(sample.name);
+        Sweep(sample, [&](std::size_t index, const Packet& original) {
+            for (std::size_t size = 0; size <= original.size(); ++size) {
+                DecodedFrames frames;
+                for (std::size_t before = 0; before < index; ++before) {
+                    frames.Decode(sample.frames[before]);
+                }
+                DecodeAndCheck(frames, Packet(original.begin(), original.begin() + size));
+                for (std::size_t after = index + 1; after < sample.frames.size(); ++after) {
+                    DecodeAndCheck(frames, sample.frames[after]);
+                }
+                if (testing::Test::HasFatalFailure()) {
+                    ADD_FAILURE() << "frame " << index << " cut to " << size << " bytes";
+                    return;
+                }
+            }
+        });
+    }
+}
+
+TEST(Robustness, EverySingleByteCorruptionDecodesAndRedecodes) {
+    for (const Sample& sample : Samples()) {
+        SCOPED_TRACE(sample.name);
+        Sweep(sample, [&](std::size_t index, const Packet& original) {
+            for (std::size_t position = 0; position < original.size(); ++position) {
+                for (const std::uint8_t replacement :
+                     {std::uint8_t{0x00}, std::uint8_t{0xFF},
+                      static_cast<std::uint8_t>(original[position] ^ 0x80)}) {
+                    DecodedFrames frames;
+                    for (std::size_t before = 0; before < index; ++before) {
+                        frames.Decode(sample.frames[before]);
+                    }
+                    Packet changed = original;
+                    changed[position] = replacement;
+                    DecodeAndCheck(frames, changed);
+                    for (std::size_t after = index + 1; after < sample.frames.size(); ++after) {
+                        DecodeAndCheck(frames, sample.frames[after]);
+                    }
+                    if (testing::Test::HasFatalFailure()) {
+                        ADD_FAILURE()
+                            << "frame " << index << " byte " << position << " set to " << int{replacement};
+                        return;
+                    }
+                }
+            }
+        });
+    }
+}
+
+}  // namespace
+}  // namespace tamsor::test

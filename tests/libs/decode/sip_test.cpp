@@ -1,0 +1,196 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/libs/decode/decoded_frames.h"
+#include "tests/support/packets/sip_messages.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor::test {
+namespace {
+
+using enum FieldId;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+
+const Host kClient("192.0.2.1", 5060);
+const Host kServer("192.0.2.2", 5060);
+
+Decoded DecodeSip(std::string_view message, const Host& from = kClient, const Host& to = kServer) {
+    DecodedFrames frames;
+    return frames.Decode(UdpFrame(from, to, message)).front();
+}
+
+std::string TextOf(const Decoded& decoded, FieldId id) {
+    const std::optional<Field> field = decoded.Find(id);
+    return field ? field->text : "(none)";
+}
+
+// Behind the four records of the addresses and ports.
+std::vector<FieldId> SipIds(const Decoded& decoded) {
+    const std::vector<FieldId> ids = decoded.Ids();
+    return ids.size() > 4 ? std::vector<FieldId>(ids.begin() + 4, ids.end()) : std::vector<FieldId>{};
+}
+
+TEST(SipDecode, CompactAndFoldedHeadersGiveTheirValuesOnOneLine) {
+    const Decoded decoded = DecodeSip(
+        "INVITE sip:bob@example.com SIP/2.0\r\n"
+        "TO :\r\n sip:bob@example.com ;\r\n  tag = 9\r\n"
+        "f: <sip:alice@example.com>;tag=1\r\n"
+        "I: folded.1@example.com\r\n"
+        "cseq: 0009\r\n  INVITE\r\n"
+        "l: 0\r\n\r\n");
+    EXPECT_THAT(SipIds(decoded),
+                ElementsAre(Sip, SipInvite, SipRequestUri, SipTo, SipFrom, SipCallId, SipCSeq));
+    EXPECT_EQ(TextOf(decoded, SipRequestUri), "sip:bob@example.com");
+    EXPECT_EQ(TextOf(decoded, SipTo), "sip:bob@example.com ; tag = 9");
+    EXPECT_EQ(TextOf(decoded, SipFrom), "<sip:alice@example.com>;tag=1");
+    EXPECT_EQ(TextOf(decoded, SipCallId), "folded.1@example.com");
+    EXPECT_EQ(TextOf(decoded, SipCSeq), "0009 INVITE");
+    EXPECT_EQ(decoded.summary, "ETH->IP->UDP->SIP->INVITE");
+}
+
+TEST(SipDecode, StartLinesGiveMethodsAndResponseCodes) {
+    struct StartCase {
+        std::string_view line;
+        FieldId method;
+        std::string_view summary;
+    };
+    const StartCase cases[] = {
+        {"ACK sip:b@x SIP/2.0", SipAck, "ACK"},
+        {"BYE sip:b@x SIP/2.0", SipBye, "BYE"},
+        {"CANCEL sip:b@x SIP/2.0", SipCancel, "CANCEL"},
+        {"REGISTER sip:x SIP/2.0", SipRegister, "REGISTER"},
+        {"OPTIONS sip:b@x SIP/2.0", SipOptions, "OPTIONS"},
+        {"SUBSCRIBE sip:b@x SIP/2.0", SipSubscribe, "SUBSCRIBE"},
+        {"NOTIFY sip:b@x SIP/2.0", SipNotify, "NOTIFY"},
+        {"PRACK sip:b@x SIP/2.0", SipPrack, "PRACK"},
+        {"UPDATE sip:b@x SIP/2.0", SipUpdate, "UPDATE"},
+        {"REFER sip:b@x SIP/2.0", SipRefer, "REFER"},
+        {"INFO sip:b@x SIP/2.0", SipInfo, "INFO"},
+        {"NEWMETHOD sip:b@x SIP/2.0", SipOtherMethod, "NEWMETHOD"},
+        {"SIP/2.0 180 Ringing", SipResponse, "180 Ringing"},
+        {"SIP/2.0 100 ", SipResponse, "100"},
+    };
+    for (const StartCase& row : cases) {
+        SCOPED_TRACE(row.line);
+        const Decoded decoded =
+            DecodeSip(std::string(row.line) + "\r\nCall-ID: c\r\nTo: t\r\nFrom: f\r\nCSeq: 1 X\r\n\r\n");
+        ASSERT_GE(SipIds(decoded).size(), 2u);
+        EXPECT_EQ(SipIds(decoded)[1], row.method);
+        EXPECT_EQ(decoded.summary, "ETH->IP->UDP->SIP->" + std::string(row.summary));
+        EXPECT_FALSE(decoded.isMalformed);
+    }
+    EXPECT_EQ(TextOf(DecodeSip("SIP/2.0 486 Busy Here\r\n\r\n"), SipResponseCode), "486");
+}
+
+TEST(SipDecode, KeepAlivesAndDamagedMessagesAreSipButNoRequestOrResponse) {
+    const Decoded keepAlive = DecodeSip("\r\n\r\n");
+    EXPECT_THAT(SipIds(keepAlive), ElementsAre(Sip, UnrecognisedMessage));
+    EXPECT_EQ(keepAlive.summary, "ETH->IP->UDP->SIP->Keep-alive");
+
+    const Decoded damaged = DecodeSip("HELLO SIP/2.0 THERE\r\nCall-ID: damaged\r\n\r\n");
+    EXPECT_THAT(SipIds(damaged), ElementsAre(Sip, SipCallId, UnrecognisedMessage));
+    EXPECT_TRUE(damaged.isMalformed);
+}
+
+TEST(SipDecode, MissingHeadersAndBadLengthsAreMarked) {
+    const Decoded decoded = DecodeSip("OPTIONS sip:x SIP/2.0\r\nContent-Length: 99\r\n\r\nshort");
+    EXPECT_TRUE(decoded.isMalformed);
+    const std::string text = decoded.Describe();
+    EXPECT_THAT(text, HasSubstr("Call-ID is missing"));
+    EXPECT_THAT(text, HasSubstr("The body is shorter than its Content-Length"));
+}
+
+TEST(SipDecode, SdpGivesAddressesPortsAndMappedEncodings) {
+    SipDialog dialog;
+    const std::string body =
+        AudioSdp({"10.1.1.1", 30000}, "0 96 97 98 101",
+                 {"96 G726-32/8000", "97 AAL2-G726-16/8000", "98 PCMU/8000", "101 telephone-event/8000"});
+    const Decoded decoded = DecodeSip(dialog.Request("INVITE", body));
+    EXPECT_EQ(TextOf(decoded, MediaAddress), "10.1.1.1");
+    EXPECT_EQ(TextOf(decoded, MediaPort), "30000");
+    EXPECT_THAT(decoded.ValuesOf(MappedEncoding), ElementsAre(130u, 132u, 0u));
+    std::vector<std::string> mapped;
+    for (const Field& field : decoded.fields) {
+        if (field.id == MappedPayloadType || field.id == MappedClockRate) {
+            mapped.push_back(field.text);
+        }
+    }
+    EXPECT_THAT(mapped, ElementsAre("96", "8000", "97", "8000", "98", "8000"));
+}
+
+TEST(SipDecode, FaxDescriptionsGiveFaxPortsByTheirTransport) {
+    SipDialog dialog;
+    std::string body = FaxSdp({"10.1.1.1", 40000}) + "m=image 40002 tcptl t38\r\nm=audio 40004 RTP/AVP 0\r\n";
+    const Decoded decoded = DecodeSip(dialog.Request("INVITE", body));
+    std::vector<std::pair<FieldId, std::string>> ports;
+    for (const Field& field : decoded.fields) {
+        if (field.id == FaxPortUdp || field.id == FaxPortTcp || field.id == MediaPort) {
+            ports.emplace_back(field.id, field.text);
+        }
+    }
+    EXPECT_THAT(ports, ElementsAre(std::pair(FaxPortUdp, std::string("40000")),
+                                   std::pair(FaxPortTcp, std::string("40002")),
+                                   std::pair(MediaPort, std::string("40004"))));
+}
+
+TEST(SipDecode, MultipartBodiesAreSearchedForSdp) {
+    SipDialog dialog;
+    dialog.contentType = "multipart/mixed; boundary=\"unique-boundary-1\"";
+    const std::string body = "--unique-boundary-1\r\nContent-Type: application/sdp\r\n\r\n" +
+                             AudioSdp({"10.1.1.7", 31000}) +
+                             "\r\n--unique-boundary-1\r\nContent-Type: application/isup\r\n\r\n"
+                             "\x01\x02\x03\r\n--unique-boundary-1--\r\n";
+    const Decoded decoded = DecodeSip(dialog.Request("INVITE", body));
+    EXPECT_EQ(TextOf(decoded, MediaAddress), "10.1.1.7");
+    EXPECT_EQ(TextOf(decoded, MediaPort), "31000");
+    EXPECT_FALSE(decoded.isMalformed);
+    EXPECT_THAT(decoded.Describe(), HasSubstr("Body part"));
+}
+
+// The first Call-ID header of a message as the file has it.
+std::string CallIdOf(const std::string& message) {
+    static const std::regex kCallId(R"((?:^|\n)(?:[Cc][Aa][Ll][Ll]-[Ii][Dd]|[Ii])[ \t]*:[ \t]*([^\r\n]*))");
+    std::smatch match;
+    return std::regex_search(message, match, kCallId) ? std::string(match[1]) : "";
+}
+
+TEST(SipDecode, TortureMessagesDecodeAndRedecodeWithTheirCallIds) {
+    SKIP_WITHOUT_CAPTURES();
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(RealCapture("malformed/rfc4475"))) {
+        const std::string message = ReadFile(entry.path());
+        SCOPED_TRACE(entry.path().filename().string());
+        const Decoded decoded = DecodeSip(message);
+        ASSERT_GE(SipIds(decoded).size(), 2u);
+        EXPECT_EQ(SipIds(decoded)[0], Sip);
+        if (const std::string callId = CallIdOf(message); !callId.empty()) {
+            EXPECT_EQ(TextOf(decoded, SipCallId), callId);
+        }
+        const std::string text = decoded.Describe();
+        EXPECT_THAT(text, HasSubstr("---- packet: SIP ----"));
+        EXPECT_THAT(text, HasSubstr("---- end of packet: SIP ----"));
+        EXPECT_EQ(text, decoded.Describe());
+        ++count;
+    }
+    EXPECT_EQ(count, 49);
+}
+
+TEST(SipDecode, TortureMessagesThatAreWellFormedAreNotMarked) {
+    SKIP_WITHOUT_CAPTURES();
+    // Messages that RFC 4475 calls valid, however odd they look.
+    for (const std::string_view name :
+         {"wsinv.dat", "intmeth.dat", "esc01.dat", "escnull.dat", "lwsdisp.dat", "longreq.dat", "dblreq.dat",
+          "semiuri.dat", "transports.dat", "mpart01.dat", "noreason.dat", "unreason.dat"}) {
+        SCOPED_TRACE(name);
+        const Decoded decoded = DecodeSip(ReadFile(RealCapture("malformed/rfc4475") / name));
+        EXPECT_FALSE(decoded.isMalformed) << decoded.Describe();
+        EXPECT_NE(SipIds(decoded)[1], UnrecognisedMessage);
+    }
+}
+
+}  // namespace
+}  // namespace tamsor::test
