@@ -155,5 +155,16 @@ TEST_F(SccpProtocol, DictionaryReadsEveryFormOfEntry) {
     }
 }
 
+TEST_F(SccpProtocol, DictionaryFarLargerThanAnyIsIgnored) {
+    const TempFolder folder;
+    const std::string entry = R"(<phrases><phrase i="100" t="Hold"/>)";
+    for (const auto& [padding, phrase] : {std::pair(1000, "Hold"), std::pair(1 << 20, "100")}) {
+        WriteFile(folder / "phrases.xml", entry + std::string(padding, ' ') + "</phrases>");
+        protocol_.LoadDictionary(folder / "phrases.xml");
+        const CSccpMessage& text = Parse(SccpBuilder(0x0099).Fill(1, 0x80).Fill(31));
+        EXPECT_THAT(Dump(text), testing::HasSubstr("Text = "s + phrase + "\n"));
+    }
+}
+
 }  // namespace
 }  // namespace tamsor::sccp
