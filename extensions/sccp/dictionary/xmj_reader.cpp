@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace tamsor::sccp {
@@ -11,6 +10,7 @@ namespace {
 constexpr std::size_t kNone = std::string_view::npos;
 constexpr int kDeepestLevel = 30;
 constexpr std::size_t kLongestValue = 255;
+constexpr std::size_t kLargestFile = 1 << 20;
 constexpr char kHiddenBit = '\x80';
 constexpr char kNotReadError[] = "Execute, successfully, XMJ_readFile first. PLEASE!";
 
@@ -104,9 +104,14 @@ bool XMJ_Reader::XMJ_readFile(const std::filesystem::path& file, std::string_vie
     if (!in) {
         return Fail("No such file " + file.string() + "(pass1/2)");
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    data_ = content.str();
+    // A dictionary holds at most 128 phrases of 255 bytes, so anything far larger is not one.
+    data_.resize(kLargestFile + 1);
+    in.read(data_.data(), static_cast<std::streamsize>(data_.size()));
+    data_.resize(static_cast<std::size_t>(in.gcount()));
+    if (data_.size() > kLargestFile) {
+        data_.clear();
+        return Fail("File too large " + file.string());
+    }
     HideBetween(data_, "<!--", "-->", true);
     HideBetween(data_, "\"", "\"", false);
     data_ = ExpandEmptyElements(data_);

@@ -39,10 +39,13 @@ std::string Heading(const FieldRecord& group) {
     }
 }
 
-// A line feed would forge a line of the tree, and a high byte would pass for a flag.
+// A line break would forge a line of the tree, and a byte from 0xE0 up would pass for a flag. Every other
+// byte is the station's own text and stays as it came.
 std::string Printable(std::string text) {
+    constexpr unsigned char kFirstFlagByte = 0xE0;
     std::replace_if(
-        text.begin(), text.end(), [](unsigned char c) { return c < ' ' || c > '~'; }, '.');
+        text.begin(), text.end(),
+        [](unsigned char c) { return c == '\r' || c == '\n' || c >= kFirstFlagByte; }, '.');
     return text;
 }
 

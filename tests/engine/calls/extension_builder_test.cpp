@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "engine/calls/flow/call_flow.h"
 #include "engine/capture/frame_database.h"
 #include "engine/layers/decoding/decode_engine.h"
@@ -99,6 +102,97 @@ TEST_P(ExtensionCall, HoldsItsMessagesAndMediaFromWhereverItIsOpened) {
         ASSERT_EQ(flow.GetEndpointRecords().size(), 1U);
         EXPECT_EQ(flow.GetEndpointRecords()[0].callId, "7");
         EXPECT_EQ(flow.GetEndpointRecords()[0].destinationAddress, "10.0.0.1");
+    }
+}
+
+// The ids of the capture's SCCP messages in hex, in order, and the first Call State.
+struct SccpContent {
+    std::string ids;
+    std::optional<LegKey> firstCallState;
+};
+
+SccpContent ReadSccpContent() {
+    SccpContent content;
+    const CLayerStore& store = CFrameDatabase::Instance().GetStore();
+    for (std::uint32_t index = 0; index < store.GetCount(); ++index) {
+        const Handle<const CLayer> layer = store.GetAt(index);
+        for (const CDecodeNode* item : layer->GetItems()) {
+            const std::span<const std::uint8_t> data = item->GetData();
+            if (!item->GetProtocol() || data.size() < 12) {
+                continue;
+            }
+            const std::uint32_t id = data[8] | data[9] << 8 | data[10] << 16 | std::uint32_t{data[11]} << 24;
+            std::ostringstream text;
+            text << (content.ids.empty() ? "" : " ") << std::hex << id;
+            content.ids += text.str();
+            if (!content.firstCallState && item->GetName() == "SCCP->Station Call State") {
+                content.firstCallState = LegKey{index, item->GetItemIndex()};
+            }
+        }
+    }
+    return content;
+}
+
+// A real capture: its messages as tshark lists them, and the size of the call opened at its first Call
+// State (0 without one).
+struct RealSccpCapture {
+    const char* name;
+    const char* ids;
+    std::size_t callEntries;
+};
+
+constexpr RealSccpCapture kRealCaptures[] = {
+    {"sccp_cme_init.pcapng",
+     "15a 1 81 9b 2 e 28 25 c 108 109 10 97 142 b 9 b 9 b 9 b 9 b 9 b 9 147 145 145 90 147 90 147 90 147 90 "
+     "147 "
+     "90 147 110 121 121 115 145 90 d 94 2d 111 110 111 110 111 110 111 110 111 110 111 110 111 110 111 110 "
+     "111 "
+     "110 111 110 111 110 86 86 86 86 121 121 115 145 49 49 4a 2d",
+     1},
+    {"sccp_fxs_inbound.pcapng",
+     "0 100 110 111 110 145 144 14a 86 85 6 85 88 86 111 116 85 83 105 8a 83 111 110 145 14a 22 14a 106 8b "
+     "83 86 "
+     "113 111 110 94 88 85 26 85 88 110 86 111 110 145 116 82 7 83 86 113 111 110 94 88 0 100",
+     22},
+    // A transcoder: no call states.
+    {"sccp_hw_xcode.pcapng", "105 8a 105 8a 22 129 154 22 154 12a 0 100 106 12c 8b 106 8b 12d", 0},
+    {"sccp_outbound_call.pcapng",
+     "49 6 49 49 85 88 86 111 110 145 116 82 3 83 110 3 3 3 11d 111 14a 82 111 110 145 14a 83 105 111 110 "
+     "145 14a "
+     "83 8a 22 14a 154 49 7 83 86 113 106 8b 111 110 94 88 85",
+     30},
+    // tshark also finds a Keep Alive behind a segment that was not captured.
+    {"sccp_phone_register.pcapng",
+     "15a 1 81 9b 2 e 28 25 c 10 13f 97 108 109 142 110 145 b 147 9 90 b 147 9 90 a 149 a 149 a 149 a 149 a "
+     "149 "
+     "a 149 d 94 145 2d 49 49 4a 2d 42 100",
+     0},
+    {"skinny.pcap",
+     "26 85 88 86 111 110 145 144 14a 86 85 111 110 145 116 11d 111 14a 82 111 110 145 14a 49 49 6 85 88 86 "
+     "83 105 "
+     "111 111 116 85 83 105 83 111 110 145 14a 110 145 14a 83 8a 22 8a 8a 8a 8a 22 8a 14a 14a 154 154 154 "
+     "154 154 "
+     "154",
+     16},
+};
+
+// These phones speak a later protocol revision, whose Call Info (0x014A) the catalogue does not know,
+// and whose media messages carry addresses in a wider layout: no call opens by itself, and the calls
+// opened at a Call State hold no RTP.
+TEST_P(ExtensionCall, RealCapturesHoldTheMessagesThatTsharkFinds) {
+    SKIP_WITHOUT_CAPTURES();
+    for (const RealSccpCapture& capture : kRealCaptures) {
+        SCOPED_TRACE(capture.name);
+        database_.CreateStore(kAllInMemory, GetParam(), 2);
+        Load(RealCapture(std::string("sccp/") + capture.name));
+        const SccpContent content = ReadSccpContent();
+        EXPECT_EQ(content.ids, capture.ids);
+
+        CCallFlow flow;
+        if (content.firstCallState) {
+            flow.Build(content.firstCallState->frameNumber, kWindow, content.firstCallState->itemIndex);
+        }
+        EXPECT_EQ(flow.GetEntries().size(), capture.callEntries);
     }
 }
 

@@ -57,7 +57,9 @@ TEST_F(SccpDecodeText, MarksWhatIsWrongWithAField) {
          {"packet: Station Start Media Transmission ----\n", "\xF1 Key = Missing\n", "Address = 10.0.0.1\n"}},
         {SccpBuilder(0x0097, {0, 1, 1}).Fill(2, 0x85), false, {"| 85h [0133d] Instance Number = 5\n"}},
         // Captured text can neither forge lines and flags nor close the tree.
-        {SccpBuilder(0x0099).Text("a\n\xFF end of", 32), false, {"| \xF4Text = a.. end of\n"}},
+        {SccpBuilder(0x0099).Text("a\n\xFF end of\r\xE0", 32), false, {"| \xF4Text = a.. end of..\n"}},
+        // The station's other bytes are its own text, shown as they came.
+        {SccpBuilder(0x0099).Text("\xC4rger\t\xDF", 32), false, {"| \xF4Text = \xC4rger\t\xDF\n"}},
     };
     for (const auto& each : cases) {
         const CSccpMessage& message = Parse(each.message);

@@ -53,6 +53,36 @@ TEST_F(SccpProtocol, InvalidParametersAreReportedAndReadAsTheirDefault) {
     EXPECT_EQ(protocol_.Settings().SoftBoundaryMilliseconds(), 5000);
 }
 
+// The host shows the text at the index that it stores, so each text stands at its own number.
+TEST_F(SccpProtocol, ChoicesStandAtTheNumbersThatSelectThem) {
+    using testing::ElementsAre;
+    const std::span<CProtocolParameter> parameters = protocol_.GetParameters();
+    EXPECT_THAT(parameters[SccpParameters::kAssociationMode].GetChoices(),
+                ElementsAre("Liberal", "Exact", "Call Leg Only"));
+    EXPECT_THAT(parameters[SccpParameters::kExactRtpAssociation].GetChoices(), ElementsAre("FALSE", "TRUE"));
+    EXPECT_THAT(parameters[SccpParameters::kVersion].GetChoices(),
+                ElementsAre("Version 3.0.3", "Version 4.0.1"));
+
+    const struct {
+        const char* value;
+        AssociationMode mode;
+        bool exactRtp;
+        SccpVersion version;
+    } cases[] = {
+        {"0", AssociationMode::Liberal, false, SccpVersion::V303},
+        {"1", AssociationMode::Exact, true, SccpVersion::V401},
+    };
+    for (const auto& each : cases) {
+        for (const auto parameter : {SccpParameters::kAssociationMode, SccpParameters::kExactRtpAssociation,
+                                     SccpParameters::kVersion}) {
+            Set(parameter, each.value);
+        }
+        EXPECT_EQ(protocol_.Settings().Mode(), each.mode);
+        EXPECT_EQ(protocol_.Settings().ExactRtpAssociation(), each.exactRtp);
+        EXPECT_EQ(protocol_.Settings().Version(), each.version);
+    }
+}
+
 TEST_F(SccpProtocol, SplitsAPayloadAndRejectsAllOfItForOneBadHeader) {
     const auto afterKeepAlive = [](std::vector<std::uint8_t> second, std::size_t size) {
         std::vector<std::uint8_t> payload = SccpBuilder(0).Build();
@@ -152,6 +182,17 @@ TEST_F(SccpProtocol, DictionaryReadsEveryFormOfEntry) {
     for (std::uint8_t index = 0; index < std::size(expected); ++index) {
         const CSccpMessage& text = Parse(SccpBuilder(0x0099).Fill(1, 0x80).Fill(1, index).Fill(30));
         EXPECT_THAT(Dump(text), testing::HasSubstr("Text = " + expected[index] + "\n"));
+    }
+}
+
+TEST_F(SccpProtocol, DictionaryFarLargerThanAnyIsIgnored) {
+    const TempFolder folder;
+    const std::string entry = R"(<phrases><phrase i="100" t="Hold"/>)";
+    for (const auto& [padding, phrase] : {std::pair(1000, "Hold"), std::pair(1 << 20, "100")}) {
+        WriteFile(folder / "phrases.xml", entry + std::string(padding, ' ') + "</phrases>");
+        protocol_.LoadDictionary(folder / "phrases.xml");
+        const CSccpMessage& text = Parse(SccpBuilder(0x0099).Fill(1, 0x80).Fill(31));
+        EXPECT_THAT(Dump(text), testing::HasSubstr("Text = "s + phrase + "\n"));
     }
 }
 
