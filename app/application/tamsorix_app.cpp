@@ -72,6 +72,11 @@ void CTamsorixApp::CreateMainFrame() {
     new CDocumentAutomation(*document_);
 
     connect(mainFrame_.get(), &CMainFrame::Closed, this, &CTamsorixApp::Finished);
+    mainFrame_->Commands().Bind(CommandId::CaptureOnlyMode, [this] {
+        // Switching while the document still counts as capturing would leave it busy for good.
+        document_->StopThen([this] { SetMode(CaptureMode::CaptureToFiles); });
+    });
+    SetCaptureOnlyWindow(nullptr);
     connect(&host_, &CWindowEngineHost::TriggerFired, this, &CTamsorixApp::ShowTrigger);
     connect(&host_, &CWindowEngineHost::StopCaptureRequested, document_.get(), &CTamsorUxDoc::OnStopCapture);
     connect(document_.get(), &CTamsorUxDoc::StatusChanged, this, [this] {
@@ -95,6 +100,32 @@ void CTamsorixApp::OpenCommandLineFiles() {
         loader.LoadFiles(list);
     } else {
         loader.ImportFileList(list);
+    }
+}
+
+void CTamsorixApp::SetCaptureOnlyWindow(QWidget* window) {
+    captureOnlyWindow_ = window;
+    if (mainFrame_) {
+        mainFrame_->Commands().SetAvailable(CommandId::CaptureOnlyMode, window != nullptr);
+    }
+}
+
+void CTamsorixApp::SetMode(CaptureMode mode, bool atStartUp) {
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    if (mode == CaptureMode::CaptureToFiles && captureOnlyWindow_) {
+        database.SetCaptureMode(CaptureMode::CaptureToFiles);
+        if (!atStartUp || !commandLine_.captureOnly.minimized) {
+            BringToFront(*captureOnlyWindow_);
+        }
+        if (mainFrame_) {
+            mainFrame_->hide();
+        }
+    } else if (mode == CaptureMode::Analysis && mainFrame_) {
+        database.SetCaptureMode(CaptureMode::Analysis);
+        mainFrame_->showMaximized();
+        if (captureOnlyWindow_) {
+            captureOnlyWindow_->hide();
+        }
     }
 }
 

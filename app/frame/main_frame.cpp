@@ -70,6 +70,7 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
     connect(&document, &CTamsorUxDoc::ViewsCleared, pump_, &CRefreshPump::Restart);
     BindWindowCommands();
     WireMainFrame(*this);
+    SetFilterEditors({});
     UpdateTitle();
     UpdateStatus();
     frameList_->setFocus();
@@ -95,6 +96,17 @@ void CMainFrame::BindWindowCommands() {
     for (const CommandId id : kHelpCommands) {
         commands_.Bind(id, [this, id] { RouteHelpCommand(id, this); });
     }
+}
+
+void CMainFrame::SetFilterEditors(FilterEditors editors) {
+    using enum CommandId;
+    const bool capture = static_cast<bool>(editors.captureFilters);
+    const bool display = static_cast<bool>(editors.displayFilter);
+    filters_.SetEditors(std::move(editors));
+    commands_.SetAvailable(EditCaptureFilters, capture);
+    commands_.SetAvailable(NewCaptureFilters, capture);
+    commands_.SetAvailable(EditDisplayFilter, display);
+    commands_.SetAvailable(NewDisplayFilter, display);
 }
 
 void CMainFrame::DisplayFrame(FrameNumber frameNumber, std::uint16_t itemIndex) {
@@ -136,6 +148,16 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         document_.StopThen([this] { close(); });
         return;
     }
+    // The frames of a re-decode are in transit: a save now would miss them, so the window closes after it.
+    if (document_.GetActivity() == Activity::Reprocessing) {
+        if (!closeAfterRefresh_) {
+            closeAfterRefresh_ = true;
+            connect(&document_, &CTamsorUxDoc::Done, this, &QWidget::close,
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        }
+        return;
+    }
+    closeAfterRefresh_ = false;
     document_.OnStopCapture();
     if (saver_.SaveModified()) {
         layout_->Save();

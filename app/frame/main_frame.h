@@ -46,6 +46,10 @@ public:
     CDataDecodeView& DataDecode() const { return *dataDecode_; }
     CWatchView& Watch() const { return *watch_; }
 
+    // The dialogs that edit the filter sets. Until they are given, the commands that need them are disabled
+    // and the toolbar's filter buttons open their menus.
+    void SetFilterEditors(FilterEditors editors);
+
     // Shows one item of a stored frame in the detail panes.
     void DisplayFrame(FrameNumber frameNumber, std::uint16_t itemIndex);
     // The time format is one setting for all windows.
@@ -83,6 +87,7 @@ private:
     CTamsorUxView* mainView_;
     DockingPanes panes_;
     std::unique_ptr<CPaneLayout> layout_;
+    bool closeAfterRefresh_ = false;
 };
 
 // "Tamsor -", with which the title of every main window begins.

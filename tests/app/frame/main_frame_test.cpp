@@ -1,0 +1,167 @@
+#include <gmock/gmock.h>
+
+#include <QDockWidget>
+#include <QTabWidget>
+
+#include "app/commands/command_table.h"
+#include "app/frame/tamsor_ux_view.h"
+#include "tests/app/frame/main_frame_fixture.h"
+
+namespace tamsor::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+TEST_F(MainFrameTest, StartsInTheDefaultLayoutWithEveryFilterDisabled) {
+    const QList<QDockWidget*> panes = frame_.findChildren<QDockWidget*>();
+    const auto pane = [&](const QString& title) {
+        return *std::find_if(panes.begin(), panes.end(),
+                             [&](QDockWidget* dock) { return dock->windowTitle() == title; });
+    };
+    EXPECT_TRUE(pane("Watch")->isHidden());
+    for (const char* title : {"Frame List", "Frame Decode", "Data Decode"}) {
+        EXPECT_TRUE(pane(title)->isVisible()) << title;
+    }
+    // The splitter between the frame list and the tabs takes a few pixels of its own.
+    EXPECT_NEAR(pane("Frame List")->width(), 2 * (frame_.width() / 3), 8);
+    EXPECT_EQ(frame_.MainView().tabText(frame_.MainView().currentIndex()), "Call Flow");
+    for (const SettingPane setting : {SettingPane::CaptureFilter, SettingPane::Triggers,
+                                      SettingPane::Advanced, SettingPane::DisplayFilter}) {
+        EXPECT_EQ(PaneText(setting), "Disabled");
+    }
+    EXPECT_EQ(frame_.windowTitle(), "Tamsor - Capture");
+}
+
+TEST_F(MainFrameTest, CommandsThatWaitForTheirDialogsAreDisabledUntilThenAndTheRestWork) {
+    using enum CommandId;
+    for (const CommandId id : {Print, PrintSetup, CaptureOnlyMode, TdmSetup, LinkStatus, CascadeCalls,
+                               SetAdapter, PortAssignments, Preferences, NamingMap, CallMergeMap,
+                               EditCaptureFilters, NewCaptureFilters, EditDisplayFilter, NewDisplayFilter}) {
+        EXPECT_FALSE(IsEnabled(id)) << GetCommandInfo(id).name;
+    }
+    for (const CommandId id : {FileNew, FileOpen, FileSave, Import, Export, StartCapture, Refresh, Clear,
+                               OpenCaptureFilters, SaveCaptureFilters, OpenDisplayFilter, SaveDisplayFilter,
+                               CaptureFilters, DisplayFilters, ResetPositions, About}) {
+        EXPECT_TRUE(IsEnabled(id)) << GetCommandInfo(id).name;
+    }
+    EXPECT_FALSE(IsEnabled(StopCapture));
+
+    int edits = 0;
+    frame_.SetFilterEditors({.captureFilters = [&](const CaptureFilterSet&, CaptureFilterTab) {
+        ++edits;
+        return std::optional<CaptureFilterSet>();
+    }});
+    EXPECT_TRUE(IsEnabled(EditCaptureFilters));
+    EXPECT_FALSE(IsEnabled(EditDisplayFilter));
+    frame_.Commands().Action(CaptureFilters)->trigger();
+    EXPECT_EQ(edits, 1);
+}
+
+TEST_F(MainFrameTest, LoadingSeveralFilesNamesTheFirstAndEndsOnTheSixthEmptyTick) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 2, 10);
+    const auto b = WriteNativeCapture(folder_ / "b.tsq", 2, 0);
+    const auto c = WriteNativeCapture(folder_ / "c.tsq", 1, 5);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a), PathToQString(b), PathToQString(c)}));
+    EXPECT_EQ(document_.GetTitle(), "a (3 files)");
+    EXPECT_EQ(frame_.windowTitle(), "Tamsor - a (3 files)");
+    EXPECT_EQ(StatusText(), "Loading Capture...");
+    EXPECT_TRUE(IsEnabled(CommandId::StopCapture));
+    EXPECT_FALSE(IsEnabled(CommandId::FileOpen));
+
+    EXPECT_EQ(TickUntilDone(), 6);
+    EXPECT_EQ(StatusText(), "Done");
+    ASSERT_EQ(RowCount(), 10);
+    double previous = 0;
+    for (int row = 0; row < RowCount(); ++row) {
+        const double time = frame_.FrameList().GetEntry(row)->GetTimes().absolute;
+        EXPECT_GE(time, previous) << row;
+        previous = time;
+    }
+    EXPECT_EQ(thePreferences().recentFiles.entries.back().title, "a (3 files)");
+}
+
+TEST_F(MainFrameTest, AMissingFileIsNamedAndTheFramesStay) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 3, 0);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
+    TickUntilDone();
+    ASSERT_EQ(RowCount(), 6);
+
+    const QString missing = PathToQString(folder_ / "gone.tsq");
+    EXPECT_FALSE(frame_.Loader().LoadFiles({PathToQString(a), missing}));
+    const auto texts = prompts_.TakeTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_THAT(texts[0], StartsWith("Unable to find the selected files, loading will not continue."));
+    EXPECT_THAT(texts[0], HasSubstr(missing.toStdString()));
+    EXPECT_THAT(texts[0], Not(HasSubstr("a.tsq")));
+    TickUntilDone(10);
+    EXPECT_EQ(RowCount(), 6);
+    EXPECT_EQ(document_.GetTitle(), "a");
+}
+
+TEST_F(MainFrameTest, AFileOfAnotherFormatIsRefusedBeforeAnyFrameIsGivenUp) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 1, 0);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
+    TickUntilDone();
+    const std::filesystem::path notCapture = folder_ / "notes.tsq";
+    WriteFile(notCapture, "not a capture at all, but long enough to have a header");
+    EXPECT_FALSE(frame_.Loader().LoadFiles({PathToQString(notCapture)}));
+    const auto texts = prompts_.TakeTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_THAT(texts[0], HasSubstr("does not recognize the file format"));
+    TickUntilDone(10);
+    EXPECT_EQ(RowCount(), 2);
+    EXPECT_EQ(document_.GetTitle(), "a");
+}
+
+TEST_F(MainFrameTest, ADisplayFilterNamesItsProtocolsAndKeepsTheMarks) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 3, 0);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
+    TickUntilDone();
+    frame_.FrameList().SelectRow(3, {.mark = true});
+    ASSERT_EQ(frame_.FrameList().GetMarkedFrameNumbers(), std::vector<FrameNumber>{3});
+
+    DisplayFilterSet set;
+    set.filter.SetEnabled(true);
+    set.filter.AddEvent(CTsqEvent(FilterCriterionId::RtpPackets));
+    set.filter.AddEvent(CTsqEvent(FilterCriterionId::SipPackets));
+    frame_.SetFilterEditors({.displayFilter = [&](const DisplayFilterSet&) { return std::optional(set); }});
+    frame_.Commands().Action(CommandId::EditDisplayFilter)->trigger();
+    EXPECT_EQ(PaneText(SettingPane::DisplayFilter), "SIP,RTP");
+    EXPECT_EQ(StatusText(), "Refreshing Frames...");
+    EXPECT_FALSE(IsEnabled(CommandId::StopCapture));
+    TickUntilDone();
+    EXPECT_EQ(RowCount(), 6);
+    EXPECT_EQ(frame_.FrameList().GetMarkedFrameNumbers(), std::vector<FrameNumber>{3});
+}
+
+TEST_F(MainFrameTest, ClosingDuringARedecodeWaitsForItsFrames) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 3, 0);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
+    TickUntilDone();
+    document_.SetModifiedFlag(true);
+    document_.RefreshFrames();
+    ASSERT_EQ(document_.GetActivity(), Activity::Reprocessing);
+    frame_.close();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame_.isVisible());
+    EXPECT_TRUE(prompts_.messages.empty());
+
+    prompts_.WillAnswer(Answer::No);
+    TickUntilDone();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame_.isVisible());
+    const auto texts = prompts_.TakeTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Save changes to a?");
+}
+
+TEST_F(MainFrameTest, TheCpuMeterNamesEachProcessorOnlyWhenThereAreSeveral) {
+    EXPECT_EQ(FormatCpuLoads({12}), "12% CPU");
+    EXPECT_EQ(FormatCpuLoads({12, 3}), "12% CPU1, 3% CPU2");
+    EXPECT_EQ(FormatCpuLoads({-4, 100}), "0% CPU1, 100% CPU2");
+    EXPECT_EQ(FormatCpuLoads({}), "");
+}
+
+}  // namespace
+}  // namespace tamsor::test
