@@ -1,0 +1,76 @@
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QStatusBar>
+
+#include "app/application/tamsorix_app.h"
+#include "app/document/tamsor_ux_doc.h"
+#include "app/frame/main_frame.h"
+#include "app/widgets/qt_conversions.h"
+#include "tests/support/packets/pcap_writer.h"
+#include "tests/support/packets/sip_messages.h"
+#include "tests/support/qt/scripted_prompts.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor::test {
+namespace {
+
+using testing::ElementsAre;
+
+std::filesystem::path WriteSipCapture(const std::filesystem::path& path) {
+    const SipDialog dialog;
+    WritePcap(path, {UdpFrame(Host("10.0.0.1", 5060), Host("10.0.0.2", 5060), dialog.Request("OPTIONS"))});
+    return path;
+}
+
+// Lets the queued start-up work and the first ticks of the pump run.
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+TEST(Application, RefusesToLoadAndImportFromTheSameCommandLine) {
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    const QString a = PathToQString(folder / "a.tsq");
+    const QString x = PathToQString(WriteSipCapture(folder / "x.cap"));
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-multiload", a, "-multiimport", x}));
+    app.InitInstance();
+    Settle();
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Warning!!!  You can not multi-Load and multi-Import\n"
+                                                 "from the command line at the same time.  Since both\n"
+                                                 "have been selected, neither will occur."));
+    EXPECT_EQ(app.MainFrame()->Document().GetActivity(), Activity::Idle);
+    EXPECT_EQ(app.MainFrame()->Document().GetTitle(), "Capture");
+}
+
+TEST(Application, ARemoteRequestImportsAForeignFileAndIsRefusedWhileBusy) {
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+    app.InitInstance();
+    Settle();
+    const CTamsorUxDoc& document = app.MainFrame()->Document();
+
+    const QString x = PathToQString(WriteSipCapture(folder / "x.cap"));
+    app.OnRemoteCommand({RemoteRequest::Kind::OpenFile, "  " + x + " "});
+    Settle();
+    EXPECT_EQ(document.GetStatusText(), "Importing Capture...");
+    EXPECT_EQ(document.GetTitle(), "x");
+
+    const QString y = PathToQString(WriteSipCapture(folder / "y.cap"));
+    app.OnRemoteCommand({RemoteRequest::Kind::OpenFile, y});
+    Settle();
+    EXPECT_EQ(document.GetTitle(), "x");
+    EXPECT_EQ(app.MainFrame()->statusBar()->currentMessage(), "Busy; not opened: " + y);
+
+    // A button of the capture-only window means nothing to the main window.
+    app.OnRemoteCommand({RemoteRequest::Kind::PushButton, "{1CDB5412-B57E-43b7-B83F-18C0C97E6828}"});
+    Settle();
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_TRUE(prompts.TakeTexts().empty());
+}
+
+}  // namespace
+}  // namespace tamsor::test
