@@ -11,6 +11,7 @@
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/message_box.h"
 #include "engine/base/registry_key.h"
+#include "engine/layers/port_map.h"
 #include "engine/layers/protocol_extension_manager.h"
 
 namespace tamsor {
@@ -58,7 +59,10 @@ CTamsorixApp::~CTamsorixApp() {
 }
 
 void CTamsorixApp::InitInstance() {
+    // The extensions' own ports come first, so that the user's assignments win.
+    CPortMap::RegisterExtensionPorts();
     preferences_->callMergeMap.BindExtensionProtocols();
+    CPortMap().Load();
     CreateMainFrame();
     if (!commandLine_.automation) {
         mainFrame_->showMaximized();
@@ -130,7 +134,14 @@ void CTamsorixApp::SetMode(CaptureMode mode, bool atStartUp) {
 }
 
 void CTamsorixApp::OnRemoteCommand(const RemoteRequest& request) {
-    if (!mainFrame_ || CFrameDatabase::Instance().GetCaptureMode() != CaptureMode::Analysis) {
+    const bool analysing = CFrameDatabase::Instance().GetCaptureMode() == CaptureMode::Analysis;
+    if (request.kind == RemoteRequest::Kind::PushButton) {
+        if (const auto button = request.Button(); button && !analysing) {
+            emit CaptureOnlyButtonPressed(*button);
+        }
+        return;
+    }
+    if (!mainFrame_ || !analysing) {
         return;
     }
     BringToFront(*mainFrame_);

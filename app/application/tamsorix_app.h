@@ -42,6 +42,8 @@ public:
 signals:
     // The user has ended the program.
     void Finished();
+    // A later start asks the capture-only window to press one of its buttons.
+    void CaptureOnlyButtonPressed(tamsor::PushButton button);
 
 private:
     void CreateMainFrame();

@@ -7,6 +7,7 @@
 
 #include "app/commands/help_commands.h"
 #include "app/document/tamsor_ux_doc.h"
+#include "app/frame/call_window_map.h"
 #include "app/frame/frame_wiring.h"
 #include "app/frame/main_status_bar.h"
 #include "app/frame/refresh_pump.h"
@@ -56,7 +57,8 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
       mainView_(new CTamsorUxView(this)),
       panes_{new CViewControlBar("Frame List", frameList_, this), decodeBar_,
              new CViewControlBar("Data Decode", dataDecode_, this),
-             new CViewControlBar("Watch", watch_, this)} {
+             new CViewControlBar("Watch", watch_, this)},
+      callWindows_(new CCallWindowMap(this)) {
     addToolBar(toolBar_);
     setStatusBar(statusBar_);
     setCentralWidget(mainView_);
@@ -71,6 +73,7 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
     BindWindowCommands();
     WireMainFrame(*this);
     SetFilterEditors({});
+    SetCallWindowOps({});
     UpdateTitle();
     UpdateStatus();
     frameList_->setFocus();
@@ -78,6 +81,7 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
 
 // The views go first, while the commands that they report to still exist.
 CMainFrame::~CMainFrame() {
+    callWindows_->CloseAllAssociatedCalls();
     layout_.reset();
     qDeleteAll(QList<QWidget*>{mainView_, panes_.watch, panes_.dataDecode, panes_.decode, panes_.frameList});
 }
@@ -92,6 +96,7 @@ void CMainFrame::BindWindowCommands() {
     commands_.BindVisibility(ShowDataDecode, panes_.dataDecode);
     commands_.BindVisibility(ShowWatch, panes_.watch);
     commands_.Bind(ResetPositions, [this] { layout_->RecalcPaneLayout(); });
+    commands_.Bind(CascadeCalls, [this] { callWindows_->Cascade(); });
     commands_.Bind(Exit, [this] { close(); });
     for (const CommandId id : kHelpCommands) {
         commands_.Bind(id, [this, id] { RouteHelpCommand(id, this); });
@@ -109,6 +114,26 @@ void CMainFrame::SetFilterEditors(FilterEditors editors) {
     commands_.SetAvailable(NewDisplayFilter, display);
 }
 
+void CMainFrame::SetCallWindowOps(CallWindowOps ops) {
+    commands_.SetAvailable(CommandId::CascadeCalls, static_cast<bool>(ops.create));
+    callWindows_->SetOps(std::move(ops));
+}
+
+QWidget* CMainFrame::ShowAssociatedCall(FrameNumber frameNumber, std::uint16_t itemIndex) {
+    const bool known = callWindows_->Find({frameNumber, itemIndex}) != nullptr;
+    QWidget* window = callWindows_->ShowAssociatedCall({frameNumber, itemIndex});
+    if (window && !known) {
+        // A new window starts from the current delta base, and every other gets it again.
+        SetDeltaTimeBase(frameList_->GetBaseTime());
+    }
+    return window;
+}
+
+void CMainFrame::SetDeltaTimeBase(double baseTime) {
+    callWindows_->SetBaseFrameTime(baseTime);
+    emit DeltaTimeBaseChanged(baseTime);
+}
+
 void CMainFrame::DisplayFrame(FrameNumber frameNumber, std::uint16_t itemIndex) {
     decodeBar_->GetTree()->ShowFrame(frameNumber, itemIndex);
     dataDecode_->ShowFrame(frameNumber, itemIndex);
@@ -119,6 +144,7 @@ void CMainFrame::SetTimeDisplay(TimeFormat format) {
     thePreferences().frameList.timeDisplay = format;
     thePreferences().frameList.Save();
     frameList_->SetTimeFormat(format);
+    callWindows_->SetTimeFormat(format);
     emit TimeDisplayChanged(format);
 }
 

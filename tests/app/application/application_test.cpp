@@ -65,11 +65,29 @@ TEST(Application, ARemoteRequestImportsAForeignFileAndIsRefusedWhileBusy) {
     EXPECT_EQ(document.GetTitle(), "x");
     EXPECT_EQ(app.MainFrame()->statusBar()->currentMessage(), "Busy; not opened: " + y);
 
-    // A button of the capture-only window means nothing to the main window.
-    app.OnRemoteCommand({RemoteRequest::Kind::PushButton, "{1CDB5412-B57E-43b7-B83F-18C0C97E6828}"});
-    Settle();
-    EXPECT_TRUE(app.MainFrame()->isVisible());
     EXPECT_TRUE(prompts.TakeTexts().empty());
+}
+
+TEST(Application, ButtonsOfTheCaptureOnlyWindowArePressedOnlyInItsMode) {
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+    app.InitInstance();
+    Settle();
+    std::vector<PushButton> pressed;
+    QObject::connect(&app, &CTamsorixApp::CaptureOnlyButtonPressed,
+                     [&](PushButton button) { pressed.push_back(button); });
+    const RemoteRequest exit{RemoteRequest::Kind::PushButton, " {1cdb5412-b57e-43b7-b83f-18c0c97e6828} "};
+    app.OnRemoteCommand(exit);
+    EXPECT_TRUE(pressed.empty());
+
+    CFrameDatabase::Instance().SetCaptureMode(CaptureMode::CaptureToFiles);
+    app.OnRemoteCommand(exit);
+    app.OnRemoteCommand({RemoteRequest::Kind::PushButton, "{E5948EC2-3910-4286-B254-45283C73085C}"});
+    app.OnRemoteCommand({RemoteRequest::Kind::PushButton, "pause"});
+    app.OnRemoteCommand({RemoteRequest::Kind::OpenFile, "/tmp/a.tsq"});
+    Settle();
+    EXPECT_THAT(pressed, ElementsAre(PushButton::Exit, PushButton::Start));
+    EXPECT_EQ(app.MainFrame()->Document().GetActivity(), Activity::Idle);
+    CFrameDatabase::Instance().SetCaptureMode(CaptureMode::Analysis);
 }
 
 }  // namespace
