@@ -2,9 +2,11 @@
 
 #include <QDockWidget>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/commands/command_table.h"
 #include "app/frame/tamsor_ux_view.h"
+#include "engine/base/user_folders.h"
 #include "tests/app/frame/main_frame_fixture.h"
 
 namespace tamsor::test {
@@ -154,6 +156,43 @@ TEST_F(MainFrameTest, ClosingDuringARedecodeWaitsForItsFrames) {
     const auto texts = prompts_.TakeTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Save changes to a?");
+}
+
+TEST_F(MainFrameTest, ClosingDuringALoadStopsItAndLeavesNoCacheBehind) {
+    CMemoryLimitPrefs& limit = thePreferences().memoryLimit;
+    limit.maxInMemoryFrames = 2000;
+    limit.cachingSize = 500;
+    limit.Apply();
+    constexpr int kFrames = 200'000;
+    const auto path = folder_ / "many.pcap";
+    {
+        PcapWriter writer(path);
+        for (int i = 0; i < kFrames; ++i) {
+            writer.Write(UdpFrame(Host("10.0.0.1", 4000), Host("10.0.0.2", 4000), "payload"),
+                         kCaptureStart + i * std::int64_t{100});
+        }
+    }
+    const auto cacheFolders = [] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(UserCacheFolder())) {
+            count += entry.path().filename().string().starts_with("$TsqFrameCache.");
+        }
+        return count;
+    };
+    QTimer::singleShot(100, &frame_, [this] {
+        EXPECT_EQ(document_.GetActivity(), Activity::Loading);
+        frame_.close();
+    });
+    frame_.Loader().OnOpenDocument(PathToQString(path), ForeignOpen::Allowed);
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(frame_.isVisible());
+    EXPECT_LT(CFrameDatabase::Instance().GetStore().GetCount(), static_cast<std::uint32_t>(kFrames));
+    EXPECT_GT(cacheFolders(), 0) << "the frames were to spill to the disk";
+    CFrameDatabase::Instance().Shutdown();
+    EXPECT_EQ(cacheFolders(), 0);
+    EXPECT_TRUE(prompts_.TakeTexts().empty());
 }
 
 TEST_F(MainFrameTest, TheCpuMeterNamesEachProcessorOnlyWhenThereAreSeveral) {
