@@ -33,6 +33,8 @@ QTreeWidget* MakeVersionList(const QString& module) {
     list->setAlternatingRowColors(true);
     list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A stretched last column would take the width that the list asks for, and ask for more, in a loop.
+    list->header()->setStretchLastSection(false);
     for (const VersionString& version : GetVersionStrings(module.toStdString())) {
         new QTreeWidgetItem(
             list, {QString::fromStdString(version.name + ':'), QString::fromStdString(version.value)});
