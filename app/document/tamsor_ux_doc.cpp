@@ -78,7 +78,8 @@ void CTamsorUxDoc::ClearViews() {
 }
 
 bool CTamsorUxDoc::OnStartCapture() {
-    if (!IsBusy()) {
+    // Without an open adapter or board there is nothing to capture from.
+    if (!IsBusy() && !CFrameDatabase::Instance().GetSources().empty()) {
         modified_ = true;
         ApplyCaptureFilters();
         // First, because a source that fails to start opens a message box.

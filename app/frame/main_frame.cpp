@@ -21,6 +21,7 @@
 #include "app/widgets/qt_conversions.h"
 #include "app/widgets/view_control_bar.h"
 #include "engine/base/version_info.h"
+#include "engine/capture/frame_database.h"
 
 namespace tamsor {
 namespace {
@@ -74,6 +75,7 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
     WireMainFrame(*this);
     SetFilterEditors({});
     SetCallWindowOps({});
+    OnCaptureSourcesChanged();
     UpdateTitle();
     UpdateStatus();
     frameList_->setFocus();
@@ -112,6 +114,10 @@ void CMainFrame::SetFilterEditors(FilterEditors editors) {
     commands_.SetAvailable(NewCaptureFilters, capture);
     commands_.SetAvailable(EditDisplayFilter, display);
     commands_.SetAvailable(NewDisplayFilter, display);
+}
+
+void CMainFrame::OnCaptureSourcesChanged() {
+    commands_.SetAvailable(CommandId::StartCapture, !CFrameDatabase::Instance().GetSources().empty());
 }
 
 void CMainFrame::SetCallWindowOps(CallWindowOps ops) {

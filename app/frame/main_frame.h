@@ -56,6 +56,10 @@ public:
     // and the toolbar's filter buttons open their menus.
     void SetFilterEditors(FilterEditors editors);
 
+    // Capture starts once there is something to capture from: the adapter selection calls this after it
+    // opened or closed sources.
+    void OnCaptureSourcesChanged();
+
     // Shows one item of a stored frame in the detail panes.
     void DisplayFrame(FrameNumber frameNumber, std::uint16_t itemIndex);
     // The time format is one setting for all windows.
