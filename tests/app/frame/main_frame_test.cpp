@@ -7,6 +7,7 @@
 #include "app/commands/command_table.h"
 #include "app/frame/tamsor_ux_view.h"
 #include "engine/base/user_folders.h"
+#include "engine/capture/filter/filter_files.h"
 #include "tests/app/frame/main_frame_fixture.h"
 
 namespace tamsor::test {
@@ -194,6 +195,59 @@ TEST_F(MainFrameTest, ClosingDuringALoadStopsItAndLeavesNoCacheBehind) {
     CFrameDatabase::Instance().Shutdown();
     EXPECT_EQ(cacheFolders(), 0);
     EXPECT_TRUE(prompts_.TakeTexts().empty());
+}
+
+TEST_F(MainFrameTest, FilterFilesThatCannotBeReadOrWrittenKeepTheSetsAndSaySo) {
+    using enum CommandId;
+    CFrameFilter sip;
+    sip.SetEnabled(true);
+    sip.AddEvent(CTsqEvent(FilterProtocolId::Sip, FilterCriterionId::SipFrom, "From", EventOperator::EqualTo,
+                           "alice", EventCompareKind::Regex));
+    const auto good = folder_ / "good.dft";
+    ASSERT_TRUE(WriteDisplayFilterFile(good, sip));
+    prompts_.WillChooseFile(PathToQString(good));
+    frame_.Commands().Action(OpenDisplayFilter)->trigger();
+    TickUntilDone();
+    ASSERT_EQ(document_.GetDisplayFilter().name, "good.dft");
+
+    // A pattern that does not compile, as a hand-edited file may hold.
+    const auto bad = folder_ / "bad.dft";
+    std::string text = ReadFile(good);
+    text.replace(text.find("alice"), 5, "al(ice");
+    WriteFile(bad, text);
+    const auto unwritable = folder_ / "missing" / "out.dft";
+    const std::pair<CommandId, std::filesystem::path> cases[] = {{OpenDisplayFilter, bad},
+                                                                 {OpenDisplayFilter, folder_ / "gone.dft"},
+                                                                 {SaveDisplayFilter, unwritable},
+                                                                 {OpenCaptureFilters, bad},
+                                                                 {SaveCaptureFilters, unwritable}};
+    for (const auto& [command, path] : cases) {
+        prompts_.WillChooseFile(PathToQString(path));
+        frame_.Commands().Action(command)->trigger();
+        const auto texts = prompts_.TakeTexts();
+        ASSERT_EQ(texts.size(), 1u) << path;
+        EXPECT_EQ(texts[0], command == OpenDisplayFilter || command == OpenCaptureFilters
+                                ? "Error - Unable To Load File"
+                                : "Error - Unable To Save File")
+            << path;
+    }
+    EXPECT_EQ(document_.GetDisplayFilter().name, "good.dft");
+    EXPECT_EQ(document_.GetCaptureFilters().name, "Temp");
+    EXPECT_EQ(PaneText(SettingPane::DisplayFilter), "SIP");
+}
+
+TEST_F(MainFrameTest, AFailedSaveOfMarkedFramesIsReported) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 1, 0);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
+    TickUntilDone();
+    for (const char* name : {"x.rtp", "x.tsq"}) {
+        prompts_.WillChooseFile(PathToQString(folder_ / "missing" / name));
+        const bool saved = std::string_view(name).ends_with("rtp")
+                               ? frame_.Saver().SaveMarkedPacketsAsRtp({{0}})
+                               : frame_.Saver().SaveMarkedPackets({{0}});
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(prompts_.TakeTexts().size(), 1u) << name;
+    }
 }
 
 TEST_F(MainFrameTest, TheCpuMeterNamesEachProcessorOnlyWhenThereAreSeveral) {
