@@ -34,6 +34,14 @@ TEST_F(MainFrameTest, StartsInTheDefaultLayoutWithEveryFilterDisabled) {
         EXPECT_EQ(PaneText(setting), "Disabled");
     }
     EXPECT_EQ(frame_.windowTitle(), "Tamsor - Capture");
+
+    auto* ladder = new QWidget;
+    auto* callList = new QWidget;
+    frame_.MainView().InstallCallViews(ladder, callList);
+    EXPECT_EQ(frame_.MainView().widget(0), ladder);
+    EXPECT_EQ(frame_.MainView().widget(1), callList);
+    EXPECT_EQ(frame_.MainView().tabText(1), "Call List");
+    EXPECT_EQ(frame_.MainView().currentWidget(), ladder);
 }
 
 TEST_F(MainFrameTest, CommandsThatWaitForTheirDialogsAreDisabledUntilThenAndTheRestWork) {
