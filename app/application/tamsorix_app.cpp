@@ -5,6 +5,7 @@
 
 #include "aboutbox/about_library.h"
 #include "app/application/automation.h"
+#include "app/application/help_window.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/trigger_window.h"
@@ -47,10 +48,14 @@ CTamsorixApp::CTamsorixApp(CTamsorixCommandLineInfo commandLine) : commandLine_(
     CProtocolExtensionManager::Instance().CollectProtocols();
     preferences_ = std::make_unique<CTsqPreferenceManager>();
     RegisterHiddenSequence();
+    help_ = std::make_unique<CHelpWindow>();
+    InstallHelpWindow(*help_);
 }
 
 CTamsorixApp::~CTamsorixApp() {
     // Windows, frames and settings all hold on to things that live in the extension libraries.
+    SetHelpViewer({});
+    help_.reset();
     mainFrame_.reset();
     document_.reset();
     CFrameDatabase::Instance().Shutdown();

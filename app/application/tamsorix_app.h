@@ -13,6 +13,7 @@
 
 namespace tamsor {
 
+class CHelpWindow;
 class CMainFrame;
 class CTamsorUxDoc;
 class CTriggerWindow;
@@ -54,6 +55,7 @@ private:
     CTamsorixCommandLineInfo commandLine_;
     CWindowEngineHost host_;
     std::unique_ptr<CTsqPreferenceManager> preferences_;
+    std::unique_ptr<CHelpWindow> help_;
     std::unique_ptr<CTamsorUxDoc> document_;
     std::unique_ptr<CMainFrame> mainFrame_;
     CTriggerWindow* triggerWindow_ = nullptr;

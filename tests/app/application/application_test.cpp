@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStatusBar>
 
+#include "app/application/help_window.h"
 #include "app/application/tamsorix_app.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
@@ -88,6 +89,21 @@ TEST(Application, ButtonsOfTheCaptureOnlyWindowArePressedOnlyInItsMode) {
     EXPECT_THAT(pressed, ElementsAre(PushButton::Exit, PushButton::Start));
     EXPECT_EQ(app.MainFrame()->Document().GetActivity(), Activity::Idle);
     CFrameDatabase::Instance().SetCaptureMode(CaptureMode::Analysis);
+}
+
+TEST(HelpWindow, OpensTopicsByNumberAndFindsThemByKeywordAndText) {
+    CHelpWindow help;
+    InstallHelpWindow(help);
+    ShowHelp(18);
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_EQ(help.CurrentTopic(), "Frame list");
+    ShowHelp(12345);
+    EXPECT_EQ(help.CurrentTopic(), "Contents");
+    ShowHelp(HelpPage::Index);
+    EXPECT_TRUE(help.IndexEntries().contains("pcapng - Opening, importing and saving captures"));
+    EXPECT_THAT(help.Search("merge IMPORT"), ElementsAre("Opening, importing and saving captures"));
+    EXPECT_TRUE(help.Search("no such words anywhere").isEmpty());
+    SetHelpViewer({});
 }
 
 }  // namespace
