@@ -94,8 +94,9 @@ CAboutDialog::CAboutDialog(const AboutContents& contents, HiddenSequence sequenc
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     if (contents.showSupport) {
-        connect(buttons->addButton("Support", QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
-                &Obx_LaunchSupportApp);
+        QPushButton* support = buttons->addButton("Support", QDialogButtonBox::ActionRole);
+        support->setEnabled(Obx_IsSupportAppInstalled());
+        connect(support, &QPushButton::clicked, this, &Obx_LaunchSupportApp);
     }
 
     auto* layout = new QGridLayout(this);

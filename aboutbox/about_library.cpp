@@ -1,6 +1,7 @@
 #include "aboutbox/about_library.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <utility>
 
@@ -11,6 +12,10 @@ namespace {
 
 HiddenSequence hiddenSequence;
 
+QString SupportAppPath() {
+    return QCoreApplication::applicationDirPath() + "/TsqSupport";
+}
+
 }  // namespace
 
 void Obx_ShowAboutDialog(const QString& module, QWidget* parent, const QString& notice,
@@ -20,7 +25,11 @@ void Obx_ShowAboutDialog(const QString& module, QWidget* parent, const QString& 
 }
 
 void Obx_LaunchSupportApp() {
-    QProcess::startDetached(QCoreApplication::applicationDirPath() + "/TsqSupport", {});
+    QProcess::startDetached(SupportAppPath(), {});
+}
+
+bool Obx_IsSupportAppInstalled() {
+    return QFileInfo(SupportAppPath()).isExecutable();
 }
 
 void Obx_SetBDCallback(std::function<void()> callback) {

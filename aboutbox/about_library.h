@@ -21,6 +21,8 @@ void Obx_ShowAboutDialog(const QString& module, QWidget* parent, const QString& 
 
 // Starts TsqSupport, if it is installed beside the program.
 void Obx_LaunchSupportApp();
+// Whether there is a support program to start.
+bool Obx_IsSupportAppInstalled();
 
 // The callback runs whenever the characters added so far are typed in the about box.
 void Obx_SetBDCallback(std::function<void()> callback);

@@ -1,10 +1,13 @@
 #include "app/frame/main_frame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 
+#include "aboutbox/about_library.h"
 #include "app/commands/help_commands.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/call_window_map.h"
@@ -103,6 +106,9 @@ void CMainFrame::BindWindowCommands() {
     for (const CommandId id : kHelpCommands) {
         commands_.Bind(id, [this, id] { RouteHelpCommand(id, this); });
     }
+    // Neither program is part of every installation.
+    commands_.SetAvailable(Support, Obx_IsSupportAppInstalled());
+    commands_.SetAvailable(LaunchViewer, QFileInfo(ReportViewerPath()).isExecutable());
 }
 
 void CMainFrame::SetFilterEditors(FilterEditors editors) {
@@ -212,6 +218,10 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     const QStringList paths = LocalFiles(*event->mimeData());
     QMetaObject::invokeMethod(
         this, [this, paths] { loader_.LoadFiles(paths); }, Qt::QueuedConnection);
+}
+
+QString ReportViewerPath() {
+    return QCoreApplication::applicationDirPath() + "/TsqViewer";
 }
 
 QString WindowTitlePrefix() {

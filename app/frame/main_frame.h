@@ -106,6 +106,9 @@ private:
     bool closeAfterRefresh_ = false;
 };
 
+// The report viewer, beside the program.
+QString ReportViewerPath();
+
 // "Tamsor -", with which the title of every main window begins.
 QString WindowTitlePrefix();
 

@@ -15,7 +15,7 @@ namespace {
 using enum CommandId;
 
 void LaunchReportViewer(QWidget* owner) {
-    const QString program = QCoreApplication::applicationDirPath() + "/TsqViewer";
+    const QString program = ReportViewerPath();
     if (!QProcess::startDetached(program, {})) {
         ShowWarning(owner, "Unable to start " + program);
     }
