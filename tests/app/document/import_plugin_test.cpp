@@ -56,6 +56,35 @@ TEST(ImportExportManager, ALibraryWithoutItsEntryPointIsNamedAndLeftOut) {
     EXPECT_TRUE(prompts.TakeTexts().empty());
 }
 
+TEST(ImportExportManager, APluginThatThrowsIsNamedAndSkippedOperationByOperation) {
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    const QString junk = PathToQString(folder / "junk.so");
+    WriteFile(folder / "junk.so", "not a library");
+    const QString folderName = PathToQString(BinFolder() / "SampleImportPluginsThatThrow");
+    const QString factoryThrows = folderName + "/sample_import_factory_throws.so";
+    const QString operationsThrow = folderName + "/sample_import_operations_throw.so";
+
+    CImportExportManager unloadable(PathToQString(folder.Path()));
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Failed to load dll: " + junk.toStdString()));
+
+    CImportExportManager manager(folderName);
+    EXPECT_THAT(prompts.TakeTexts(),
+                ElementsAre("Fatal error getting class factory from dll: " + factoryThrows.toStdString()));
+    EXPECT_TRUE(manager.BuildImportFilter().isEmpty());
+    EXPECT_TRUE(manager.BuildExportFilter().isEmpty());
+    EXPECT_EQ(manager.CreateImportObjectForFile("/tmp/trace.abc"), nullptr);
+    const std::string ending = " from dll: " + operationsThrow.toStdString();
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Fatal error retrieving import formats" + ending,
+                                                 "Fatal error retrieving export formats" + ending,
+                                                 "Fatal error creating import object" + ending));
+    for (const Message& message : prompts.messages) {
+        EXPECT_EQ(message.icon,
+                  message.text.startsWith("Fatal") ? MessageIcon::Exclamation : MessageIcon::None)
+            << message.text.toStdString();
+    }
+}
+
 TEST_F(MainFrameTest, AFileOfAPluginFormatIsImportedThroughThePlugin) {
     const auto file = folder_ / "trace.abc";
     WriteSampleFrames(file, 4);

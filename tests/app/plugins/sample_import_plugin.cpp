@@ -1,6 +1,7 @@
 // An import plug-in for the tests. Its format is a series of frames, each a 16-bit big-endian length and
 // that many bytes of Ethernet frame, taken 20 ms apart. Built without an entry point when WITHOUT_FACTORY
-// is defined.
+// is defined, with one that throws for FACTORY_THROWS, and with a factory whose every operation throws for
+// OPERATIONS_THROW.
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -60,11 +61,30 @@ private:
     std::uint64_t count_ = 0;
 };
 
+#ifdef OPERATIONS_THROW
+constexpr bool kOperationsThrow = true;
+#else
+constexpr bool kOperationsThrow = false;
+#endif
+
+void MaybeThrow() {
+    if (kOperationsThrow) {
+        throw std::runtime_error("the sample plug-in was built to fail");
+    }
+}
+
 class SampleFactory : public CImportExportFactory {
 public:
-    std::span<const FileFormat> GetImportFormats() override { return kFormats; }
-    std::span<const FileFormat> GetExportFormats() override { return kFormats; }
+    std::span<const FileFormat> GetImportFormats() override {
+        MaybeThrow();
+        return kFormats;
+    }
+    std::span<const FileFormat> GetExportFormats() override {
+        MaybeThrow();
+        return kFormats;
+    }
     CImportObject* CreateImportObject(const FileFormat* format) override {
+        MaybeThrow();
         return format == &kFormats[0] ? new SampleImport : nullptr;
     }
 };
@@ -73,6 +93,9 @@ public:
 
 #ifndef WITHOUT_FACTORY
 extern "C" CImportExportFactory* GetFactory() {
+#ifdef FACTORY_THROWS
+    throw std::runtime_error("the sample plug-in has no factory to give");
+#endif
     static SampleFactory factory;
     return &factory;
 }
