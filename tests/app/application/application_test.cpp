@@ -91,6 +91,29 @@ TEST(Application, ButtonsOfTheCaptureOnlyWindowArePressedOnlyInItsMode) {
     CFrameDatabase::Instance().SetCaptureMode(CaptureMode::Analysis);
 }
 
+TEST(Application, SwitchesToTheCaptureOnlyWindowOnceThereIsOneAndBack) {
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+    app.InitInstance();
+    Settle();
+    QAction* captureOnly = app.MainFrame()->Commands().Action(CommandId::CaptureOnlyMode);
+    EXPECT_FALSE(captureOnly->isEnabled());
+
+    QWidget window;
+    app.SetCaptureOnlyWindow(&window);
+    ASSERT_TRUE(captureOnly->isEnabled());
+    captureOnly->trigger();
+    Settle();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+    EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::CaptureToFiles);
+    EXPECT_EQ(app.MainFrame()->Document().GetActivity(), Activity::Idle);
+
+    app.SetMode(CaptureMode::Analysis);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::Analysis);
+}
+
 TEST(HelpWindow, OpensTopicsByNumberAndFindsThemByKeywordAndText) {
     CHelpWindow help;
     InstallHelpWindow(help);

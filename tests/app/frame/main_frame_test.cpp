@@ -44,6 +44,33 @@ TEST_F(MainFrameTest, StartsInTheDefaultLayoutWithEveryFilterDisabled) {
     EXPECT_EQ(frame_.MainView().currentWidget(), ladder);
 }
 
+TEST_F(MainFrameTest, PanesKeepTheirPlacesFromRunToRunUntilReset) {
+    const auto watch = [](const CMainFrame& frame) {
+        for (QDockWidget* dock : frame.findChildren<QDockWidget*>()) {
+            if (dock->windowTitle() == "Watch") {
+                return dock;
+            }
+        }
+        return static_cast<QDockWidget*>(nullptr);
+    };
+    frame_.Commands().Action(CommandId::ShowWatch)->trigger();
+    frame_.Commands().Action(CommandId::ShowCallTabs)->trigger();
+    ASSERT_TRUE(watch(frame_)->isVisible());
+    ASSERT_TRUE(frame_.close());
+
+    CMainFrame next(document_);
+    next.Pump().StopTimer();
+    next.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(watch(next)->isVisible());
+    EXPECT_TRUE(next.MainView().isHidden());
+    EXPECT_TRUE(next.Commands().Action(CommandId::ShowWatch)->isChecked());
+    next.Commands().Action(CommandId::ResetPositions)->trigger();
+    EXPECT_TRUE(watch(next)->isHidden());
+    EXPECT_FALSE(next.Commands().Action(CommandId::ShowWatch)->isChecked());
+    EXPECT_TRUE(next.MainView().isVisible());
+}
+
 TEST_F(MainFrameTest, CommandsThatWaitForTheirDialogsAreDisabledUntilThenAndTheRestWork) {
     using enum CommandId;
     for (const CommandId id :
