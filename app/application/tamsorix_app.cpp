@@ -146,12 +146,12 @@ void CTamsorixApp::OnRemoteCommand(const RemoteRequest& request) {
         }
         return;
     }
-    if (!mainFrame_ || !analysing) {
+    if (request.kind != RemoteRequest::Kind::OpenFile || !mainFrame_ || !analysing) {
         return;
     }
+    // The later start found this instance, so the user expects to see it, whether or not it opens a file.
     BringToFront(*mainFrame_);
-    const QString path = request.text.trimmed();
-    if (request.kind == RemoteRequest::Kind::OpenFile && !path.isEmpty()) {
+    if (const QString path = request.text.trimmed(); !path.isEmpty()) {
         // The other process need not wait for a long load, or for the user's answer to a question.
         QMetaObject::invokeMethod(
             this, [this, path] { OpenRemoteFile(path); }, Qt::QueuedConnection);
