@@ -2,6 +2,7 @@
 
 #include <QDockWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "app/commands/command_table.h"
@@ -95,6 +96,30 @@ TEST_F(MainFrameTest, CommandsThatWaitForTheirDialogsAreDisabledUntilThenAndTheR
     EXPECT_FALSE(IsEnabled(EditDisplayFilter));
     frame_.Commands().Action(CaptureFilters)->trigger();
     EXPECT_EQ(edits, 1);
+}
+
+TEST_F(MainFrameTest, ADoubleClickOnAFilterPaneOpensItsEditorOnItsTab) {
+    std::vector<CaptureFilterTab> tabs;
+    int displayEdits = 0;
+    frame_.SetFilterEditors({.captureFilters =
+                                 [&](const CaptureFilterSet&, CaptureFilterTab tab) {
+                                     tabs.push_back(tab);
+                                     return std::optional<CaptureFilterSet>();
+                                 },
+                             .displayFilter =
+                                 [&](const DisplayFilterSet&) {
+                                     ++displayEdits;
+                                     return std::optional<DisplayFilterSet>();
+                                 }});
+    for (const char* pane : {"Capture Filter:", "Triggers:", "Advanced:", "Display Filter:", "Naming Map:"}) {
+        QWidget* widget = frame_.StatusBar().findChild<QWidget*>(pane);
+        ASSERT_NE(widget, nullptr) << pane;
+        QTest::mouseDClick(widget, Qt::LeftButton);
+    }
+    EXPECT_THAT(tabs, testing::ElementsAre(CaptureFilterTab::CaptureFilter, CaptureFilterTab::Triggers,
+                                           CaptureFilterTab::Advanced));
+    EXPECT_EQ(displayEdits, 1);
+    EXPECT_TRUE(prompts_.TakeTexts().empty());
 }
 
 TEST_F(MainFrameTest, LoadingSeveralFilesNamesTheFirstAndEndsOnTheSixthEmptyTick) {
