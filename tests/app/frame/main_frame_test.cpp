@@ -145,6 +145,30 @@ TEST_F(MainFrameTest, LoadingSeveralFilesNamesTheFirstAndEndsOnTheSixthEmptyTick
     EXPECT_EQ(thePreferences().recentFiles.entries.back().title, "a (3 files)");
 }
 
+TEST_F(MainFrameTest, ReplacingChangedFramesAsksFirstAndMergingDoesNot) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 1, 0);
+    const auto b = WriteNativeCapture(folder_ / "b.tsq", 2, 5);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
+    TickUntilDone();
+    document_.SetModifiedFlag(true);
+
+    prompts_.WillAnswer(Answer::Cancel);
+    EXPECT_FALSE(frame_.Loader().LoadFiles({PathToQString(b)}));
+    EXPECT_THAT(prompts_.TakeTexts(), testing::ElementsAre("Save changes to a?"));
+    EXPECT_TRUE(frame_.Loader().LoadFiles({PathToQString(b)}, LoadMode::Merge));
+    EXPECT_TRUE(prompts_.TakeTexts().empty());
+    TickUntilDone();
+    EXPECT_EQ(RowCount(), 6);
+    EXPECT_EQ(document_.GetTitle(), "a");
+
+    prompts_.WillAnswer(Answer::No);
+    EXPECT_TRUE(frame_.Loader().LoadFiles({PathToQString(b)}));
+    EXPECT_EQ(prompts_.TakeTexts().size(), 1u);
+    TickUntilDone();
+    EXPECT_EQ(RowCount(), 4);
+    EXPECT_EQ(document_.GetTitle(), "b");
+}
+
 TEST_F(MainFrameTest, AMissingFileIsNamedAndTheFramesStay) {
     const auto a = WriteNativeCapture(folder_ / "a.tsq", 3, 0);
     ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
