@@ -24,11 +24,14 @@ CTamsorUxDoc::CTamsorUxDoc(const QString& displayFilterFile) : title_(kUntitled)
     if (!QFile(displayFilterFile).open(QIODevice::ReadOnly)) {
         ShowWarning(nullptr, "Unable to open filter file: " + displayFilterFile);
     } else if (auto set = LoadDisplayFilterFile(displayFilterFile)) {
+        recentDisplayFilters_.Add(set->path);
         displayFilter_ = std::move(*set);
     }
 }
 
 CTamsorUxDoc::~CTamsorUxDoc() {
+    recentCaptureFilters_.Write();
+    recentDisplayFilters_.Write();
     CFrameDatabase::Instance().StopCapture();
     CFrameDatabase::Instance().Clear();
 }

@@ -318,6 +318,24 @@ TEST_F(MainFrameTest, FilterFilesThatCannotBeReadOrWrittenKeepTheSetsAndSaySo) {
     EXPECT_EQ(document_.GetDisplayFilter().name, "good.dft");
     EXPECT_EQ(document_.GetCaptureFilters().name, "Temp");
     EXPECT_EQ(PaneText(SettingPane::DisplayFilter), "SIP");
+    // Only the file that opened is remembered, and the dialogs start in its folder.
+    EXPECT_EQ(document_.GetRecentDisplayFilters().GetFiles(), QStringList{PathToQString(good)});
+    EXPECT_TRUE(document_.GetRecentCaptureFilters().GetFiles().isEmpty());
+    EXPECT_EQ(prompts_.fileRequests.at(1).folder, PathToQString(folder_.Path()));
+}
+
+TEST(FilterRecentList, KeepsTheFourNewestOnceEachFromRunToRun) {
+    {
+        CFilterRecentList list("FilterMRU");
+        for (const char* path : {"/f/a.cft", "/f/b.cft", "/f/a.cft", "/f/c.cft", "/f/d.cft", "/f/e.cft"}) {
+            list.Add(path);
+        }
+        list.Write();
+    }
+    const CFilterRecentList again("FilterMRU");
+    EXPECT_EQ(again.GetFiles(), (QStringList{"/f/e.cft", "/f/d.cft", "/f/c.cft", "/f/a.cft"}));
+    EXPECT_EQ(again.GetLastFolder(), "/f");
+    EXPECT_TRUE(CFilterRecentList("OtherMRU").GetFiles().isEmpty());
 }
 
 TEST_F(MainFrameTest, AFailedSaveOfMarkedFramesIsReported) {
