@@ -94,6 +94,10 @@ void CTamsorixApp::CreateMainFrame() {
 }
 
 void CTamsorixApp::OpenCommandLineFiles() {
+    // The files are for the main window, which a capture-only start does not show.
+    if (captureOnlyAtStart_) {
+        return;
+    }
     CCaptureLoader& loader = mainFrame_->Loader();
     const bool conflict = commandLine_.loadList && commandLine_.importList;
     const QStringList list = commandLine_.loadList.value_or(commandLine_.importList.value_or(QStringList()));
@@ -116,6 +120,11 @@ void CTamsorixApp::SetCaptureOnlyWindow(QWidget* window) {
     captureOnlyWindow_ = window;
     if (mainFrame_) {
         mainFrame_->Commands().SetAvailable(CommandId::CaptureOnlyMode, window != nullptr);
+    }
+    // Started for capture-only, the program opens in that window.
+    if (window && commandLine_.captureOnly.offline && !captureOnlyAtStart_) {
+        captureOnlyAtStart_ = true;
+        SetMode(CaptureMode::CaptureToFiles, true);
     }
 }
 

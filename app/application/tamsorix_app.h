@@ -60,6 +60,7 @@ private:
     std::unique_ptr<CMainFrame> mainFrame_;
     CTriggerWindow* triggerWindow_ = nullptr;
     QPointer<QWidget> captureOnlyWindow_;
+    bool captureOnlyAtStart_ = false;
 };
 
 }  // namespace tamsor

@@ -114,6 +114,20 @@ TEST(Application, SwitchesToTheCaptureOnlyWindowOnceThereIsOneAndBack) {
     EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::Analysis);
 }
 
+TEST(Application, ACaptureOnlyStartOpensInThatWindowAndReadsNoFiles) {
+    ScriptedPrompts prompts;
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-offline", "-multiload", "/tmp/none.tsq"}));
+    app.InitInstance();
+    QWidget window;
+    app.SetCaptureOnlyWindow(&window);
+    Settle();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+    EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::CaptureToFiles);
+    EXPECT_TRUE(prompts.TakeTexts().empty()) << "the missing file is not even looked for";
+    CFrameDatabase::Instance().SetCaptureMode(CaptureMode::Analysis);
+}
+
 TEST(HelpWindow, OpensTopicsByNumberAndFindsThemByKeywordAndText) {
     CHelpWindow help;
     InstallHelpWindow(help);
