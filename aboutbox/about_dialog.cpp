@@ -33,6 +33,8 @@ QTreeWidget* MakeVersionList(const QString& module) {
     list->setAlternatingRowColors(true);
     list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A stretched last column would take the width that the list asks for, and ask for more, in a loop.
+    list->header()->setStretchLastSection(false);
     for (const VersionString& version : GetVersionStrings(module.toStdString())) {
         new QTreeWidgetItem(
             list, {QString::fromStdString(version.name + ':'), QString::fromStdString(version.value)});
@@ -92,8 +94,9 @@ CAboutDialog::CAboutDialog(const AboutContents& contents, HiddenSequence sequenc
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     if (contents.showSupport) {
-        connect(buttons->addButton("Support", QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
-                &Obx_LaunchSupportApp);
+        QPushButton* support = buttons->addButton("Support", QDialogButtonBox::ActionRole);
+        support->setEnabled(Obx_IsSupportAppInstalled());
+        connect(support, &QPushButton::clicked, this, &Obx_LaunchSupportApp);
     }
 
     auto* layout = new QGridLayout(this);

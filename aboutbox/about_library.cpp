@@ -1,6 +1,7 @@
 #include "aboutbox/about_library.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <utility>
 
@@ -12,6 +13,10 @@ namespace {
 
 HiddenSequence hiddenSequence;
 std::function<void(int)> helpHandler;
+
+QString SupportAppPath() {
+    return QCoreApplication::applicationDirPath() + "/TsqSupport";
+}
 
 }  // namespace
 
@@ -38,7 +43,11 @@ void Obx_ShowHelp(int context) {
 }
 
 void Obx_LaunchSupportApp() {
-    QProcess::startDetached(QCoreApplication::applicationDirPath() + "/TsqSupport", {});
+    QProcess::startDetached(SupportAppPath(), {});
+}
+
+bool Obx_IsSupportAppInstalled() {
+    return QFileInfo(SupportAppPath()).isExecutable();
 }
 
 void Obx_SetBDCallback(std::function<void()> callback) {

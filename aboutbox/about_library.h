@@ -29,6 +29,8 @@ void Obx_ShowHelp(int context);
 
 // Starts TsqSupport, if it is installed beside the program.
 void Obx_LaunchSupportApp();
+// Whether there is a support program to start.
+bool Obx_IsSupportAppInstalled();
 
 // The callback runs whenever the characters added so far are typed in the about box.
 void Obx_SetBDCallback(std::function<void()> callback);

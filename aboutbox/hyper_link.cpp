@@ -7,6 +7,8 @@ namespace tamsor {
 
 CHyperLink::CHyperLink(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
+    // Fixed, so that the colour set for it holds on any background the owner chooses.
+    setForegroundRole(QPalette::WindowText);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

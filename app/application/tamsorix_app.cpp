@@ -3,8 +3,9 @@
 #include <QStatusBar>
 #include <utility>
 
-#include "aboutbox/about_library.h"
 #include "app/application/automation.h"
+#include "aboutbox/about_library.h"
+#include "app/widgets/help_window.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/trigger_window.h"
@@ -47,10 +48,14 @@ CTamsorixApp::CTamsorixApp(CTamsorixCommandLineInfo commandLine) : commandLine_(
     CProtocolExtensionManager::Instance().CollectProtocols();
     preferences_ = std::make_unique<CTsqPreferenceManager>();
     RegisterHiddenSequence();
+    InstallHelpWindow(nullptr);
+    Obx_SetHelpHandler([](int context) { ShowHelp(context); });
 }
 
 CTamsorixApp::~CTamsorixApp() {
     // Windows, frames and settings all hold on to things that live in the extension libraries.
+    SetHelpViewer({});
+    Obx_SetHelpHandler({});
     mainFrame_.reset();
     document_.reset();
     CFrameDatabase::Instance().Shutdown();
@@ -59,10 +64,10 @@ CTamsorixApp::~CTamsorixApp() {
 }
 
 void CTamsorixApp::InitInstance() {
-    // The user's assignments come last, so that they win over an extension's default on the same port.
+    // The extensions' own ports come first, so that the user's assignments win.
     CPortMap::RegisterExtensionPorts();
-    CPortMap().Load();
     preferences_->callMergeMap.BindExtensionProtocols();
+    CPortMap().Load();
     CreateMainFrame();
     if (!commandLine_.automation) {
         mainFrame_->showMaximized();
@@ -76,6 +81,11 @@ void CTamsorixApp::CreateMainFrame() {
     new CDocumentAutomation(*document_);
 
     connect(mainFrame_.get(), &CMainFrame::Closed, this, &CTamsorixApp::Finished);
+    mainFrame_->Commands().Bind(CommandId::CaptureOnlyMode, [this] {
+        // Switching while the document still counts as capturing would leave it busy for good.
+        document_->StopThen([this] { SetMode(CaptureMode::CaptureToFiles); });
+    });
+    SetCaptureOnlyWindow(nullptr);
     connect(&host_, &CWindowEngineHost::TriggerFired, this, &CTamsorixApp::ShowTrigger);
     connect(&host_, &CWindowEngineHost::StopCaptureRequested, document_.get(), &CTamsorUxDoc::OnStopCapture);
     connect(document_.get(), &CTamsorUxDoc::StatusChanged, this, [this] {
@@ -84,6 +94,10 @@ void CTamsorixApp::CreateMainFrame() {
 }
 
 void CTamsorixApp::OpenCommandLineFiles() {
+    // The files are for the main window, which a capture-only start does not show.
+    if (captureOnlyAtStart_) {
+        return;
+    }
     CCaptureLoader& loader = mainFrame_->Loader();
     const bool conflict = commandLine_.loadList && commandLine_.importList;
     const QStringList list = commandLine_.loadList.value_or(commandLine_.importList.value_or(QStringList()));
@@ -102,13 +116,51 @@ void CTamsorixApp::OpenCommandLineFiles() {
     }
 }
 
+void CTamsorixApp::SetCaptureOnlyWindow(QWidget* window) {
+    captureOnlyWindow_ = window;
+    if (mainFrame_) {
+        mainFrame_->Commands().SetAvailable(CommandId::CaptureOnlyMode, window != nullptr);
+    }
+    // Started for capture-only, the program opens in that window.
+    if (window && commandLine_.captureOnly.offline && !captureOnlyAtStart_) {
+        captureOnlyAtStart_ = true;
+        SetMode(CaptureMode::CaptureToFiles, true);
+    }
+}
+
+void CTamsorixApp::SetMode(CaptureMode mode, bool atStartUp) {
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    if (mode == CaptureMode::CaptureToFiles && captureOnlyWindow_) {
+        database.SetCaptureMode(CaptureMode::CaptureToFiles);
+        if (!atStartUp || !commandLine_.captureOnly.minimized) {
+            BringToFront(*captureOnlyWindow_);
+        }
+        if (mainFrame_) {
+            mainFrame_->hide();
+        }
+    } else if (mode == CaptureMode::Analysis && mainFrame_) {
+        database.SetCaptureMode(CaptureMode::Analysis);
+        mainFrame_->showMaximized();
+        if (captureOnlyWindow_) {
+            captureOnlyWindow_->hide();
+        }
+    }
+}
+
 void CTamsorixApp::OnRemoteCommand(const RemoteRequest& request) {
-    if (!mainFrame_ || CFrameDatabase::Instance().GetCaptureMode() != CaptureMode::Analysis) {
+    const bool analysing = CFrameDatabase::Instance().GetCaptureMode() == CaptureMode::Analysis;
+    if (request.kind == RemoteRequest::Kind::PushButton) {
+        if (const auto button = request.Button(); button && !analysing) {
+            emit CaptureOnlyButtonPressed(*button);
+        }
         return;
     }
+    if (request.kind != RemoteRequest::Kind::OpenFile || !mainFrame_ || !analysing) {
+        return;
+    }
+    // The later start found this instance, so the user expects to see it, whether or not it opens a file.
     BringToFront(*mainFrame_);
-    const QString path = request.text.trimmed();
-    if (request.kind == RemoteRequest::Kind::OpenFile && !path.isEmpty()) {
+    if (const QString path = request.text.trimmed(); !path.isEmpty()) {
         // The other process need not wait for a long load, or for the user's answer to a question.
         QMetaObject::invokeMethod(
             this, [this, path] { OpenRemoteFile(path); }, Qt::QueuedConnection);

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 #include "app/application/command_line_info.h"
 #include "app/application/single_instance.h"
 #include "app/application/window_engine_host.h"
+#include "engine/capture/frame_database.h"
 
 namespace tamsor {
 
@@ -29,12 +31,19 @@ public:
     // Null in a start that has only the capture-only window.
     CMainFrame* MainFrame() const { return mainFrame_.get(); }
 
+    // Where the capture-only window plugs in. Until it is given, the main window cannot switch to it.
+    void SetCaptureOnlyWindow(QWidget* window);
+    // Makes one of the two windows the program's main window. A capture or a load stops first.
+    void SetMode(CaptureMode mode, bool atStartUp = false);
+
     void OnRemoteCommand(const RemoteRequest& request);
     void SaveAllModified();
 
 signals:
     // The user has ended the program.
     void Finished();
+    // A later start asks the capture-only window to press one of its buttons.
+    void CaptureOnlyButtonPressed(tamsor::PushButton button);
 
 private:
     void CreateMainFrame();
@@ -48,6 +57,8 @@ private:
     std::unique_ptr<CTamsorUxDoc> document_;
     std::unique_ptr<CMainFrame> mainFrame_;
     CTriggerWindow* triggerWindow_ = nullptr;
+    QPointer<QWidget> captureOnlyWindow_;
+    bool captureOnlyAtStart_ = false;
 };
 
 }  // namespace tamsor

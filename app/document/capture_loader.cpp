@@ -22,6 +22,11 @@ struct CCaptureLoader::Operation {
 
 namespace {
 
+// A box without an icon.
+void ShowPlain(const QString& text) {
+    Ask(nullptr, {text, MessageIcon::None});
+}
+
 constexpr char kMergeLabel[] = "Merge file with current data";
 constexpr char kAllFilesType[] = "All Files (*.*)|*.*||";
 constexpr char kBuiltInType[] = "All CAP Files (*.cap)|*.cap;*.pcap;*.pcapng";
@@ -52,10 +57,9 @@ bool AllFilesExist(QStringList paths) {
 }
 
 void ReportFailedFiles(const QString& verb, const QStringList& paths) {
-    ShowMessage(nullptr, "Unable to " + verb + " the following files\n\n" +
-                             paths.mid(0, kMaxListedFiles).join('\n') +
-                             (paths.size() > kMaxListedFiles ? "\n...\n" : "\n") +
-                             "\nPlease make sure the files are of the correct format.");
+    ShowPlain("Unable to " + verb + " the following files\n\n" + paths.mid(0, kMaxListedFiles).join('\n') +
+              (paths.size() > kMaxListedFiles ? "\n...\n" : "\n") +
+              "\nPlease make sure the files are of the correct format.");
 }
 
 bool ConfigureImportObject(const QString& path, CImportObject* object) {

@@ -22,14 +22,18 @@ void CFilterCommands::Edit(const CaptureFilterSet& start, CaptureFilterTab tab) 
 }
 
 void CFilterCommands::OpenCaptureFilters() {
-    if (auto opened = OpenCaptureFilterFile(nullptr)) {
+    CFilterRecentList& recent = document_.GetRecentCaptureFilters();
+    if (auto opened = OpenCaptureFilterFile(nullptr, recent.GetLastFolder())) {
+        recent.Add(opened->path);
         document_.SetCaptureFilters(std::move(*opened));
     }
 }
 
 void CFilterCommands::SaveCaptureFilters() {
+    CFilterRecentList& recent = document_.GetRecentCaptureFilters();
     CaptureFilterSet set = document_.GetCaptureFilters();
-    if (SaveCaptureFilterFile(nullptr, set)) {
+    if (SaveCaptureFilterFile(nullptr, set, recent.GetLastFolder())) {
+        recent.Add(set.path);
         document_.SetCaptureFilters(std::move(set));
     }
 }
@@ -49,14 +53,18 @@ void CFilterCommands::Edit(const DisplayFilterSet& start) {
 }
 
 void CFilterCommands::OpenDisplayFilter() {
-    if (auto opened = OpenDisplayFilterFile(nullptr)) {
+    CFilterRecentList& recent = document_.GetRecentDisplayFilters();
+    if (auto opened = OpenDisplayFilterFile(nullptr, recent.GetLastFolder())) {
+        recent.Add(opened->path);
         Apply(std::move(*opened));
     }
 }
 
 void CFilterCommands::SaveDisplayFilter() {
+    CFilterRecentList& recent = document_.GetRecentDisplayFilters();
     DisplayFilterSet set = document_.GetDisplayFilter();
-    if (SaveDisplayFilterFile(nullptr, set)) {
+    if (SaveDisplayFilterFile(nullptr, set, recent.GetLastFolder())) {
+        recent.Add(set.path);
         document_.SetDisplayFilter(std::move(set));
     }
 }

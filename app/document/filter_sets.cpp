@@ -21,17 +21,20 @@ struct FilterFileType {
 constexpr FilterFileType kCaptureFilterType = {"Capture Filter", "cft"};
 constexpr FilterFileType kDisplayFilterType = {"Display Filter", "dft"};
 
-std::optional<QString> AskForFilterFile(QWidget* owner, FileDialogMode mode, const FilterFileType& type) {
+std::optional<QString> AskForFilterFile(QWidget* owner, FileDialogMode mode, const FilterFileType& type,
+                                        const QString& folder) {
     return AskForFile(owner,
                       {.mode = mode,
                        .title = QString(mode == FileDialogMode::Save ? "Save " : "Open ") + type.noun,
                        .defaultExtension = type.extension,
-                       .filter = QString("Tamsorix %1 Files (*.%2)|*.%2||").arg(type.noun, type.extension)});
+                       .filter = QString("Tamsorix %1 Files (*.%2)|*.%2||").arg(type.noun, type.extension),
+                       .folder = folder});
 }
 
-template <class Write>
-bool SaveFilterFile(QWidget* owner, const FilterFileType& type, QString& name, Write write) {
-    const auto path = AskForFilterFile(owner, FileDialogMode::Save, type);
+template <class Set, class Write>
+bool SaveFilterFile(QWidget* owner, const FilterFileType& type, Set& set, const QString& folder,
+                    Write write) {
+    const auto path = AskForFilterFile(owner, FileDialogMode::Save, type, folder);
     if (!path) {
         return false;
     }
@@ -39,7 +42,8 @@ bool SaveFilterFile(QWidget* owner, const FilterFileType& type, QString& name, W
         ReportFileError(FileErrorCode::UnableToSave);
         return false;
     }
-    name = QFileInfo(*path).fileName();
+    set.name = QFileInfo(*path).fileName();
+    set.path = QFileInfo(*path).absoluteFilePath();
     return true;
 }
 
@@ -77,8 +81,8 @@ QString Summarize(const Set& set) {
 
 }  // namespace
 
-std::optional<CaptureFilterSet> OpenCaptureFilterFile(QWidget* owner) {
-    const auto path = AskForFilterFile(owner, FileDialogMode::Open, kCaptureFilterType);
+std::optional<CaptureFilterSet> OpenCaptureFilterFile(QWidget* owner, const QString& folder) {
+    const auto path = AskForFilterFile(owner, FileDialogMode::Open, kCaptureFilterType, folder);
     if (!path) {
         return std::nullopt;
     }
@@ -87,11 +91,12 @@ std::optional<CaptureFilterSet> OpenCaptureFilterFile(QWidget* owner) {
         ReportFileError(FileErrorCode::UnableToLoad);
         return std::nullopt;
     }
-    return CaptureFilterSet{QFileInfo(*path).fileName(), file->filter, file->trigger};
+    return CaptureFilterSet{QFileInfo(*path).fileName(), QFileInfo(*path).absoluteFilePath(), file->filter,
+                            file->trigger};
 }
 
-std::optional<DisplayFilterSet> OpenDisplayFilterFile(QWidget* owner) {
-    const auto path = AskForFilterFile(owner, FileDialogMode::Open, kDisplayFilterType);
+std::optional<DisplayFilterSet> OpenDisplayFilterFile(QWidget* owner, const QString& folder) {
+    const auto path = AskForFilterFile(owner, FileDialogMode::Open, kDisplayFilterType, folder);
     return path ? LoadDisplayFilterFile(*path) : std::nullopt;
 }
 
@@ -101,17 +106,17 @@ std::optional<DisplayFilterSet> LoadDisplayFilterFile(const QString& path) {
         ReportFileError(FileErrorCode::UnableToLoad);
         return std::nullopt;
     }
-    return DisplayFilterSet{QFileInfo(path).fileName(), *filter};
+    return DisplayFilterSet{QFileInfo(path).fileName(), QFileInfo(path).absoluteFilePath(), *filter};
 }
 
-bool SaveCaptureFilterFile(QWidget* owner, CaptureFilterSet& set) {
-    return SaveFilterFile(owner, kCaptureFilterType, set.name, [&](const std::filesystem::path& path) {
+bool SaveCaptureFilterFile(QWidget* owner, CaptureFilterSet& set, const QString& folder) {
+    return SaveFilterFile(owner, kCaptureFilterType, set, folder, [&](const std::filesystem::path& path) {
         return WriteCaptureFilterFile(path, set.filter, set.trigger);
     });
 }
 
-bool SaveDisplayFilterFile(QWidget* owner, DisplayFilterSet& set) {
-    return SaveFilterFile(owner, kDisplayFilterType, set.name, [&](const std::filesystem::path& path) {
+bool SaveDisplayFilterFile(QWidget* owner, DisplayFilterSet& set, const QString& folder) {
+    return SaveFilterFile(owner, kDisplayFilterType, set, folder, [&](const std::filesystem::path& path) {
         return WriteDisplayFilterFile(path, set.filter);
     });
 }

@@ -17,20 +17,23 @@ inline constexpr char kUnsavedFilterName[] = "Temp";
 
 struct CaptureFilterSet {
     QString name = kUnsavedFilterName;
+    QString path;  // of the file, once there is one
     CFrameFilter filter;
     CFrameTrigger trigger;
 };
 
 struct DisplayFilterSet {
     QString name = kUnsavedFilterName;
+    QString path;
     CFrameFilter filter;
 };
 
-// These ask for the file and report a failure. Nothing, or false, also when the user cancels.
-std::optional<CaptureFilterSet> OpenCaptureFilterFile(QWidget* owner);
-std::optional<DisplayFilterSet> OpenDisplayFilterFile(QWidget* owner);
-bool SaveCaptureFilterFile(QWidget* owner, CaptureFilterSet& set);
-bool SaveDisplayFilterFile(QWidget* owner, DisplayFilterSet& set);
+// These ask for the file, in the folder given, and report a failure. Nothing, or false, also when the user
+// cancels.
+std::optional<CaptureFilterSet> OpenCaptureFilterFile(QWidget* owner, const QString& folder = {});
+std::optional<DisplayFilterSet> OpenDisplayFilterFile(QWidget* owner, const QString& folder = {});
+bool SaveCaptureFilterFile(QWidget* owner, CaptureFilterSet& set, const QString& folder = {});
+bool SaveDisplayFilterFile(QWidget* owner, DisplayFilterSet& set, const QString& folder = {});
 
 // Reports a failure.
 std::optional<DisplayFilterSet> LoadDisplayFilterFile(const QString& path);

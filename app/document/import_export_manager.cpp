@@ -12,6 +12,11 @@
 namespace tamsor {
 namespace {
 
+// A box without an icon.
+void ShowPlain(const QString& text) {
+    Ask(nullptr, {text, MessageIcon::None});
+}
+
 // The loader has no error numbers; this is the status with which it ends a program that lacks a symbol.
 constexpr int kSymbolNotFound = 127;
 
@@ -65,16 +70,14 @@ void CImportExportManager::LoadPlugin(const QString& path) {
     ImportExportPlugin plugin{path};
     plugin.library.reset(dlopen(ToPath(path).c_str(), RTLD_NOW | RTLD_LOCAL));
     if (!plugin.library) {
-        ShowMessage(nullptr, "Failed to load dll: " + path);
+        ShowPlain("Failed to load dll: " + path);
         return;
     }
     const auto getFactory =
         reinterpret_cast<decltype(&GetFactory)>(dlsym(plugin.library.get(), "GetFactory"));
     if (!getFactory) {
-        ShowMessage(
-            nullptr,
-            QString("Error: %1, getting class factory funtion pointer from dll: %2\nUnloading module.")
-                .arg(QString::number(kSymbolNotFound), path));
+        ShowPlain(QString("Error: %1, getting class factory funtion pointer from dll: %2\nUnloading module.")
+                      .arg(QString::number(kSymbolNotFound), path));
         return;
     }
     plugin.factory = Guarded("getting class factory", path, getFactory);

@@ -24,11 +24,14 @@ CTamsorUxDoc::CTamsorUxDoc(const QString& displayFilterFile) : title_(kUntitled)
     if (!QFile(displayFilterFile).open(QIODevice::ReadOnly)) {
         ShowWarning(nullptr, "Unable to open filter file: " + displayFilterFile);
     } else if (auto set = LoadDisplayFilterFile(displayFilterFile)) {
+        recentDisplayFilters_.Add(set->path);
         displayFilter_ = std::move(*set);
     }
 }
 
 CTamsorUxDoc::~CTamsorUxDoc() {
+    recentCaptureFilters_.Write();
+    recentDisplayFilters_.Write();
     CFrameDatabase::Instance().StopCapture();
     CFrameDatabase::Instance().Clear();
 }
@@ -78,7 +81,8 @@ void CTamsorUxDoc::ClearViews() {
 }
 
 bool CTamsorUxDoc::OnStartCapture() {
-    if (!IsBusy()) {
+    // Without an open adapter or board there is nothing to capture from.
+    if (!IsBusy() && !CFrameDatabase::Instance().GetSources().empty()) {
         modified_ = true;
         ApplyCaptureFilters();
         // First, because a source that fails to start opens a message box.

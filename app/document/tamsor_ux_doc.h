@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/commands/activity.h"
+#include "app/document/filter_recent_list.h"
 #include "app/document/filter_sets.h"
 
 namespace tamsor {
@@ -62,6 +63,9 @@ public:
     // Gives the database the capture filter and the trigger.
     void ApplyCaptureFilters() const;
     void SetDisplayFilter(DisplayFilterSet set);
+    // Written back when the document goes.
+    CFilterRecentList& GetRecentCaptureFilters() { return recentCaptureFilters_; }
+    CFilterRecentList& GetRecentDisplayFilters() { return recentDisplayFilters_; }
 
 signals:
     void TitleChanged();
@@ -85,6 +89,8 @@ private:
     std::function<void()> afterFileOperation_;
     CaptureFilterSet captureFilters_;
     DisplayFilterSet displayFilter_;
+    CFilterRecentList recentCaptureFilters_{"FilterMRU"};
+    CFilterRecentList recentDisplayFilters_{"DFilterMRU"};
 };
 
 }  // namespace tamsor

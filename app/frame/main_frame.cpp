@@ -1,12 +1,16 @@
 #include "app/frame/main_frame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 
+#include "aboutbox/about_library.h"
 #include "app/commands/help_commands.h"
 #include "app/document/tamsor_ux_doc.h"
+#include "app/frame/call_window_map.h"
 #include "app/frame/frame_wiring.h"
 #include "app/frame/main_status_bar.h"
 #include "app/frame/refresh_pump.h"
@@ -20,6 +24,7 @@
 #include "app/widgets/qt_conversions.h"
 #include "app/widgets/view_control_bar.h"
 #include "engine/base/version_info.h"
+#include "engine/capture/frame_database.h"
 
 namespace tamsor {
 namespace {
@@ -56,7 +61,8 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
       mainView_(new CTamsorUxView(this)),
       panes_{new CViewControlBar("Frame List", frameList_, this), decodeBar_,
              new CViewControlBar("Data Decode", dataDecode_, this),
-             new CViewControlBar("Watch", watch_, this)} {
+             new CViewControlBar("Watch", watch_, this)},
+      callWindows_(new CCallWindowMap(this)) {
     addToolBar(toolBar_);
     setStatusBar(statusBar_);
     setCentralWidget(mainView_);
@@ -70,6 +76,9 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
     connect(&document, &CTamsorUxDoc::ViewsCleared, pump_, &CRefreshPump::Restart);
     BindWindowCommands();
     WireMainFrame(*this);
+    SetFilterEditors({});
+    SetCallWindowOps({});
+    OnCaptureSourcesChanged();
     UpdateTitle();
     UpdateStatus();
     frameList_->setFocus();
@@ -77,6 +86,7 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
 
 // The views go first, while the commands that they report to still exist.
 CMainFrame::~CMainFrame() {
+    callWindows_->CloseAllAssociatedCalls();
     layout_.reset();
     qDeleteAll(QList<QWidget*>{mainView_, panes_.watch, panes_.dataDecode, panes_.decode, panes_.frameList});
 }
@@ -91,10 +101,49 @@ void CMainFrame::BindWindowCommands() {
     commands_.BindVisibility(ShowDataDecode, panes_.dataDecode);
     commands_.BindVisibility(ShowWatch, panes_.watch);
     commands_.Bind(ResetPositions, [this] { layout_->RecalcPaneLayout(); });
+    commands_.Bind(CascadeCalls, [this] { callWindows_->Cascade(); });
     commands_.Bind(Exit, [this] { close(); });
     for (const CommandId id : kHelpCommands) {
         commands_.Bind(id, [this, id] { RouteHelpCommand(id, this); });
     }
+    // Neither program is part of every installation.
+    commands_.SetAvailable(Support, Obx_IsSupportAppInstalled());
+    commands_.SetAvailable(LaunchViewer, QFileInfo(ReportViewerPath()).isExecutable());
+}
+
+void CMainFrame::SetFilterEditors(FilterEditors editors) {
+    using enum CommandId;
+    const bool capture = static_cast<bool>(editors.captureFilters);
+    const bool display = static_cast<bool>(editors.displayFilter);
+    filters_.SetEditors(std::move(editors));
+    commands_.SetAvailable(EditCaptureFilters, capture);
+    commands_.SetAvailable(NewCaptureFilters, capture);
+    commands_.SetAvailable(EditDisplayFilter, display);
+    commands_.SetAvailable(NewDisplayFilter, display);
+}
+
+void CMainFrame::OnCaptureSourcesChanged() {
+    commands_.SetAvailable(CommandId::StartCapture, !CFrameDatabase::Instance().GetSources().empty());
+}
+
+void CMainFrame::SetCallWindowOps(CallWindowOps ops) {
+    commands_.SetAvailable(CommandId::CascadeCalls, static_cast<bool>(ops.create));
+    callWindows_->SetOps(std::move(ops));
+}
+
+QWidget* CMainFrame::ShowAssociatedCall(FrameNumber frameNumber, std::uint16_t itemIndex) {
+    const bool known = callWindows_->Find({frameNumber, itemIndex}) != nullptr;
+    QWidget* window = callWindows_->ShowAssociatedCall({frameNumber, itemIndex});
+    if (window && !known) {
+        // A new window starts from the current delta base, and every other gets it again.
+        SetDeltaTimeBase(frameList_->GetBaseTime());
+    }
+    return window;
+}
+
+void CMainFrame::SetDeltaTimeBase(double baseTime) {
+    callWindows_->SetBaseFrameTime(baseTime);
+    emit DeltaTimeBaseChanged(baseTime);
 }
 
 void CMainFrame::DisplayFrame(FrameNumber frameNumber, std::uint16_t itemIndex) {
@@ -107,6 +156,7 @@ void CMainFrame::SetTimeDisplay(TimeFormat format) {
     thePreferences().frameList.timeDisplay = format;
     thePreferences().frameList.Save();
     frameList_->SetTimeFormat(format);
+    callWindows_->SetTimeFormat(format);
     emit TimeDisplayChanged(format);
 }
 
@@ -136,6 +186,16 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         document_.StopThen([this] { close(); });
         return;
     }
+    // The frames of a re-decode are in transit: a save now would miss them, so the window closes after it.
+    if (document_.GetActivity() == Activity::Reprocessing) {
+        if (!closeAfterRefresh_) {
+            closeAfterRefresh_ = true;
+            connect(&document_, &CTamsorUxDoc::Done, this, &QWidget::close,
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        }
+        return;
+    }
+    closeAfterRefresh_ = false;
     document_.OnStopCapture();
     if (saver_.SaveModified()) {
         layout_->Save();
@@ -158,6 +218,10 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     const QStringList paths = LocalFiles(*event->mimeData());
     QMetaObject::invokeMethod(
         this, [this, paths] { loader_.LoadFiles(paths); }, Qt::QueuedConnection);
+}
+
+QString ReportViewerPath() {
+    return QCoreApplication::applicationDirPath() + "/TsqViewer";
 }
 
 QString WindowTitlePrefix() {

@@ -15,6 +15,8 @@
 
 namespace tamsor {
 
+class CCallWindowMap;
+struct CallWindowOps;
 class CDataDecodeView;
 class CDecodeTreeBar;
 class CFrameView;
@@ -45,16 +47,33 @@ public:
     CDecodeTreeBar& DecodeBar() const { return *decodeBar_; }
     CDataDecodeView& DataDecode() const { return *dataDecode_; }
     CWatchView& Watch() const { return *watch_; }
+    CCallWindowMap& CallWindows() const { return *callWindows_; }
+
+    // How call windows are made and driven. Until they are given, none opens and Cascade is disabled.
+    void SetCallWindowOps(CallWindowOps ops);
+
+    // The dialogs that edit the filter sets. Until they are given, the commands that need them are disabled
+    // and the toolbar's filter buttons open their menus.
+    void SetFilterEditors(FilterEditors editors);
+
+    // Capture starts once there is something to capture from: the adapter selection calls this after it
+    // opened or closed sources.
+    void OnCaptureSourcesChanged();
 
     // Shows one item of a stored frame in the detail panes.
     void DisplayFrame(FrameNumber frameNumber, std::uint16_t itemIndex);
     // The time format is one setting for all windows.
     void SetTimeDisplay(TimeFormat format);
+    // The absolute time of the frame list's delta base row, in seconds, for the ladder and the call windows.
+    void SetDeltaTimeBase(double baseTime);
+    // Opens or raises the window of the call that the row starts.
+    QWidget* ShowAssociatedCall(FrameNumber frameNumber, std::uint16_t itemIndex);
 
     QMenu* createPopupMenu() override;
 
 signals:
     void TimeDisplayChanged(tamsor::TimeFormat format);
+    void DeltaTimeBaseChanged(double baseTime);
     void Closed();
 
 protected:
@@ -82,8 +101,13 @@ private:
     CRefreshPump* pump_;
     CTamsorUxView* mainView_;
     DockingPanes panes_;
+    CCallWindowMap* callWindows_;
     std::unique_ptr<CPaneLayout> layout_;
+    bool closeAfterRefresh_ = false;
 };
+
+// The report viewer, beside the program.
+QString ReportViewerPath();
 
 // "Tamsor -", with which the title of every main window begins.
 QString WindowTitlePrefix();

@@ -14,6 +14,12 @@ public:
     explicit CTamsorUxView(QWidget* parent = nullptr);
 
     CStatListView& Statistics() const { return *statistics_; }
+    QWidget* Ladder() const { return ladder_; }
+    QWidget* CallList() const { return callList_; }
+
+    // Where the ladder and the call list take the places kept for them; the tabs keep their order,
+    // texts and icons, and the one shown stays shown.
+    void InstallCallViews(QWidget* ladder, QWidget* callList);
 
 private:
     QWidget* ladder_;

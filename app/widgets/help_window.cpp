@@ -160,13 +160,25 @@ void CHelpWindow::Show(const HelpRequest& request) {
 }
 
 void InstallHelpWindow(QWidget* owner) {
-    QPointer<QWidget> guard(owner);
-    auto window = std::make_shared<QPointer<CHelpWindow>>();
-    SetHelpViewer([guard, window](const HelpRequest& request) {
-        if (!*window) {
-            *window = new CHelpWindow(guard);
+    // A window without an owner belongs to the request handler, and goes when it is replaced.
+    struct Holder {
+        QPointer<QWidget> owner;
+        bool owned = false;
+        QPointer<CHelpWindow> window;
+        ~Holder() {
+            if (owned) {
+                delete window.data();
+            }
         }
-        (*window)->Show(request);
+    };
+    auto holder = std::make_shared<Holder>();
+    holder->owner = owner;
+    holder->owned = owner == nullptr;
+    SetHelpViewer([holder](const HelpRequest& request) {
+        if (!holder->window) {
+            holder->window = new CHelpWindow(holder->owner);
+        }
+        holder->window->Show(request);
     });
 }
 

@@ -27,6 +27,19 @@ TEST(AboutDialog, ListsTheVersionAndLinksToMailAboutTheProduct) {
               "mailto:help@web.example?subject=Information%20request%20from%20a%20Tamsor%20user");
 }
 
+TEST(AboutDialog, SettlesAtItsOwnSizeAndShowsLinksInTheLinkColour) {
+    CAboutDialog dialog({"Tamsorix", "Two\nlines", "web.example", "help@web.example", true}, {});
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QSize settled = dialog.size();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.size(), settled);
+    EXPECT_LT(settled.width(), 900) << "the version list must not widen the box without end";
+    for (const CHyperLink* link : dialog.findChildren<CHyperLink*>()) {
+        EXPECT_EQ(link->palette().color(link->foregroundRole()), dialog.palette().color(QPalette::Link));
+    }
+}
+
 TEST(AboutDialog, HiddenSequenceRestartsAfterAWrongKeyAndCanBeRepeated) {
     int runs = 0;
     CAboutDialog dialog({}, {"aBc", [&] { ++runs; }});

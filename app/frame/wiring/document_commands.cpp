@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QToolButton>
 
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/frame_wiring.h"
@@ -14,9 +15,25 @@ namespace {
 using enum CommandId;
 
 void LaunchReportViewer(QWidget* owner) {
-    const QString program = QCoreApplication::applicationDirPath() + "/TsqViewer";
+    const QString program = ReportViewerPath();
     if (!QProcess::startDetached(program, {})) {
         ShowWarning(owner, "Unable to start " + program);
+    }
+}
+
+// The toolbar's filter buttons edit the current set; without its editor they offer what else can be done.
+void EditOrShowMenu(CMainFrame& frame, CommandId button, CommandId edit) {
+    QAction* editAction = frame.Commands().Action(edit);
+    if (editAction->isEnabled()) {
+        editAction->trigger();
+        return;
+    }
+    QAction* buttonAction = frame.Commands().Action(button);
+    for (QObject* object : buttonAction->associatedObjects()) {
+        if (auto* button = qobject_cast<QToolButton*>(object); button && button->isVisible()) {
+            button->showMenu();
+            return;
+        }
     }
 }
 
@@ -46,16 +63,14 @@ void WireDocumentCommands(CMainFrame& frame) {
 void WireFilterCommands(CMainFrame& frame) {
     CCommandSet& commands = frame.Commands();
     CFilterCommands& filters = frame.Filters();
-    for (const CommandId id : {CaptureFilters, EditCaptureFilters}) {
-        commands.Bind(id, [&filters] { filters.EditCaptureFilters(); });
-    }
+    commands.Bind(EditCaptureFilters, [&filters] { filters.EditCaptureFilters(); });
+    commands.Bind(CaptureFilters, [&frame] { EditOrShowMenu(frame, CaptureFilters, EditCaptureFilters); });
     commands.Bind(NewCaptureFilters, [&filters] { filters.NewCaptureFilters(); });
     commands.Bind(OpenCaptureFilters, [&filters] { filters.OpenCaptureFilters(); });
     commands.Bind(SaveCaptureFilters, [&filters] { filters.SaveCaptureFilters(); });
 
-    for (const CommandId id : {DisplayFilters, EditDisplayFilter}) {
-        commands.Bind(id, [&filters] { filters.EditDisplayFilter(); });
-    }
+    commands.Bind(EditDisplayFilter, [&filters] { filters.EditDisplayFilter(); });
+    commands.Bind(DisplayFilters, [&frame] { EditOrShowMenu(frame, DisplayFilters, EditDisplayFilter); });
     commands.Bind(NewDisplayFilter, [&filters] { filters.NewDisplayFilter(); });
     commands.Bind(OpenDisplayFilter, [&filters] { filters.OpenDisplayFilter(); });
     commands.Bind(SaveDisplayFilter, [&filters] { filters.SaveDisplayFilter(); });

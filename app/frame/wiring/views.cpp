@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "app/document/tamsor_ux_doc.h"
+#include "app/frame/call_window_map.h"
 #include "app/frame/frame_wiring.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/refresh_pump.h"
 #include "app/frame/tamsor_ux_view.h"
+#include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/data/data_decode_view.h"
 #include "app/views/decode/decode_tree_bar.h"
 #include "app/views/decode/decode_tree_view.h"
@@ -19,6 +21,7 @@ namespace tamsor {
 namespace {
 
 void ReinitViews(CMainFrame& frame) {
+    frame.CallWindows().CloseAllAssociatedCalls();
     frame.FrameList().ResetMarks();
     frame.FrameList().OnInitialUpdate();
     frame.DecodeBar().GetTree()->OnInitialUpdate();
@@ -70,6 +73,15 @@ void WireViews(CMainFrame& frame) {
     frame.DataDecode().LinkTo(frame.DecodeBar().GetTree());
     QObject::connect(list, &CFrameView::DisplayFrameRequested, &frame, &CMainFrame::DisplayFrame);
     QObject::connect(list, &CFrameView::TimeFormatRequested, &frame, &CMainFrame::SetTimeDisplay);
+    QObject::connect(list, &CFrameView::BaseTimeChanged, &frame, &CMainFrame::SetDeltaTimeBase);
+    QObject::connect(list, &CFrameView::AssociatedCallRequested, &frame, &CMainFrame::ShowAssociatedCall);
+    CCallWindowMap* calls = &frame.CallWindows();
+    QObject::connect(list, &CFrameView::CallWindowSelectionsResetRequested, calls,
+                     &CCallWindowMap::ResetSelections);
+    QObject::connect(&thePreferences().ladderControl, &CPreferenceGroup::Changed, calls,
+                     &CCallWindowMap::ApplyLadderPreferences);
+    QObject::connect(&thePreferences().callList, &CPreferenceGroup::Changed, calls,
+                     &CCallWindowMap::RebuildCallFlows);
     QObject::connect(&frame.Pump(), &CRefreshPump::StatisticsDue, &frame.MainView().Statistics(),
                      &CStatListView::RefreshStatistics);
     QObject::connect(&frame.Document(), &CTamsorUxDoc::ViewsCleared, &frame,

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+
 #include "app/widgets/help_catalogue.h"
 #include "app/widgets/help_window.h"
 
@@ -24,6 +28,31 @@ TEST(HelpCatalogue, FindsTopicsByNumberIndexWordAndText) {
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found.front()->context, 57);
     EXPECT_TRUE(catalogue.Search("nosuchwordanywhere").empty());
+}
+
+TEST(HelpCatalogue, CoversTheTopicsThatWindowsAskFor) {
+    const CHelpCatalogue catalogue;
+    EXPECT_EQ(catalogue.Find(18)->title.toStdString(), "Frame list");
+    std::vector<std::string> titles;
+    for (const HelpTopic* topic : catalogue.Search("merge IMPORT")) {
+        titles.push_back(topic->title.toStdString());
+    }
+    EXPECT_EQ(titles, std::vector<std::string>{"Opening, importing and saving captures"});
+    bool pcapng = false;
+    for (const auto& [word, topic] : catalogue.Index()) {
+        pcapng = pcapng || (word == "pcapng" && topic->context == 3);
+    }
+    EXPECT_TRUE(pcapng);
+    // Every link between topics leads to a topic.
+    for (const HelpTopic& topic : catalogue.Topics()) {
+        QFile file(QUrl(topic.url).path().prepend(':'));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << topic.url.toStdString();
+        static const QRegularExpression link(R"re(href="(\d{4})\.html")re");
+        for (auto match = link.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();) {
+            const int context = match.next().captured(1).toInt();
+            EXPECT_EQ(catalogue.Find(context)->context, context) << topic.title.toStdString();
+        }
+    }
 }
 
 TEST(HelpCatalogue, ReadsTitleAndKeywordsOfAPage) {

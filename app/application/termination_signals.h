@@ -1,0 +1,27 @@
+// Turns SIGTERM and SIGINT, which end a session or a terminal, into a signal on the interface thread, so
+// that the program closes as if the user had closed it. Interface thread only; one object per process.
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <memory>
+
+namespace tamsor {
+
+class CTerminationSignals : public QObject {
+    Q_OBJECT
+
+public:
+    CTerminationSignals();
+    ~CTerminationSignals() override;
+
+signals:
+    void TerminationRequested();
+
+private:
+    void Read();
+
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,161 @@
+// How the main window copes with a large load: the longest pause of its event loop, how soon Stop takes
+// effect, how long until every row is in the frame list against the engine alone (tamsor-probe load), and
+// what the idle window costs. Needs no screen.
+//   Usage: shell_load_bench CAPTURE   (bench/run writes media.pcap, which is the one meant)
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "app/application/window_engine_host.h"
+#include "app/document/tamsor_ux_doc.h"
+#include "app/frame/main_frame.h"
+#include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/frame_list/frame_view.h"
+#include "engine/capture/frame_database.h"
+#include "engine/layers/port_map.h"
+#include "engine/layers/protocol_extension_manager.h"
+
+namespace tamsor {
+namespace {
+
+constexpr int kHeartbeatMs = 5;
+constexpr int kStopAfterMs = 500;
+constexpr int kIdleSeconds = 10;
+constexpr int kCheckMs = 50;
+
+// The longest time between two beats of a timer that wants to run every few milliseconds.
+class CLoopWatch {
+public:
+    CLoopWatch() {
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, clock_.restart() - kHeartbeatMs); });
+        timer_.start(kHeartbeatMs);
+        clock_.start();
+    }
+    void Reset() {
+        longest_ = 0;
+        clock_.restart();
+    }
+    qint64 Longest() const { return longest_; }
+    void Stop() { timer_.stop(); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+// Runs the event loop until the condition holds, and answers the milliseconds that took.
+qint64 RunUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    check.start(kCheckMs);
+    if (!done()) {
+        loop.exec();
+    }
+    return clock.elapsed();
+}
+
+double ProbeSeconds(const QString& capture) {
+    QProcess probe;
+    probe.start(QCoreApplication::applicationDirPath() + "/tamsor-probe", {"load", capture});
+    probe.waitForFinished(-1);
+    const QStringList fields = QString::fromUtf8(probe.readAllStandardOutput()).split('\t');
+    return fields.size() > 1 ? fields[1].toDouble() : 0;
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int Run(const QString& capture) {
+    CProtocolExtensionManager::Instance().CollectProtocols();
+    CTsqPreferenceManager preferences;
+    CPortMap::RegisterExtensionPorts();
+    CWindowEngineHost host;
+    CTamsorUxDoc document;
+    CMainFrame frame(document);
+    frame.resize(1400, 900);
+    frame.show();
+    const auto rows = [&] { return frame.FrameList().model()->rowCount(); };
+    const auto stored = [] { return static_cast<int>(CFrameDatabase::Instance().GetStore().GetCount()); };
+    const auto done = [&] { return document.GetStatusText() == "Done"; };
+
+    const double probeSeconds = ProbeSeconds(capture);
+    CLoopWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 allRowsMs = -1;
+    QTimer rowWatch;
+    QObject::connect(&rowWatch, &QTimer::timeout, [&] {
+        if (allRowsMs < 0 && !document.IsBusy() && rows() == stored()) {
+            allRowsMs = clock.elapsed();
+        }
+    });
+    rowWatch.start(1);
+    document.SetStatus(Activity::Idle, {});
+    frame.Loader().OnOpenDocument(capture, ForeignOpen::Allowed);
+    RunUntil([&] { return allRowsMs >= 0 || (done() && rows() == stored()); });
+    if (allRowsMs < 0) {
+        allRowsMs = clock.elapsed();
+    }
+    const qint64 longestPause = watch.Longest();
+    std::printf("%-44s %6d frames\n", "load of", stored());
+    std::printf("%-44s %6.2f s  %5.2f times tamsor-probe load (%.2f s)\n", "  all rows in the frame list",
+                allRowsMs / 1e3, allRowsMs / 1e3 / probeSeconds, probeSeconds);
+    std::printf("%-44s %6lld ms (100 ms allowed)\n", "  longest pause of the event loop", longestPause);
+
+    rowWatch.stop();
+    // Stop, part of the way into a second load. The pause includes giving up the frames of the first.
+    QTimer::singleShot(kStopAfterMs, &frame, [&] {
+        clock.restart();
+        frame.Commands().Action(CommandId::StopCapture)->trigger();
+    });
+    watch.Reset();
+    frame.Loader().OnOpenDocument(capture, ForeignOpen::Allowed);
+    const qint64 stopMs = clock.elapsed();
+    RunUntil([&] { return !document.IsBusy(); });
+    std::printf("%-44s %6lld ms, %d of the frames kept\n", "  Stop after half a second took", stopMs,
+                stored());
+    std::printf("%-44s %6lld ms\n", "  longest pause meanwhile", watch.Longest());
+
+    // Idle: only the clock and the pump tick.
+    RunUntil([&] { return rows() == stored() && done(); });
+    const double cpuBefore = CpuSeconds();
+    watch.Stop();
+    QElapsedTimer idle;
+    idle.start();
+    const qint64 idleMs = RunUntil([&] { return idle.elapsed() >= kIdleSeconds * 1000; });
+    std::printf("%-44s %6.2f %% of a core\n", "idle, with the frames shown",
+                (CpuSeconds() - cpuBefore) / (idleMs / 1e3) * 100);
+    return 0;
+}
+
+}  // namespace
+}  // namespace tamsor
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: shell_load_bench CAPTURE\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return tamsor::Run(QString::fromLocal8Bit(argv[1]));
+}

@@ -1,0 +1,71 @@
+#include <gmock/gmock.h>
+
+#include "tests/app/frame/main_frame_fixture.h"
+
+namespace tamsor::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+// Seconds since the previous row, and since the previous row of a call, for every row of the list.
+std::vector<std::pair<double, double>> RelativeTimes(const CFrameView& list) {
+    std::vector<std::pair<double, double>> times;
+    for (int row = 0; list.GetEntry(row); ++row) {
+        const RowTimes& entry = list.GetEntry(row)->GetTimes();
+        times.emplace_back(entry.sincePreviousRow, entry.sincePreviousCallRow);
+    }
+    return times;
+}
+
+class RefreshPumpTest : public MainFrameTest {
+protected:
+    // Plain UDP at 0 and 3 s, SIP at 1 and 6 s.
+    RefreshPumpTest() {
+        const Host a("10.0.0.1", 5060);
+        const Host b("10.0.0.2", 5060);
+        const SipDialog dialog;
+        PcapWriter writer(capture_);
+        const auto at = [](int seconds) { return kCaptureStart + seconds * std::int64_t{1'000'000}; };
+        writer.Write(UdpFrame(a.WithPort(7000), b.WithPort(7001), "noise"), at(0));
+        writer.Write(UdpFrame(a, b, dialog.Request("INVITE")), at(1));
+        writer.Write(UdpFrame(a.WithPort(7000), b.WithPort(7001), "noise"), at(3));
+        writer.Write(UdpFrame(b, a, dialog.Response("603 Decline")), at(6));
+    }
+
+    void Load() {
+        ASSERT_TRUE(frame_.Loader().OnOpenDocument(PathToQString(capture_), ForeignOpen::Allowed));
+        TickUntilDone();
+    }
+
+    std::filesystem::path capture_ = folder_ / "mixed.pcap";
+};
+
+TEST_F(RefreshPumpTest, RowsMeasureFromThePreviousRowAndThePreviousRowOfACall) {
+    Load();
+    EXPECT_THAT(RelativeTimes(frame_.FrameList()),
+                ElementsAre(Pair(0, 0), Pair(1, 0), Pair(2, 2), Pair(3, 5)));
+}
+
+TEST_F(RefreshPumpTest, FramesThatTheDisplayFilterHidesMoveNoBase) {
+    DisplayFilterSet sip;
+    sip.filter.SetEnabled(true);
+    sip.filter.AddEvent(CTsqEvent(FilterCriterionId::SipPackets));
+    document_.SetDisplayFilter(sip);
+    Load();
+    EXPECT_THAT(RelativeTimes(frame_.FrameList()), ElementsAre(Pair(0, 0), Pair(5, 5)));
+}
+
+TEST_F(RefreshPumpTest, TicksWithoutNewFramesOnlyCountOutsideAFileOperation) {
+    Load();
+    ASSERT_EQ(document_.GetStatusText(), "Done");
+    document_.SetStatus(Activity::Idle, "Ready for more");
+    for (int tick = 0; tick < 20; ++tick) {
+        frame_.Pump().Tick();
+    }
+    EXPECT_EQ(document_.GetStatusText(), "Ready for more");
+    EXPECT_EQ(RowCount(), 4);
+}
+
+}  // namespace
+}  // namespace tamsor::test
