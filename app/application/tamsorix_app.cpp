@@ -3,13 +3,13 @@
 #include <QStatusBar>
 #include <utility>
 
-#include "app/application/automation.h"
 #include "aboutbox/about_library.h"
-#include "app/widgets/help_window.h"
+#include "app/application/automation.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/trigger_window.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/widgets/help_window.h"
 #include "app/widgets/message_box.h"
 #include "engine/base/registry_key.h"
 #include "engine/layers/port_map.h"
