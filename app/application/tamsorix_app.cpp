@@ -9,11 +9,17 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/trigger_window.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/tdm/boot_progress_dlg.h"
+#include "app/tdm/tdm_setup_sheet.h"
 #include "app/widgets/help_window.h"
 #include "app/widgets/message_box.h"
+#include "app/widgets/wait_cursor.h"
 #include "engine/base/registry_key.h"
+#include "engine/capture/tdm_sources.h"
 #include "engine/layers/port_map.h"
 #include "engine/layers/protocol_extension_manager.h"
+#include "engine/layers/tdm/span_names.h"
+#include "libs/spantap/spantap.h"
 
 namespace tamsor {
 namespace {
@@ -72,6 +78,7 @@ void CTamsorixApp::InitInstance() {
     if (!commandLine_.automation) {
         mainFrame_->showMaximized();
     }
+    InitTdmBoards();
     QMetaObject::invokeMethod(this, &CTamsorixApp::OpenCommandLineFiles, Qt::QueuedConnection);
 }
 
@@ -91,6 +98,67 @@ void CTamsorixApp::CreateMainFrame() {
     connect(document_.get(), &CTamsorUxDoc::StatusChanged, this, [this] {
         host_.SetUsableWindow(IsFileOperation(document_->GetActivity()) ? mainFrame_.get() : nullptr);
     });
+}
+
+void CTamsorixApp::InitTdmBoards() {
+    // Without boards there is nothing to wait for, so nothing to show.
+    std::unique_ptr<CBootProgressDlg> progress;
+    tdmBoards_.InitTdmBoards([&](bool working) {
+        if (working && tdmBoards_.BoardCount() > 0) {
+            progress = std::make_unique<CBootProgressDlg>(mainFrame_.get());
+        } else {
+            progress.reset();
+        }
+    });
+    mainFrame_->Commands().Bind(CommandId::TdmSetup, [this] { OnTdmSetup(); });
+    mainFrame_->Commands().Bind(CommandId::LinkStatus, [this] { OnShowLinkStatus(); });
+    OpenTdmSources();
+}
+
+void CTamsorixApp::OnTdmSetup() {
+    CTDMSetupSheet sheet(mainFrame_.get());
+    for (int board = 0; board < tdmBoards_.BoardCount(); ++board) {
+        if (const auto config = tdmBoards_.GetBoardConfig(board)) {
+            sheet.AddPage(new CTsqTDMSetupPage(*config));
+        }
+    }
+    if (tdmBoards_.BoardCount() == 0 ||
+        sheet.Records().size() < static_cast<std::size_t>(tdmBoards_.BoardCount())) {
+        Ask(mainFrame_.get(), {"This system does not appear to have TDM boards!", MessageIcon::Exclamation});
+        return;
+    }
+    if (sheet.exec() != QDialog::Accepted) {
+        return;
+    }
+    const CWaitCursor wait;
+    spantap::PSTNReset();
+    for (const TdmBoardConfig& record : sheet.Records()) {
+        tdmBoards_.ApplyTdmBoardSettings(record);
+    }
+    // The sources are opened again, with the new settings.
+    CFrameDatabase::Instance().CloseSources();
+    OpenTdmSources();
+}
+
+void CTamsorixApp::OnShowLinkStatus() {
+    if (!linkStatus_) {
+        linkStatus_ = new CLinkStatusDlg(mainFrame_.get());
+    }
+    linkStatus_->show();
+    linkStatus_->raise();
+    linkStatus_->activateWindow();
+}
+
+// Every configured board captures; a board whose source is open already keeps it.
+void CTamsorixApp::OpenTdmSources() {
+    std::vector<TdmSourceSettings> boards;
+    for (int board = 0; board < tdmBoards_.BoardCount() && board < kMaxTdmBoards; ++board) {
+        if (const auto settings = tdmBoards_.GetSourceSettings(board)) {
+            boards.push_back(*settings);
+        }
+    }
+    tamsor::OpenTdmSources(CFrameDatabase::Instance(), boards);
+    mainFrame_->OnCaptureSourcesChanged();
 }
 
 void CTamsorixApp::OpenCommandLineFiles() {

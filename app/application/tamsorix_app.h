@@ -9,6 +9,8 @@
 #include "app/application/command_line_info.h"
 #include "app/application/single_instance.h"
 #include "app/application/window_engine_host.h"
+#include "app/tdm/link_status_dlg.h"
+#include "app/tdm/tdm_boards.h"
 #include "engine/capture/frame_database.h"
 
 namespace tamsor {
@@ -47,6 +49,10 @@ signals:
 
 private:
     void CreateMainFrame();
+    void InitTdmBoards();
+    void OnTdmSetup();
+    void OnShowLinkStatus();
+    void OpenTdmSources();
     void OpenCommandLineFiles();
     void OpenRemoteFile(const QString& path);
     void ShowTrigger(const QString& text);
@@ -54,6 +60,8 @@ private:
     CTamsorixCommandLineInfo commandLine_;
     CWindowEngineHost host_;
     std::unique_ptr<CTsqPreferenceManager> preferences_;
+    CTdmBoards tdmBoards_;
+    QPointer<CLinkStatusDlg> linkStatus_;
     std::unique_ptr<CTamsorUxDoc> document_;
     std::unique_ptr<CMainFrame> mainFrame_;
     CTriggerWindow* triggerWindow_ = nullptr;
