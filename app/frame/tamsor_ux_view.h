@@ -5,6 +5,8 @@
 
 namespace tamsor {
 
+class CCallListView;
+class CLadderView;
 class CStatListView;
 
 class CTamsorUxView : public CUxTabView {
@@ -13,11 +15,13 @@ class CTamsorUxView : public CUxTabView {
 public:
     explicit CTamsorUxView(QWidget* parent = nullptr);
 
+    CLadderView& Ladder() const { return *ladder_; }
+    CCallListView& CallList() const { return *callList_; }
     CStatListView& Statistics() const { return *statistics_; }
 
 private:
-    QWidget* ladder_;
-    QWidget* callList_;
+    CLadderView* ladder_;
+    CCallListView* callList_;
     CStatListView* statistics_;
 };
 
