@@ -165,6 +165,9 @@ QList<QAction*> CCallListView::GetContextMenuCommands() {
 
 void CCallListView::UpdateCommands() {
     CReportListView::UpdateCommands();
+    if (!saveAsCsv_) {
+        return;  // the model is being set
+    }
     const CCallListItem* item = model_->GetItem(currentIndex().row());
     associatedCall_->setEnabled(!selectionModel()->selectedRows().isEmpty() && item &&
                                 FetchFrameItem(item->entry->GetKey()));

@@ -98,9 +98,9 @@ private:
     CFrameView* frameList_ = nullptr;
     QString documentTitle_;
     bool documentBusy_ = false;
-    QAction* saveAsCsv_;
-    QAction* associatedCall_;
-    QAction* autoScroll_;
+    QAction* saveAsCsv_ = nullptr;
+    QAction* associatedCall_ = nullptr;
+    QAction* autoScroll_ = nullptr;
 };
 
 }  // namespace tamsor

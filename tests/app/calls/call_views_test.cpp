@@ -1,0 +1,159 @@
+#include <gmock/gmock.h>
+
+#include <QMenu>
+#include <QTabWidget>
+#include <fstream>
+
+#include "app/calls/ladder/node_tool_bar.h"
+#include "app/calls/window/associated_call_dlg.h"
+#include "app/calls/window/call_windows.h"
+#include "app/widgets/qt_conversions.h"
+#include "tests/app/calls/call_window_fixture.h"
+#include "tests/support/qt/scripted_prompts.h"
+
+namespace tamsor::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+QStringList EventLabels(const COrlLadderCtrl& ladder) {
+    QStringList labels;
+    for (int event = 0; event < ladder.GetEventCount(); ++event) {
+        labels.push_back(ladder.GetEventLabel(event));
+    }
+    return labels;
+}
+
+using CallViews = CallWindowFixture;
+
+TEST_F(CallViews, LadderDrawsOneArrowForEachSipMessageAndNoneForRtp) {
+    AddCall(call_, 5);
+    Sip(call_.Request("BYE"));
+    LoadAndPump();
+    const COrlLadderCtrl& ladder = ladder_.Ladder();
+    EXPECT_EQ(ladder.GetNodeCount(), 2);
+    EXPECT_THAT(EventLabels(ladder), ElementsAre("SIP->INVITE", "SIP->200 OK", "SIP->ACK", "SIP->BYE"));
+
+    // A click shows the arrow's row in the frame list.
+    emit ladder_.Ladder().MouseClick(LadderButton::Left, LadderAction::Down, 2, LadderItemKind::Event);
+    const EntryHandle selected = frameList_.GetEntry(frameList_.GetSelectedRow());
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->GetFrameNumber(), 2U);
+}
+
+TEST_F(CallViews, LadderWithoutDiscoveryDrawsOnlyKnownNodes) {
+    preferences_.ladderControl.autoDiscover = false;
+    ladder_.OnInitialUpdate();
+    AddCall(call_, 2);
+    LoadAndPump();
+    EXPECT_EQ(ladder_.Ladder().GetNodeCount(), 0);
+    EXPECT_EQ(ladder_.Ladder().GetEventCount(), 0);
+}
+
+TEST_F(CallViews, CallListKeepsTheNewestCalls) {
+    preferences_.memoryLimit.maxFrames = 2;
+    calls_.OnInitialUpdate();
+    for (const char* id : {"a@x", "b@x", "c@x"}) {
+        Sip(SipDialog{.callId = id}.Request("INVITE"));
+    }
+    LoadAndPump();
+    const CCallListModel& model = calls_.Model();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.GetRowText(0, CCallListModel::CallNumber), "2");
+    EXPECT_EQ(model.GetRowText(1, CCallListModel::CallNumber), "3");
+    EXPECT_EQ(model.GetRowText(1, CCallListModel::CallId), "c@x");
+    EXPECT_EQ(model.GetRowText(1, CCallListModel::CallingTo), "<sip:bob@example.com>");
+
+    ScriptedPrompts prompts;
+    prompts.WillAnswer(Answer::Yes);
+    const std::filesystem::path csv = folder_ / "calls.csv";
+    prompts.WillChooseFile(PathToQString(csv));
+    calls_.SetDocumentTitle("capture.pcap");
+    calls_.SaveAsCsv();
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages[0].text, "The Call List contains 2 elements.\n\nContinue saving?");
+    std::ifstream file(csv, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_THAT(text, testing::StartsWith("Call List for capture.pcap\r\n\r\n"
+                                          "Call,Call/Session ID,Calling To,Calling From,Time\r\n2,b@x,"));
+
+    // The rows outlive their frames.
+    CFrameDatabase::Instance().CreateStore(kAll, kAll, kAll);
+    CCallListModel fresh;
+    fresh.Reset(2);
+    fresh.AddCall(model.GetItem(0)->entry);
+    fresh.UpdateItemCount();
+    EXPECT_EQ(fresh.GetRowText(0, CCallListModel::CallId), kCallNotAvailable);
+    EXPECT_EQ(fresh.GetRowText(0, CCallListModel::Time), "");
+}
+
+TEST_F(CallViews, CallWindowDrawsTheStreamAsTwoThickArrowsAndABand) {
+    AddCall(call_, 5);
+    LoadAndPump();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr);
+    EXPECT_EQ(window.windowTitle().toStdString(), "Frame 1 : " + call_.callId);
+    ASSERT_EQ(window.Tabs().count(), 2);
+    EXPECT_EQ(window.Tabs().tabText(0), "Associated Call");
+    EXPECT_EQ(window.Tabs().tabText(1), "Media");
+
+    const LadderModel& ladder = window.SingleCall().Ladder().Model();
+    ASSERT_EQ(ladder.EventCount(), 5);
+    const CLadderEvent& start = *ladder.Event(3);
+    const CLadderEvent& end = *ladder.Event(4);
+    EXPECT_TRUE(start.thick && end.thick);
+    EXPECT_EQ(start.color, QColor(0x00, 0xFF, 0x00).rgb());
+    EXPECT_EQ(end.color, QColor(0xBF, 0x00, 0x00).rgb());
+    EXPECT_THAT(ladder.PairsWithin(0, 5), ElementsAre(LadderEventPair{3, 4, QColor(0x4B, 0x4B, 0x4B)}));
+
+    // The build marked the call's frames and selected its own.
+    EXPECT_EQ(frameList_.GetEntry(frameList_.GetSelectedRow())->GetFrameNumber(), 0U);
+    EXPECT_TRUE(frameList_.HasMarkedFrames());
+}
+
+TEST_F(CallViews, CallWithoutMediaHasOnlyTheLadder) {
+    Sip(call_.Request("INVITE"));
+    LoadAndPump();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr);
+    EXPECT_EQ(window.Tabs().count(), 1);
+}
+
+TEST_F(CallViews, TitleTellsOfFramesThatLeftTheList) {
+    AddCall(call_, 2);
+    Load();
+    CAssociatedCallDlg window({0}, nullptr, {}, nullptr);
+    EXPECT_EQ(window.windowTitle().toStdString(), "Unknown (Partial) : " + call_.callId);
+}
+
+TEST_F(CallViews, MergeMenuOffersTheOtherWindows) {
+    const SipDialog other{.callId = "other@x"};
+    AddCall(call_, 2);
+    const FrameNumber second = Sip(other.Request("INVITE"));
+    LoadAndPump();
+    CCallWindows windows(nullptr, &frameList_, {});
+    CAssociatedCallDlg& first = windows.ShowAssociatedCall({0});
+    CAssociatedCallDlg& next = windows.ShowAssociatedCall({second});
+    EXPECT_EQ(&windows.ShowAssociatedCall({0}), &first);
+
+    QMenu& menu = first.SingleCall().MergeMenu();
+    emit menu.aboutToShow();
+    const QList<QAction*> items = menu.actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), "Remove Merged Frames");
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), next.SingleCall().GetTitle());
+
+    const int before = first.SingleCall().Ladder().GetEventCount();
+    items[2]->trigger();
+    EXPECT_FALSE(first.SingleCall().MergeCall(next.SingleCall()));
+    EXPECT_THAT(first.SingleCall().GetMergedCalls(), testing::SizeIs(1));
+    EXPECT_EQ(first.SingleCall().Ladder().GetEventCount(), before + 1);
+    EXPECT_THAT(first.windowTitle().toStdString(), HasSubstr(" : Merged with "));
+
+    first.SingleCall().RemoveMergedFrames();
+    EXPECT_EQ(first.SingleCall().Ladder().GetEventCount(), before);
+    EXPECT_EQ(first.windowTitle(), first.SingleCall().GetTitle());
+}
+
+}  // namespace
+}  // namespace tamsor::test
