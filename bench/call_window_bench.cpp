@@ -76,8 +76,8 @@ void MeasureCallWindow(const std::filesystem::path& capture) {
     std::unique_ptr<CAssociatedCallDlg> window;
     std::size_t streams = 0;
     const double open = Milliseconds([&] {
-        window = std::make_unique<CAssociatedCallDlg>(middle->GetKey(), &views.frameList, CSingleCallDlg::PeerList(),
-                                                      nullptr, [] { return nullptr; });
+        window = std::make_unique<CAssociatedCallDlg>(
+            middle->GetKey(), &views.frameList, CSingleCallDlg::PeerList(), nullptr, [] { return nullptr; });
         window->resize(1200, 800);
         window->show();
         window->Tabs().setCurrentWidget(&window->Media());
@@ -85,8 +85,8 @@ void MeasureCallWindow(const std::filesystem::path& capture) {
         streams = window->Media().GetBuild() ? window->Media().GetBuild()->GetStreams().size() : 0;
     });
     std::printf("media capture: %d calls, loaded in %.0f ms\n", calls, load);
-    std::printf("call window with ladder and %zu decoded streams: %.1f ms = %.3f of the load time\n", streams, open,
-                open / load);
+    std::printf("call window with ladder and %zu decoded streams: %.1f ms = %.3f of the load time\n", streams,
+                open, open / load);
 }
 
 void MeasureCallList(const std::filesystem::path& capture) {
@@ -108,9 +108,10 @@ void MeasureCallList(const std::filesystem::path& capture) {
         worst = std::max(worst, time);
         total += time;
     }
-    std::printf("call list: %d calls loaded in %.0f ms; a jump and repaint takes %.2f ms on average, %.2f ms worst "
-                "(%.5f of the load time)\n",
-                calls, load, total / kScrollSteps, worst, worst / load);
+    std::printf(
+        "call list: %d calls loaded in %.0f ms; a jump and repaint takes %.2f ms on average, %.2f ms worst "
+        "(%.5f of the load time)\n",
+        calls, load, total / kScrollSteps, worst, worst / load);
 }
 
 }  // namespace

@@ -101,12 +101,15 @@ void CLadderCommands::Update() {
     }
 }
 
-void CLadderCommands::PopUp(const QPoint& globalPosition, const QList<QAction*>& ownCommands) {
+void CLadderCommands::PopUp(const QPoint& globalPosition, const OwnCommands& own) {
     Update();
-    QList<QAction*> commands = ownCommands;
-    commands << showMessageText << removeNode << print << saveAsEmf << kMenuSeparator << setDeltaBase
-             << timeFormat->menuAction() << kMenuSeparator << copyTextLabel << editNode << kMenuSeparator
-             << help;
+    QList<QAction*> commands = own.first;
+    commands << showMessageText << removeNode << own.afterRemoveNode << print << saveAsEmf << kMenuSeparator;
+    if (!own.afterPictures.isEmpty()) {
+        commands << own.afterPictures << kMenuSeparator;
+    }
+    commands << setDeltaBase << timeFormat->menuAction() << kMenuSeparator << copyTextLabel << editNode
+             << kMenuSeparator << help;
     PopUpMenu(owner_, globalPosition, commands);
 }
 

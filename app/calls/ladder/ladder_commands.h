@@ -35,8 +35,13 @@ public:
     void SetTarget(int node, int event);
     int GetTargetEvent() const { return event_; }
     std::optional<FrameItemKey> GetTargetKey() const;
-    // The items of the menu, the window's own ones first.
-    void PopUp(const QPoint& globalPosition, const QList<QAction*>& ownCommands);
+    // The window's own items go first, after "Remove Node" and after the pictures.
+    struct OwnCommands {
+        QList<QAction*> first;
+        QList<QAction*> afterRemoveNode;
+        QList<QAction*> afterPictures;
+    };
+    void PopUp(const QPoint& globalPosition, const OwnCommands& own);
     void Print();
 
     QAction* showMessageText;

@@ -49,7 +49,8 @@ CLadderView::CLadderView(QWidget* parent)
                              item.kind == LadderItemKind::Event ? item.number : -1);
         associatedCall_->setEnabled(item.kind == LadderItemKind::Event);
         autoScroll_->setChecked(thePreferences().ladderControl.autoScrollLadder);
-        commands_->PopUp(ladder_->viewport()->mapToGlobal(point), {associatedCall_});
+        commands_->PopUp(ladder_->viewport()->mapToGlobal(point),
+                         {.first = {associatedCall_}, .afterPictures = {autoScroll_}});
     });
     connect(ladder_, &COrlLadderCtrl::MouseClick, this, &CLadderView::OnMouseClick);
 

@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include "app/calls/ladder/ladder_commands.h"
 #include "app/calls/window/associated_call_dlg.h"
 
 namespace tamsor {
@@ -54,6 +55,12 @@ CAssociatedCallDlg& CCallWindows::ShowAssociatedCall(FrameItemKey call) {
             closed->deleteLater();
         }
     });
+    const CLadderCommands& commands = window->SingleCall().Commands();
+    connect(&commands, &CLadderCommands::TimeFormatRequested, this, &CCallWindows::TimeFormatRequested);
+    connect(&commands, &CLadderCommands::DeltaTimeBaseRequested, this, &CCallWindows::DeltaTimeBaseRequested);
+    connect(&commands, &CLadderCommands::ShowMessageTextRequested, this,
+            &CCallWindows::ShowMessageTextRequested);
+    connect(&commands, &CLadderCommands::EditNamingMapRequested, this, &CCallWindows::EditNamingMapRequested);
     window->CascadeAndShow(slot, true, area_ ? area_() : QRect());
     return *window;
 }

@@ -40,6 +40,13 @@ public slots:
     void ResetSelections();
     void CloseAll();
 
+signals:
+    // What the windows' menus ask of the main window.
+    void TimeFormatRequested(tamsor::TimeFormat format);
+    void DeltaTimeBaseRequested(tamsor::FrameItemKey key);
+    void ShowMessageTextRequested(tamsor::FrameItemKey key);
+    void EditNamingMapRequested(const QString& name);
+
 private:
     struct KeyLess {
         bool operator()(const FrameItemKey& a, const FrameItemKey& b) const {

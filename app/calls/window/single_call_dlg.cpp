@@ -66,7 +66,7 @@ CSingleCallDlg::CSingleCallDlg(FrameItemKey call, CFrameView* frameList, PeerLis
         const LadderItem item = ladder_->ItemAt(point);
         commands_->SetTarget(item.kind == LadderItemKind::Node ? item.number : -1,
                              item.kind == LadderItemKind::Event ? item.number : -1);
-        commands_->PopUp(ladder_->viewport()->mapToGlobal(point), {refreshCommand_});
+        commands_->PopUp(ladder_->viewport()->mapToGlobal(point), {.afterRemoveNode = {refreshCommand_}});
     });
     connect(ladder_, &COrlLadderCtrl::KeyDown, this, [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_F1) {

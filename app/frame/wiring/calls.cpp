@@ -49,6 +49,8 @@ void WireCallWindows(CMainFrame& frame) {
                      &CMainFrame::SetTimeDisplay);
     QObject::connect(&ladder->Commands(), &CLadderCommands::DeltaTimeBaseRequested, list,
                      &CFrameView::SetDeltaTimeBase);
+    QObject::connect(windows, &CCallWindows::TimeFormatRequested, &frame, &CMainFrame::SetTimeDisplay);
+    QObject::connect(windows, &CCallWindows::DeltaTimeBaseRequested, list, &CFrameView::SetDeltaTimeBase);
     QObject::connect(&thePreferences().ladderControl, &CPreferenceGroup::Changed, ladder, [ladder, windows] {
         ladder->ApplyPreferences();
         windows->ApplyPreferences();
