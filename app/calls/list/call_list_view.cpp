@@ -188,6 +188,7 @@ void CCallListView::SelectCall(int row) {
     if (!item) {
         return;
     }
+    CallLegCounter::RestartIfHigh();
     CCallFlow flow;
     flow.Build(item->entry->GetFrameNumber(), thePreferences().callList.callSearchWindow,
                item->entry->GetItemIndex());

@@ -1,12 +1,16 @@
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QMenu>
 #include <QTabWidget>
 #include <fstream>
+#include <sstream>
 
 #include "app/calls/ladder/node_tool_bar.h"
+#include "app/calls/media/stream_graphs_dlg.h"
 #include "app/calls/window/associated_call_dlg.h"
 #include "app/calls/window/call_windows.h"
+#include "app/calls/window/media_page.h"
 #include "app/widgets/qt_conversions.h"
 #include "tests/app/calls/call_window_fixture.h"
 #include "tests/support/qt/scripted_prompts.h"
@@ -153,6 +157,91 @@ TEST_F(CallViews, MergeMenuOffersTheOtherWindows) {
     first.SingleCall().RemoveMergedFrames();
     EXPECT_EQ(first.SingleCall().Ladder().GetEventCount(), before);
     EXPECT_EQ(first.windowTitle(), first.SingleCall().GetTitle());
+}
+
+}  // namespace
+}  // namespace tamsor::test
+
+namespace tamsor::test {
+namespace {
+
+class MediaTab : public CallWindowFixture {
+protected:
+    // Three streams: one each way, and a second one to Alice from another port.
+    void SetUpThreeStreams() {
+        Sip(call_.Request("INVITE", AudioSdp(alice_)));
+        Sip(call_.Response("200 OK", "INVITE", AudioSdp(bob_)), false);
+        AddVoice(bob_, alice_, 5, {.ssrc = 11});
+        AddVoice(alice_, bob_, 5, {.ssrc = 22});
+        AddVoice(bob_.WithPort(5002), alice_, 5, {.ssrc = 33});
+        LoadAndPump();
+    }
+
+    static std::string FirstLoggedSsrc(const std::filesystem::path& log) {
+        std::ifstream file(log, std::ios::binary);
+        std::string line;
+        std::getline(file, line);
+        std::getline(file, line);
+        std::istringstream fields(line);
+        std::string field;
+        for (int column = 0; column < 3; ++column) {
+            std::getline(fields, field, ',');
+        }
+        return field;
+    }
+};
+
+TEST_F(MediaTab, BuildsWhenShownAndLogsFollowTheirStreams) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.resize(900, 600);
+    EXPECT_EQ(window.Media().GetBuild(), nullptr);
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    ASSERT_NE(window.Media().GetBuild(), nullptr);
+    CStreamGraphsDlg& pane = window.Media().Pane();
+    ASSERT_EQ(pane.GetPanels().size(), 3U);
+    ASSERT_EQ(pane.WaveformPage().GetGraphs().size(), 3U);
+    EXPECT_TRUE(pane.WaveformPage().GetGraph(0)->IsMapped());
+    EXPECT_EQ(pane.WaveformPage().GetLabels()[0], "10.0.0.2 (5000)  =>  10.0.0.1 (4000)");
+
+    CStreamGraphWnd* second = pane.WaveformPage().GetGraph(1);
+    second->findChild<QAction*>("moveGraphUp")->trigger();
+    ASSERT_EQ(pane.WaveformPage().GetGraph(0), second);
+    EXPECT_EQ(pane.IvdPage().GetGraph(0)->GetStreamKey(), second->GetStreamKey());
+    EXPECT_EQ(pane.GetPanels()[0], pane.FindPanel(second->GetStreamKey()));
+
+    ScriptedPrompts prompts;
+    const std::filesystem::path log = folder_ / "stream.csv";
+    prompts.WillChooseFile(PathToQString(log));
+    pane.WaveformPage().GetGraph(0)->findChild<QAction*>("saveToCsvLogFile")->trigger();
+    EXPECT_EQ(FirstLoggedSsrc(log), "22");
+}
+
+TEST_F(MediaTab, RequestsWaitForTheTab) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.RequestMediaBuild(0);
+    QApplication::processEvents();
+    EXPECT_EQ(window.Media().GetBuild(), nullptr);
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    ASSERT_NE(window.Media().GetBuild(), nullptr);
+    const std::filesystem::path first = window.Media().GetBuild()->GetStreams()[0].pcmFile;
+    const std::filesystem::path third = window.Media().GetBuild()->GetStreams()[2].pcmFile;
+
+    // One stream again: the others keep their files.
+    window.RequestMediaBuild(window.Media().GetBuild()->GetStreams()[2].GetKey());
+    QApplication::processEvents();
+    EXPECT_EQ(window.Media().GetBuild()->GetStreams()[0].pcmFile, first);
+    EXPECT_NE(window.Media().GetBuild()->GetStreams()[2].pcmFile, third);
+    EXPECT_FALSE(std::filesystem::exists(third));
+
+    // Help follows the page.
+    ScriptedPrompts prompts;
+    window.ShowContextHelp();
+    ASSERT_EQ(prompts.helpRequests.size(), 1U);
+    EXPECT_EQ(prompts.helpRequests[0].context, 39);
 }
 
 }  // namespace
