@@ -19,8 +19,11 @@ void WireCallWindows(CMainFrame& frame) {
     CLadderView* ladder = &frame.MainView().Ladder();
     CCallListView* calls = &frame.MainView().CallList();
     CTamsorUxView* view = &frame.MainView();
-    auto* windows = new CCallWindows(&frame, list,
-                                     [view] { return QRect(view->mapToGlobal(QPoint(0, 0)), view->size()); });
+    // Call windows cascade over the main window, from the top of its central view.
+    auto* windows = new CCallWindows(&frame, list, [&frame, view] {
+        const QRect inner = frame.geometry();
+        return QRect(QPoint(inner.left(), view->mapToGlobal(QPoint(0, 0)).y()), inner.bottomRight());
+    });
     ladder->SetFrameList(list);
     calls->SetFrameList(list);
 
