@@ -10,7 +10,6 @@ namespace tamsor {
 inline constexpr int kMaxGraphSize = 400;
 inline constexpr int kDefaultGraphSize = 200;
 inline constexpr int kGraphPageGap = 10;
-inline constexpr int kMetricsColumnGap = 15;
 
 struct GraphRowInput {
     bool shown = true;

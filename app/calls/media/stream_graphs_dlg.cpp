@@ -286,8 +286,6 @@ void CStreamGraphsDlg::PrepareGraphs(const std::vector<std::uint16_t>& keys) {
     }
     ivdPage_->AddGraphs(keys);
     waveformPage_->AddGraphs(keys);
-    const int fit = panels_.empty() ? height() : height() / static_cast<int>(panels_.size());
-    graphSize_ = ReadGraphSize().value_or(fit);
 }
 
 CStreamMetricsDlg* CStreamGraphsDlg::FindPanel(std::uint16_t key) const {
@@ -339,7 +337,7 @@ void CStreamGraphsDlg::LayOutPanels(int offset) {
     // The pages lose the height of their tabs' frame; the column keeps in step with them.
     const int rowsHeight = ivdPage_->height() > 0 ? ivdPage_->height() : height();
     const GraphRowLayout layout = LayOutGraphRows(RowInputs(panels_, &CStreamMetricsDlg::GetTitleHeight),
-                                                  rowsHeight, graphSize_, kMetricsColumnGap);
+                                                  rowsHeight, ivdPage_->GetGraphSize(), kGraphPageGap);
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         panels_[index]->setGeometry(0, layout.rows[index].y + offset, column, layout.rows[index].height);
     }
@@ -378,9 +376,6 @@ void CStreamGraphsDlg::ResizeGraphs(CStreamGraphWnd* window) {
     const int size = dialog.GetValue();
     for (CStreamGraphPage* each : {&page, &page == ivdPage_ ? waveformPage_ : ivdPage_}) {
         Rearrange(*each, dialog.GetMove(), index, size);
-    }
-    if (size > 0) {
-        graphSize_ = size;
     }
     MoveRows(dialog.GetMove(), index);
 }

@@ -132,7 +132,6 @@ private:
     QTabWidget* sheet_;
     CStreamGraphPage* ivdPage_;
     CStreamGraphPage* waveformPage_;
-    int graphSize_ = kDefaultGraphSize;
     int columnOffset_ = 0;
 };
 

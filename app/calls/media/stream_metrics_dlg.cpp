@@ -73,6 +73,7 @@ CStreamMetricsDlg::CStreamMetricsDlg(IStreamHost* host, QWidget* parent)
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->setColumnWidth(0, kInitialColumnWidth);
     list_->setContextMenuPolicy(Qt::NoContextMenu);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     connect(list_->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
