@@ -101,6 +101,10 @@ void CLadderView::SetBaseFrameTime(double seconds) {
     ladder_->viewport()->update();
 }
 
+int CLadderView::PrintLadder(const PrintSection& section) const {
+    return PrintLadderPages(section, *ladder_);
+}
+
 EntryHandle CLadderView::GetEventEntry(int event) const {
     const std::optional<std::uint32_t> number = GetEventNumber(*ladder_, event);
     return number && frameList_ ? frameList_->FindEntry(*number) : EntryHandle();

@@ -13,6 +13,7 @@ namespace tamsor {
 class CFrameView;
 class CLadderCommands;
 class CNodeToolBar;
+struct PrintSection;
 
 class CLadderView : public QWidget {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     COrlLadderCtrl& Ladder() const { return *ladder_; }
     CNodeToolBar& ToolBar() const { return *toolBar_; }
     CLadderCommands& Commands() const { return *commands_; }
+    // Every page of the ladder, for the printout of the whole document. Returns the number of pages.
+    int PrintLadder(const PrintSection& section) const;
     // The row of an event, while the frame list holds it.
     EntryHandle GetEventEntry(int event) const;
 
