@@ -246,3 +246,58 @@ TEST_F(MediaTab, RequestsWaitForTheTab) {
 
 }  // namespace
 }  // namespace tamsor::test
+
+#include <QPainter>
+#include <QPrinter>
+#include <regex>
+
+#include "app/calls/ladder/ladder_commands.h"
+#include "app/views/common/list_printing.h"
+
+namespace tamsor::test {
+namespace {
+
+// Pages of a PDF that a job wrote.
+int CountPdfPages(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    const std::regex page("/Type /Page[^s]");
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
+}
+
+template <class Print>
+int PrintToPdf(const std::filesystem::path& path, Print print) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(PathToQString(path));
+    QPainter painter(&printer);
+    const PrintSection section{painter, printer, "capture.pcap"};
+    const int pages = print(section);
+    painter.end();
+    return pages;
+}
+
+TEST_F(MediaTab, PrintsOnePageForEachStreamAndTheLadderInPages) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.resize(900, 600);
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    const std::filesystem::path media = folder_ / "media.pdf";
+    PrintToPdf(media, [&](const PrintSection& section) {
+        window.Media().PrintPages(section);
+        return 0;
+    });
+    EXPECT_EQ(CountPdfPages(media), 3);
+
+    const std::filesystem::path ladder = folder_ / "ladder.pdf";
+    const int pages = PrintToPdf(ladder, [&](const PrintSection& section) {
+        return PrintLadderPages(section, window.SingleCall().Ladder());
+    });
+    EXPECT_GE(pages, 1);
+    EXPECT_EQ(CountPdfPages(ladder), pages);
+}
+
+}  // namespace
+}  // namespace tamsor::test
