@@ -30,8 +30,10 @@ CAssociatedCallDlg::CAssociatedCallDlg(FrameItemKey call, CFrameView* frameList,
       key_(call),
       tabs_(new QTabWidget(this)),
       single_(new CSingleCallDlg(call, frameList, std::move(peers), nullptr)),
-      media_(new CMediaPage(frameList, nullptr, std::move(sinks))) {
+      media_(new CMediaPage(frameList, this, std::move(sinks))) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Owned by the window while it is no tab.
+    media_->hide();
     setWindowIcon(LoadIcon("call-flow"));
     tabs_->setTabPosition(QTabWidget::South);
     tabs_->setDocumentMode(true);
