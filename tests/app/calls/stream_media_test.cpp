@@ -150,6 +150,21 @@ TEST_F(StreamMedia, StreamsShareOneTimeScale) {
     EXPECT_TRUE(std::filesystem::exists(alice));
 }
 
+TEST_F(StreamMedia, StreamWhoseFramesAreGoneTakesNoPartInTheTimeScale) {
+    At(5000);
+    AddStream(alice_, bob_, 5);
+    Load();
+    std::vector<CallStream> streams = StreamsOf(0);
+    ASSERT_EQ(streams.size(), 1U);
+    // A stream ahead of it whose frames have left the store.
+    streams.insert(streams.begin(), CallStream{.legId = 99, .packets = {{.frameNumber = 12345}}});
+    CMediaBuild build = MakeBuild(std::move(streams));
+    EXPECT_TRUE(build.Build(0));
+    EXPECT_EQ(build.GetStreams()[1].leadIn, 0);
+    EXPECT_FALSE(build.GetStreams()[1].pcmFile.empty());
+    EXPECT_EQ(build.GetStreams()[0].stats, nullptr);
+}
+
 TEST_F(StreamMedia, StreamsOverTwoHoursAreNotAligned) {
     const SipDialog call;
     Add(UdpFrame(alice_.WithPort(5060), bob_.WithPort(5060), call.Request("INVITE", AudioSdp(alice_))));
