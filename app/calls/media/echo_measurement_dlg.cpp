@@ -143,6 +143,7 @@ CEchoMeasurementDlg::CEchoMeasurementDlg(QStringList names, std::vector<std::uin
     }
     parameters_->resizeColumnsToContents();
     results_->setSelectionMode(QAbstractItemView::NoSelection);
+    results_->setMinimumWidth(420);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("Start Time (sec)"), 0, 1);
@@ -196,8 +197,8 @@ CEchoMeasurementDlg::CEchoMeasurementDlg(QStringList names, std::vector<std::uin
     left->addStretch();
     left->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addLayout(right);
+    layout->addLayout(left, 3);
+    layout->addLayout(right, 2);
 }
 
 void CEchoMeasurementDlg::OnSignalChanged(int which) {
