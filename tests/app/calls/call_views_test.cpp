@@ -301,3 +301,32 @@ TEST_F(MediaTab, PrintsOnePageForEachStreamAndTheLadderInPages) {
 
 }  // namespace
 }  // namespace tamsor::test
+
+#include <QComboBox>
+
+namespace tamsor::test {
+namespace {
+
+TEST(NodeToolBar, RemovalRenumbersTheNodesAndTheListByExactLabel) {
+    const CTsqPreferenceManager preferences;
+    COrlLadderCtrl ladder;
+    CNodeToolBar toolBar(ladder, nullptr);
+    for (const char* label : {"10.0.0.1", "10.0.0.10", "10.0.0.2"}) {
+        toolBar.GetNode(label);
+    }
+    toolBar.RemoveNode("10.0.0.1");
+    EXPECT_EQ(toolBar.Nodes().Find("10.0.0.1"), -1);
+    EXPECT_EQ(toolBar.Nodes().Find("10.0.0.2"), ladder.GetNodeNode("10.0.0.2"));
+    EXPECT_EQ(toolBar.Nodes().Find("10.0.0.10"), ladder.GetNodeNode("10.0.0.10"));
+    EXPECT_EQ(toolBar.Combo().count(), 2);
+    EXPECT_EQ(toolBar.Combo().findText("10.0.0.10", Qt::MatchExactly), 0);
+    // A new frame of a remaining address lands on its node.
+    EXPECT_EQ(toolBar.GetNode("10.0.0.2", false), ladder.GetNodeNode("10.0.0.2"));
+    EXPECT_EQ(toolBar.GetNode("10.0.0.3", false), -1);
+    toolBar.RemoveAllNodes();
+    EXPECT_EQ(ladder.GetNodeCount(), 0);
+    EXPECT_EQ(toolBar.Combo().count(), 0);
+}
+
+}  // namespace
+}  // namespace tamsor::test
