@@ -13,6 +13,7 @@
 #include "app/widgets/progress_wnd.h"
 #include "app/widgets/qt_conversions.h"
 #include "app/widgets/tsq_file_dialog.h"
+#include "engine/base/user_folders.h"
 #include "engine/calls/media/rtp_stream_stats.h"
 
 namespace tamsor {
@@ -408,7 +409,9 @@ void CStreamGraphWnd::SaveStream() {
     FileRequest request;
     request.mode = FileDialogMode::Save;
     request.title = "Save RTP Stream";
-    request.fileName = file_.fileName();
+    // The voice is played from its file in the private temporary folder; its copy goes elsewhere.
+    request.fileName = QFileInfo(file_.fileName()).fileName();
+    request.folder = PathToQString(GetMyDocumentsFolder().value_or(""));
     request.filter = "PCM Files (*.pcm)|*.pcm|WAV Files (*.wav)|*.wav||";
     CTsqFileDialog dialog(request, this);
     if (!dialog.DoModal()) {
