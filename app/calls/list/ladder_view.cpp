@@ -11,6 +11,15 @@
 #include "engine/layers/call_message.h"
 
 namespace tamsor {
+namespace {
+
+// What an arrow of the ladder says: the summary of the item's call message, not its call identifier.
+QString GetCallSummary(const CDecodeNode& node) {
+    const Handle<CCallMessage> record = CreateCallMessage(&node, CallMessageMode::Query);
+    return ToQString(record ? record->summary : node.GetCallId());
+}
+
+}  // namespace
 
 CLadderView::CLadderView(QWidget* parent)
     : QWidget(parent), ladder_(new COrlLadderCtrl(this)), toolBar_(new CNodeToolBar(*ladder_, this)) {
@@ -126,11 +135,8 @@ void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& lay
     if (source < 0 || destination < 0) {
         return;
     }
-    // Arrows carry the summary of the item's call message.
-    const Handle<CCallMessage> record = CreateCallMessage(&node, CallMessageMode::Query);
-    const QString label = ToQString(record ? record->summary : node.GetCallId());
     const RowTimes& times = entry->GetTimes();
-    ladder_->AddEvent(label, source, destination, QVariant(entry->GetEntryNumber()),
+    ladder_->AddEvent(GetCallSummary(node), source, destination, QVariant(entry->GetEntryNumber()),
                       {time.seconds, static_cast<int>(time.microseconds),
                        onlyCallLegs ? times.sincePreviousCallRow : times.sincePreviousRow});
     if (thePreferences().ladderControl.autoScrollLadder) {

@@ -60,7 +60,8 @@ void CMediaPage::Run(std::uint16_t key) {
     }
     pane_->PrepareGraphs(keys);
 
-    CProgressWnd progress(window(), "Progress", false, " Cancel ", Qt::WindowModal);
+    // Nothing may close or rebuild what the build uses while it runs.
+    CProgressWnd progress(window());
     progress.ShowCancelButton(false);
     progress.SetText("Processing RTP Streams...");
     progress.Show();
