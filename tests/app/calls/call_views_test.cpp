@@ -330,3 +330,32 @@ TEST(NodeToolBar, RemovalRenumbersTheNodesAndTheListByExactLabel) {
 
 }  // namespace
 }  // namespace tamsor::test
+
+namespace tamsor::test {
+namespace {
+
+TEST_F(CallViews, WindowsCascadeAndSelectingACallMarksItsFrames) {
+    AddCall(call_, 2);
+    LoadAndPump();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    const QRect area(100, 200, 1000, 800);
+    window.CascadeAndShow(0, true, area);
+    EXPECT_EQ(window.pos(), QPoint(100, 200));
+    window.CascadeAndShow(2, true, area);
+    const QPoint second = window.pos();
+    EXPECT_GT(second.x(), 100);
+    EXPECT_EQ(second.x() - 100, second.y() - 200);
+    window.CascadeAndShow(-1, false, area);
+    EXPECT_EQ(window.pos(), second);
+
+    frameList_.ClearMarks();
+    frameList_.SelectRow(4, {});
+    const std::size_t selectedOnly = frameList_.GetMarkedFrames().size();
+    calls_.SelectCall(0);
+    // The call's three messages and its two packets.
+    EXPECT_EQ(frameList_.GetMarkedFrames().size(), 5U);
+    EXPECT_EQ(selectedOnly, 1U);
+}
+
+}  // namespace
+}  // namespace tamsor::test
