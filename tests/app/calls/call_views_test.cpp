@@ -359,3 +359,22 @@ TEST_F(CallViews, WindowsCascadeAndSelectingACallMarksItsFrames) {
 
 }  // namespace
 }  // namespace tamsor::test
+
+namespace tamsor::test {
+namespace {
+
+TEST_F(CallViews, CallListSummaryHasNoPageWithoutCalls) {
+    const std::filesystem::path pdf = folder_ / "summary.pdf";
+    EXPECT_EQ(PrintToPdf(pdf,
+                         [&](PrintSection section) {
+                             section.countOnly = true;
+                             return calls_.PrintSummary(section);
+                         }),
+              0);
+    AddCall(call_, 1);
+    LoadAndPump();
+    EXPECT_EQ(PrintToPdf(pdf, [&](const PrintSection& section) { return calls_.PrintSummary(section); }), 1);
+}
+
+}  // namespace
+}  // namespace tamsor::test
