@@ -43,6 +43,9 @@ void WireCallWindows(CMainFrame& frame) {
     QObject::connect(ladder, &CLadderView::AssociatedCallRequested, windows, open);
     QObject::connect(list, &CFrameView::CallWindowSelectionsResetRequested, windows,
                      &CCallWindows::ResetSelections);
+    QObject::connect(&ladder->Commands(), &CLadderCommands::ShowMessageTextRequested, list,
+                     &CFrameView::ShowMessageText);
+    QObject::connect(windows, &CCallWindows::ShowMessageTextRequested, list, &CFrameView::ShowMessageText);
 
     QObject::connect(&frame, &CMainFrame::TimeDisplayChanged, ladder, &CLadderView::SetTimeFormat);
     QObject::connect(&frame, &CMainFrame::TimeDisplayChanged, windows, &CCallWindows::SetTimeFormat);
