@@ -2,7 +2,6 @@
 
 #include "app/calls/list/call_list_view.h"
 #include "app/calls/list/ladder_view.h"
-
 #include "app/views/statistics/stat_list_view.h"
 #include "app/widgets/icons.h"
 

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/commands/command_table.h"
 #include "app/calls/list/ladder_view.h"
+#include "app/commands/command_table.h"
 #include "app/frame/tamsor_ux_view.h"
 #include "engine/base/user_folders.h"
 #include "engine/capture/filter/filter_files.h"
