@@ -1,5 +1,7 @@
 #include "engine/capture/sources/frame_source.h"
 
+#include <cstdio>
+
 #include "engine/capture/pipeline/event_queue.h"
 #include "engine/capture/sources/source_names.h"
 
@@ -23,9 +25,13 @@ void CFrameSource::RegisterName() {
 
 void CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame) {
     if (queue_.GetCount() > kMaxWaitingLiveFrames) {
-        ++droppedFrames_;
+        // One line for a run of drops, so that an overload cannot flood the log.
+        if (droppedFrames_++ == droppedAtLastDelivery_) {
+            std::fputs("OnPacket queue to big. Packet being tossed!\n", stderr);
+        }
         return;
     }
+    droppedAtLastDelivery_ = droppedFrames_.load(std::memory_order_relaxed);
     frame->SetSourceId(sourceId_);
     const FrameTime time = frame->GetTime();
     queue_.Insert(std::move(frame), time, kLiveFrameDelay);

@@ -41,6 +41,7 @@ private:
     std::string name_;
     std::uint32_t sourceId_;
     std::atomic<std::uint64_t> droppedFrames_ = 0;
+    std::uint64_t droppedAtLastDelivery_ = 0;  // capture thread only
 };
 
 // A source that listens on a network adapter, which can also filter and send.
