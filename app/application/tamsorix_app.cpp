@@ -5,6 +5,9 @@
 
 #include "aboutbox/about_library.h"
 #include "app/application/automation.h"
+#include "app/capture/capture_only_dlg.h"
+#include "app/capture/capture_only_mode.h"
+#include "app/commands/help_commands.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/trigger_window.h"
@@ -51,6 +54,7 @@ CTamsorixApp::CTamsorixApp(CTamsorixCommandLineInfo commandLine) : commandLine_(
 
 CTamsorixApp::~CTamsorixApp() {
     // Windows, frames and settings all hold on to things that live in the extension libraries.
+    captureOnly_.reset();
     mainFrame_.reset();
     document_.reset();
     CFrameDatabase::Instance().Shutdown();
@@ -63,6 +67,14 @@ void CTamsorixApp::InitInstance() {
     CPortMap::RegisterExtensionPorts();
     CPortMap().Load();
     preferences_->callMergeMap.BindExtensionProtocols();
+    CreateCaptureOnlyMode();
+    // Started for capture only, the program has no other window.
+    if (commandLine_.captureOnly.offline) {
+        captureOnly_->Enter(true);
+        QMetaObject::invokeMethod(
+            this, [this] { OpenChosenAdapters(&captureOnly_->Window(), false); }, Qt::QueuedConnection);
+        return;
+    }
     CreateMainFrame();
     if (!commandLine_.automation) {
         mainFrame_->showMaximized();
@@ -76,6 +88,17 @@ void CTamsorixApp::CreateMainFrame() {
     new CDocumentAutomation(*document_);
 
     connect(mainFrame_.get(), &CMainFrame::Closed, this, &CTamsorixApp::Finished);
+    CCommandSet& commands = mainFrame_->Commands();
+    commands.Bind(CommandId::CaptureOnlyMode, [this] {
+        if (document_->IsReadyForRequest()) {
+            mainFrame_->hide();
+            captureOnly_->Enter();
+            if (CFrameDatabase::Instance().GetSources().empty()) {
+                OpenChosenAdapters(&captureOnly_->Window(), false);
+            }
+        }
+    });
+    commands.Bind(CommandId::SetAdapter, [this] { OpenChosenAdapters(mainFrame_.get(), true); });
     connect(&host_, &CWindowEngineHost::TriggerFired, this, &CTamsorixApp::ShowTrigger);
     connect(&host_, &CWindowEngineHost::StopCaptureRequested, document_.get(), &CTamsorUxDoc::OnStopCapture);
     connect(document_.get(), &CTamsorUxDoc::StatusChanged, this, [this] {
@@ -83,7 +106,35 @@ void CTamsorixApp::CreateMainFrame() {
     });
 }
 
+void CTamsorixApp::CreateCaptureOnlyMode() {
+    captureOnly_ = std::make_unique<CCaptureOnlyMode>(commandLine_.captureOnly,
+                                                      preferences_->hiddenOptions.Values().offlineBufferLen);
+    connect(captureOnly_.get(), &CCaptureOnlyMode::ExitRequested, this, &CTamsorixApp::Finished);
+    connect(captureOnly_.get(), &CCaptureOnlyMode::ModeLeft, this, &CTamsorixApp::LeaveCaptureOnlyMode);
+    connect(&host_, &CWindowEngineHost::CaptureToFileStopRequested, captureOnly_.get(),
+            &CCaptureOnlyMode::OnWriterStopRequest);
+    CCaptureOnlyDlg* window = &captureOnly_->Window();
+    connect(window, &CCaptureOnlyDlg::AboutRequested, this,
+            [window] { RouteHelpCommand(CommandId::About, window); });
+    connect(window, &CCaptureOnlyDlg::SupportRequested, this,
+            [window] { RouteHelpCommand(CommandId::Support, window); });
+}
+
+void CTamsorixApp::LeaveCaptureOnlyMode(const QString& firstFile) {
+    if (!mainFrame_) {
+        return;
+    }
+    BringToFront(*mainFrame_);
+    mainFrame_->showMaximized();
+    if (!firstFile.isEmpty()) {
+        mainFrame_->Loader().OnOpenDocument(firstFile, ForeignOpen::Allowed);
+    }
+}
+
 void CTamsorixApp::OpenCommandLineFiles() {
+    if (!mainFrame_) {
+        return;
+    }
     CCaptureLoader& loader = mainFrame_->Loader();
     const bool conflict = commandLine_.loadList && commandLine_.importList;
     const QStringList list = commandLine_.loadList.value_or(commandLine_.importList.value_or(QStringList()));
@@ -103,6 +154,18 @@ void CTamsorixApp::OpenCommandLineFiles() {
 }
 
 void CTamsorixApp::OnRemoteCommand(const RemoteRequest& request) {
+    if (captureOnly_ && captureOnly_->IsActive()) {
+        // A stop has written every frame when the other process gets its reply; a start or an exit
+        // need not keep it waiting for a message box.
+        if (const std::optional<PushButton> button = request.Button(); button == PushButton::Stop) {
+            captureOnly_->OnRemoteButton(*button);
+        } else if (button) {
+            QMetaObject::invokeMethod(
+                captureOnly_.get(), [this, button] { captureOnly_->OnRemoteButton(*button); },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     if (!mainFrame_ || CFrameDatabase::Instance().GetCaptureMode() != CaptureMode::Analysis) {
         return;
     }

@@ -11,6 +11,7 @@
 
 namespace tamsor {
 
+class CCaptureOnlyMode;
 class CMainFrame;
 class CTamsorUxDoc;
 class CTriggerWindow;
@@ -38,6 +39,8 @@ signals:
 
 private:
     void CreateMainFrame();
+    void CreateCaptureOnlyMode();
+    void LeaveCaptureOnlyMode(const QString& firstFile);
     void OpenCommandLineFiles();
     void OpenRemoteFile(const QString& path);
     void ShowTrigger(const QString& text);
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<CTsqPreferenceManager> preferences_;
     std::unique_ptr<CTamsorUxDoc> document_;
     std::unique_ptr<CMainFrame> mainFrame_;
+    std::unique_ptr<CCaptureOnlyMode> captureOnly_;
     CTriggerWindow* triggerWindow_ = nullptr;
 };
 
