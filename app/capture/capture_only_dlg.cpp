@@ -158,7 +158,8 @@ QWidget* CCaptureOnlyDlg::BuildDiskSpaceGroup() {
     }
     unitRow->addStretch();
     grid->addLayout(unitRow, 0, 2, 2, 1);
-    diskControls_.insert(diskControls_.end(), {maximum_, availableLabel, available_, group});
+    // Apply stays usable during a run.
+    diskControls_.insert(diskControls_.end(), {maximum_, availableLabel, available_});
     connect(apply_, &QPushButton::clicked, this, &CCaptureOnlyDlg::OnApply);
     connect(units_, &QButtonGroup::idClicked, this, &CCaptureOnlyDlg::OnUnitChosen);
     return group;

@@ -1,5 +1,6 @@
 #include "engine/capture/sources/pcap_adapter.h"
 
+#include <net/if.h>
 #include <pcap/pcap.h>
 
 namespace tamsor {
@@ -40,8 +41,13 @@ CPcapAdapter::~CPcapAdapter() {
 std::size_t CPcapAdapter::EnumAdapters(const std::function<void(const AdapterName&)>& visitor) {
     const DeviceList devices(errorText_);
     std::size_t count = 0;
-    for (const pcap_if_t* device = devices.First(); device; device = device->next, ++count) {
-        visitor({device->name, device->description ? device->description : ""});
+    for (const pcap_if_t* device = devices.First(); device; device = device->next) {
+        // Only the kernel's network interfaces: libpcap's pseudo-devices ("any", netfilter, D-Bus,
+        // Bluetooth monitors) deliver no Ethernet frames.
+        if (::if_nametoindex(device->name) != 0) {
+            visitor({device->name, device->description ? device->description : ""});
+            ++count;
+        }
     }
     return count;
 }

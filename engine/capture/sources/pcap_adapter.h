@@ -31,8 +31,8 @@ public:
     CPcapAdapter& operator=(const CPcapAdapter&) = delete;
     virtual ~CPcapAdapter();
 
-    // Calls the visitor with every adapter in libpcap's order and gives their number; 0 on failure,
-    // with the reason in the error text.
+    // Calls the visitor with every network interface in libpcap's order and gives their number; 0 on
+    // failure, with the reason in the error text.
     std::size_t EnumAdapters(const std::function<void(const AdapterName&)>& visitor);
     std::vector<std::string> GetAdapterNames();
 

@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 constexpr auto kQuietDrain = 1000ms;
 constexpr auto kProgressInterval = 100ms;
 constexpr auto kWatchInterval = 1s;
+constexpr auto kPartialBatchAge = 500ms;
 
 std::int64_t Now() {
     return static_cast<std::int64_t>(std::time(nullptr));
@@ -119,22 +120,27 @@ void COfflineCaptureWriter::Stop(Waiting waiting) {
     }
     const std::lock_guard lock(batchMutex_);
     batches_.clear();
+    currentBatch_.clear();
     settings_.framesWaiting = 0;
 }
 
 void COfflineCaptureWriter::ProcessFrame(std::unique_ptr<CFrame> frame) {
     const std::uint32_t received = ++settings_.framesReceived;
+    bool full = false;
     try {
-        if (currentBatch_.capacity() == 0) {
+        const std::lock_guard lock(batchMutex_);
+        if (currentBatch_.empty()) {
             currentBatch_.reserve(batchSize_);
+            batchStarted_ = std::chrono::steady_clock::now();
         }
         currentBatch_.push_back(std::move(frame));
+        full = currentBatch_.size() >= batchSize_;
     } catch (const std::bad_alloc&) {
         RequestStop();
         return;
     }
     ++settings_.framesWaiting;
-    if (currentBatch_.size() >= batchSize_) {
+    if (full) {
         HandOnBatch();
     }
     if (stopKind_ == StopKind::Frames && received >= stopValue_) {
@@ -143,23 +149,34 @@ void COfflineCaptureWriter::ProcessFrame(std::unique_ptr<CFrame> frame) {
 }
 
 void COfflineCaptureWriter::Flush() {
-    if (!currentBatch_.empty()) {
-        HandOnBatch();
-    }
+    HandOnBatch();
 }
 
 void COfflineCaptureWriter::HandOnBatch() {
     {
         const std::lock_guard lock(batchMutex_);
+        if (currentBatch_.empty()) {
+            return;
+        }
         batches_.push_back(std::move(currentBatch_));
+        currentBatch_ = Batch();
     }
-    currentBatch_ = Batch();
     batchReady_.notify_one();
 }
 
 void COfflineCaptureWriter::WriterThread(const std::stop_token& stop) {
     std::unique_lock lock(batchMutex_);
-    while (batchReady_.wait(lock, stop, [this] { return !batches_.empty(); })) {
+    while (!stop.stop_requested() || !batches_.empty()) {
+        // On a quiet line a batch fills slowly; what came is written within a moment all the same.
+        batchReady_.wait_for(lock, stop, kPartialBatchAge, [this] { return !batches_.empty(); });
+        if (batches_.empty() && !currentBatch_.empty() &&
+            std::chrono::steady_clock::now() - batchStarted_ >= kPartialBatchAge) {
+            batches_.push_back(std::move(currentBatch_));
+            currentBatch_ = Batch();
+        }
+        if (batches_.empty()) {
+            continue;
+        }
         Batch batch = std::move(batches_.front());
         batches_.pop_front();
         batchesInHand_ = 1;

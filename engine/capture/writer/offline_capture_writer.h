@@ -66,10 +66,10 @@ private:
     std::uint64_t durableSize_ = 0;
     std::deque<std::filesystem::path> fileList_;
 
-    // Worker only.
-    Batch currentBatch_;
-
     std::mutex batchMutex_;
+    // Filled by the worker; the writer takes it when it has waited too long to fill.
+    Batch currentBatch_;
+    std::chrono::steady_clock::time_point batchStarted_;
     std::condition_variable_any batchReady_;
     std::condition_variable allWritten_;
     std::deque<Batch> batches_;

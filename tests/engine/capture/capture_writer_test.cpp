@@ -167,7 +167,14 @@ TEST_F(CaptureWriter, AFullDiskStopsTheCaptureAndSpoilsNoFile) {
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_THAT(posted[0], HasSubstr(std::string(GetFileErrorText(FileErrorCode::UnableToSave))));
     EXPECT_EQ(posted[1], "stop capture to file");
-    EXPECT_EQ(FramesPerFile(folder.Path()), (std::vector<int>{100, 50}));
+    EXPECT_THAT(FramesPerFile(folder.Path()), testing::UnorderedElementsAre(100, 50));
+    CNativeCaptureFile oldest;
+    ASSERT_EQ(oldest.OpenForReading(settings.OldestFile()), FileErrorCode::None);
+    int frames = 0;
+    while (oldest.ReadNextFrame()) {
+        ++frames;
+    }
+    EXPECT_EQ(frames, 100);
 }
 
 }  // namespace
