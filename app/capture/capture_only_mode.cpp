@@ -72,7 +72,6 @@ void CCaptureOnlyMode::ApplyOptions(const CaptureOnlyOptions& options) {
 void CCaptureOnlyMode::Enter(bool atStartUp) {
     CFrameDatabase::Instance().SetCaptureMode(CaptureMode::CaptureToFiles);
     active_ = true;
-    window_->Sheet().Load();
     if (!atStartUp || !startMinimized_) {
         window_->show();
     }
