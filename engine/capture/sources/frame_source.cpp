@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kMaxWaitingLiveFrames = 20000;
 // Long enough for the frames of all live sources to be put in the order of their time stamps.
 constexpr std::chrono::milliseconds kLiveFrameDelay{100};
+constexpr std::chrono::seconds kDropReportInterval{1};
 
 }  // namespace
 
@@ -25,13 +26,15 @@ void CFrameSource::RegisterName() {
 
 void CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame) {
     if (queue_.GetCount() > kMaxWaitingLiveFrames) {
-        // One line for a run of drops, so that an overload cannot flood the log.
-        if (droppedFrames_++ == droppedAtLastDelivery_) {
+        ++droppedFrames_;
+        // At most a line a second, so that an overload cannot flood the log.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastDropReport_ >= kDropReportInterval) {
+            lastDropReport_ = now;
             std::fputs("OnPacket queue to big. Packet being tossed!\n", stderr);
         }
         return;
     }
-    droppedAtLastDelivery_ = droppedFrames_.load(std::memory_order_relaxed);
     frame->SetSourceId(sourceId_);
     const FrameTime time = frame->GetTime();
     queue_.Insert(std::move(frame), time, kLiveFrameDelay);
