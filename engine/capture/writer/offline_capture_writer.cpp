@@ -88,6 +88,8 @@ void COfflineCaptureWriter::Start() {
     settings_.framesWaiting = 0;
     settings_.framesWritten = 0;
     settings_.framesReceived = 0;
+    folder_ = settings_.folder;
+    filePrefix_ = settings_.filePrefix;
     fileLimitKind_ = settings_.fileLimitKind;
     fileLimit_ = settings_.fileLimit;
     minimumFreeBytes_ = settings_.minimumFreeBytes;
@@ -283,8 +285,8 @@ bool COfflineCaptureWriter::OpenNextFile() {
     }
     MakeRoom();
     durableSize_ = 0;
-    if (!CreateSeriesFile(file_, settings_.folder, settings_.filePrefix)) {
-        Fail(FileErrorCode::UnableToCreate, settings_.folder);
+    if (!CreateSeriesFile(file_, folder_, filePrefix_)) {
+        Fail(FileErrorCode::UnableToCreate, folder_);
         return false;
     }
     const fs::path path = file_.GetPath();
@@ -308,7 +310,7 @@ bool COfflineCaptureWriter::OpenNextFile() {
 }
 
 void COfflineCaptureWriter::MakeRoom() {
-    while (static_cast<double>(FreeBytes(settings_.folder)) < minimumFreeBytes_ && fileList_.size() > 1) {
+    while (static_cast<double>(FreeBytes(folder_)) < minimumFreeBytes_ && fileList_.size() > 1) {
         std::error_code ignored;
         fs::remove(fileList_.front(), ignored);
         fileList_.pop_front();

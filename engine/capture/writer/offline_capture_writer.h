@@ -51,7 +51,9 @@ private:
     COfflineCaptureSettings& settings_;
     const std::size_t batchSize_;
 
-    // Copied from the settings at the start of a run.
+    // Copied from the settings at the start of a run, which the window may edit meanwhile.
+    std::filesystem::path folder_;
+    std::string filePrefix_;
     FileLimitKind fileLimitKind_ = FileLimitKind::Bytes;
     std::uint32_t fileLimit_ = 0;
     double minimumFreeBytes_ = 0;
