@@ -114,6 +114,10 @@ void CTamsorixApp::CreateCaptureOnlyMode() {
     connect(&host_, &CWindowEngineHost::CaptureToFileStopRequested, captureOnly_.get(),
             &CCaptureOnlyMode::OnWriterStopRequest);
     CCaptureOnlyDlg* window = &captureOnly_->Window();
+    // A run without an adapter would write nothing; choosing again tells the user what is missing.
+    window->SetStartGuard([window] {
+        return !CFrameDatabase::Instance().GetSources().empty() || OpenChosenAdapters(window, false);
+    });
     connect(window, &CCaptureOnlyDlg::AboutRequested, this,
             [window] { RouteHelpCommand(CommandId::About, window); });
     connect(window, &CCaptureOnlyDlg::SupportRequested, this,

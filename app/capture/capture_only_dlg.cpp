@@ -282,7 +282,7 @@ void CCaptureOnlyDlg::Deactivate() {
 }
 
 void CCaptureOnlyDlg::OnStart() {
-    if (capturing_ || !sheet_->ValidateAndStore()) {
+    if (capturing_ || !sheet_->ValidateAndStore() || (startGuard_ && !startGuard_())) {
         return;
     }
     settings_.Reset();

@@ -36,6 +36,8 @@ public:
     ~CCaptureOnlyDlg() override;
 
     COfflineProperties& Sheet() { return *sheet_; }
+    // Asked before every start; a guard that answers false has told the user why.
+    void SetStartGuard(std::function<bool()> guard) { startGuard_ = std::move(guard); }
     bool IsCapturing() const { return capturing_; }
     QString Title() const { return title_; }
 
@@ -79,6 +81,7 @@ private:
     COfflineCaptureSettings& settings_;
     const bool startedOffline_;
     FreeSpaceProbe probe_;
+    std::function<bool()> startGuard_;
     COfflineProperties* sheet_ = nullptr;
     QTreeWidget* metrics_ = nullptr;
     QLineEdit* maximum_ = nullptr;

@@ -26,7 +26,7 @@ bool OpenChosenAdapters(QWidget* parent, bool showDialog) {
         return false;
     }
     CFrameDatabase::Instance().OpenSources(names);
-    return true;
+    return !CFrameDatabase::Instance().GetSources().empty();
 }
 
 CCaptureOnlyMode::CCaptureOnlyMode(const CaptureOnlyOptions& options, std::uint32_t batchSize,

@@ -16,7 +16,7 @@ namespace tamsor {
 class CCaptureOnlyDlg;
 
 // Opens a source for each chosen adapter. The dialog is shown when asked, or when nothing was chosen yet.
-// False when nothing is chosen.
+// False when nothing is chosen or no chosen adapter opened.
 bool OpenChosenAdapters(QWidget* parent, bool showDialog);
 
 class CCaptureOnlyMode : public QObject {
