@@ -119,11 +119,8 @@ TEST_F(CaptureWriter, FilesLimitedBySizeCloseAfterTheFrameThatReachesTheLimit) {
     settings.fileLimitKind = FileLimitKind::Bytes;
     settings.fileLimit = 1000;
     Capture(30);
-    const std::vector<int> files = FramesPerFile(folder.Path());
-    ASSERT_GE(files.size(), 2u);
-    const fs::path oldest = settings.OldestFile();
-    EXPECT_GE(fs::file_size(oldest), 1000u);
-    EXPECT_LT(fs::file_size(oldest), 1100u);
+    // Records of 82 bytes: the 13th passes the limit and ends the file.
+    EXPECT_THAT(FramesPerFile(folder.Path()), testing::UnorderedElementsAre(13, 13, 4));
 }
 
 TEST_F(CaptureWriter, MakesRoomByDeletingOnlyOlderFilesOfItsOwnRun) {
