@@ -46,7 +46,7 @@ CCaptureOnlyMode::~CCaptureOnlyMode() {
     }
     window_.reset();
     CFrameDatabase::Instance().SetCaptureMode(CaptureMode::Analysis);
-    CFrameDatabase::Instance().SetCaptureToFileSettings(nullptr, 0);
+    CFrameDatabase::Instance().SetCaptureToFileSettings(nullptr, CFrameDatabase::kDefaultBatchSize);
 }
 
 void CCaptureOnlyMode::ApplyOptions(const CaptureOnlyOptions& options) {

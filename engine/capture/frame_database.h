@@ -31,6 +31,8 @@ public:
 
     // Asks CreateStore for a limit that suits the machine.
     static constexpr std::uint32_t kDefaultLimit = 0xFFFFFFFF;
+    // Frames that capture-only mode hands to its writer at a time.
+    static constexpr std::uint32_t kDefaultBatchSize = 1000;
 
     static CFrameDatabase& Instance();
 
@@ -137,7 +139,7 @@ private:
     // Before the chain, which writes by it.
     COfflineCaptureSettings ownCaptureToFileSettings_;
     COfflineCaptureSettings* captureToFileSettings_ = &ownCaptureToFileSettings_;
-    std::uint32_t captureToFileBatchSize_ = 1000;
+    std::uint32_t captureToFileBatchSize_ = kDefaultBatchSize;
     std::unique_ptr<CFrameProcessorBase> chain_;
     CaptureMode mode_ = CaptureMode::Analysis;
     bool capturing_ = false;

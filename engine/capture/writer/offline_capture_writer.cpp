@@ -1,8 +1,10 @@
 #include "engine/capture/writer/offline_capture_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -40,25 +42,60 @@ std::string TimeStamp() {
     return stamp.data();
 }
 
-// FOLDER/PREFIXhhhh_MM-DD-YYYY_HH-MM-SS.tsq under a name that nothing had, created by this open alone, so
-// that no file of another run or another user is ever replaced.
-bool CreateSeriesFile(CNativeCaptureFile& file, const fs::path& folder, const std::string& prefix) {
-    constexpr unsigned kNameCount = 0x10000;
-    const unsigned first = std::random_device()();
-    const std::string stamp = TimeStamp();
-    for (unsigned attempt = 0; attempt < kNameCount; ++attempt) {
-        std::array<char, 8> digits{};
-        std::snprintf(digits.data(), digits.size(), "%04X", (first + attempt) % kNameCount);
-        const fs::path path = (folder / "").concat(prefix).concat(digits.data()).concat(stamp).concat(".tsq");
-        if (file.OpenForWriting(path, CSerialFile::Mode::CreateNew) == FileErrorCode::None) {
-            return true;
-        }
-        std::error_code error;
-        if (file.IsOpen() || !fs::exists(fs::symlink_status(path, error))) {
-            return false;
-        }
+std::string HexDigits(unsigned value) {
+    std::array<char, 8> digits{};
+    std::snprintf(digits.data(), digits.size(), "%04X", value % 0x10000);
+    return digits.data();
+}
+
+// Gives the file the name, unless something already has it.
+bool MoveIntoPlace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    // File systems that cannot rename without replacing can still link exclusively.
+    if ((errno == EINVAL || errno == ENOSYS) && ::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
     }
     return false;
+}
+
+// Creates FOLDER/PREFIXhhhh_MM-DD-YYYY_HH-MM-SS.tsq with its header, or gives an empty path. The file is
+// written under a hidden name first and appears under its own only with a whole header, and never in
+// place of a file that another run or another user has.
+fs::path CreateSeriesFile(CNativeCaptureFile& file, const fs::path& folder, const std::string& prefix) {
+    constexpr unsigned kAttempts = 0x10000;
+    const unsigned first = std::random_device()();
+    fs::path draft;
+    for (unsigned attempt = 0; attempt < kAttempts && !file.IsOpen(); ++attempt) {
+        draft = (folder / ".").concat(prefix).concat(HexDigits(first + attempt)).concat(".part");
+        if (file.OpenForWriting(draft, CSerialFile::Mode::CreateNew) != FileErrorCode::None &&
+            errno != EEXIST) {
+            break;
+        }
+    }
+    if (!file.IsOpen() || !file.Flush()) {
+        file.Close();
+        std::error_code ignored;
+        fs::remove(draft, ignored);
+        return {};
+    }
+    const std::string stamp = TimeStamp();
+    for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
+        const fs::path path =
+            (folder / "").concat(prefix).concat(HexDigits(first + attempt)).concat(stamp).concat(".tsq");
+        if (MoveIntoPlace(draft, path)) {
+            return path;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    file.Close();
+    std::error_code ignored;
+    fs::remove(draft, ignored);
+    return {};
 }
 
 std::uint64_t FreeBytes(const fs::path& folder) {
@@ -236,12 +273,17 @@ void COfflineCaptureWriter::WriteBatch(Batch& batch) {
         WriteFrame(*frame);
         frame.reset();
     }
-    // A batch that reached the disk is never lost to a later failure.
+    // What reached the disk is never lost to a later failure.
+    FlushFile();
+}
+
+// After a failure the file is cut back to what was flushed last, which ends after a whole record.
+void COfflineCaptureWriter::FlushFile() {
     if (file_.IsOpen() && !failed_) {
         if (file_.Flush()) {
             durableSize_ = file_.GetPosition();
         } else {
-            Fail(FileErrorCode::UnableToSave, file_.GetPath());
+            Fail(FileErrorCode::UnableToSave, currentPath_);
         }
     }
 }
@@ -252,7 +294,7 @@ void COfflineCaptureWriter::WriteFrame(const CFrame& frame) {
     }
     const std::uint32_t bytes = file_.WriteAnyFrame(frame);
     if (file_.Failed()) {
-        Fail(FileErrorCode::UnableToSave, file_.GetPath());
+        Fail(FileErrorCode::UnableToSave, currentPath_);
         return;
     }
     settings_.bytesInFile += bytes;
@@ -285,16 +327,12 @@ bool COfflineCaptureWriter::OpenNextFile() {
     }
     MakeRoom();
     durableSize_ = 0;
-    if (!CreateSeriesFile(file_, folder_, filePrefix_)) {
+    const fs::path path = CreateSeriesFile(file_, folder_, filePrefix_);
+    if (path.empty()) {
         Fail(FileErrorCode::UnableToCreate, folder_);
         return false;
     }
-    const fs::path path = file_.GetPath();
-    // The header goes to the disk at once, so that every file of the series can be loaded.
-    if (!file_.Flush()) {
-        Fail(FileErrorCode::UnableToCreate, path);
-        return false;
-    }
+    currentPath_ = path;
     durableSize_ = file_.GetPosition();
     newFile_ = false;
     ++settings_.filesWritten;
@@ -321,7 +359,7 @@ void COfflineCaptureWriter::MakeRoom() {
 
 void COfflineCaptureWriter::CloseFile() {
     if (file_.IsOpen()) {
-        const fs::path path = file_.GetPath();
+        const fs::path path = currentPath_;
         if (!file_.Close() && !failed_) {
             Fail(FileErrorCode::UnableToSave, path);
         }
@@ -335,7 +373,7 @@ void COfflineCaptureWriter::Fail(FileErrorCode code, const fs::path& path) {
         return;
     }
     if (file_.IsOpen()) {
-        const fs::path written = file_.GetPath();
+        const fs::path written = currentPath_;
         file_.Close();
         std::error_code ignored;
         if (durableSize_ == 0) {

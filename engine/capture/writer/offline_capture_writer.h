@@ -41,6 +41,7 @@ private:
     void WatcherThread(const std::stop_token& stop);
     void WriteBatch(Batch& batch);
     void WriteFrame(const CFrame& frame);
+    void FlushFile();
     bool OpenNextFile();
     void MakeRoom();
     bool FileLimitReached() const;
@@ -62,6 +63,8 @@ private:
 
     // Writer thread only.
     CNativeCaptureFile file_;
+    // The file's name in the series; it was written under another until its header was whole.
+    std::filesystem::path currentPath_;
     bool newFile_ = true;
     bool failed_ = false;
     // Where the file ends after the last batch that reached the disk.

@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -22,12 +25,20 @@ using testing::IsEmpty;
 const test::Host kAlice("10.0.0.1", 5060);
 const test::Host kBob("10.0.0.2", 5060);
 
-// Frames of each series file, oldest first; -1 for a file that does not load to its end.
-std::vector<int> FramesPerFile(const fs::path& folder) {
+// The capture files of the folder.
+std::vector<fs::path> CaptureFiles(const fs::path& folder) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        files.push_back(entry.path());
+        if (entry.path().extension() == ".tsq") {
+            files.push_back(entry.path());
+        }
     }
+    return files;
+}
+
+// Frames of each capture file, oldest first; -1 for a file that does not load to its end.
+std::vector<int> FramesPerFile(const fs::path& folder) {
+    std::vector<fs::path> files = CaptureFiles(folder);
     // The names differ in random digits; the order of writing is the order of modification.
     std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
         return fs::last_write_time(a) < fs::last_write_time(b);
@@ -172,6 +183,46 @@ TEST_F(CaptureWriter, AFullDiskStopsTheCaptureAndSpoilsNoFile) {
         ++frames;
     }
     EXPECT_EQ(frames, 100);
+}
+
+TEST_F(CaptureWriter, ARunKilledAtAnyMomentLeavesFilesThatLoad) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Writes until it is killed: files of 3000 frames, in batches larger than the file buffer.
+        settings.fileLimit = 3000;
+        COfflineCaptureWriter writer(queue, statistics, settings, 1000);
+        writer.Start();
+        for (std::uint32_t i = 0;; ++i) {
+            FrameBatch batch;
+            batch.push_back(std::make_unique<CEthFrame>(
+                test::UdpFrame(kAlice, kBob, std::string(100 + i % 900, 'x')), FrameTime{1, i}));
+            queue.InsertBatch(batch);
+        }
+    }
+    // Killed while the third file is being written.
+    for (int i = 0; i < 6000 && CaptureFiles(folder.Path()).size() < 3; ++i) {
+        std::this_thread::sleep_for(1ms);
+    }
+    std::this_thread::sleep_for(3ms);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    // A write cut short by the kill may leave part of a record at the end of the newest file; all
+    // before it loads.
+    std::vector<int> whole;
+    int cutShort = 0;
+    for (const fs::path& path : CaptureFiles(folder.Path())) {
+        CNativeCaptureFile file;
+        ASSERT_EQ(file.OpenForReading(path), FileErrorCode::None) << path;
+        int frames = 0;
+        while (file.ReadNextFrame()) {
+            ++frames;
+        }
+        file.GetErrorText().empty() ? whole.push_back(frames) : void(++cutShort);
+    }
+    EXPECT_LE(cutShort, 1);
+    EXPECT_GE(whole.size() + cutShort, 3u);
+    EXPECT_GE(std::count(whole.begin(), whole.end(), 3000), 2);
 }
 
 }  // namespace
