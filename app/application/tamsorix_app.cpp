@@ -5,20 +5,22 @@
 
 #include "aboutbox/about_library.h"
 #include "app/application/automation.h"
+#include "app/capture/capture_only_dlg.h"
+#include "app/capture/capture_only_mode.h"
+#include "app/commands/help_commands.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/trigger_window.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/tdm/boot_progress_dlg.h"
 #include "app/tdm/tdm_setup_sheet.h"
+#include "app/widgets/help.h"
 #include "app/widgets/help_window.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/wait_cursor.h"
 #include "engine/base/registry_key.h"
-#include "engine/capture/tdm_sources.h"
 #include "engine/layers/port_map.h"
 #include "engine/layers/protocol_extension_manager.h"
-#include "engine/layers/tdm/span_names.h"
 #include "libs/spantap/spantap.h"
 
 namespace tamsor {
@@ -62,6 +64,7 @@ CTamsorixApp::~CTamsorixApp() {
     // Windows, frames and settings all hold on to things that live in the extension libraries.
     SetHelpViewer({});
     Obx_SetHelpHandler({});
+    captureOnly_.reset();
     mainFrame_.reset();
     document_.reset();
     CFrameDatabase::Instance().Shutdown();
@@ -74,11 +77,19 @@ void CTamsorixApp::InitInstance() {
     CPortMap::RegisterExtensionPorts();
     preferences_->callMergeMap.BindExtensionProtocols();
     CPortMap().Load();
+    InitTdmBoards();
+    CreateCaptureOnlyMode();
+    // Started for capture only, the program has no other window.
+    if (commandLine_.captureOnly.offline) {
+        captureOnly_->Enter(true);
+        QMetaObject::invokeMethod(
+            this, [this] { OpenCaptureSources(&captureOnly_->Window(), false); }, Qt::QueuedConnection);
+        return;
+    }
     CreateMainFrame();
     if (!commandLine_.automation) {
         mainFrame_->showMaximized();
     }
-    InitTdmBoards();
     QMetaObject::invokeMethod(this, &CTamsorixApp::OpenCommandLineFiles, Qt::QueuedConnection);
 }
 
@@ -88,11 +99,19 @@ void CTamsorixApp::CreateMainFrame() {
     new CDocumentAutomation(*document_);
 
     connect(mainFrame_.get(), &CMainFrame::Closed, this, &CTamsorixApp::Finished);
-    mainFrame_->Commands().Bind(CommandId::CaptureOnlyMode, [this] {
-        // Switching while the document still counts as capturing would leave it busy for good.
-        document_->StopThen([this] { SetMode(CaptureMode::CaptureToFiles); });
+    CCommandSet& commands = mainFrame_->Commands();
+    commands.Bind(CommandId::CaptureOnlyMode, [this] {
+        if (document_->IsReadyForRequest()) {
+            mainFrame_->hide();
+            captureOnly_->Enter();
+            if (CFrameDatabase::Instance().GetSources().empty()) {
+                OpenCaptureSources(&captureOnly_->Window(), false);
+            }
+        }
     });
-    SetCaptureOnlyWindow(nullptr);
+    commands.Bind(CommandId::SetAdapter, [this] { OpenCaptureSources(mainFrame_.get(), true); });
+    commands.Bind(CommandId::TdmSetup, [this] { OnTdmSetup(); });
+    commands.Bind(CommandId::LinkStatus, [this] { OnShowLinkStatus(); });
     connect(&host_, &CWindowEngineHost::TriggerFired, this, &CTamsorixApp::ShowTrigger);
     connect(&host_, &CWindowEngineHost::StopCaptureRequested, document_.get(), &CTamsorUxDoc::OnStopCapture);
     connect(document_.get(), &CTamsorUxDoc::StatusChanged, this, [this] {
@@ -100,19 +119,42 @@ void CTamsorixApp::CreateMainFrame() {
     });
 }
 
+void CTamsorixApp::CreateCaptureOnlyMode() {
+    captureOnly_ = std::make_unique<CCaptureOnlyMode>(commandLine_.captureOnly,
+                                                      preferences_->hiddenOptions.Values().offlineBufferLen);
+    connect(captureOnly_.get(), &CCaptureOnlyMode::ExitRequested, this, &CTamsorixApp::Finished);
+    connect(captureOnly_.get(), &CCaptureOnlyMode::ModeLeft, this, &CTamsorixApp::LeaveCaptureOnlyMode);
+    connect(&host_, &CWindowEngineHost::CaptureToFileStopRequested, captureOnly_.get(),
+            &CCaptureOnlyMode::OnWriterStopRequest);
+    CCaptureOnlyDlg* window = &captureOnly_->Window();
+    // A run without an adapter would write nothing; choosing again tells the user what is missing.
+    window->SetStartGuard([this, window] {
+        return !CFrameDatabase::Instance().GetSources().empty() || OpenCaptureSources(window, false);
+    });
+    connect(window, &CCaptureOnlyDlg::AboutRequested, this,
+            [window] { RouteHelpCommand(CommandId::About, window); });
+    connect(window, &CCaptureOnlyDlg::SupportRequested, this,
+            [window] { RouteHelpCommand(CommandId::Support, window); });
+}
+
 void CTamsorixApp::InitTdmBoards() {
     // Without boards there is nothing to wait for, so nothing to show.
     std::unique_ptr<CBootProgressDlg> progress;
     tdmBoards_.InitTdmBoards([&](bool working) {
         if (working && tdmBoards_.BoardCount() > 0) {
-            progress = std::make_unique<CBootProgressDlg>(mainFrame_.get());
+            progress = std::make_unique<CBootProgressDlg>();
         } else {
             progress.reset();
         }
     });
-    mainFrame_->Commands().Bind(CommandId::TdmSetup, [this] { OnTdmSetup(); });
-    mainFrame_->Commands().Bind(CommandId::LinkStatus, [this] { OnShowLinkStatus(); });
-    OpenTdmSources();
+}
+
+bool CTamsorixApp::OpenCaptureSources(QWidget* parent, bool showDialog) {
+    const bool opened = OpenChosenAdapters(parent, showDialog, &tdmBoards_);
+    if (mainFrame_) {
+        mainFrame_->OnCaptureSourcesChanged();
+    }
+    return opened;
 }
 
 void CTamsorixApp::OnTdmSetup() {
@@ -135,9 +177,8 @@ void CTamsorixApp::OnTdmSetup() {
     for (const TdmBoardConfig& record : sheet.Records()) {
         tdmBoards_.ApplyTdmBoardSettings(record);
     }
-    // The sources are opened again, with the new settings.
-    CFrameDatabase::Instance().CloseSources();
-    OpenTdmSources();
+    // The sources open again, with the new settings.
+    OpenCaptureSources(mainFrame_.get(), false);
 }
 
 void CTamsorixApp::OnShowLinkStatus() {
@@ -149,21 +190,19 @@ void CTamsorixApp::OnShowLinkStatus() {
     linkStatus_->activateWindow();
 }
 
-// Every configured board captures; a board whose source is open already keeps it.
-void CTamsorixApp::OpenTdmSources() {
-    std::vector<TdmSourceSettings> boards;
-    for (int board = 0; board < tdmBoards_.BoardCount() && board < kMaxTdmBoards; ++board) {
-        if (const auto settings = tdmBoards_.GetSourceSettings(board)) {
-            boards.push_back(*settings);
-        }
+void CTamsorixApp::LeaveCaptureOnlyMode(const QString& firstFile) {
+    if (!mainFrame_) {
+        return;
     }
-    tamsor::OpenTdmSources(CFrameDatabase::Instance(), boards);
-    mainFrame_->OnCaptureSourcesChanged();
+    BringToFront(*mainFrame_);
+    mainFrame_->showMaximized();
+    if (!firstFile.isEmpty()) {
+        mainFrame_->Loader().OnOpenDocument(firstFile, ForeignOpen::Allowed);
+    }
 }
 
 void CTamsorixApp::OpenCommandLineFiles() {
-    // The files are for the main window, which a capture-only start does not show.
-    if (captureOnlyAtStart_) {
+    if (!mainFrame_) {
         return;
     }
     CCaptureLoader& loader = mainFrame_->Loader();
@@ -184,51 +223,25 @@ void CTamsorixApp::OpenCommandLineFiles() {
     }
 }
 
-void CTamsorixApp::SetCaptureOnlyWindow(QWidget* window) {
-    captureOnlyWindow_ = window;
-    if (mainFrame_) {
-        mainFrame_->Commands().SetAvailable(CommandId::CaptureOnlyMode, window != nullptr);
-    }
-    // Started for capture-only, the program opens in that window.
-    if (window && commandLine_.captureOnly.offline && !captureOnlyAtStart_) {
-        captureOnlyAtStart_ = true;
-        SetMode(CaptureMode::CaptureToFiles, true);
-    }
-}
-
-void CTamsorixApp::SetMode(CaptureMode mode, bool atStartUp) {
-    CFrameDatabase& database = CFrameDatabase::Instance();
-    if (mode == CaptureMode::CaptureToFiles && captureOnlyWindow_) {
-        database.SetCaptureMode(CaptureMode::CaptureToFiles);
-        if (!atStartUp || !commandLine_.captureOnly.minimized) {
-            BringToFront(*captureOnlyWindow_);
-        }
-        if (mainFrame_) {
-            mainFrame_->hide();
-        }
-    } else if (mode == CaptureMode::Analysis && mainFrame_) {
-        database.SetCaptureMode(CaptureMode::Analysis);
-        mainFrame_->showMaximized();
-        if (captureOnlyWindow_) {
-            captureOnlyWindow_->hide();
-        }
-    }
-}
-
 void CTamsorixApp::OnRemoteCommand(const RemoteRequest& request) {
-    const bool analysing = CFrameDatabase::Instance().GetCaptureMode() == CaptureMode::Analysis;
-    if (request.kind == RemoteRequest::Kind::PushButton) {
-        if (const auto button = request.Button(); button && !analysing) {
-            emit CaptureOnlyButtonPressed(*button);
+    if (captureOnly_ && captureOnly_->IsActive()) {
+        // A stop has written every frame when the other process gets its reply; a start or an exit
+        // need not keep it waiting for a message box.
+        if (const std::optional<PushButton> button = request.Button(); button == PushButton::Stop) {
+            captureOnly_->OnRemoteButton(*button);
+        } else if (button) {
+            QMetaObject::invokeMethod(
+                captureOnly_.get(), [this, button] { captureOnly_->OnRemoteButton(*button); },
+                Qt::QueuedConnection);
         }
         return;
     }
-    if (request.kind != RemoteRequest::Kind::OpenFile || !mainFrame_ || !analysing) {
+    if (!mainFrame_ || CFrameDatabase::Instance().GetCaptureMode() != CaptureMode::Analysis) {
         return;
     }
-    // The later start found this instance, so the user expects to see it, whether or not it opens a file.
     BringToFront(*mainFrame_);
-    if (const QString path = request.text.trimmed(); !path.isEmpty()) {
+    const QString path = request.text.trimmed();
+    if (request.kind == RemoteRequest::Kind::OpenFile && !path.isEmpty()) {
         // The other process need not wait for a long load, or for the user's answer to a question.
         QMetaObject::invokeMethod(
             this, [this, path] { OpenRemoteFile(path); }, Qt::QueuedConnection);

@@ -11,10 +11,10 @@
 #include "app/application/window_engine_host.h"
 #include "app/tdm/link_status_dlg.h"
 #include "app/tdm/tdm_boards.h"
-#include "engine/capture/frame_database.h"
 
 namespace tamsor {
 
+class CCaptureOnlyMode;
 class CMainFrame;
 class CTamsorUxDoc;
 class CTriggerWindow;
@@ -33,26 +33,21 @@ public:
     // Null in a start that has only the capture-only window.
     CMainFrame* MainFrame() const { return mainFrame_.get(); }
 
-    // Where the capture-only window plugs in. Until it is given, the main window cannot switch to it.
-    void SetCaptureOnlyWindow(QWidget* window);
-    // Makes one of the two windows the program's main window. A capture or a load stops first.
-    void SetMode(CaptureMode mode, bool atStartUp = false);
-
     void OnRemoteCommand(const RemoteRequest& request);
     void SaveAllModified();
 
 signals:
     // The user has ended the program.
     void Finished();
-    // A later start asks the capture-only window to press one of its buttons.
-    void CaptureOnlyButtonPressed(tamsor::PushButton button);
 
 private:
     void CreateMainFrame();
+    void CreateCaptureOnlyMode();
     void InitTdmBoards();
     void OnTdmSetup();
     void OnShowLinkStatus();
-    void OpenTdmSources();
+    bool OpenCaptureSources(QWidget* parent, bool showDialog);
+    void LeaveCaptureOnlyMode(const QString& firstFile);
     void OpenCommandLineFiles();
     void OpenRemoteFile(const QString& path);
     void ShowTrigger(const QString& text);
@@ -64,9 +59,8 @@ private:
     QPointer<CLinkStatusDlg> linkStatus_;
     std::unique_ptr<CTamsorUxDoc> document_;
     std::unique_ptr<CMainFrame> mainFrame_;
+    std::unique_ptr<CCaptureOnlyMode> captureOnly_;
     CTriggerWindow* triggerWindow_ = nullptr;
-    QPointer<QWidget> captureOnlyWindow_;
-    bool captureOnlyAtStart_ = false;
 };
 
 }  // namespace tamsor

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/base/engine_host.h"
 #include "engine/base/user_folders.h"
 #include "engine/capture/pipeline/tsq_frame_processor.h"
 #include "engine/capture/sources/file_load_source.h"
+#include "engine/capture/sources/pcap_source.h"
+#include "engine/capture/writer/offline_capture_writer.h"
 #include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/protocol_extension_manager.h"
 
@@ -48,6 +51,10 @@ CFrameDatabase& CFrameDatabase::Instance() {
 }
 
 CFrameDatabase::CFrameDatabase() {
+    adapterFactory_ = [](CEventQueue& queue, const std::string& name) -> std::unique_ptr<CAdapterSource> {
+        auto source = std::make_unique<CPcapSource>(queue, name);
+        return source->IsOpenedAtConstruction() ? std::move(source) : nullptr;
+    };
     BuildChain();
     CreateStore(kDefaultLimit, kDefaultLimit, kDefaultLimit);
 }
@@ -111,6 +118,31 @@ void CFrameDatabase::CloseSources() {
     sources_.clear();
 }
 
+void CFrameDatabase::OpenSources(std::span<const std::string> adapterNames) {
+    CloseSources();
+    OpenAdapterSources(adapterNames);
+}
+
+void CFrameDatabase::OpenAdapterSources(std::span<const std::string> adapterNames) {
+    for (const std::string& name : adapterNames) {
+        if (FindSource(name)) {
+            continue;
+        }
+        auto source = std::make_unique<CPcapSource>(queue_, name);
+        if (!source->IsOpenedAtConstruction()) {
+            CEngineHost::Current().ShowMessage("Error Opening Adapter - System Device Name: '" + name +
+                                               "'\nReason: " + source->GetErrorText());
+            continue;
+        }
+        AddSource(std::move(source));
+    }
+}
+
+void CFrameDatabase::SetCaptureToFileSettings(COfflineCaptureSettings* settings, std::uint32_t batchSize) {
+    captureToFileSettings_ = settings ? settings : &ownCaptureToFileSettings_;
+    captureToFileBatchSize_ = batchSize;
+}
+
 void CFrameDatabase::StartCapture() {
     capturing_ = true;
     for (const auto& source : sources_) {
@@ -167,7 +199,7 @@ bool CFrameDatabase::CheckBpfFilter(const std::string& bpf) {
             return adapter->SetFilter(bpf, true);
         }
     }
-    return true;
+    return CPcapSource::CompilesForEthernet(bpf);
 }
 
 void CFrameDatabase::SetTrigger(const CFrameTrigger& trigger) {
@@ -252,7 +284,13 @@ void CFrameDatabase::MergeFrames(CaptureFileList files, Pacing pacing) {
 }
 
 void CFrameDatabase::BuildChain() {
-    chain_ = std::make_unique<CTsqFrameProcessor>(queue_, store_, index_, statistics_);
+    chain_.reset();
+    if (mode_ == CaptureMode::CaptureToFiles) {
+        chain_ = std::make_unique<COfflineCaptureWriter>(queue_, statistics_, *captureToFileSettings_,
+                                                         captureToFileBatchSize_);
+    } else {
+        chain_ = std::make_unique<CTsqFrameProcessor>(queue_, store_, index_, statistics_);
+    }
 }
 
 void CFrameDatabase::ResetStatistics() {

@@ -13,6 +13,7 @@
 #include "engine/capture/frame_index.h"
 #include "engine/capture/pipeline/frame_processor_base.h"
 #include "engine/capture/sources/pulled_source.h"
+#include "engine/capture/writer/offline_capture_settings.h"
 #include "engine/layers/layer.h"
 
 namespace tamsor {
@@ -30,6 +31,8 @@ public:
 
     // Asks CreateStore for a limit that suits the machine.
     static constexpr std::uint32_t kDefaultLimit = 0xFFFFFFFF;
+    // Frames that capture-only mode hands to its writer at a time.
+    static constexpr std::uint32_t kDefaultBatchSize = 1000;
 
     static CFrameDatabase& Instance();
 
@@ -63,6 +66,10 @@ public:
     // Null when no open source has that name.
     CFrameSource* FindSource(const std::string& name) const;
     void CloseSources();
+    // Closes every source, then opens one per adapter name. An adapter that does not open is reported
+    // with libpcap's reason and left out; a name given twice opens once.
+    void OpenSources(std::span<const std::string> adapterNames);
+    void OpenAdapterSources(std::span<const std::string> adapterNames);
     // How Retransmit opens an adapter that no open source listens on.
     void SetAdapterSourceFactory(AdapterSourceFactory factory) { adapterFactory_ = std::move(factory); }
 
@@ -71,10 +78,16 @@ public:
     // returns; frames stored before a merge or a re-decode are never lost.
     void StopCapture();
 
+    // The record that capture-only mode writes by; it has to outlive the database's use of it. Without
+    // one the database keeps its own. Takes effect when the mode is next set.
+    void SetCaptureToFileSettings(COfflineCaptureSettings* settings, std::uint32_t batchSize);
+    COfflineCaptureSettings& GetCaptureToFileSettings() { return *captureToFileSettings_; }
+
     CaptureMode GetCaptureMode() const { return mode_; }
     // Refused during a load.
     void SetCaptureMode(CaptureMode mode);
     void SetCaptureFilter(const CFrameFilter& filter, bool restart);
+    // Compiles the text on the first open adapter, or for any Ethernet adapter when none is open.
     bool CheckBpfFilter(const std::string& bpf);
     // Leaves the chain running.
     void SetTrigger(const CFrameTrigger& trigger);
@@ -123,6 +136,10 @@ private:
     CEventQueue queue_;
     std::vector<std::unique_ptr<CFrameSource>> sources_;
     AdapterSourceFactory adapterFactory_;
+    // Before the chain, which writes by it.
+    COfflineCaptureSettings ownCaptureToFileSettings_;
+    COfflineCaptureSettings* captureToFileSettings_ = &ownCaptureToFileSettings_;
+    std::uint32_t captureToFileBatchSize_ = kDefaultBatchSize;
     std::unique_ptr<CFrameProcessorBase> chain_;
     CaptureMode mode_ = CaptureMode::Analysis;
     bool capturing_ = false;

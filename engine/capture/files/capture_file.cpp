@@ -32,8 +32,8 @@ FileErrorCode CNativeCaptureFile::OpenForReading(const std::filesystem::path& pa
     return Open(path, Mode::Read) ? SerializeHeader(Direction::Read) : OpenFailure(path);
 }
 
-FileErrorCode CNativeCaptureFile::OpenForWriting(const std::filesystem::path& path) {
-    return Open(path, Mode::Create) ? SerializeHeader(Direction::Write) : FileErrorCode::UnableToCreate;
+FileErrorCode CNativeCaptureFile::OpenForWriting(const std::filesystem::path& path, Mode mode) {
+    return Open(path, mode) ? SerializeHeader(Direction::Write) : FileErrorCode::UnableToCreate;
 }
 
 FileErrorCode CNativeCaptureFile::SerializeHeader(Direction direction) {

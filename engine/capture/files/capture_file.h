@@ -45,7 +45,7 @@ class CNativeCaptureFile final : public CCaptureFile {
 public:
     // Both open the file and deal with its header.
     FileErrorCode OpenForReading(const std::filesystem::path& path);
-    FileErrorCode OpenForWriting(const std::filesystem::path& path);
+    FileErrorCode OpenForWriting(const std::filesystem::path& path, Mode mode = Mode::Create);
 
     std::uint32_t GetVersion() const override { return version_; }
     SourceNames GetSourceNames() const override { return sourceNames_; }

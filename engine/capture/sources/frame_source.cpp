@@ -1,5 +1,7 @@
 #include "engine/capture/sources/frame_source.h"
 
+#include <cstdio>
+
 #include "engine/capture/pipeline/event_queue.h"
 #include "engine/capture/sources/source_names.h"
 
@@ -9,6 +11,7 @@ namespace {
 constexpr std::size_t kMaxWaitingLiveFrames = 20000;
 // Long enough for the frames of all live sources to be put in the order of their time stamps.
 constexpr std::chrono::milliseconds kLiveFrameDelay{100};
+constexpr std::chrono::seconds kDropReportInterval{1};
 
 }  // namespace
 
@@ -24,6 +27,12 @@ void CFrameSource::RegisterName() {
 void CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame) {
     if (queue_.GetCount() > kMaxWaitingLiveFrames) {
         ++droppedFrames_;
+        // At most a line a second, so that an overload cannot flood the log.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastDropReport_ >= kDropReportInterval) {
+            lastDropReport_ = now;
+            std::fputs("OnPacket queue to big. Packet being tossed!\n", stderr);
+        }
         return;
     }
     frame->SetSourceId(sourceId_);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -41,6 +42,7 @@ private:
     std::string name_;
     std::uint32_t sourceId_;
     std::atomic<std::uint64_t> droppedFrames_ = 0;
+    std::chrono::steady_clock::time_point lastDropReport_{};  // capture thread only
 };
 
 // A source that listens on a network adapter, which can also filter and send.

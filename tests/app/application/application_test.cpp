@@ -4,6 +4,7 @@
 #include <QStatusBar>
 
 #include "app/application/tamsorix_app.h"
+#include "app/capture/adapter_list.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/widgets/qt_conversions.h"
@@ -68,63 +69,34 @@ TEST(Application, ARemoteRequestImportsAForeignFileAndIsRefusedWhileBusy) {
     EXPECT_TRUE(prompts.TakeTexts().empty());
 }
 
-TEST(Application, ButtonsOfTheCaptureOnlyWindowArePressedOnlyInItsMode) {
-    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+TEST(Application, ACaptureOnlyStartOpensOnlyThatWindowAndReadsNoFiles) {
+    ScriptedPrompts prompts;
+    // A remembered adapter choice, so that no adapter dialog waits for the user.
+    SaveAdapterSelection(1);
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-offline", "-multiload", "/tmp/none.tsq"}));
     app.InitInstance();
     Settle();
-    std::vector<PushButton> pressed;
-    QObject::connect(&app, &CTamsorixApp::CaptureOnlyButtonPressed,
-                     [&](PushButton button) { pressed.push_back(button); });
-    const RemoteRequest exit{RemoteRequest::Kind::PushButton, " {1cdb5412-b57e-43b7-b83f-18c0c97e6828} "};
-    app.OnRemoteCommand(exit);
-    EXPECT_TRUE(pressed.empty());
-
-    CFrameDatabase::Instance().SetCaptureMode(CaptureMode::CaptureToFiles);
-    app.OnRemoteCommand(exit);
-    app.OnRemoteCommand({RemoteRequest::Kind::PushButton, "{E5948EC2-3910-4286-B254-45283C73085C}"});
-    app.OnRemoteCommand({RemoteRequest::Kind::PushButton, "pause"});
-    app.OnRemoteCommand({RemoteRequest::Kind::OpenFile, "/tmp/a.tsq"});
-    Settle();
-    EXPECT_THAT(pressed, ElementsAre(PushButton::Exit, PushButton::Start));
-    EXPECT_EQ(app.MainFrame()->Document().GetActivity(), Activity::Idle);
-    CFrameDatabase::Instance().SetCaptureMode(CaptureMode::Analysis);
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::CaptureToFiles);
+    for (const std::string& text : prompts.TakeTexts()) {
+        EXPECT_EQ(text.find("none.tsq"), std::string::npos) << "the missing file is not even looked for";
+    }
 }
 
-TEST(Application, SwitchesToTheCaptureOnlyWindowOnceThereIsOneAndBack) {
+TEST(Application, SwitchesToTheCaptureOnlyWindowAndStopsNothingWhileIdle) {
+    ScriptedPrompts prompts;
+    SaveAdapterSelection(1);
     CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
     app.InitInstance();
     Settle();
     QAction* captureOnly = app.MainFrame()->Commands().Action(CommandId::CaptureOnlyMode);
-    EXPECT_FALSE(captureOnly->isEnabled());
-
-    QWidget window;
-    app.SetCaptureOnlyWindow(&window);
     ASSERT_TRUE(captureOnly->isEnabled());
     captureOnly->trigger();
     Settle();
-    EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(app.MainFrame()->isVisible());
     EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::CaptureToFiles);
     EXPECT_EQ(app.MainFrame()->Document().GetActivity(), Activity::Idle);
-
-    app.SetMode(CaptureMode::Analysis);
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(app.MainFrame()->isVisible());
-    EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::Analysis);
-}
-
-TEST(Application, ACaptureOnlyStartOpensInThatWindowAndReadsNoFiles) {
-    ScriptedPrompts prompts;
-    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-offline", "-multiload", "/tmp/none.tsq"}));
-    app.InitInstance();
-    QWidget window;
-    app.SetCaptureOnlyWindow(&window);
-    Settle();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(app.MainFrame()->isVisible());
-    EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::CaptureToFiles);
-    EXPECT_TRUE(prompts.TakeTexts().empty()) << "the missing file is not even looked for";
-    CFrameDatabase::Instance().SetCaptureMode(CaptureMode::Analysis);
+    CFrameDatabase::Instance().CloseSources();
 }
 
 }  // namespace

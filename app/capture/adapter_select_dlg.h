@@ -1,0 +1,49 @@
+// The modal "Set Adapter" dialog, in which the user chooses the adapters and TDM boards to capture on.
+// Building it already reads the devices and the saved choice, so the shell may take the choice without
+// showing it. Interface thread.
+#pragma once
+
+#include <QDialog>
+#include <chrono>
+
+#include "app/capture/adapter_list.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tamsor {
+
+class CAdapterSelectDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kHelpContext = 5;
+
+    // Without entries the devices are listed now.
+    explicit CAdapterSelectDlg(QWidget* parent = nullptr, std::vector<AdapterEntry> entries = {},
+                               std::uint32_t tdmBoards = 0);
+
+    std::uint32_t GetSelection() const { return selection_; }
+    const std::vector<AdapterEntry>& GetEntries() const { return entries_; }
+    std::vector<std::string> GetSelectedAdapterNames() const {
+        return SelectedAdapterNames(entries_, selection_);
+    }
+    std::vector<std::uint32_t> GetSelectedBoards() const { return SelectedBoards(entries_, selection_); }
+
+    void accept() override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void OnItemChanged(QTreeWidgetItem* item);
+    void OnHelp();
+
+    std::uint32_t selection_ = 0;
+    std::vector<AdapterEntry> entries_;
+    QTreeWidget* list_ = nullptr;
+    bool spreading_ = false;
+    std::chrono::steady_clock::time_point lastHelp_{};
+};
+
+}  // namespace tamsor

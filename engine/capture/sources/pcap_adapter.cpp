@@ -1,0 +1,203 @@
+#include "engine/capture/sources/pcap_adapter.h"
+
+#include <net/if.h>
+#include <pcap/pcap.h>
+
+namespace tamsor {
+namespace {
+
+constexpr char kInvalidDevice[] = "Invalid device ID supplied";
+
+// Owns the list that pcap_findalldevs makes.
+class DeviceList {
+public:
+    explicit DeviceList(std::string& errorText) {
+        char error[PCAP_ERRBUF_SIZE] = {};
+        if (pcap_findalldevs(&first_, error) != 0) {
+            errorText = error;
+            first_ = nullptr;
+        }
+    }
+    ~DeviceList() {
+        if (first_) {
+            pcap_freealldevs(first_);
+        }
+    }
+    DeviceList(const DeviceList&) = delete;
+    DeviceList& operator=(const DeviceList&) = delete;
+
+    const pcap_if_t* First() const { return first_; }
+
+private:
+    pcap_if_t* first_ = nullptr;
+};
+
+}  // namespace
+
+CPcapAdapter::~CPcapAdapter() {
+    Close();
+}
+
+std::size_t CPcapAdapter::EnumAdapters(const std::function<void(const AdapterName&)>& visitor) {
+    const DeviceList devices(errorText_);
+    std::size_t count = 0;
+    for (const pcap_if_t* device = devices.First(); device; device = device->next) {
+        // Only the kernel's network interfaces: libpcap's pseudo-devices ("any", netfilter, D-Bus,
+        // Bluetooth monitors) deliver no Ethernet frames.
+        if (::if_nametoindex(device->name) != 0) {
+            visitor({device->name, device->description ? device->description : ""});
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::vector<std::string> CPcapAdapter::GetAdapterNames() {
+    std::vector<std::string> names;
+    EnumAdapters([&](const AdapterName& adapter) { names.push_back(adapter.systemName); });
+    return names;
+}
+
+bool CPcapAdapter::Open(const std::string& systemName) {
+    Close();
+    char error[PCAP_ERRBUF_SIZE] = {};
+    handle_ = pcap_create(systemName.c_str(), error);
+    if (!handle_) {
+        errorText_ = error;
+        return false;
+    }
+    // Immediate mode hands on every packet as it comes, which the read time-out alone would not.
+    pcap_set_snaplen(handle_, kSnapLength);
+    pcap_set_promisc(handle_, promiscuous_ ? 1 : 0);
+    pcap_set_timeout(handle_, kReadTimeoutMs);
+    pcap_set_buffer_size(handle_, kKernelBufferBytes);
+    pcap_set_immediate_mode(handle_, 1);
+    const int activated = pcap_activate(handle_);
+    if (activated < 0) {
+        errorText_ = pcap_geterr(handle_);
+        if (errorText_.empty()) {
+            errorText_ = pcap_statustostr(activated);
+        }
+        if (activated == PCAP_ERROR_PERM_DENIED) {
+            errorText_ += " (capturing needs the CAP_NET_RAW and CAP_NET_ADMIN capabilities)";
+        }
+        Close();
+        return false;
+    }
+    if (pcap_datalink(handle_) != DLT_EN10MB) {
+        errorText_ = "'" + systemName + "' is not an Ethernet adapter";
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool CPcapAdapter::SelectAdapter(std::size_t index) {
+    const std::vector<std::string> names = GetAdapterNames();
+    if (index >= names.size()) {
+        errorText_ = kInvalidDevice;
+        return false;
+    }
+    return Open(names[index]) && IsOpen();
+}
+
+void CPcapAdapter::Close() {
+    StopCapture();
+    if (handle_) {
+        pcap_close(handle_);
+        handle_ = nullptr;
+    }
+}
+
+bool CPcapAdapter::StartCapture() {
+    StopCapture();
+    if (!handle_) {
+        return false;
+    }
+    ++runningThreads_;
+    stopFlag_ = false;
+    thread_ = std::thread([this] { CaptureThread(); });
+    return true;
+}
+
+void CPcapAdapter::StopCapture() {
+    stopFlag_ = true;
+    if (thread_.joinable()) {
+        // An idle read may wait for ever; breaking the loop wakes it.
+        pcap_breakloop(handle_);
+        thread_.join();
+    }
+}
+
+bool CPcapAdapter::RequestStop() {
+    if (runningThreads_ == 0) {
+        return false;
+    }
+    stopFlag_ = true;
+    pcap_breakloop(handle_);
+    return true;
+}
+
+int CPcapAdapter::SendPacket(std::span<const std::uint8_t> packet) {
+    if (!handle_) {
+        return PCAP_ERROR_NOT_ACTIVATED;
+    }
+    return pcap_sendpacket(handle_, packet.data(), static_cast<int>(packet.size()));
+}
+
+void CPcapAdapter::OnPacket(const pcap_pkthdr& /*header*/, const std::uint8_t* /*data*/) {}
+
+void CPcapAdapter::OnError(const std::string& /*text*/) {}
+
+void CPcapAdapter::CaptureThread() {
+    while (!stopFlag_) {
+        pcap_pkthdr* header = nullptr;
+        const std::uint8_t* data = nullptr;
+        const int result = pcap_next_ex(handle_, &header, &data);
+        if (result == 1) {
+            OnPacket(*header, data);
+        } else if (result == PCAP_ERROR_BREAK) {
+            // A break that was asked for after the previous run ended wakes this one once; only
+            // the stop flag ends the loop.
+            continue;
+        } else if (result < 0) {
+            OnError("Error occured while sniffing");
+            break;
+        }
+    }
+    --runningThreads_;
+    OnThreadEnd();
+}
+
+bool CPcapBpfAdapter::Open(const std::string& systemName) {
+    if (!CPcapAdapter::Open(systemName)) {
+        return false;
+    }
+    char error[PCAP_ERRBUF_SIZE] = {};
+    bpf_u_int32 network = 0;
+    bpf_u_int32 netmask = 0;
+    if (pcap_lookupnet(systemName.c_str(), &network, &netmask, error) == 0) {
+        network_ = network;
+        netmask_ = netmask;
+    }
+    return true;
+}
+
+bool CPcapBpfAdapter::SetFilter(const std::string& bpf, bool checkOnly) {
+    if (!GetHandle()) {
+        return false;
+    }
+    bpf_program program{};
+    if (pcap_compile(GetHandle(), &program, bpf.c_str(), 1, netmask_) != 0) {
+        SetErrorText(pcap_geterr(GetHandle()));
+        return false;
+    }
+    const bool installed = checkOnly || pcap_setfilter(GetHandle(), &program) == 0;
+    if (!installed) {
+        SetErrorText(pcap_geterr(GetHandle()));
+    }
+    pcap_freecode(&program);
+    return installed;
+}
+
+}  // namespace tamsor

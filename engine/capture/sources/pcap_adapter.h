@@ -1,0 +1,90 @@
+// A network adapter seen through libpcap: the list of adapters, opening one, the thread that reads its
+// packets and its BPF filter. Opened and commanded on one thread; OnPacket runs on the capture thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct pcap;
+struct pcap_pkthdr;
+
+namespace tamsor {
+
+struct AdapterName {
+    std::string systemName;
+    std::string description;  // often empty
+};
+
+class CPcapAdapter {
+public:
+    static constexpr int kSnapLength = 1546;
+    static constexpr int kReadTimeoutMs = 100;
+    static constexpr int kKernelBufferBytes = 8 * 1024 * 1024;
+
+    CPcapAdapter() = default;
+    CPcapAdapter(const CPcapAdapter&) = delete;
+    CPcapAdapter& operator=(const CPcapAdapter&) = delete;
+    virtual ~CPcapAdapter();
+
+    // Calls the visitor with every network interface in libpcap's order and gives their number; 0 on
+    // failure, with the reason in the error text.
+    std::size_t EnumAdapters(const std::function<void(const AdapterName&)>& visitor);
+    std::vector<std::string> GetAdapterNames();
+
+    // Only Ethernet adapters are taken: every frame is decoded from its Ethernet header.
+    virtual bool Open(const std::string& systemName);
+    bool SelectAdapter(std::size_t index);
+    void Close();
+    bool IsOpen() const { return handle_ != nullptr; }
+
+    bool StartCapture();
+    // Waits for the capture thread to end.
+    void StopCapture();
+    // Asks the capture thread to end without waiting; false when none runs.
+    bool RequestStop();
+    bool IsCapturing() const { return runningThreads_ > 0; }
+
+    // The result of pcap_sendpacket.
+    int SendPacket(std::span<const std::uint8_t> packet);
+
+    const std::string& GetErrorText() const { return errorText_; }
+
+protected:
+    pcap* GetHandle() const { return handle_; }
+    void SetErrorText(std::string text) { errorText_ = std::move(text); }
+
+    // On the capture thread.
+    virtual void OnPacket(const pcap_pkthdr& header, const std::uint8_t* data);
+    virtual void OnThreadEnd() {}
+    virtual void OnError(const std::string& text);
+
+private:
+    void CaptureThread();
+
+    bool promiscuous_ = true;
+    pcap* handle_ = nullptr;
+    std::string errorText_;
+    std::atomic<int> runningThreads_ = 0;
+    std::atomic<bool> stopFlag_ = false;
+    std::thread thread_;
+};
+
+// An adapter whose packets pass a BPF program first.
+class CPcapBpfAdapter : public CPcapAdapter {
+public:
+    bool Open(const std::string& systemName) override;
+    // False without an open adapter or when the text does not compile, with libpcap's reason in the
+    // error text. A check installs nothing.
+    virtual bool SetFilter(const std::string& bpf, bool checkOnly);
+
+private:
+    std::uint32_t network_ = 0;
+    std::uint32_t netmask_ = 0xFFFFFFFF;
+};
+
+}  // namespace tamsor

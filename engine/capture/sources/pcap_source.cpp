@@ -1,0 +1,91 @@
+#include "engine/capture/sources/pcap_source.h"
+
+#include <pcap/pcap.h>
+
+#include "engine/layers/frame.h"
+
+namespace tamsor {
+
+CPcapSource::CPcapSource(CEventQueue& queue, const std::string& systemName)
+    : CAdapterSource(queue, systemName) {
+    openedAtConstruction_ = OpenAdapter();
+}
+
+CPcapSource::~CPcapSource() {
+    adapter_.Close();
+}
+
+bool CPcapSource::OpenAdapter() {
+    if (open_) {
+        return true;
+    }
+    if (!adapter_.Open(GetName())) {
+        return false;
+    }
+    // A text that no longer compiles leaves the adapter unfiltered; the user was told when it was set.
+    if (bpf_) {
+        adapter_.SetFilter(*bpf_, false);
+    }
+    open_ = true;
+    return true;
+}
+
+bool CPcapSource::Start() {
+    if (!openedAtConstruction_ || !OpenAdapter()) {
+        return false;
+    }
+    return adapter_.StartCapture();
+}
+
+void CPcapSource::Stop() {
+    if (openedAtConstruction_ && open_) {
+        adapter_.Close();
+        open_ = false;
+        OpenAdapter();
+    }
+}
+
+bool CPcapSource::SetFilter(const std::string& bpf, bool checkOnly) {
+    if (!checkOnly) {
+        bpf_ = bpf;
+    }
+    if (open_) {
+        return adapter_.SetFilter(bpf, checkOnly);
+    }
+    return !checkOnly || CompilesForEthernet(bpf);
+}
+
+bool CPcapSource::SendPacket(std::span<const std::uint8_t> packet) {
+    return adapter_.SendPacket(packet) == 0;
+}
+
+bool CPcapSource::CompilesForEthernet(const std::string& bpf, std::string* reason) {
+    pcap_t* dead = pcap_open_dead(DLT_EN10MB, CPcapAdapter::kSnapLength);
+    if (!dead) {
+        return false;
+    }
+    bpf_program program{};
+    const bool compiled = pcap_compile(dead, &program, bpf.c_str(), 1, PCAP_NETMASK_UNKNOWN) == 0;
+    if (compiled) {
+        pcap_freecode(&program);
+    } else if (reason) {
+        *reason = pcap_geterr(dead);
+    }
+    pcap_close(dead);
+    return compiled;
+}
+
+void CPcapSource::CaptureAdapter::OnPacket(const pcap_pkthdr& header, const std::uint8_t* data) {
+    source_.OnPacket(header, data);
+}
+
+void CPcapSource::OnPacket(const pcap_pkthdr& header, const std::uint8_t* data) {
+    if (ignoreReceived_) {
+        return;
+    }
+    const FrameTime time{static_cast<std::uint32_t>(header.ts.tv_sec),
+                         static_cast<std::uint32_t>(header.ts.tv_usec)};
+    DeliverLiveFrame(std::make_unique<CEthFrame>(std::span(data, header.caplen), time));
+}
+
+}  // namespace tamsor

@@ -1,0 +1,57 @@
+// A live source that captures on one network adapter through libpcap. Made, started and stopped on the
+// interface thread; its adapter's capture thread queues the frames.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/capture/sources/frame_source.h"
+#include "engine/capture/sources/pcap_adapter.h"
+
+namespace tamsor {
+
+class CPcapSource final : public CAdapterSource {
+public:
+    // Opens the adapter at once; IsOpenedAtConstruction tells whether that worked.
+    CPcapSource(CEventQueue& queue, const std::string& systemName);
+    ~CPcapSource() override;
+
+    bool IsOpenedAtConstruction() const { return openedAtConstruction_; }
+    const std::string& GetErrorText() const { return adapter_.GetErrorText(); }
+
+    bool Start() override;
+    // Closes the adapter and opens it again, so that it is ready for the next start with its filter.
+    void Stop() override;
+
+    // The text is kept for every later open unless it is only checked.
+    bool SetFilter(const std::string& bpf, bool checkOnly) override;
+    bool SendPacket(std::span<const std::uint8_t> packet) override;
+    void IgnoreReceivedPackets() override { ignoreReceived_ = true; }
+
+    // Whether the text compiles for an Ethernet adapter, without one; libpcap's reason otherwise.
+    static bool CompilesForEthernet(const std::string& bpf, std::string* reason = nullptr);
+
+private:
+    class CaptureAdapter final : public CPcapBpfAdapter {
+    public:
+        explicit CaptureAdapter(CPcapSource& source) : source_(source) {}
+
+    private:
+        void OnPacket(const pcap_pkthdr& header, const std::uint8_t* data) override;
+
+        CPcapSource& source_;
+    };
+
+    bool OpenAdapter();
+    void OnPacket(const pcap_pkthdr& header, const std::uint8_t* data);
+
+    CaptureAdapter adapter_{*this};
+    std::atomic<bool> ignoreReceived_ = false;
+    bool openedAtConstruction_ = false;
+    bool open_ = false;
+    std::optional<std::string> bpf_;
+};
+
+}  // namespace tamsor

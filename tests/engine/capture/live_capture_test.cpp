@@ -1,0 +1,130 @@
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "engine/capture/frame_database.h"
+#include "engine/capture/pipeline/event_queue.h"
+#include "engine/capture/sources/pcap_source.h"
+#include "tests/support/engine/recording_host.h"
+
+namespace tamsor {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr char kLoopback[] = "lo";
+// Ports that nothing else on the machine uses, so that other loopback traffic passes no filter.
+constexpr std::uint16_t kWanted = 45061;
+constexpr std::uint16_t kOther = 45062;
+
+void SendUdp(std::uint16_t port, const std::string& text) {
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(socket, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    ::close(socket);
+}
+
+// The UDP payloads of the queued frames, taken out of the queue.
+std::vector<std::string> TakePayloads(CEventQueue& queue) {
+    std::vector<std::string> payloads;
+    for (const auto& frame : queue.TakeAll()) {
+        const auto data = frame->GetData();
+        // Ethernet, an IPv4 header without options, UDP.
+        if (data.size() > 42) {
+            payloads.emplace_back(data.begin() + 42, data.end());
+        }
+    }
+    return payloads;
+}
+
+class LiveCapture : public testing::Test {
+protected:
+    void SetUp() override {
+        source = std::make_unique<CPcapSource>(queue, kLoopback);
+        if (!source->IsOpenedAtConstruction()) {
+            GTEST_SKIP() << "cannot capture on the loopback adapter: " << source->GetErrorText();
+        }
+    }
+
+    // Sends one datagram to each port and gives what the source queued.
+    std::vector<std::string> Exchange(const std::string& text) {
+        EXPECT_TRUE(source->Start());
+        // The capture thread has to be reading before the packets go.
+        std::this_thread::sleep_for(50ms);
+        SendUdp(kWanted, text + " wanted");
+        SendUdp(kOther, text + " other");
+        for (int i = 0; i < 200 && queue.GetCount() < 2; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        std::this_thread::sleep_for(50ms);
+        source->Stop();
+        return TakePayloads(queue);
+    }
+
+    CEventQueue queue;
+    std::unique_ptr<CPcapSource> source;
+};
+
+TEST_F(LiveCapture, QueuesWhatTheFilterPassesAlsoAfterARestart) {
+    const std::string both =
+        "udp and (port " + std::to_string(kWanted) + " or port " + std::to_string(kOther) + ")";
+    ASSERT_TRUE(source->SetFilter(both, false));
+    EXPECT_THAT(Exchange("first"), ElementsAre("first wanted", "first other"));
+
+    ASSERT_TRUE(source->SetFilter("udp port " + std::to_string(kWanted), false));
+    EXPECT_THAT(Exchange("second"), ElementsAre("second wanted"));
+    // A check installs nothing and is not kept for the next open.
+    EXPECT_TRUE(source->SetFilter("udp port " + std::to_string(kOther), true));
+    EXPECT_THAT(Exchange("third"), ElementsAre("third wanted"));
+}
+
+TEST_F(LiveCapture, RefusesAFilterThatDoesNotCompileWithLibpcapsReason) {
+    EXPECT_FALSE(source->SetFilter("udp prot 5060", true));
+    EXPECT_THAT(source->GetErrorText(), HasSubstr("syntax error"));
+    EXPECT_FALSE(CPcapSource::CompilesForEthernet("udp prot 5060"));
+    EXPECT_TRUE(CPcapSource::CompilesForEthernet("udp port 5060"));
+}
+
+TEST(PcapAdapter, AnIndexPastTheListIsAnInvalidDevice) {
+    CPcapAdapter adapter;
+    const std::size_t count = adapter.GetAdapterNames().size();
+    EXPECT_FALSE(adapter.SelectAdapter(count));
+    EXPECT_EQ(adapter.GetErrorText(), "Invalid device ID supplied");
+}
+
+TEST(PcapAdapter, TakesOnlyEthernetAdapters) {
+    CPcapAdapter adapter;
+    EXPECT_FALSE(adapter.Open("any"));
+    EXPECT_FALSE(adapter.GetErrorText().empty());
+    EXPECT_FALSE(adapter.Open("tamsor-no-such-adapter"));
+}
+
+TEST(AdapterSources, OpensEachNamedAdapterOnceAndReportsThoseThatFail) {
+    test::RecordingHost host;
+    CFrameDatabase database;
+    const std::string names[] = {kLoopback, "tamsor-no-such-adapter", kLoopback};
+    database.OpenSources(names);
+    const std::vector<std::string> messages = host.Take();
+    if (database.GetSources().empty()) {
+        GTEST_SKIP() << "cannot capture on the loopback adapter";
+    }
+    EXPECT_EQ(database.GetSources().size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages[0],
+                HasSubstr("Error Opening Adapter - System Device Name: 'tamsor-no-such-adapter'\nReason: "));
+    EXPECT_FALSE(database.CheckBpfFilter("udp prot 5060"));
+    database.CloseSources();
+}
+
+}  // namespace
+}  // namespace tamsor
