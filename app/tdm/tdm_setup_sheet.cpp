@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -214,6 +215,8 @@ CTDMSetupSheet::CTDMSetupSheet(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::rejected, this, &CTDMSetupSheet::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
             [this] { ShowWindowHelp(*this, kTdmSetupHelpContext); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { ShowWindowHelp(*this, kTdmSetupHelpContext); });
     connect(tabs_, &QTabWidget::currentChanged, this, &CTDMSetupSheet::OnPageChanged);
 }
 
@@ -235,18 +238,26 @@ std::vector<TdmBoardConfig> CTDMSetupSheet::Records() const {
     return records;
 }
 
-// A page that refuses to be left takes the user back to it.
+// The tab bar has switched already when it tells; the page that was left is shown again while it is
+// checked, so that a refusal appears over the page it is about.
 void CTDMSetupSheet::OnPageChanged(int index) {
-    if (reverting_) {
+    if (reverting_ || index == current_) {
         return;
     }
-    if (CTsqTDMSetupPage* left = Page(current_); left && !left->OnKillActive()) {
-        reverting_ = true;
-        tabs_->setCurrentIndex(current_);
-        reverting_ = false;
-        return;
+    if (CTsqTDMSetupPage* left = Page(current_)) {
+        ShowPageQuietly(current_);
+        if (!left->OnKillActive()) {
+            return;
+        }
+        ShowPageQuietly(index);
     }
     current_ = index;
+}
+
+void CTDMSetupSheet::ShowPageQuietly(int index) {
+    reverting_ = true;
+    tabs_->setCurrentIndex(index);
+    reverting_ = false;
 }
 
 void CTDMSetupSheet::accept() {

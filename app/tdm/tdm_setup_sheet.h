@@ -66,6 +66,7 @@ public:
 
 private:
     void OnPageChanged(int index);
+    void ShowPageQuietly(int index);
 
     QTabWidget* tabs_ = nullptr;
     std::vector<CTsqTDMSetupPage*> pages_;
