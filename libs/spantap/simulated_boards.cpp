@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -117,7 +118,12 @@ std::unique_ptr<CSimulatedBoards> CSimulatedBoards::FromText(const std::string& 
         } else if (keyword == "spans") {
             std::string word;
             words >> word;
-            boards.back().spanStates = static_cast<std::uint16_t>(std::stoul(word, nullptr, 0));
+            char* end = nullptr;
+            const unsigned long states = std::strtoul(word.c_str(), &end, 0);
+            if (word.empty() || *end != '\0' || states > 0xFFFF) {
+                problem = "span states are one 16-bit word";
+            }
+            boards.back().spanStates = static_cast<std::uint16_t>(states);
         } else if (keyword == "play") {
             std::string path;
             unsigned span = 0;
