@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <cstring>
 #include <thread>
@@ -131,6 +132,7 @@ TEST_F(TdmBoards, ReadsEachBoardsSettingsAndWritesThemWhole) {
 }
 
 TEST_F(TdmBoards, TakesTheBootServicesResultAndLeavesTheBoardsAlone) {
+    // The service answers only once its own boot of the boards has ended.
     CSimulatedBoards* simulated = Install({SimulatedBoard{}}, 9);
     const std::string path = spantap::BootStatusSocketPath();
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -141,6 +143,7 @@ TEST_F(TdmBoards, TakesTheBootServicesResultAndLeavesTheBoardsAlone) {
     ASSERT_EQ(::listen(listener, 1), 0);
     std::thread service([listener] {
         const int client = ::accept(listener, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::uint8_t word[4] = {7, 0, 0, 0};
         ::send(client, word, sizeof word, MSG_NOSIGNAL);
         ::close(client);
@@ -232,6 +235,43 @@ TEST(TdmSetup, ChecksTheTimeSlotsAndTheLabelsBeforeTakingThePage) {
     TdmBoardConfig unknown;
     unknown.boardType = 0;
     EXPECT_EQ(CTsqTDMSetupPage(unknown).Title().toStdString(), "Board 0 (Unknown Type)");
+}
+
+// Plays the user, and notes which board's page is in front when the sheet refuses to go on.
+class PromptsSeeingThePage : public test::ScriptedPrompts {
+public:
+    Answer AnswerMessage(const Message& message) override {
+        pagesInFront.push_back(tabs ? tabs->currentIndex() : -1);
+        return ScriptedPrompts::AnswerMessage(message);
+    }
+    QTabWidget* tabs = nullptr;
+    std::vector<int> pagesInFront;
+};
+
+TEST(TdmSetup, APageThatCannotBeLeftStaysInFrontWhileItSaysWhy) {
+    PromptsSeeingThePage prompts;
+    TdmBoardConfig t1;
+    t1.boardType = 1;
+    TdmBoardConfig e1;
+    e1.board = 1;
+    e1.boardType = 2;
+    CTDMSetupSheet sheet;
+    auto* first = new CTsqTDMSetupPage(t1);
+    sheet.AddPage(first);
+    sheet.AddPage(new CTsqTDMSetupPage(e1));
+    prompts.tabs = sheet.findChild<QTabWidget*>();
+    ASSERT_NE(prompts.tabs, nullptr);
+    QLineEdit* spanA = first->findChildren<QLineEdit*>().at(0);
+    spanA->setText("24");
+    prompts.tabs->setCurrentIndex(1);
+    EXPECT_EQ(prompts.TakeTexts(),
+              std::vector<std::string>{"Selected Time slots must be in the range 0..23"});
+    EXPECT_EQ(prompts.pagesInFront, std::vector<int>{0}) << "the T1 board's message, over the T1 board";
+    EXPECT_EQ(prompts.tabs->currentIndex(), 0);
+    spanA->setText("23");
+    prompts.tabs->setCurrentIndex(1);
+    EXPECT_EQ(prompts.tabs->currentIndex(), 1);
+    EXPECT_EQ(sheet.Records().at(0).spanAChannels, std::vector<std::uint32_t>{23});
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ TEST_F(Spantap, DescriptionsThatMakeNoSenseAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
         {"spans 0x0101\n", "line 1: no board yet"},
         {"board X1\n", "line 1: a board is T1 or E1"},
+        {"board T1\nspans up\n", "line 2: span states are one 16-bit word"},
+        {"board T1\nspans 0x10000\n", "line 2: span states are one 16-bit word"},
         {"board E1\nblink 3\n", "line 2: unknown statement \"blink\""},
         {"board E1\nplay /no/such/file.pcap\n", "line 2: /no/such/file.pcap"},
     };
