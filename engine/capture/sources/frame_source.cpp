@@ -21,14 +21,15 @@ void CFrameSource::RegisterName() {
     }
 }
 
-void CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame) {
+bool CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame) {
     if (queue_.GetCount() > kMaxWaitingLiveFrames) {
         ++droppedFrames_;
-        return;
+        return false;
     }
     frame->SetSourceId(sourceId_);
     const FrameTime time = frame->GetTime();
     queue_.Insert(std::move(frame), time, kLiveFrameDelay);
+    return true;
 }
 
 }  // namespace tamsor

@@ -33,8 +33,8 @@ protected:
 
     CEventQueue& GetQueue() { return queue_; }
     // For the capture thread of a live source: stamps the frame with the source's id and queues it, or
-    // drops and counts it when too many wait.
-    void DeliverLiveFrame(std::unique_ptr<CFrame> frame);
+    // drops and counts it when too many wait (false).
+    bool DeliverLiveFrame(std::unique_ptr<CFrame> frame);
 
 private:
     CEventQueue& queue_;

@@ -75,9 +75,12 @@ TEST_F(TdmSource, TakesPacketsUntilMoreThanTwentyThousandFramesWait) {
     CTdmSource::OnPacket(0, &packet, &source);
     EXPECT_EQ(queue.GetCount(), 20001u) << "with 20000 waiting a packet still passes";
     EXPECT_EQ(source.GetDroppedFrames(), 0u);
+    testing::internal::CaptureStderr();
+    CTdmSource::OnPacket(0, &packet, &source);
     CTdmSource::OnPacket(0, &packet, &source);
     EXPECT_EQ(queue.GetCount(), 20001u);
-    EXPECT_EQ(source.GetDroppedFrames(), 1u);
+    EXPECT_EQ(source.GetDroppedFrames(), 2u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "TDM packet: queue to big. Packet being tossed!\n");
 }
 
 TEST(SpanNames, StartAsBoardAndLetterAndNameTheFaultOutsideTheTable) {
