@@ -70,6 +70,7 @@ CTamsorixApp::~CTamsorixApp() {
 }
 
 void CTamsorixApp::InitInstance() {
+    spantap::PSTNInitializeWrapper(0);
     // The extensions' own ports come first, so that the user's assignments win.
     CPortMap::RegisterExtensionPorts();
     preferences_->callMergeMap.BindExtensionProtocols();
