@@ -112,6 +112,8 @@ void CTamsorixApp::InitTdmBoards() {
         }
     });
     mainFrame_->Commands().Bind(CommandId::TdmSetup, [this] { OnTdmSetup(); });
+    // There is nothing to set up without boards; the status window says so itself.
+    mainFrame_->Commands().SetAvailable(CommandId::TdmSetup, tdmBoards_.BoardCount() > 0);
     mainFrame_->Commands().Bind(CommandId::LinkStatus, [this] { OnShowLinkStatus(); });
     OpenTdmSources();
 }

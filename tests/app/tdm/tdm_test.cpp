@@ -10,11 +10,14 @@
 #include <cstring>
 #include <thread>
 
+#include "app/application/tamsorix_app.h"
+#include "app/frame/main_frame.h"
 #include "app/tdm/link_status_dlg.h"
 #include "app/tdm/tdm_board_config.h"
 #include "app/tdm/tdm_boards.h"
 #include "app/tdm/tdm_setup_sheet.h"
 #include "engine/base/registry_key.h"
+#include "engine/capture/frame_database.h"
 #include "engine/layers/tdm/span_names.h"
 #include "libs/spantap/boot_status.h"
 #include "libs/spantap/simulated_boards.h"
@@ -154,6 +157,27 @@ TEST_F(TdmBoards, TakesTheBootServicesResultAndLeavesTheBoardsAlone) {
     ::close(listener);
     EXPECT_EQ(boards.BootResult(), 7u);
     EXPECT_EQ(simulated->BootCount(), 0);
+}
+
+TEST_F(TdmBoards, StartUpOpensOneSourceABoardAndOffersTheSetUpOnlyWithBoards) {
+    test::ScriptedPrompts prompts;
+    {
+        spantap::SetBoardDriver(nullptr);
+        CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+        app.InitInstance();
+        EXPECT_FALSE(app.MainFrame()->Commands().Action(CommandId::TdmSetup)->isEnabled());
+        EXPECT_TRUE(app.MainFrame()->Commands().Action(CommandId::LinkStatus)->isEnabled());
+        EXPECT_TRUE(CFrameDatabase::Instance().GetSources().empty());
+    }
+    CSimulatedBoards* simulated = Install({SimulatedBoard{}, SimulatedBoard{}}, 3);
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+    app.InitInstance();
+    EXPECT_EQ(simulated->BootCount(), 1);
+    EXPECT_TRUE(app.MainFrame()->Commands().Action(CommandId::TdmSetup)->isEnabled());
+    EXPECT_NE(CFrameDatabase::Instance().FindSource("TDMBoard0"), nullptr);
+    EXPECT_NE(CFrameDatabase::Instance().FindSource("TDMBoard1"), nullptr);
+    EXPECT_EQ(CFrameDatabase::Instance().GetSources().size(), 2u);
+    CFrameDatabase::Instance().CloseSources();
 }
 
 TEST_F(TdmBoards, SpanReportsChangeTheStatesAndTheLinkStatusWindow) {
