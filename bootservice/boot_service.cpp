@@ -127,8 +127,14 @@ void CBootService::Serve(int listener) {
     }
     const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0) {
-        return;  // the program went away before it was served; the next one is waited for
+        // Out of descriptors or memory the listener stays ready: wait a slice rather than spin.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            ReportOnce("Cannot take a program's request, error %ld\n", errno);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMilliseconds));
+        }
+        return;  // or the program went away before it was served; the next one is waited for
     }
+    lastProblem_.clear();
     const std::uint32_t status = bootStatus_;
     const std::array<std::uint8_t, 4> word = {
         static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(status >> 8),
