@@ -189,8 +189,8 @@ bool CTsqTDMSetupPage::OnKillActive() {
     } else {
         record_.protocol =
             static_cast<std::uint32_t>(isdn_->isChecked() ? TdmProtocol::Isdn : TdmProtocol::Qsig);
-        SetSpanName(record_.board, 0, labelA_->text().toStdString());
-        SetSpanName(record_.board, 1, labelB_->text().toStdString());
+        // Named only with OK: a cancelled sheet leaves the spans as they were.
+        spanLabels_ = {labelA_->text().toStdString(), labelB_->text().toStdString()};
     }
     return true;
 }
@@ -201,6 +201,11 @@ void CTsqTDMSetupPage::OnOK() {
     record_.ss7LineSpeed = static_cast<std::uint32_t>(std::max(0, speed_->currentIndex()));
     spantap::PSTNSetLineType(record_.board, record_.lineType);
     spantap::PSTNSetFrameType(record_.board, record_.frameType);
+    if (spanLabels_) {
+        for (int span = 0; span < kSpansPerBoard; ++span) {
+            SetSpanName(record_.board, span, (*spanLabels_)[static_cast<std::size_t>(span)]);
+        }
+    }
 }
 
 CTDMSetupSheet::CTDMSetupSheet(QWidget* parent) : QDialog(parent) {

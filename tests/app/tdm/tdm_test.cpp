@@ -238,6 +238,8 @@ TEST(TdmSetup, ChecksTheTimeSlotsAndTheLabelsBeforeTakingThePage) {
     EXPECT_EQ(page.Record().spanAChannels, (std::vector<std::uint32_t>{5, 1, 2, 3}));
     EXPECT_EQ(FormatChannelList(page.Record().spanAChannels).toStdString(), "1-3,5");
     EXPECT_EQ(page.Record().spanBChannels.size(), 24u);
+    EXPECT_EQ(GetSpanName(0, 0), "0-Span A") << "until OK, so that Cancel leaves the name";
+    page.OnOK();
     EXPECT_EQ(GetSpanName(0, 0), "East");
     SetSpanName(0, 0, "0-Span A");
 
