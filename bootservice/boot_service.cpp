@@ -58,35 +58,45 @@ void DebugTrace(const char* format, long value) {
 
 CBootService::CBootService(std::string socketPath) : socketPath_(std::move(socketPath)) {}
 
+// The listener is tried again every slice until it opens; the same failure is written only once.
+void CBootService::ReportOnce(const char* format, long value) {
+    std::string problem = std::string(format) + std::to_string(value);
+    if (problem != lastProblem_) {
+        DebugTrace(format, value);
+        lastProblem_ = std::move(problem);
+    }
+}
+
 int CBootService::OpenListener() {
     const std::string folder = std::filesystem::path(socketPath_).parent_path().string();
     if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) {
-        DebugTrace("Cannot make the boot-status folder, error %ld\n", errno);
+        ReportOnce("Cannot make the boot-status folder, error %ld\n", errno);
         return -1;
     }
     if (!IsSafeFolder(folder)) {
-        DebugTrace("The boot-status folder is not the service's own (mode or owner), error %ld\n", EPERM);
+        ReportOnce("The boot-status folder is not the service's own (mode or owner), error %ld\n", EPERM);
         return -1;
     }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (socketPath_.size() >= sizeof(address.sun_path)) {
-        DebugTrace("The boot-status socket's path is too long, error %ld\n", ENAMETOOLONG);
+        ReportOnce("The boot-status socket's path is too long, error %ld\n", ENAMETOOLONG);
         return -1;
     }
     std::memcpy(address.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener < 0) {
-        DebugTrace("Cannot make the boot-status socket, error %ld\n", errno);
+        ReportOnce("Cannot make the boot-status socket, error %ld\n", errno);
         return -1;
     }
     ::unlink(socketPath_.c_str());  // left behind by a service that did not stop cleanly
     if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
         ::chmod(socketPath_.c_str(), kSocketMode) != 0 || ::listen(listener, kBacklog) != 0) {
-        DebugTrace("Cannot listen on the boot-status socket, error %ld\n", errno);
+        ReportOnce("Cannot listen on the boot-status socket, error %ld\n", errno);
         ::close(listener);
         return -1;
     }
+    lastProblem_.clear();
     return listener;
 }
 
@@ -117,8 +127,14 @@ void CBootService::Serve(int listener) {
     }
     const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0) {
-        return;  // the program went away before it was served; the next one is waited for
+        // Out of descriptors or memory the listener stays ready: wait a slice rather than spin.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            ReportOnce("Cannot take a program's request, error %ld\n", errno);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMilliseconds));
+        }
+        return;  // or the program went away before it was served; the next one is waited for
     }
+    lastProblem_.clear();
     const std::uint32_t status = bootStatus_;
     const std::array<std::uint8_t, 4> word = {
         static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(status >> 8),

@@ -28,9 +28,11 @@ public:
 
 private:
     int OpenListener();
+    void ReportOnce(const char* format, long value);
     void Serve(int listener);
 
     std::string socketPath_;
+    std::string lastProblem_;
     std::atomic<bool> running_{true};
     std::atomic<bool> booted_{false};
     std::atomic<std::uint32_t> bootStatus_{0};

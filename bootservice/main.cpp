@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "bootservice/boot_service.h"
@@ -41,7 +42,14 @@ int Serve(bool asService) {
     ::pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     CBootService service(tamsor::spantap::BootStatusSocketPath());
-    std::thread worker([&service] { service.Run(); });
+    std::thread worker;
+    try {
+        worker = std::thread([&service] { service.Run(); });
+    } catch (const std::system_error& error) {
+        // Without its worker the service would only sleep: it stops, with the error, instead.
+        DebugTrace("Cannot start the worker, error %ld\n", error.code().value());
+        return EXIT_FAILURE;
+    }
     int signal = 0;
     ::sigwait(&stopSignals, &signal);
     service.Stop();

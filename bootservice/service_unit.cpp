@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,24 @@ bool Writable(const std::string& folder) {
     return ::access(folder.c_str(), W_OK) == 0;
 }
 
+// systemd reads a quoted word with C escapes and expands "%" specifiers in it.
+std::string QuotedCommand(const std::string& path) {
+    std::string quoted = "\"";
+    for (const char c : path) {
+        if (c == '\\' || c == '"') {
+            quoted += '\\';
+        } else if (c == '%') {
+            quoted += '%';
+        }
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+bool HasControlCharacters(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
 }  // namespace
 
 std::string UnitFolder() {
@@ -36,13 +55,18 @@ std::string UnitFolder() {
 
 std::string UnitText(const std::string& programPath) {
     // The path stands quoted, so blanks in it do not split the command.
-    return std::string("[Unit]\nDescription=") + kDisplayName + "\n\n[Service]\nType=simple\nExecStart=\"" +
-           programPath + "\"\nUser=root\nRestart=no\n\n[Install]\nWantedBy=" + kWantedBy + "\n";
+    return std::string("[Unit]\nDescription=") + kDisplayName +
+           "\n\n[Service]\nType=simple\nExecStart=" + QuotedCommand(programPath) +
+           "\nUser=root\nRestart=no\n\n[Install]\nWantedBy=" + kWantedBy + "\n";
 }
 
 UnitResult InstallService(const std::string& folder, const std::string& programPath) {
     if (!Writable(folder)) {
         return UnitResult::NoRights;
+    }
+    // A line break in the path would start a line of its own in the unit.
+    if (programPath.empty() || HasControlCharacters(programPath)) {
+        return UnitResult::CreateFailed;
     }
     // Written beside the unit and renamed, so a failure never leaves half a unit.
     const fs::path unit = UnitPath(folder);

@@ -19,8 +19,10 @@
 #include "app/widgets/message_box.h"
 #include "app/widgets/wait_cursor.h"
 #include "engine/base/registry_key.h"
+#include "engine/capture/tdm_sources.h"
 #include "engine/layers/port_map.h"
 #include "engine/layers/protocol_extension_manager.h"
+#include "engine/layers/tdm/span_names.h"
 #include "libs/spantap/spantap.h"
 
 namespace tamsor {
@@ -73,6 +75,7 @@ CTamsorixApp::~CTamsorixApp() {
 }
 
 void CTamsorixApp::InitInstance() {
+    spantap::PSTNInitializeWrapper(0);
     // The extensions' own ports come first, so that the user's assignments win.
     CPortMap::RegisterExtensionPorts();
     preferences_->callMergeMap.BindExtensionProtocols();
@@ -90,7 +93,20 @@ void CTamsorixApp::InitInstance() {
     if (!commandLine_.automation) {
         mainFrame_->showMaximized();
     }
+    OpenBoardSources();
     QMetaObject::invokeMethod(this, &CTamsorixApp::OpenCommandLineFiles, Qt::QueuedConnection);
+}
+
+// Every configured board captures from the start; a board whose source is open already keeps it.
+void CTamsorixApp::OpenBoardSources() {
+    std::vector<TdmSourceSettings> boards;
+    for (int board = 0; board < tdmBoards_.BoardCount() && board < kMaxTdmBoards; ++board) {
+        if (const auto settings = tdmBoards_.GetSourceSettings(board)) {
+            boards.push_back(*settings);
+        }
+    }
+    OpenTdmSources(CFrameDatabase::Instance(), boards);
+    mainFrame_->OnCaptureSourcesChanged();
 }
 
 void CTamsorixApp::CreateMainFrame() {
@@ -111,6 +127,8 @@ void CTamsorixApp::CreateMainFrame() {
     });
     commands.Bind(CommandId::SetAdapter, [this] { OpenCaptureSources(mainFrame_.get(), true); });
     commands.Bind(CommandId::TdmSetup, [this] { OnTdmSetup(); });
+    // There is nothing to set up without boards; the status window says so itself.
+    commands.SetAvailable(CommandId::TdmSetup, tdmBoards_.BoardCount() > 0);
     commands.Bind(CommandId::LinkStatus, [this] { OnShowLinkStatus(); });
     connect(&host_, &CWindowEngineHost::TriggerFired, this, &CTamsorixApp::ShowTrigger);
     connect(&host_, &CWindowEngineHost::StopCaptureRequested, document_.get(), &CTamsorUxDoc::OnStopCapture);

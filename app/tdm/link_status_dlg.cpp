@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -70,6 +71,8 @@ CLinkStatusDlg::CLinkStatusDlg(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::hide);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [this] { ShowWindowHelp(*this, kLinkStatusHelpContext); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { ShowWindowHelp(*this, kLinkStatusHelpContext); });
 
     const int boards = spantap::PSTNGetNumBoards();

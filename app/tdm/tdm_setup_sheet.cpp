@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -188,8 +189,8 @@ bool CTsqTDMSetupPage::OnKillActive() {
     } else {
         record_.protocol =
             static_cast<std::uint32_t>(isdn_->isChecked() ? TdmProtocol::Isdn : TdmProtocol::Qsig);
-        SetSpanName(record_.board, 0, labelA_->text().toStdString());
-        SetSpanName(record_.board, 1, labelB_->text().toStdString());
+        // Named only with OK: a cancelled sheet leaves the spans as they were.
+        spanLabels_ = {labelA_->text().toStdString(), labelB_->text().toStdString()};
     }
     return true;
 }
@@ -200,6 +201,11 @@ void CTsqTDMSetupPage::OnOK() {
     record_.ss7LineSpeed = static_cast<std::uint32_t>(std::max(0, speed_->currentIndex()));
     spantap::PSTNSetLineType(record_.board, record_.lineType);
     spantap::PSTNSetFrameType(record_.board, record_.frameType);
+    if (spanLabels_) {
+        for (int span = 0; span < kSpansPerBoard; ++span) {
+            SetSpanName(record_.board, span, (*spanLabels_)[static_cast<std::size_t>(span)]);
+        }
+    }
 }
 
 CTDMSetupSheet::CTDMSetupSheet(QWidget* parent) : QDialog(parent) {
@@ -213,6 +219,8 @@ CTDMSetupSheet::CTDMSetupSheet(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &CTDMSetupSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CTDMSetupSheet::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [this] { ShowWindowHelp(*this, kTdmSetupHelpContext); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { ShowWindowHelp(*this, kTdmSetupHelpContext); });
     connect(tabs_, &QTabWidget::currentChanged, this, &CTDMSetupSheet::OnPageChanged);
 }
@@ -235,18 +243,26 @@ std::vector<TdmBoardConfig> CTDMSetupSheet::Records() const {
     return records;
 }
 
-// A page that refuses to be left takes the user back to it.
+// The tab bar has switched already when it tells; the page that was left is shown again while it is
+// checked, so that a refusal appears over the page it is about.
 void CTDMSetupSheet::OnPageChanged(int index) {
-    if (reverting_) {
+    if (reverting_ || index == current_) {
         return;
     }
-    if (CTsqTDMSetupPage* left = Page(current_); left && !left->OnKillActive()) {
-        reverting_ = true;
-        tabs_->setCurrentIndex(current_);
-        reverting_ = false;
-        return;
+    if (CTsqTDMSetupPage* left = Page(current_)) {
+        ShowPageQuietly(current_);
+        if (!left->OnKillActive()) {
+            return;
+        }
+        ShowPageQuietly(index);
     }
     current_ = index;
+}
+
+void CTDMSetupSheet::ShowPageQuietly(int index) {
+    reverting_ = true;
+    tabs_->setCurrentIndex(index);
+    reverting_ = false;
 }
 
 void CTDMSetupSheet::accept() {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/tdm/tdm_board_config.h"
@@ -28,7 +31,8 @@ public:
 
     // Takes what the page shows into its record; false, after saying why, keeps the user there.
     bool OnKillActive();
-    // Stores the framing, line code and speed and hands the first two to the board.
+    // Stores the framing, line code and speed and hands the first two to the board; names the spans
+    // with the labels the page was last left with.
     void OnOK();
 
 private:
@@ -36,6 +40,7 @@ private:
     bool ReadSlots(const QLineEdit& edit, std::vector<std::uint32_t>& slots);
 
     TdmBoardConfig record_;
+    std::optional<std::array<std::string, 2>> spanLabels_;
     std::uint32_t firstSlot_ = 0;
     std::uint32_t lastSlot_ = 0;
     QRadioButton* ss7_ = nullptr;
@@ -66,6 +71,7 @@ public:
 
 private:
     void OnPageChanged(int index);
+    void ShowPageQuietly(int index);
 
     QTabWidget* tabs_ = nullptr;
     std::vector<CTsqTDMSetupPage*> pages_;

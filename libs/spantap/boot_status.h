@@ -15,8 +15,12 @@ inline constexpr char kBootStatusFolder[] = "/run/boardboot";
 std::string BootStatusFolder();
 std::string BootStatusSocketPath();
 
-// The boot result, or 0 when no service answers within the time-out.
-std::uint32_t ReadBootStatus(std::chrono::milliseconds timeout = std::chrono::milliseconds(1000));
+// A service that is still booting the boards answers when the boot ends; giving up sooner would
+// have the program boot them a second time, while the service does.
+inline constexpr std::chrono::milliseconds kBootStatusWait{120'000};
+
+// The boot result, or 0 when no service listens, or none answers within the time-out.
+std::uint32_t ReadBootStatus(std::chrono::milliseconds timeout = kBootStatusWait);
 std::uint32_t ReadBootStatus(const std::string& socketPath, std::chrono::milliseconds timeout);
 
 }  // namespace tamsor::spantap

@@ -4,7 +4,11 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <sstream>
 
 namespace tamsor::spantap {
@@ -24,6 +28,70 @@ std::uint64_t MonotonicNanoseconds() {
     return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
+// Q.931 backhauled over TCP: each message behind a 12-byte header whose last two bytes give the
+// message's length, big-endian. Played as the D channel would carry it, in LAPD I frames.
+constexpr std::uint16_t kBackhaulPort = 2428;
+constexpr std::size_t kBackhaulHeaderSize = 12;
+constexpr int kLinkTypeEthernet = 1;
+constexpr int kLinkTypesRawIp[] = {12, 14, 101, 228};
+
+class CBackhaulToLapd {
+public:
+    // The payload of one segment; span 0 for what is sent to the port, 1 for what comes from it.
+    void Add(std::span<const std::uint8_t> payload, std::uint16_t span,
+             std::vector<SimulatedPacket>& packets) {
+        std::vector<std::uint8_t>& pending = pending_[span];
+        pending.insert(pending.end(), payload.begin(), payload.end());
+        std::size_t at = 0;
+        while (pending.size() - at >= kBackhaulHeaderSize) {
+            const std::size_t length = static_cast<std::size_t>(pending[at + 10]) << 8 | pending[at + 11];
+            if (pending.size() - at - kBackhaulHeaderSize < length) {
+                break;
+            }
+            const auto message = pending.begin() + static_cast<std::ptrdiff_t>(at + kBackhaulHeaderSize);
+            // SAPI 0 with the command bit of the side that sends, TEI 0, then N(S) and N(R).
+            SimulatedPacket packet{{static_cast<std::uint8_t>(span == 0 ? 0x00 : 0x02), 0x01,
+                                    static_cast<std::uint8_t>(sent_[span] << 1),
+                                    static_cast<std::uint8_t>(sent_[1 - span] << 1)},
+                                   span};
+            packet.bytes.insert(packet.bytes.end(), message, message + static_cast<std::ptrdiff_t>(length));
+            packets.push_back(std::move(packet));
+            sent_[span] = (sent_[span] + 1) & 0x7F;
+            at += kBackhaulHeaderSize + length;
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+
+private:
+    std::array<std::vector<std::uint8_t>, 2> pending_;
+    std::array<std::uint8_t, 2> sent_{};
+};
+
+// The TCP payload of an IPv4 packet to or from the backhaul port, and its direction.
+bool BackhaulPayload(std::span<const std::uint8_t> ip, std::span<const std::uint8_t>& payload,
+                     std::uint16_t& span) {
+    constexpr std::uint8_t kTcp = 6;
+    if (ip.size() < 20 || ip[0] >> 4 != 4 || ip[9] != kTcp) {
+        return false;
+    }
+    const std::size_t ipHeader = static_cast<std::size_t>(ip[0] & 0x0F) * 4;
+    const std::size_t total = std::min<std::size_t>(ip.size(), static_cast<std::size_t>(ip[2]) << 8 | ip[3]);
+    if (ipHeader < 20 || total < ipHeader + 20) {
+        return false;
+    }
+    const std::span<const std::uint8_t> tcp = ip.subspan(ipHeader, total - ipHeader);
+    const std::size_t tcpHeader = static_cast<std::size_t>(tcp[12] >> 4) * 4;
+    const auto source = static_cast<std::uint16_t>(tcp[0] << 8 | tcp[1]);
+    const auto destination = static_cast<std::uint16_t>(tcp[2] << 8 | tcp[3]);
+    if (tcpHeader < 20 || tcpHeader > tcp.size() ||
+        (source != kBackhaulPort && destination != kBackhaulPort)) {
+        return false;
+    }
+    payload = tcp.subspan(tcpHeader);
+    span = destination == kBackhaulPort ? 0 : 1;
+    return true;
+}
+
 bool ReadCapture(const std::string& path, std::uint16_t span, std::vector<SimulatedPacket>& packets,
                  std::string& error) {
     char message[PCAP_ERRBUF_SIZE] = {};
@@ -33,9 +101,24 @@ bool ReadCapture(const std::string& path, std::uint16_t span, std::vector<Simula
         return false;
     }
     const int linkType = ::pcap_datalink(capture);
+    const bool rawIp = std::find(std::begin(kLinkTypesRawIp), std::end(kLinkTypesRawIp), linkType) !=
+                       std::end(kLinkTypesRawIp);
+    CBackhaulToLapd backhaul;
     pcap_pkthdr* header = nullptr;
     const u_char* data = nullptr;
     while (::pcap_next_ex(capture, &header, &data) == 1) {
+        const std::span<const std::uint8_t> frame(data, header->caplen);
+        if (rawIp || linkType == kLinkTypeEthernet) {
+            constexpr std::size_t kEthernetHeader = 14;
+            const bool ipv4 =
+                rawIp || (frame.size() > kEthernetHeader && frame[12] == 0x08 && frame[13] == 0x00);
+            std::span<const std::uint8_t> payload;
+            std::uint16_t direction = 0;
+            if (ipv4 && BackhaulPayload(rawIp ? frame : frame.subspan(kEthernetHeader), payload, direction)) {
+                backhaul.Add(payload, direction, packets);
+            }
+            continue;
+        }
         std::size_t begin = 0;
         std::size_t end = header->caplen;
         SimulatedPacket packet{{}, span};
@@ -117,7 +200,12 @@ std::unique_ptr<CSimulatedBoards> CSimulatedBoards::FromText(const std::string& 
         } else if (keyword == "spans") {
             std::string word;
             words >> word;
-            boards.back().spanStates = static_cast<std::uint16_t>(std::stoul(word, nullptr, 0));
+            char* end = nullptr;
+            const unsigned long states = std::strtoul(word.c_str(), &end, 0);
+            if (word.empty() || *end != '\0' || states > 0xFFFF) {
+                problem = "span states are one 16-bit word";
+            }
+            boards.back().spanStates = static_cast<std::uint16_t>(states);
         } else if (keyword == "play") {
             std::string path;
             unsigned span = 0;

@@ -44,7 +44,10 @@ public:
     //   boot-time MS           how long booting takes
     //   board T1|E1 [CHANNELS] adds a board; the statements below apply to the last one
     //   spans WORD             its span states, span A in the upper byte (hex with 0x)
-    //   play FILE [SPAN]       plays the frames of a pcap or pcapng capture on that span
+    //   play FILE [SPAN]       plays the frames of a pcap or pcapng capture on that span: MTP2 and
+    //                          LAPD as they stand (LAPD on the span of its direction); from an IP
+    //                          capture, the Q.931 backhauled on TCP port 2428, in LAPD I frames,
+    //                          span A for what goes to the port and span B for what comes from it
     //   interval US            time between played frames
     // Null when the file cannot be read or a line makes no sense.
     static std::unique_ptr<CSimulatedBoards> FromFile(const std::string& path, std::string* error = nullptr);

@@ -1,7 +1,9 @@
 #include "libs/spantap/spantap.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "libs/spantap/simulated_boards.h"
@@ -19,7 +21,12 @@ CBoardDriver* Driver() {
     if (!driverChosen) {
         driverChosen = true;
         if (const char* configuration = std::getenv("TAMSOR_SIMULATED_BOARDS")) {
-            driver = CSimulatedBoards::FromFile(configuration);
+            std::string error;
+            driver = CSimulatedBoards::FromFile(configuration, &error);
+            if (!driver) {
+                // Whoever asked for simulated boards must learn why there are none.
+                std::fprintf(stderr, "TAMSOR_SIMULATED_BOARDS: %s\n", error.c_str());
+            }
         }
     }
     return driver.get();

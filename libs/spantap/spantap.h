@@ -42,7 +42,7 @@ struct CaptureParameters {
 };
 
 // Span states that mean something to the program; any other value reads as none of them.
-enum SpanState : std::uint8_t { kSpanUp = 1, kSpanDownLocally = 2, kSpanDownRemotely = 4, kSpanNoSignal = 8 };
+enum SpanState : std::uint8_t { kSpanUp = 1, kSpanNoSignal = 2, kSpanDownRemotely = 4, kSpanDownLocally = 8 };
 
 void PSTNInitializeWrapper(std::int32_t unused);
 std::int32_t PSTNGetNumBoards();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -58,12 +59,16 @@ TEST_F(BootService, EveryProgramGetsTheBootResultAlsoWhenItAskedDuringTheBoot) {
 TEST_F(BootService, RefusesAFolderThatOthersMayWriteAndKeepsRunning) {
     fs::permissions(run_, fs::perms::all);
     CBootService service(Socket());
+    testing::internal::CaptureStderr();
     std::thread worker([&] { service.Run(); });
-    std::this_thread::sleep_for(milliseconds(100));
+    std::this_thread::sleep_for(milliseconds(1200));
     EXPECT_FALSE(fs::exists(Socket()));
     EXPECT_TRUE(service.IsRunning());
     service.Stop();
     worker.join();
+    const std::string traces = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(traces.begin(), traces.end(), '\n'), 1) << "said once, though tried again:\n"
+                                                                 << traces;
 }
 
 TEST(ServiceUnit, InstallsAndRemovesTheUnitThatStartsWithTheSystem) {
@@ -81,6 +86,12 @@ TEST(ServiceUnit, InstallsAndRemovesTheUnitThatStartsWithTheSystem) {
     EXPECT_EQ(UninstallService(units), UnitResult::NotInstalled);
     EXPECT_STREQ(UnitMessage(UninstallService((folder / "none").string())),
                  "Unable to open the SCM.  Go log in as Admin");
+
+    // Whatever the path holds, it stays one quoted word that names that path.
+    EXPECT_NE(UnitText("/opt/100%/a \"b\"\\c").find("ExecStart=\"/opt/100%%/a \\\"b\\\"\\\\c\"\n"),
+              std::string::npos);
+    EXPECT_EQ(InstallService(units, "/opt/x\nExecStartPre=/bin/evil"), UnitResult::CreateFailed);
+    EXPECT_FALSE(fs::exists(folder / "Boardboot.service"));
 }
 
 // Runs the program with one argument and the given environment on top of this one.

@@ -11,7 +11,6 @@ namespace {
 constexpr std::size_t kMaxWaitingLiveFrames = 20000;
 // Long enough for the frames of all live sources to be put in the order of their time stamps.
 constexpr std::chrono::milliseconds kLiveFrameDelay{100};
-constexpr std::chrono::seconds kDropReportInterval{1};
 
 }  // namespace
 
@@ -24,20 +23,15 @@ void CFrameSource::RegisterName() {
     }
 }
 
-void CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame) {
+bool CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame) {
     if (queue_.GetCount() > kMaxWaitingLiveFrames) {
         ++droppedFrames_;
-        // At most a line a second, so that an overload cannot flood the log.
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastDropReport_ >= kDropReportInterval) {
-            lastDropReport_ = now;
-            std::fputs("OnPacket queue to big. Packet being tossed!\n", stderr);
-        }
-        return;
+        return false;
     }
     frame->SetSourceId(sourceId_);
     const FrameTime time = frame->GetTime();
     queue_.Insert(std::move(frame), time, kLiveFrameDelay);
+    return true;
 }
 
 }  // namespace tamsor

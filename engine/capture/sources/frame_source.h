@@ -34,15 +34,14 @@ protected:
 
     CEventQueue& GetQueue() { return queue_; }
     // For the capture thread of a live source: stamps the frame with the source's id and queues it, or
-    // drops and counts it when too many wait.
-    void DeliverLiveFrame(std::unique_ptr<CFrame> frame);
+    // drops and counts it when too many wait (false).
+    bool DeliverLiveFrame(std::unique_ptr<CFrame> frame);
 
 private:
     CEventQueue& queue_;
     std::string name_;
     std::uint32_t sourceId_;
     std::atomic<std::uint64_t> droppedFrames_ = 0;
-    std::chrono::steady_clock::time_point lastDropReport_{};  // capture thread only
 };
 
 // A source that listens on a network adapter, which can also filter and send.

@@ -2,9 +2,17 @@
 
 #include <pcap/pcap.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "engine/layers/frame.h"
 
 namespace tamsor {
+namespace {
+
+constexpr std::chrono::seconds kDropReportInterval{1};
+
+}  // namespace
 
 CPcapSource::CPcapSource(CEventQueue& queue, const std::string& systemName)
     : CAdapterSource(queue, systemName) {
@@ -85,7 +93,15 @@ void CPcapSource::OnPacket(const pcap_pkthdr& header, const std::uint8_t* data) 
     }
     const FrameTime time{static_cast<std::uint32_t>(header.ts.tv_sec),
                          static_cast<std::uint32_t>(header.ts.tv_usec)};
-    DeliverLiveFrame(std::make_unique<CEthFrame>(std::span(data, header.caplen), time));
+    if (DeliverLiveFrame(std::make_unique<CEthFrame>(std::span(data, header.caplen), time))) {
+        return;
+    }
+    // At most a line a second, so that an overload cannot flood the log.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDropReport_ >= kDropReportInterval) {
+        lastDropReport_ = now;
+        std::fputs("OnPacket queue to big. Packet being tossed!\n", stderr);
+    }
 }
 
 }  // namespace tamsor

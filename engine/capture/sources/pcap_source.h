@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,7 @@ private:
     bool openedAtConstruction_ = false;
     bool open_ = false;
     std::optional<std::string> bpf_;
+    std::chrono::steady_clock::time_point lastDropReport_{};  // capture thread only
 };
 
 }  // namespace tamsor

@@ -1,6 +1,7 @@
 #include "engine/capture/sources/tdm_source.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <span>
 
@@ -47,9 +48,14 @@ void CTdmSource::OnPacket(std::uint32_t /*unused*/, const spantap::BoardPacket* 
     auto& source = *static_cast<CTdmSource*>(context);
     const std::size_t length = std::min<std::size_t>(packet->length, packet->data.size());
     const std::uint32_t channelWord = static_cast<std::uint32_t>(packet->board) << 16 | packet->span;
-    source.DeliverLiveFrame(std::make_unique<CTdmFrame>(
+    const bool queued = source.DeliverLiveFrame(std::make_unique<CTdmFrame>(
         std::span(packet->data.data(), length), CTdmFrame::TimeFromCounter(packet->counter), channelWord,
         static_cast<TdmLinkSubtype>(source.settings_.protocol)));
+    // Said once for each run of lost packets, not for every one of thousands a second.
+    if (!queued && !source.tossing_) {
+        std::fputs("TDM packet: queue to big. Packet being tossed!\n", stderr);
+    }
+    source.tossing_ = !queued;
 }
 
 }  // namespace tamsor

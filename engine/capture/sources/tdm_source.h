@@ -43,6 +43,8 @@ public:
 private:
     TdmSourceSettings settings_;
     bool started_ = false;
+    // Only the board library's thread touches it.
+    bool tossing_ = false;
 };
 
 }  // namespace tamsor

@@ -5,15 +5,19 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <cstring>
 #include <thread>
 
+#include "app/application/tamsorix_app.h"
+#include "app/frame/main_frame.h"
 #include "app/tdm/link_status_dlg.h"
 #include "app/tdm/tdm_board_config.h"
 #include "app/tdm/tdm_boards.h"
 #include "app/tdm/tdm_setup_sheet.h"
 #include "engine/base/registry_key.h"
+#include "engine/capture/frame_database.h"
 #include "engine/layers/tdm/span_names.h"
 #include "libs/spantap/boot_status.h"
 #include "libs/spantap/simulated_boards.h"
@@ -131,6 +135,7 @@ TEST_F(TdmBoards, ReadsEachBoardsSettingsAndWritesThemWhole) {
 }
 
 TEST_F(TdmBoards, TakesTheBootServicesResultAndLeavesTheBoardsAlone) {
+    // The service answers only once its own boot of the boards has ended.
     CSimulatedBoards* simulated = Install({SimulatedBoard{}}, 9);
     const std::string path = spantap::BootStatusSocketPath();
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -141,6 +146,7 @@ TEST_F(TdmBoards, TakesTheBootServicesResultAndLeavesTheBoardsAlone) {
     ASSERT_EQ(::listen(listener, 1), 0);
     std::thread service([listener] {
         const int client = ::accept(listener, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         const std::uint8_t word[4] = {7, 0, 0, 0};
         ::send(client, word, sizeof word, MSG_NOSIGNAL);
         ::close(client);
@@ -151,6 +157,27 @@ TEST_F(TdmBoards, TakesTheBootServicesResultAndLeavesTheBoardsAlone) {
     ::close(listener);
     EXPECT_EQ(boards.BootResult(), 7u);
     EXPECT_EQ(simulated->BootCount(), 0);
+}
+
+TEST_F(TdmBoards, StartUpOpensOneSourceABoardAndOffersTheSetUpOnlyWithBoards) {
+    test::ScriptedPrompts prompts;
+    {
+        spantap::SetBoardDriver(nullptr);
+        CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+        app.InitInstance();
+        EXPECT_FALSE(app.MainFrame()->Commands().Action(CommandId::TdmSetup)->isEnabled());
+        EXPECT_TRUE(app.MainFrame()->Commands().Action(CommandId::LinkStatus)->isEnabled());
+        EXPECT_TRUE(CFrameDatabase::Instance().GetSources().empty());
+    }
+    CSimulatedBoards* simulated = Install({SimulatedBoard{}, SimulatedBoard{}}, 3);
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+    app.InitInstance();
+    EXPECT_EQ(simulated->BootCount(), 1);
+    EXPECT_TRUE(app.MainFrame()->Commands().Action(CommandId::TdmSetup)->isEnabled());
+    EXPECT_NE(CFrameDatabase::Instance().FindSource("TDMBoard0"), nullptr);
+    EXPECT_NE(CFrameDatabase::Instance().FindSource("TDMBoard1"), nullptr);
+    EXPECT_EQ(CFrameDatabase::Instance().GetSources().size(), 2u);
+    CFrameDatabase::Instance().CloseSources();
 }
 
 TEST_F(TdmBoards, SpanReportsChangeTheStatesAndTheLinkStatusWindow) {
@@ -211,6 +238,8 @@ TEST(TdmSetup, ChecksTheTimeSlotsAndTheLabelsBeforeTakingThePage) {
     EXPECT_EQ(page.Record().spanAChannels, (std::vector<std::uint32_t>{5, 1, 2, 3}));
     EXPECT_EQ(FormatChannelList(page.Record().spanAChannels).toStdString(), "1-3,5");
     EXPECT_EQ(page.Record().spanBChannels.size(), 24u);
+    EXPECT_EQ(GetSpanName(0, 0), "0-Span A") << "until OK, so that Cancel leaves the name";
+    page.OnOK();
     EXPECT_EQ(GetSpanName(0, 0), "East");
     SetSpanName(0, 0, "0-Span A");
 
@@ -232,6 +261,43 @@ TEST(TdmSetup, ChecksTheTimeSlotsAndTheLabelsBeforeTakingThePage) {
     TdmBoardConfig unknown;
     unknown.boardType = 0;
     EXPECT_EQ(CTsqTDMSetupPage(unknown).Title().toStdString(), "Board 0 (Unknown Type)");
+}
+
+// Plays the user, and notes which board's page is in front when the sheet refuses to go on.
+class PromptsSeeingThePage : public test::ScriptedPrompts {
+public:
+    Answer AnswerMessage(const Message& message) override {
+        pagesInFront.push_back(tabs ? tabs->currentIndex() : -1);
+        return ScriptedPrompts::AnswerMessage(message);
+    }
+    QTabWidget* tabs = nullptr;
+    std::vector<int> pagesInFront;
+};
+
+TEST(TdmSetup, APageThatCannotBeLeftStaysInFrontWhileItSaysWhy) {
+    PromptsSeeingThePage prompts;
+    TdmBoardConfig t1;
+    t1.boardType = 1;
+    TdmBoardConfig e1;
+    e1.board = 1;
+    e1.boardType = 2;
+    CTDMSetupSheet sheet;
+    auto* first = new CTsqTDMSetupPage(t1);
+    sheet.AddPage(first);
+    sheet.AddPage(new CTsqTDMSetupPage(e1));
+    prompts.tabs = sheet.findChild<QTabWidget*>();
+    ASSERT_NE(prompts.tabs, nullptr);
+    QLineEdit* spanA = first->findChildren<QLineEdit*>().at(0);
+    spanA->setText("24");
+    prompts.tabs->setCurrentIndex(1);
+    EXPECT_EQ(prompts.TakeTexts(),
+              std::vector<std::string>{"Selected Time slots must be in the range 0..23"});
+    EXPECT_EQ(prompts.pagesInFront, std::vector<int>{0}) << "the T1 board's message, over the T1 board";
+    EXPECT_EQ(prompts.tabs->currentIndex(), 0);
+    spanA->setText("23");
+    prompts.tabs->setCurrentIndex(1);
+    EXPECT_EQ(prompts.tabs->currentIndex(), 1);
+    EXPECT_EQ(sheet.Records().at(0).spanAChannels, std::vector<std::uint32_t>{23});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/capture/pipeline/event_queue.h"
 #include "engine/capture/tdm_sources.h"
 #include "engine/layers/frame.h"
+#include "engine/layers/tdm/span_names.h"
 #include "libs/spantap/simulated_boards.h"
 
 namespace tamsor {
@@ -61,6 +62,45 @@ TEST_F(TdmSource, ABoardChosenTwiceOpensOneSource) {
     EXPECT_NE(database.FindSource("TDMBoard3"), nullptr);
     EXPECT_NE(database.FindSource("TDMBoard0"), nullptr);
     database.CloseSources();
+}
+
+TEST_F(TdmSource, TakesPacketsUntilMoreThanTwentyThousandFramesWait) {
+    CEventQueue queue;
+    CTdmSource source(queue, {.board = 0});
+    for (int n = 0; n < 20000; ++n) {
+        queue.Insert(std::make_unique<CTdmFrame>(), FrameTime{}, 0ms);
+    }
+    spantap::BoardPacket packet;
+    packet.length = 3;
+    CTdmSource::OnPacket(0, &packet, &source);
+    EXPECT_EQ(queue.GetCount(), 20001u) << "with 20000 waiting a packet still passes";
+    EXPECT_EQ(source.GetDroppedFrames(), 0u);
+    testing::internal::CaptureStderr();
+    CTdmSource::OnPacket(0, &packet, &source);
+    CTdmSource::OnPacket(0, &packet, &source);
+    EXPECT_EQ(queue.GetCount(), 20001u);
+    EXPECT_EQ(source.GetDroppedFrames(), 2u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "TDM packet: queue to big. Packet being tossed!\n");
+}
+
+TEST(SpanNames, StartAsBoardAndLetterAndNameTheFaultOutsideTheTable) {
+    const std::tuple<int, int, const char*> cases[] = {
+        {3, 1, "3-Span B"},
+        {0, 0, "0-Span A"},
+        {7, 1, "7-Span B"},
+        {8, 0, "Invalid ISDN Board or Span Id in Frame"},
+        {0, 2, "Invalid ISDN Board or Span Id in Frame"},
+        {-1, 0, "Invalid ISDN Board or Span Id in Frame"},
+    };
+    for (const auto& [board, span, name] : cases) {
+        EXPECT_EQ(GetSpanName(board, span), name) << board << "/" << span;
+    }
+    SetSpanName(8, 0, "ignored");
+    SetSpanName(2, -1, "ignored");
+    EXPECT_EQ(GetSpanName(8, 0), "Invalid ISDN Board or Span Id in Frame");
+    SetSpanName(2, 1, "PBX");
+    EXPECT_EQ(GetSpanName(2, 1), "PBX");
+    SetSpanName(2, 1, "2-Span B");
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ TEST_F(Spantap, DescriptionsThatMakeNoSenseAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
         {"spans 0x0101\n", "line 1: no board yet"},
         {"board X1\n", "line 1: a board is T1 or E1"},
+        {"board T1\nspans up\n", "line 2: span states are one 16-bit word"},
+        {"board T1\nspans 0x10000\n", "line 2: span states are one 16-bit word"},
         {"board E1\nblink 3\n", "line 2: unknown statement \"blink\""},
         {"board E1\nplay /no/such/file.pcap\n", "line 2: /no/such/file.pcap"},
     };
@@ -176,6 +178,43 @@ TEST_F(Spantap, PlaysRecordedMtp2AndLapdWithoutTheirCaptureFraming) {
     ASSERT_FALSE(lapdReceived.packets.empty());
     // LAPD's address field ends in its second octet, whose low bit is set.
     EXPECT_EQ(lapdReceived.packets.front().data[1] & 0x01, 1);
+}
+
+TEST_F(Spantap, PlaysBackhauledQ931AsLapdIFramesOnTheSpanOfItsDirection) {
+    const auto backhaul = test::RealCapture("tdm/mgcp_isdn_pri_call.pcapng");
+    if (backhaul.empty()) {
+        GTEST_SKIP() << "TAMSOR_CAPTURES names no folder of captures";
+    }
+    std::string error;
+    auto boards =
+        CSimulatedBoards::FromText("board T1\ninterval 0\nplay " + backhaul.string() + "\n", &error);
+    ASSERT_TRUE(boards) << error;
+    SetBoardDriver(std::move(boards));
+    Received received;
+    const CaptureParameters parameters{.board = 0, .callback = &OnPacket, .context = &received};
+    ASSERT_EQ(PSTNStartCapture(&parameters), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PSTNStopCapture(0);
+    const std::lock_guard guard(received.lock);
+    // SETUP, CALL PROCEEDING, ALERTING, CONNECT, CONNECT ACKNOWLEDGE, DISCONNECT, RELEASE, RELEASE COMPLETE.
+    const std::pair<std::uint8_t, std::uint16_t> expected[] = {{0x05, 0}, {0x02, 1}, {0x01, 1}, {0x07, 1},
+                                                               {0x0F, 0}, {0x45, 0}, {0x4D, 1}, {0x5A, 0}};
+    ASSERT_EQ(received.packets.size(), std::size(expected));
+    std::uint8_t sent[2] = {};
+    for (std::size_t n = 0; n < std::size(expected); ++n) {
+        const BoardPacket& packet = received.packets[n];
+        const auto [type, span] = expected[n];
+        EXPECT_EQ(packet.span, span) << n;
+        // Address (SAPI 0, command bit of the sender, TEI 0), N(S), N(R), then the message whole.
+        const std::uint8_t lapd[] = {
+            static_cast<std::uint8_t>(span ? 0x02 : 0x00),  0x01, static_cast<std::uint8_t>(sent[span] << 1),
+            static_cast<std::uint8_t>(sent[1 - span] << 1), 0x08, 0x02};
+        EXPECT_TRUE(std::equal(std::begin(lapd), std::end(lapd), packet.data.begin())) << n;
+        EXPECT_EQ(packet.data[8], type) << n;
+        ++sent[span];
+    }
+    EXPECT_EQ(received.packets[0].length, 4u + 34u)
+        << "the header's length, big-endian, and LAPD's four bytes";
 }
 
 }  // namespace
