@@ -5,6 +5,7 @@
 #include "libs/decode/h323/ras.h"
 #include "libs/decode/h323/tpkt.h"
 #include "libs/decode/network/ethernet.h"
+#include "libs/decode/mgcp/mgcp.h"
 #include "libs/decode/network/ip.h"
 #include "libs/decode/rtp/rtcp.h"
 #include "libs/decode/rtp/rtp.h"
@@ -22,6 +23,7 @@ constexpr ApplicationProtocol kApplicationProtocols[] = {
     {PortProtocolId::H225Ras, "H.225-RAS", ParseRas},
     {PortProtocolId::H245, "H.245", ParseH245, FrameTpkt},
     {PortProtocolId::T38, "T.38", ParseT38, FrameT38, MayBeUdptl},
+    {PortProtocolId::Mgcp, "MGCP", ParseMgcp},
 };
 
 constexpr LinkType kLinkTypes[] = {
