@@ -4,6 +4,7 @@
 #include "engine/layers/layer.h"
 #include "engine/layers/media/rtcp_layer.h"
 #include "engine/layers/media/rtp_layer.h"
+#include "engine/layers/mgcp/mgcp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
 
 namespace tamsor {
@@ -20,6 +21,7 @@ Handle<CLayer> Make() {
 constexpr LayerMaker kLayerClasses[] = {
     Make<CLayer>,    Make<CEthLayer>,  Make<CIpLayer>,  Make<CUdpLayer>,    Make<CTcpLayer>,
     Make<CRtpLayer>, Make<CRtcpLayer>, Make<CSipLayer>, Make<CSipTcpLayer>,
+    Make<CMgcpLayer>, Make<CMgcpTcpLayer>,
 };
 
 std::unordered_map<std::uint32_t, LayerMaker> IndexByTypeWord() {

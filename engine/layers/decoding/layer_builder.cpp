@@ -2,6 +2,7 @@
 
 #include "engine/layers/media/rtcp_layer.h"
 #include "engine/layers/media/rtp_layer.h"
+#include "engine/layers/mgcp/mgcp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
 
 namespace tamsor {
@@ -31,6 +32,7 @@ constexpr ProtocolLayer kProtocolLayers[] = {
     {FieldId::Rtp, Build<CRtpLayer>},
     {FieldId::Rtcp, Build<CRtcpLayer>},
     {FieldId::Sip, BuildByTransport<CSipLayer, CSipTcpLayer>},
+    {FieldId::Mgcp, BuildByTransport<CMgcpLayer, CMgcpTcpLayer>},
 };
 
 LayerBuilder FindBuilder(FieldId id) {
