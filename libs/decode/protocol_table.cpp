@@ -4,8 +4,9 @@
 #include "libs/decode/h323/h245.h"
 #include "libs/decode/h323/ras.h"
 #include "libs/decode/h323/tpkt.h"
-#include "libs/decode/network/ethernet.h"
+#include "libs/decode/megaco/megaco.h"
 #include "libs/decode/mgcp/mgcp.h"
+#include "libs/decode/network/ethernet.h"
 #include "libs/decode/network/ip.h"
 #include "libs/decode/rtp/rtcp.h"
 #include "libs/decode/rtp/rtp.h"
@@ -24,6 +25,8 @@ constexpr ApplicationProtocol kApplicationProtocols[] = {
     {PortProtocolId::H245, "H.245", ParseH245, FrameTpkt},
     {PortProtocolId::T38, "T.38", ParseT38, FrameT38, MayBeUdptl},
     {PortProtocolId::Mgcp, "MGCP", ParseMgcp},
+    {PortProtocolId::Megaco, "MEGACO", ParseMegaco, FrameTpkt},
+    {PortProtocolId::H248, "H.248", ParseMegaco, FrameTpkt},
 };
 
 constexpr LinkType kLinkTypes[] = {
