@@ -59,6 +59,7 @@ constexpr std::uint32_t kNullContext = 0;
 constexpr std::uint32_t kChooseContext = 0xFFFFFFFE;
 constexpr std::uint32_t kAllContexts = 0xFFFFFFFF;
 constexpr std::size_t kMaxNumberBytes = 8;
+constexpr std::string_view kTextNullContext = "-";
 
 // Several parts are written in parentheses, separated by commas.
 template <class Part>
@@ -124,7 +125,7 @@ private:
         case FieldId::MegacoContextId:
             if (value && transaction_) {
                 context_ = &transaction_->contexts.emplace_back();
-                context_->id = isBinary_ ? ContextText(value->value) : std::string(value->text);
+                context_->id = isBinary_ ? ContextText(value->value) : ContextText(value->text);
                 command_ = nullptr;
                 errorTarget_ = &context_->error;
             }
@@ -175,6 +176,11 @@ private:
         default:
             return std::to_string(id);
         }
+    }
+
+    // The text encoding writes the null context as "-".
+    static std::string ContextText(std::string_view text) {
+        return std::string(text == kTextNullContext ? kNullCallId : text);
     }
 
     static std::string TerminationText(std::string_view bytes) {

@@ -1,4 +1,6 @@
 // MEGACO calls: a context, whose first request names it "$" until the reply gives its number.
+#include <gmock/gmock.h>
+
 #include "tests/engine/calls/call_flow_fixture.h"
 
 namespace tamsor::test {
@@ -78,6 +80,31 @@ TEST_F(MegacoCallFlow, AddRequestSelectedFindsItsContextInTheReply) {
     EXPECT_EQ(GetFrames(flow), (Frames{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(flow.GetSummary(), "5");
     EXPECT_EQ(flow.GetEndpointRecords().size(), 1U);
+}
+
+// The fax call of a real capture: the Add to a new context, its reply with context 191, and everything of
+// that context up to its Subtract.
+TEST(MegacoRealCall, ContextOfARealCaptureIsOneCall) {
+    SKIP_WITHOUT_CAPTURES();
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.Clear();
+    const std::filesystem::path path = RealCapture("megaco/FAX-Call-t38-CA-TDM-SIP-FB-1.pcap");
+    ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+    // Frame numbers count from 0 here, from 1 in tshark.
+    for (const FrameNumber start : {20, 21, 7203}) {
+        CCallFlow flow;
+        flow.Build(start, kDefaultCallSearchWindow);
+        std::vector<FrameNumber> signalling;
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            if (message->kind == CallMessageKind::Megaco) {
+                signalling.push_back(message->frameNumber);
+            }
+        }
+        EXPECT_EQ(flow.GetSummary(), "191") << "from frame " << start;
+        EXPECT_THAT(signalling, testing::IsSupersetOf({20, 21, 55, 7200, 7203})) << "from frame " << start;
+        EXPECT_EQ(signalling.size(), 26U) << "from frame " << start;
+    }
+    database.Clear();
 }
 
 }  // namespace

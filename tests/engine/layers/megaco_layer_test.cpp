@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "engine/base/serial_file.h"
 #include "engine/base/traffic_statistics.h"
+#include "engine/capture/frame_database.h"
 #include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/filter/tsq_event.h"
 #include "tests/support/packets/network_packets.h"
@@ -141,6 +144,46 @@ TEST(MegacoLayer, SummaryIsCutAtItsLength) {
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->GetName().size(), CLayer::kMaxSummaryLength);
     EXPECT_GT(layer->CreateCallMessage(CallMessageMode::Flow)->summary.size(), CLayer::kMaxSummaryLength);
+}
+
+// Transactions, contexts and terminations of a real capture, as tshark reads them (it numbers the null,
+// the new and the "all" context 0, 4294967294 and 4294967295).
+TEST(MegacoLayer, RealCaptureAgreesWithTshark) {
+    SKIP_WITHOUT_CAPTURES();
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.Clear();
+    const std::filesystem::path path = test::RealCapture("megaco/FAX-Call-t38-CA-TDM-SIP-FB-1.pcap");
+    ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+    std::map<FrameNumber, std::string> frames;
+    for (std::uint32_t index = 0; index < database.GetStore().GetCount(); ++index) {
+        const LayerHandle layer = database.GetStore().GetAt(index);
+        if (const CMegacoInfo* info = GetLayerInfo<CMegacoInfo>(*layer)) {
+            std::string text(layer->GetName());
+            for (const CMegacoTransaction& transaction : info->GetTransactions()) {
+                text += " " + transaction.id;
+                for (const CMegacoContext& context : transaction.contexts) {
+                    text += " " + context.id;
+                    for (const CMegacoCommand& command : context.commands) {
+                        text += " " + command.terminationId;
+                    }
+                }
+            }
+            frames.emplace(index + 1, text);
+        }
+    }
+    database.Clear();
+    EXPECT_EQ(frames.size(), 130U);
+    const std::pair<FrameNumber, std::string_view> expected[] = {
+        {1, "MEGACO->Req->AUDT 555282713 NULL DS/1/5"},
+        {4, "MEGACO->Rsp->ERROR 555282714 * ds/1/5"},
+        {21, "MEGACO->Req->(ADD,ADD) 555282723 $ DS/4/24 RTP/$"},
+        {22, "MEGACO->Rsp->(ADD,ADD) 555282723 191 ds/4/24 RTP/1727"},
+        {56, "MEGACO->Req->MOD 555282730 191 RTP/1727"},
+        {7201, "MEGACO->Req->(SUB,SUB) 555282771 191 RTP/1727 DS/4/24"},
+    };
+    for (const auto& [frame, text] : expected) {
+        EXPECT_EQ(frames[frame], text) << "frame " << frame;
+    }
 }
 
 }  // namespace
