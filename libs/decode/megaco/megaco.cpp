@@ -1,6 +1,7 @@
 #include "libs/decode/megaco/megaco.h"
 
 #include "libs/decode/h323/tpkt.h"
+#include "libs/decode/megaco/megaco_binary.h"
 #include "libs/decode/megaco/megaco_text.h"
 
 namespace tamsor::decode {
@@ -14,7 +15,9 @@ void ParseMegaco(Context& context, ByteCursor packet) {
     const auto heading = sink.ApplicationProtocol(message->RestRange(), "MEGACO");
     sink.Summary("MEGACO");
     sink.Record(FieldId::Megaco);
-    if (StartsLikeMegacoText(message->RestText())) {
+    if (StartsLikeMegacoBinary(message->Rest())) {
+        ParseMegacoBinary(sink, *message);
+    } else if (StartsLikeMegacoText(message->RestText())) {
         ParseMegacoText(sink, *message);
     } else {
         sink.Malformed(message->RestRange(), "Neither a text nor a binary message");

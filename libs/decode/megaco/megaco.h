@@ -17,6 +17,13 @@ public:
     void Transaction(FieldId kind, std::string_view id) { Valued(kind, FieldId::MegacoTransactionId, id); }
     void TransactionKind(FieldId kind) { sink_.Record(kind); }
     void TransactionId(std::string_view id) { Value(FieldId::MegacoTransactionId, id); }
+    // The binary encoding's numbers.
+    void TransactionId(std::uint32_t id) { Number(FieldId::MegacoTransactionId, id); }
+    void Context(std::uint32_t id) { Number(FieldId::MegacoContextId, id); }
+    void Error(std::uint32_t code, std::string_view text) {
+        Number(FieldId::MegacoErrorCode, code);
+        sink_.RecordText(FieldId::MegacoErrorText, text);
+    }
     void Context(std::string_view id) { Value(FieldId::MegacoContextId, id); }
     void Command(FieldId kind, std::string_view terminationId) {
         Valued(kind, FieldId::MegacoTerminationId, terminationId);
@@ -34,6 +41,11 @@ private:
     void Value(FieldId id, std::string_view value) {
         sink_.Record(id);
         sink_.RecordText(FieldId::MegacoValue, value);
+    }
+
+    void Number(FieldId id, std::uint32_t value) {
+        sink_.Record(id);
+        sink_.Record(FieldId::MegacoValue, value);
     }
 
     Sink& sink_;

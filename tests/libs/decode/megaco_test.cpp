@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "libs/decode/decoder.h"
+#include "tests/support/packets/megaco_messages.h"
 #include "tests/support/packets/network_packets.h"
 #include "tests/support/test_environment.h"
 
@@ -166,8 +167,51 @@ TEST_F(MegacoDecode, DamageIsMarkedAndWhatCameBeforeIsKept) {
     EXPECT_TRUE(Decode(deep).isMalformed);
 }
 
+// The request of kAdd, in the binary encoding.
+Packet BinaryAdd() {
+    return test::BinaryMegacoRequest(
+        10, {{test::kMegacoChooseContext,
+              {{0, {0x01}}, {0, {0x00, 0x02}, "IN IP4 10.0.0.7", "audio 3456 RTP/AVP 0"}}}});
+}
+
+Packet BinaryReply() {
+    return test::BinaryMegacoReply(10, {{5, {{0, {0x01}}, {2, {0x02}}}, 501}});
+}
+
+TEST_F(MegacoDecode, BinaryMessageRecordsNumbersAndRawTerminations) {
+    const Packet add = BinaryAdd();
+    const DecodeResult request = Decode(AsText(add));
+    EXPECT_FALSE(request.isMalformed);
+    using namespace std::string_literals;
+    EXPECT_EQ(
+        MegacoRecords(request.fields),
+        (Records{Id(FieldId::MegacoBinary), Id(FieldId::MegacoRequest), Id(FieldId::MegacoTransactionId),
+                 Value("10"), Id(FieldId::MegacoContextId), Value("4294967294"), Id(FieldId::MegacoAdd),
+                 Id(FieldId::MegacoTerminationId), Value("\x01"), Id(FieldId::MegacoAdd),
+                 Id(FieldId::MegacoTerminationId), Value("\x00\x02"s),
+                 Record{FieldId::MediaAddress, "10.0.0.7"}, Record{FieldId::MediaPort, "3456"}}));
+    const std::string text = Describe();
+    for (const std::string_view line :
+         {"Transaction request", "Transaction ID: 10", "Context ID: 4294967294 (CHOOSE ($))", "Add request",
+          "Termination ID: 0002", "c=IN IP4 10.0.0.7"}) {
+        EXPECT_THAT(text, HasSubstr(line));
+    }
+    const Packet reply = BinaryReply();
+    const DecodeResult answer = Decode(AsText(reply));
+    EXPECT_FALSE(answer.isMalformed);
+    EXPECT_EQ(MegacoRecords(answer.fields),
+              (Records{Id(FieldId::MegacoBinary), Id(FieldId::MegacoReply), Id(FieldId::MegacoTransactionId),
+                       Value("10"), Id(FieldId::MegacoContextId), Value("5"), Id(FieldId::MegacoErrorCode),
+                       Value("501"), Record{FieldId::MegacoErrorText, "Error"}, Id(FieldId::MegacoAdd),
+                       Id(FieldId::MegacoTerminationId), Value("\x01"), Id(FieldId::MegacoModify),
+                       Id(FieldId::MegacoTerminationId), Value("\x02")}));
+}
+
 TEST_F(MegacoDecode, SurvivesEveryPrefixAndEveryCorruptedByte) {
-    for (const std::string_view message : {kAdd, kCompactReply, kPendingAndAck, kMessageError}) {
+    const Packet binaryAdd = BinaryAdd();
+    const Packet binaryReply = BinaryReply();
+    for (const std::string_view message :
+         {kAdd, kCompactReply, kPendingAndAck, kMessageError, AsText(binaryAdd), AsText(binaryReply)}) {
         const Packet whole = UdpFrame(kController, kGateway, message);
         const std::size_t headers = whole.size() - message.size();
         std::vector<Packet> frames;
@@ -175,7 +219,7 @@ TEST_F(MegacoDecode, SurvivesEveryPrefixAndEveryCorruptedByte) {
             frames.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         }
         for (std::size_t index = headers; index < whole.size(); ++index) {
-            for (const std::uint8_t value : {0x00, 0x22, 0x7B, 0x7D, 0xFF}) {
+            for (const std::uint8_t value : {0x00, 0x22, 0x30, 0x7B, 0x7D, 0x81, 0xFF}) {
                 Packet damaged = whole;
                 damaged[index] = value;
                 frames.push_back(std::move(damaged));
