@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/engine/calls/call_flow_fixture.h"
+#include "tests/support/packets/megaco_messages.h"
 
 namespace tamsor::test {
 namespace {
@@ -50,6 +51,28 @@ TEST_F(MegacoCallFlow, ReplyToTheAddGivesTheWholeContext) {
     EXPECT_EQ(flow.GetEndpointRecords()[0].callId, "5");
     EXPECT_EQ(flow.GetEntries()[0]->callId, "5");
     EXPECT_NE(GetFrames(flow).back(), other);
+}
+
+// The conversation of SetUpCall in the binary encoding gives the same call.
+TEST_F(MegacoCallFlow, BinaryConversationIsTheSameCall) {
+    At(10);
+    const Host controller("10.0.0.1", 2945);
+    const Host gateway("10.0.0.2", 2945);
+    Add(UdpFrame(controller, gateway, BinaryMegacoRequest(10, {{kMegacoChooseContext, {{0}}}})));
+    Add(UdpFrame(gateway, controller, BinaryMegacoReply(10, {{5, {{0}}}})));
+    Add(UdpFrame(controller, gateway, BinaryMegacoRequest(11, {{5, {{2}}}})));
+    Add(UdpFrame(gateway, controller, BinaryMegacoReply(11, {{5, {{2}}}})));
+    Add(UdpFrame(controller, gateway, BinaryMegacoRequest(12, {{5, {{3}}}})));
+    Add(UdpFrame(gateway, controller, BinaryMegacoReply(12, {{5, {{3}}}})));
+    Load();
+    for (const FrameNumber start : {0, 1}) {
+        const CCallFlow flow = Build(start);
+        EXPECT_EQ(GetFrames(flow), (Frames{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(flow.GetSummary(), "5");
+        EXPECT_EQ(flow.GetEndpointRecords().size(), 1U);
+    }
+    // From the Modify reply too, the Add joining after the walk.
+    EXPECT_EQ(Build(3).GetEntries().size(), 6U);
 }
 
 TEST_F(MegacoCallFlow, AddSeenBeforeItsReplyJoinsAfterTheWalkAndStartsNothing) {

@@ -10,6 +10,7 @@
 #include "engine/capture/frame_database.h"
 #include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/filter/tsq_event.h"
+#include "tests/support/packets/megaco_messages.h"
 #include "tests/support/packets/network_packets.h"
 #include "tests/support/test_environment.h"
 
@@ -26,6 +27,10 @@ Handle<CLayer> Megaco(std::string_view text) {
     std::vector<Handle<CLayer>> layers = CDecodeEngine::Instance().DecodeFrame(
         std::make_unique<CEthFrame>(test::UdpFrame(kController, kGateway, text)));
     return layers.empty() ? nullptr : layers.front();
+}
+
+Handle<CLayer> Megaco(const test::Packet& binary) {
+    return Megaco(AsText(binary));
 }
 
 bool Matches(const CLayer& layer, FilterCriterionId criterion, std::string_view text = "1") {
@@ -87,6 +92,33 @@ TEST(MegacoLayer, AddToANewContextStartsACall) {
         }
         EXPECT_EQ(Count(*stored, TrafficCounter::MegacoAdds), 2U);
         EXPECT_EQ(Count(*stored, TrafficCounter::MegacoPackets), 1U);
+    }
+}
+
+TEST(MegacoLayer, BinaryMessagesReadAsTheirTextForms) {
+    const Handle<CLayer> add =
+        Megaco(test::BinaryMegacoRequest(10, {{test::kMegacoChooseContext, {{0, {0x01, 0x02}}}}}));
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->GetName(), "MEGACO->Req->ADD");
+    const Handle<CCallMessage> start = add->CreateCallMessage(CallMessageMode::Flow);
+    EXPECT_EQ(start->callId, "$");
+    EXPECT_EQ(start->transaction, "10");
+    EXPECT_TRUE(start->startsCall);
+    // Terminations are numbers in the binary encoding.
+    EXPECT_TRUE(Matches(*add, Id::MegacoTerminationId, "258"));
+
+    const Handle<CLayer> reply = Megaco(test::BinaryMegacoReply(10, {{5, {{0, {0x01}}, {2, {0x02}}}}}));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->GetName(), "MEGACO->Rsp->(ADD,MOD)");
+    EXPECT_EQ(reply->CreateCallMessage(CallMessageMode::Flow)->callId, "5");
+    EXPECT_TRUE(Matches(*reply, Id::MegacoResponse));
+    EXPECT_EQ(Count(*reply, TrafficCounter::MegacoModifies), 1U);
+
+    for (const auto& [context, id] :
+         {std::pair<std::uint32_t, std::string_view>{0, "NULL"}, {0xFFFFFFFF, "*"}, {7, "7"}}) {
+        const Handle<CLayer> layer = Megaco(test::BinaryMegacoRequest(1, {{context}}));
+        ASSERT_TRUE(layer);
+        EXPECT_TRUE(Matches(*layer, Id::MegacoContextId, id)) << id;
     }
 }
 
