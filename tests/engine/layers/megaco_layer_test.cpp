@@ -122,6 +122,21 @@ TEST(MegacoLayer, BinaryMessagesReadAsTheirTextForms) {
     }
 }
 
+// Over TCP a TPKT header stands before each message.
+TEST(MegacoLayer, TcpMessageReturnsFromTheCacheAsItself) {
+    const std::string_view text = "!/1 x\nP=10{C=5{A=t1}}";
+    test::PacketWriter tpkt;
+    tpkt.U8(3).U8(0).U16(static_cast<std::uint32_t>(text.size() + 4)).Add(text);
+    std::vector<Handle<CLayer>> layers = CDecodeEngine::Instance().DecodeFrame(
+        std::make_unique<CEthFrame>(test::TcpFrame(kController, kGateway, tpkt.Get())));
+    ASSERT_FALSE(layers.empty());
+    const Handle<CLayer> back = ReadBack(*layers.front());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->IsStreamTransport());
+    EXPECT_EQ(back->GetName(), "MEGACO->Rsp->ADD");
+    EXPECT_TRUE(Matches(*back, Id::MegacoContextId, "5"));
+}
+
 TEST(MegacoLayer, SummaryFollowsTheTree) {
     struct Case {
         std::string_view text;

@@ -142,6 +142,17 @@ TEST(MgcpLayer, ResponseCodesMatchTheirClassAndErrorsAreCounted) {
     }
 }
 
+TEST(MgcpLayer, PiggybackedMessagesBecomeLayersOfTheirOwn) {
+    const std::vector<Handle<CLayer>> layers =
+        CDecodeEngine::Instance().DecodeFrame(std::make_unique<CEthFrame>(test::UdpFrame(
+            kGateway, kAgent, "200 1204 OK\r\n.\r\nNTFY 77 aaln/1@gw MGCP 1.0\r\nO: l/hd\r\n")));
+    ASSERT_EQ(layers.size(), 2U);
+    ASSERT_TRUE(GetMgcpInfo(*layers[0]) && GetMgcpInfo(*layers[1]));
+    EXPECT_EQ(GetMgcpInfo(*layers[0])->GetTransactionId(), "1204");
+    EXPECT_EQ(GetMgcpInfo(*layers[1])->GetVerb(), MgcpVerbId::Ntfy);
+    EXPECT_EQ(GetMgcpInfo(*layers[1])->GetEndpointId(), "aaln/1@gw");
+}
+
 TEST(MgcpLayer, TcpLayerReturnsFromTheCacheAsItself) {
     const Handle<CLayer> layer = Mgcp("DLCX 9 aaln/1@gw MGCP 1.0\r\nC: 77\r\n", true);
     ASSERT_TRUE(layer);
