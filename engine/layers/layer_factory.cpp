@@ -4,6 +4,8 @@
 #include "engine/layers/layer.h"
 #include "engine/layers/media/rtcp_layer.h"
 #include "engine/layers/media/rtp_layer.h"
+#include "engine/layers/megaco/megaco_layer.h"
+#include "engine/layers/mgcp/mgcp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
 
 namespace tamsor {
@@ -18,8 +20,9 @@ Handle<CLayer> Make() {
 
 // Every class that can be stored. A class missing here does not return from the disk cache.
 constexpr LayerMaker kLayerClasses[] = {
-    Make<CLayer>,    Make<CEthLayer>,  Make<CIpLayer>,  Make<CUdpLayer>,    Make<CTcpLayer>,
-    Make<CRtpLayer>, Make<CRtcpLayer>, Make<CSipLayer>, Make<CSipTcpLayer>,
+    Make<CLayer>,        Make<CEthLayer>,    Make<CIpLayer>,        Make<CUdpLayer>,    Make<CTcpLayer>,
+    Make<CRtpLayer>,     Make<CRtcpLayer>,   Make<CSipLayer>,       Make<CSipTcpLayer>, Make<CMgcpLayer>,
+    Make<CMgcpTcpLayer>, Make<CMegacoLayer>, Make<CMegacoTcpLayer>,
 };
 
 std::unordered_map<std::uint32_t, LayerMaker> IndexByTypeWord() {

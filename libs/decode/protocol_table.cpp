@@ -4,6 +4,8 @@
 #include "libs/decode/h323/h245.h"
 #include "libs/decode/h323/ras.h"
 #include "libs/decode/h323/tpkt.h"
+#include "libs/decode/megaco/megaco.h"
+#include "libs/decode/mgcp/mgcp.h"
 #include "libs/decode/network/ethernet.h"
 #include "libs/decode/network/ip.h"
 #include "libs/decode/rtp/rtcp.h"
@@ -22,6 +24,9 @@ constexpr ApplicationProtocol kApplicationProtocols[] = {
     {PortProtocolId::H225Ras, "H.225-RAS", ParseRas},
     {PortProtocolId::H245, "H.245", ParseH245, FrameTpkt},
     {PortProtocolId::T38, "T.38", ParseT38, FrameT38, MayBeUdptl},
+    {PortProtocolId::Mgcp, "MGCP", ParseMgcp},
+    {PortProtocolId::Megaco, "MEGACO", ParseMegaco, FrameTpkt},
+    {PortProtocolId::H248, "H.248", ParseMegaco, FrameTpkt},
 };
 
 constexpr LinkType kLinkTypes[] = {

@@ -23,6 +23,8 @@ struct BuildRequest {
 void BuildCall(const BuildRequest& request);
 
 void BuildSip(const BuildRequest& request);
+void BuildMgcp(const BuildRequest& request);
+void BuildMegaco(const BuildRequest& request);
 void BuildMedia(const BuildRequest& request);
 void BuildExtension(const BuildRequest& request);
 void BuildOther(const BuildRequest& request);

@@ -2,6 +2,8 @@
 
 #include "engine/layers/media/rtcp_layer.h"
 #include "engine/layers/media/rtp_layer.h"
+#include "engine/layers/megaco/megaco_layer.h"
+#include "engine/layers/mgcp/mgcp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
 
 namespace tamsor {
@@ -31,6 +33,8 @@ constexpr ProtocolLayer kProtocolLayers[] = {
     {FieldId::Rtp, Build<CRtpLayer>},
     {FieldId::Rtcp, Build<CRtcpLayer>},
     {FieldId::Sip, BuildByTransport<CSipLayer, CSipTcpLayer>},
+    {FieldId::Mgcp, BuildByTransport<CMgcpLayer, CMgcpTcpLayer>},
+    {FieldId::Megaco, BuildByTransport<CMegacoLayer, CMegacoTcpLayer>},
 };
 
 LayerBuilder FindBuilder(FieldId id) {

@@ -1,0 +1,164 @@
+// MGCP calls: the call id, the transactions, the endpoint of the first CRCX and the seconds before it.
+#include "engine/calls/flow/frame_walk.h"
+#include "engine/calls/merge/merge_rule_set.h"
+#include "engine/layers/mgcp/mgcp_layer.h"
+#include "tests/engine/calls/call_flow_fixture.h"
+#include "tests/support/packets/rtp_packets.h"
+#include "tests/support/packets/sip_messages.h"
+
+namespace tamsor::test {
+namespace {
+
+using Frames = std::vector<FrameNumber>;
+
+constexpr std::string_view kEndpoint = "aaln/1@gw.example.net";
+
+class MgcpCallFlow : public CallFlowFixture {
+protected:
+    // A command from the call agent; an empty call id leaves the parameter out.
+    FrameNumber Command(std::string_view verb, int transaction, std::string_view callId = {},
+                        std::string_view endpoint = kEndpoint, std::string_view body = {}) {
+        std::string text = std::string(verb) + " " + std::to_string(transaction) + " " +
+                           std::string(endpoint) + " MGCP 1.0\r\n";
+        if (!callId.empty()) {
+            text += "C: " + std::string(callId) + "\r\n";
+        }
+        if (!body.empty()) {
+            text += "\r\n" + std::string(body);
+        }
+        return Add(UdpFrame(agent_, gateway_, text));
+    }
+
+    // The gateway's answer, or its own notification.
+    FrameNumber Response(int transaction, std::string_view body = {}, int code = 200) {
+        std::string text = std::to_string(code) + " " + std::to_string(transaction) + " OK\r\n";
+        if (!body.empty()) {
+            text += "I: 1\r\n\r\n" + std::string(body);
+        }
+        return Add(UdpFrame(gateway_, agent_, text));
+    }
+
+    FrameNumber Notify(int transaction, std::string_view endpoint = kEndpoint) {
+        return Add(UdpFrame(gateway_, agent_,
+                            "NTFY " + std::to_string(transaction) + " " + std::string(endpoint) +
+                                " MGCP 1.0\r\nO: l/hd\r\n"));
+    }
+
+    FrameNumber Rtp(const Host& to) { return Add(UdpFrame(Host("10.0.0.8", 9000), to, RtpPacket({}))); }
+
+    static std::string Sdp(const Host& media) {
+        return "v=0\r\nc=IN IP4 " + media.address.ToText() + "\r\nm=audio " + std::to_string(media.port) +
+               " RTP/AVP 0\r\n";
+    }
+
+    const Host agent_{"10.0.0.1", 2727};
+    const Host gateway_{"10.0.0.2", 2427};
+    const Host media_{"10.0.0.9", 4000};
+};
+
+TEST_F(MgcpCallFlow, CallIsTheCrcxTransactionsEndpointAndTheNotificationsBeforeIt) {
+    At(10);
+    const FrameNumber ntfy = Notify(100);
+    Response(100);
+    Command("RQNT", 101);
+    Response(101);
+    At(11);
+    const FrameNumber crcx = Command("CRCX", 102, "call-1");
+    const FrameNumber answer = Response(102, Sdp(media_));
+    const FrameNumber media = Rtp(media_);
+    Command("RQNT", 103);
+    Response(103);
+    Command("RQNT", 104, "call-1", "aaln/2@gw.example.net");  // not the call's endpoint
+    Command("CRCX", 105, "call-2", "aaln/2@gw.example.net");
+    Response(105);
+    const FrameNumber mdcx = Command("MDCX", 106, "call-1");
+    Command("DLCX", 107, "call-1");
+    const FrameNumber last = Response(107);
+    Load();
+
+    const Frames expected{crcx, answer, media, 7, 8, mdcx, last - 1, last, ntfy, 1, 2, 3};
+    for (const FrameNumber start : {crcx, answer, ntfy, mdcx}) {
+        const CCallFlow flow = Build(start);
+        EXPECT_EQ(GetFrames(flow), expected) << "from frame " << start;
+        EXPECT_EQ(flow.GetSummary(), "call-1") << "from frame " << start;
+        ASSERT_EQ(flow.GetEndpointRecords().size(), 1U);
+        EXPECT_EQ(flow.GetEndpointRecords()[0].callId, "call-1");
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            EXPECT_EQ(message->callId, "call-1") << "frame " << message->frameNumber;
+        }
+    }
+    // The CRCX announced no media of its own, and after the build it still has none.
+    EXPECT_FALSE(StoredFrame::Fetch(crcx)->layer->HasMediaChannels());
+}
+
+TEST_F(MgcpCallFlow, LookBackReachesUnderThreeSeconds) {
+    At(7);
+    Notify(100);
+    At(8);
+    const FrameNumber near = Notify(101);
+    At(10);
+    const FrameNumber crcx = Command("CRCX", 102, "call-1");
+    Load();
+    EXPECT_EQ(GetFrames(Build(crcx)), (Frames{crcx, near}));
+}
+
+TEST_F(MgcpCallFlow, LookBackAddsWhatTheWalkFoundOnlyOnce) {
+    At(10);
+    const FrameNumber rqnt = Command("RQNT", 100, "call-1");
+    const FrameNumber answer = Response(100);
+    const FrameNumber crcx = Command("CRCX", 101, "call-1");
+    Load();
+    EXPECT_EQ(GetFrames(Build(crcx)), (Frames{rqnt, answer, crcx}));
+}
+
+TEST_F(MgcpCallFlow, AnotherCallOnTheEndpointEndsItsTracking) {
+    At(10);
+    const FrameNumber crcx = Command("CRCX", 100, "call-1");
+    const FrameNumber tracked = Command("RQNT", 101);
+    Command("CRCX", 102, "call-2");
+    Command("RQNT", 103);
+    const FrameNumber dlcx = Command("DLCX", 104, "call-1");
+    Load();
+    EXPECT_EQ(GetFrames(Build(crcx)), (Frames{crcx, tracked, dlcx}));
+}
+
+TEST_F(MgcpCallFlow, ResponseWithoutItsCommandIsAFlowOfItsTransaction) {
+    At(10);
+    Command("CRCX", 100, "call-1");
+    At(40);
+    const FrameNumber answer = Response(100, Sdp(media_));
+    const FrameNumber media = Rtp(media_);
+    Response(101);
+    Load();
+    const CCallFlow flow = Build(answer, 20);
+    EXPECT_EQ(GetFrames(flow), (Frames{answer, media}));
+    EXPECT_TRUE(flow.GetEndpointRecords().empty());
+}
+
+// A CRCX without media lends the first media of its call to the merge search, and only to it.
+TEST_F(MgcpCallFlow, MergeSearchSeesTheMediaThatTheResponseAnnounced) {
+    MergeRuleSide mgcp{.protocolText = "MGCP", .eventText = "Media Endpoint (IP:Port)"};
+    MergeRuleSide sip{.protocolText = "SIP", .eventText = "Media Endpoint (IP:Port)"};
+    mgcp.ResolveNames();
+    sip.ResolveNames();
+    CMergeRuleSet::Instance() = {};
+    CMergeRuleSet::Instance().AddRule(
+        {.source = mgcp, .matchType = MergeMatchType::Substring, .destination = sip});
+    MediaSettings::Instance() = {};
+
+    At(10);
+    const FrameNumber crcx = Command("CRCX", 100, "call-1");
+    const FrameNumber answer = Response(100, Sdp(media_));
+    const SipDialog dialog;
+    const FrameNumber invite = Add(
+        UdpFrame(Host("10.0.1.1", 5060), Host("10.0.1.2", 5060), dialog.Request("INVITE", AudioSdp(media_))));
+    Load();
+    const CCallFlow flow = Build(crcx);
+    CMergeRuleSet::Instance() = {};
+    EXPECT_EQ(GetFrames(flow), (Frames{crcx, answer, invite}));
+    EXPECT_EQ(flow.GetEndpointRecords().size(), 2U);
+    EXPECT_FALSE(StoredFrame::Fetch(crcx)->layer->HasMediaChannels());
+}
+
+}  // namespace
+}  // namespace tamsor::test

@@ -1,0 +1,190 @@
+// MGCP commands and responses, as the decoder records them and as its decode text shows them.
+#include <gmock/gmock.h>
+
+#include "libs/decode/decoder.h"
+#include "tests/support/packets/network_packets.h"
+
+namespace tamsor::decode {
+namespace {
+
+using test::Host;
+using test::Packet;
+using test::UdpFrame;
+using testing::HasSubstr;
+
+const Host kAgent{"10.0.0.1", 2727};
+const Host kGateway{"10.0.0.2", 2427};
+
+constexpr std::string_view kCrcx =
+    "CRCX 1204 aaln/1@gw.example.net MGCP 1.0\r\n"
+    "C: A3C47F21456789F0\r\n"
+    "L: p:10, a:PCMU\r\n"
+    "M: recvonly\r\n"
+    "Z: aaln/2@gw.example.net\r\n"
+    "\r\n"
+    "v=0\r\n"
+    "c=IN IP4 10.0.0.7\r\n"
+    "m=audio 3456 RTP/AVP 0 96\r\n"
+    "a=rtpmap:96 G726-32/8000\r\n"
+    "m=audio 3458 RTP/AVP 0\r\n";
+
+constexpr std::string_view kResponseAndRqnt =
+    "200 1204 OK\r\n"
+    "I: FDE234C8\r\n"
+    "\r\n"
+    "v=0\r\n"
+    "c=IN IP4 10.0.0.9\r\n"
+    "m=audio 4000 RTP/AVP 0\r\n"
+    ".\r\n"
+    "RQNT 1205 aaln/1@gw.example.net MGCP 1.0\r\n"
+    "X: 0123456789AC\r\n"
+    "R: l/hd(N)\r\n";
+
+constexpr std::string_view kError = "510 1206 Unknown endpoint\n";
+
+class NoCallbacks final : public DecodeCallbacks {
+public:
+    std::optional<PortProtocolId> LookUpPort(std::uint16_t, TransportCode) const override { return {}; }
+    std::optional<PortProtocolId> LookUpDynamicPort(std::uint16_t, const IpAddress&,
+                                                    TransportCode) const override {
+        return {};
+    }
+    Framing FrameExtension(std::uint16_t, Bytes stream, std::size_t) const override {
+        return Framing::Garbage(stream.size());
+    }
+};
+
+// A record as a test writes it: the id and the text, or the number when there is no text.
+using Record = std::pair<FieldId, std::string>;
+
+std::vector<Record> RecordsAfterPorts(DecodedFields fields) {
+    std::vector<Record> records;
+    for (const DecodedField& field : fields) {
+        if (field.id > FieldId::TcpDestinationPort) {
+            records.emplace_back(field.id,
+                                 field.text.empty() ? std::to_string(field.value) : std::string(field.text));
+        }
+    }
+    return records;
+}
+
+class MgcpDecode : public testing::Test {
+protected:
+    DecodeResult Decode(std::string_view text, const Host& from = kAgent, const Host& to = kGateway) {
+        frame_ = UdpFrame(from, to, text);
+        return decoder_.Decode("ETH", frame_, 0);
+    }
+
+    NoCallbacks callbacks_;
+    Decoder decoder_{callbacks_};
+    Packet frame_;
+};
+
+TEST_F(MgcpDecode, CommandRecordsVerbIdsAndEachPortBehindItsAddress) {
+    const DecodeResult result = Decode(kCrcx);
+    EXPECT_EQ(result.protocol, PortProtocolId::Mgcp);
+    EXPECT_EQ(result.summary, "ETH->IP->UDP->MGCP->CRCX");
+    EXPECT_FALSE(result.isMalformed);
+    EXPECT_EQ(RecordsAfterPorts(result.fields),
+              (std::vector<Record>{{FieldId::Mgcp, "0"},
+                                   {FieldId::MgcpCrcx, "0"},
+                                   {FieldId::MgcpTransactionId, "1204"},
+                                   {FieldId::MgcpEndpointId, "aaln/1@gw.example.net"},
+                                   {FieldId::MgcpCallId, "A3C47F21456789F0"},
+                                   {FieldId::MgcpSecondEndpointId, "aaln/2@gw.example.net"},
+                                   {FieldId::MediaAddress, "10.0.0.7"},
+                                   {FieldId::MediaPort, "3456"},
+                                   {FieldId::MappedPayloadType, "96"},
+                                   {FieldId::MappedEncoding, "130"},
+                                   {FieldId::MappedClockRate, "8000"},
+                                   {FieldId::MediaAddress, "10.0.0.7"},
+                                   {FieldId::MediaPort, "3458"}}));
+}
+
+TEST_F(MgcpDecode, PiggybackedMessageBecomesAFrameOfItsOwn) {
+    const DecodeResult first = Decode(kResponseAndRqnt);
+    EXPECT_EQ(first.summary, "ETH->IP->UDP->MGCP->200 OK");
+    EXPECT_EQ(RecordsAfterPorts(first.fields), (std::vector<Record>{{FieldId::Mgcp, "0"},
+                                                                    {FieldId::MgcpResponse, "0"},
+                                                                    {FieldId::MgcpResponseCode, "200"},
+                                                                    {FieldId::MgcpTransactionId, "1204"},
+                                                                    {FieldId::MgcpConnectionId, "FDE234C8"},
+                                                                    {FieldId::MediaAddress, "10.0.0.9"},
+                                                                    {FieldId::MediaPort, "4000"}}));
+    std::optional<FollowUp> followUp = decoder_.TakeFollowUp();
+    ASSERT_TRUE(followUp);
+    EXPECT_FALSE(decoder_.TakeFollowUp());
+    const std::vector<std::uint8_t> bytes = followUp->bytes;
+    const DecodeResult second = decoder_.DecodeFollowUp(*followUp, bytes);
+    EXPECT_THAT(std::string(second.summary), testing::EndsWith("MGCP->RQNT"));
+    EXPECT_THAT(RecordsAfterPorts(second.fields),
+                testing::Contains(Record{FieldId::MgcpTransactionId, "1205"}));
+    EXPECT_THAT(Describe(followUp->linkType, bytes, second.protocol, second.transport).text,
+                HasSubstr("RequestedEvents (R): l/hd(N)"));
+}
+
+TEST_F(MgcpDecode, EitherPortAndEitherWayNamesTheProtocol) {
+    for (const auto& [from, to] : {std::pair(kAgent, kGateway), std::pair(kGateway, kAgent),
+                                   std::pair(Host("10.0.0.3", 5000), kAgent)}) {
+        EXPECT_EQ(Decode(kError, from, to).summary, "ETH->IP->UDP->MGCP->510 Unknown endpoint");
+    }
+}
+
+TEST_F(MgcpDecode, DecodeTextNamesVerbParametersAndSessionDescription) {
+    const DecodeResult result = Decode(kCrcx);
+    const std::string text = Describe("ETH", frame_, result.protocol, result.transport).text;
+    for (const std::string_view line :
+         {"Verb: CRCX (CreateConnection)", "Transaction ID: 1204", "Endpoint: aaln/1@gw.example.net",
+          "Version: MGCP 1.0", "CallId (C): A3C47F21456789F0", "ConnectionMode (M): recvonly",
+          "Media (m): audio 3456 RTP/AVP 0 96"}) {
+        EXPECT_THAT(text, HasSubstr(line));
+    }
+    Decode(kError);
+    EXPECT_THAT(Describe("ETH", frame_, PortProtocolId::Mgcp, TransportCode::Udp).text,
+                HasSubstr("Response code: 510 (Permanent error)"));
+}
+
+TEST_F(MgcpDecode, DamagedMessagesAreMarkedAndKeepWhatCameBefore) {
+    struct Case {
+        std::string_view text;
+        FieldId recorded;
+    };
+    for (const Case& damaged :
+         {Case{"CRCX\r\n", FieldId::MgcpCrcx}, Case{"HELLO 1 x MGCP 1.0\r\n", FieldId::UnrecognisedMessage},
+          Case{"NTFY 12 aaln/1@gw MGCP 1.0\r\nO\r\n", FieldId::MgcpNtfy}}) {
+        const DecodeResult result = Decode(damaged.text);
+        EXPECT_TRUE(result.isMalformed) << damaged.text;
+        EXPECT_THAT(RecordsAfterPorts(result.fields), testing::Contains(testing::Key(damaged.recorded)))
+            << damaged.text;
+    }
+}
+
+// Every prefix and every single damaged byte of the messages must decode, in both kinds of decode.
+TEST_F(MgcpDecode, SurvivesEveryPrefixAndEveryCorruptedByte) {
+    for (const std::string_view message : {kCrcx, kResponseAndRqnt, kError}) {
+        const Packet whole = UdpFrame(kAgent, kGateway, message);
+        const std::size_t headers = whole.size() - message.size();
+        std::vector<Packet> frames;
+        for (std::size_t length = headers; length <= whole.size(); ++length) {
+            frames.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        }
+        for (std::size_t index = headers; index < whole.size(); ++index) {
+            for (const std::uint8_t value : {0x00, 0x0A, 0x2E, 0x3A, 0xFF}) {
+                Packet damaged = whole;
+                damaged[index] = value;
+                frames.push_back(std::move(damaged));
+            }
+        }
+        for (const Packet& frame : frames) {
+            const DecodeResult result = decoder_.Decode("ETH", frame, 0);
+            const PortProtocolId protocol = result.protocol;
+            while (const std::optional<FollowUp> followUp = decoder_.TakeFollowUp()) {
+                decoder_.DecodeFollowUp(*followUp, followUp->bytes);
+            }
+            Describe("ETH", frame, protocol, TransportCode::Udp);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamsor::decode
