@@ -13,6 +13,7 @@ struct BuilderRow {
 // A kind without a row goes to BuildOther.
 constexpr BuilderRow kBuilders[] = {
     {CallMessageKind::Sip, BuildSip},
+    {CallMessageKind::H323, BuildH323},
     {CallMessageKind::Rtp, BuildMedia},
     {CallMessageKind::Rtcp, BuildMedia},
     {CallMessageKind::Extension, BuildExtension},

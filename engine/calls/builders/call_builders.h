@@ -23,6 +23,7 @@ struct BuildRequest {
 void BuildCall(const BuildRequest& request);
 
 void BuildSip(const BuildRequest& request);
+void BuildH323(const BuildRequest& request);
 void BuildMedia(const BuildRequest& request);
 void BuildExtension(const BuildRequest& request);
 void BuildOther(const BuildRequest& request);
