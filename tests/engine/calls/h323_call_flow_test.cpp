@@ -1,0 +1,155 @@
+// H.323 calls: RAS, H.225 and H.245 of one call identifier, the RAS replies of its requests, and its media.
+#include "engine/calls/flow/frame_walk.h"
+#include "tests/engine/calls/call_flow_fixture.h"
+#include "tests/support/packets/network_packets.h"
+
+namespace tamsor::test {
+namespace {
+
+using Frames = std::vector<FrameNumber>;
+
+// An admission request with a callIdentifier, and a confirm without one, as an endpoint sent them.
+constexpr std::string_view kAdmissionRequest =
+    "2648000218c000340037003400610037003400630038003a0032003700340000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+    "000000000000001102007a06b801030085c89a58030d40000140ae00003d144173656c73616e207370656369616c20646174"
+    "61003dfd3000004833800005040302010008e4240001801100004091fb7289f911802a050403020100413e004f0070006500"
+    "6e004800330032003300200047006100740065006b006500650070006500720020006f006e0020006d0066006f0074007400"
+    "65006b0069006e0180094800015003e8023539";
+constexpr std::string_view kAdmissionConfirm =
+    "2b000002400a00001102007a06b8003b1400c001800b9801f80100010001000100";
+constexpr std::string_view kCallId = "004091FB7289F911802A050403020100";
+// Both carry the request's sequence number, less one, in their third and fourth bytes.
+constexpr std::size_t kSequenceNumberOffset = 2;
+
+Packet FromHex(std::string_view hex) {
+    Packet bytes;
+    for (std::size_t index = 0; index + 1 < hex.size(); index += 2) {
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(index, 2)), nullptr, 16)));
+    }
+    return bytes;
+}
+
+class H323CallFlow : public CallFlowFixture {
+protected:
+    FrameNumber Ras(std::string_view hex, std::uint16_t sequenceNumber, bool fromEndpoint) {
+        Packet message = FromHex(hex);
+        message[kSequenceNumberOffset] = static_cast<std::uint8_t>((sequenceNumber - 1) >> 8);
+        message[kSequenceNumberOffset + 1] = static_cast<std::uint8_t>(sequenceNumber - 1);
+        return fromEndpoint ? Add(UdpFrame(endpoint_, gatekeeper_, message))
+                            : Add(UdpFrame(gatekeeper_, endpoint_, message));
+    }
+
+    static std::string Transactions(const CCallFlow& flow) {
+        std::string text;
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            text += message->transaction + "/" + message->callId + " ";
+        }
+        return text;
+    }
+
+    const Host endpoint_{"17.2.0.124", 2034};
+    const Host gatekeeper_{"17.2.0.161", 1719};
+};
+
+TEST_F(H323CallFlow, RasRepliesJoinByTheirRequestsSequenceNumber) {
+    const FrameNumber request = Ras(kAdmissionRequest, 12, true);
+    const FrameNumber confirm = Ras(kAdmissionConfirm, 12, false);
+    const FrameNumber other = Ras(kAdmissionConfirm, 13, false);
+    Load();
+    const CCallFlow flow = Build(request);
+    EXPECT_EQ(GetFrames(flow), (Frames{request, confirm}));
+    // The confirm takes the request's call identifier.
+    EXPECT_EQ(Transactions(flow), "12/" + std::string(kCallId) + " 12/" + std::string(kCallId) + " ");
+    EXPECT_EQ(GetFrames(Build(confirm)), (Frames{request, confirm}));
+    EXPECT_EQ(Build(confirm).GetSummary(), kCallId);
+    // A confirm of no known request is a flow of its transaction.
+    EXPECT_EQ(GetFrames(Build(other)), (Frames{other}));
+}
+
+TEST_F(H323CallFlow, AConfirmWhoseRequestIsOutOfReachGathersItsTransactionOnly) {
+    At(0);
+    Ras(kAdmissionRequest, 12, true);
+    At(20);
+    const FrameNumber confirm = Ras(kAdmissionConfirm, 12, false);
+    Ras(kAdmissionConfirm, 13, false);
+    const FrameNumber repeated = Ras(kAdmissionConfirm, 12, false);
+    Load();
+    EXPECT_EQ(GetFrames(Build(confirm, 10)), (Frames{confirm, repeated}));
+    EXPECT_EQ(Build(confirm, 10).GetEndpointRecords().size(), 0u);
+    EXPECT_EQ(GetFrames(Build(confirm, 30)).size(), 3u);
+}
+
+class RealH323Call : public testing::Test {
+protected:
+    void TearDown() override { CFrameDatabase::Instance().CreateStore(kAll, kAll, kAll); }
+
+    static void Load(std::string_view name) {
+        const std::filesystem::path path = RealCapture(name);
+        CFrameDatabase& database = CFrameDatabase::Instance();
+        database.CreateStore(kAll, kAll, kAll);
+        ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+    }
+
+    // Kind and summary of each entry that is not RTP, and the number of RTP packets.
+    static std::pair<std::vector<std::string>, int> Describe(const CCallFlow& flow) {
+        std::pair<std::vector<std::string>, int> described;
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            if (message->kind == CallMessageKind::Rtp) {
+                ++described.second;
+            } else {
+                described.first.push_back(message->summary);
+            }
+        }
+        return described;
+    }
+
+    static CCallFlow Build(FrameNumber frame) {
+        CallLegCounter::Set(0);
+        CCallFlow flow;
+        flow.Build(frame, kDefaultCallSearchWindow);
+        return flow;
+    }
+
+    static constexpr std::uint32_t kAll = 100'000;
+};
+
+TEST_F(RealH323Call, SignallingAndMediaOfTheCallFromAnyOfItsMessages) {
+    SKIP_WITHOUT_CAPTURES();
+    Load("h323/rtp_example.pcap");
+    // Frame 15 is the first H.245 message, on the channel that the Connect announced.
+    const CCallFlow flow = Build(14);
+    const auto [signalling, rtp] = Describe(flow);
+    ASSERT_GE(signalling.size(), 16u);
+    EXPECT_EQ(signalling[0], "H.225->Setup");
+    EXPECT_EQ(signalling[4], "H.245->terminalCapabilitySet");
+    EXPECT_EQ(rtp, 465);  // every RTP packet of the capture, as tshark counts them
+    EXPECT_EQ(flow.GetSummary(), "C0FEF93ECD9ED6119AB2000476222017");
+    ASSERT_EQ(flow.GetEndpointRecords().size(), 1u);
+    EXPECT_EQ(flow.GetEndpointRecords()[0].kind, CallMessageKind::H323);
+    EXPECT_EQ(Describe(Build(3)), Describe(flow));
+}
+
+TEST_F(RealH323Call, AdmissionAndCallSignallingOfOneCall) {
+    SKIP_WITHOUT_CAPTURES();
+    Load("h323/h323.pcap");
+    std::optional<FrameNumber> confirm;
+    for (FrameNumber number = 0; !confirm && number < 200; ++number) {
+        const std::optional<StoredFrame> frame = StoredFrame::Fetch(number);
+        if (frame && frame->layer->GetName() == "H.225-RAS->admissionConfirm") {
+            confirm = number;
+        }
+    }
+    ASSERT_TRUE(confirm);
+    const CCallFlow flow = Build(*confirm);
+    EXPECT_EQ(Describe(flow).first,
+              (std::vector<std::string>{"H.225-RAS->admissionRequest", "H.225-RAS->admissionConfirm",
+                                        "H.225->Setup", "H.225-RAS->infoRequest", "H.225-RAS->infoRequest",
+                                        "H.225-RAS->disengageRequest", "H.225-RAS->disengageRequest"}));
+    EXPECT_EQ(flow.GetSummary(), kCallId);
+}
+
+}  // namespace
+}  // namespace tamsor::test
