@@ -10,7 +10,9 @@
 #include "engine/layers/h323/h245_layer.h"
 #include "engine/layers/h323/h323_detail_reader.h"
 #include "engine/layers/h323/ras_layer.h"
+#include "engine/layers/sip/sip_layer.h"
 #include "engine/layers/t38/t38_layer.h"
+#include "tests/support/packets/sip_messages.h"
 #include "tests/support/test_environment.h"
 
 namespace tamsor {
@@ -237,6 +239,29 @@ TEST(T38Layer, CountsItselfAndMakesNoRowMessageForFiller) {
         EXPECT_EQ(statistics.Get(c.counter), 1u);
         EXPECT_EQ(statistics.Get(TrafficCounter::UdpPackets), 1u);
     }
+}
+
+TEST(T38Layer, AFaxOfferedBesideVoiceCarriesTheCallOfItsOffer) {
+    const test::Host alice("10.0.0.1", 4000);
+    const test::Host bob("10.0.0.2", 5060);
+    const std::string sdp = test::AudioSdp(alice) + "m=image 4002 udptl t38\r\n";
+    const test::SipDialog dialog;
+    CDecodeEngine engine;
+    const auto decode = [&engine](const test::Packet& packet) {
+        return engine.DecodeFrame(std::make_unique<CEthFrame>(packet, FrameTime{100, 0})).back();
+    };
+    const Handle<CLayer> invite =
+        decode(test::UdpFrame(alice.WithPort(5060), bob, dialog.Request("INVITE", sdp)));
+    EXPECT_TRUE(invite->Match(CTsqEvent(Id::SipMediaEndpoint, "10.0.0.1:4000")));
+
+    // UDPTL number 5: V.21 HDLC data of address, control and DIS, and no copies of earlier packets.
+    const std::uint8_t dis[] = {0x00, 0x05, 0x08, 0xC0, 0x01, 0x80, 0x00, 0x02, 0xFF, 0xC8, 0x01, 0x00, 0x00};
+    const Handle<CLayer> fax = decode(test::UdpFrame(bob.WithPort(4002), alice.WithPort(4002), dis));
+    ASSERT_EQ(fax->GetTypeId(), LayerTypeId::T38) << fax->GetName();
+    EXPECT_EQ(fax->CreateCallMessage(CallMessageMode::Query)->callId, dialog.callId);
+    EXPECT_TRUE(fax->Match(CTsqEvent(Id::T30Dis)));
+    EXPECT_TRUE(fax->Match(CTsqEvent(Id::T38UdptlSequenceNumber, "5")));
+    EXPECT_FALSE(fax->IsMalformed());
 }
 
 TEST(H323Layers, OnARealCallRasH225AndH245ShareTheCallIdentifier) {
