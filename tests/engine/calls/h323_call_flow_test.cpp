@@ -1,43 +1,19 @@
 // H.323 calls: RAS, H.225 and H.245 of one call identifier, the RAS replies of its requests, and its media.
 #include "engine/calls/flow/frame_walk.h"
 #include "tests/engine/calls/call_flow_fixture.h"
-#include "tests/support/packets/network_packets.h"
+#include "tests/support/packets/h323_packets.h"
 
 namespace tamsor::test {
 namespace {
 
 using Frames = std::vector<FrameNumber>;
 
-// An admission request with a callIdentifier, and a confirm without one, as an endpoint sent them.
-constexpr std::string_view kAdmissionRequest =
-    "2648000218c000340037003400610037003400630038003a0032003700340000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-    "000000000000001102007a06b801030085c89a58030d40000140ae00003d144173656c73616e207370656369616c20646174"
-    "61003dfd3000004833800005040302010008e4240001801100004091fb7289f911802a050403020100413e004f0070006500"
-    "6e004800330032003300200047006100740065006b006500650070006500720020006f006e0020006d0066006f0074007400"
-    "65006b0069006e0180094800015003e8023539";
-constexpr std::string_view kAdmissionConfirm =
-    "2b000002400a00001102007a06b8003b1400c001800b9801f80100010001000100";
-constexpr std::string_view kCallId = "004091FB7289F911802A050403020100";
-// Both carry the request's sequence number, less one, in their third and fourth bytes.
-constexpr std::size_t kSequenceNumberOffset = 2;
-
-Packet FromHex(std::string_view hex) {
-    Packet bytes;
-    for (std::size_t index = 0; index + 1 < hex.size(); index += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(index, 2)), nullptr, 16)));
-    }
-    return bytes;
-}
+constexpr std::string_view kCallId = kRasCallId;
 
 class H323CallFlow : public CallFlowFixture {
 protected:
-    FrameNumber Ras(std::string_view hex, std::uint16_t sequenceNumber, bool fromEndpoint) {
-        Packet message = FromHex(hex);
-        message[kSequenceNumberOffset] = static_cast<std::uint8_t>((sequenceNumber - 1) >> 8);
-        message[kSequenceNumberOffset + 1] = static_cast<std::uint8_t>(sequenceNumber - 1);
+    FrameNumber Ras(Packet (*make)(std::uint16_t), std::uint16_t sequenceNumber, bool fromEndpoint) {
+        const Packet message = make(sequenceNumber);
         return fromEndpoint ? Add(UdpFrame(endpoint_, gatekeeper_, message))
                             : Add(UdpFrame(gatekeeper_, endpoint_, message));
     }
@@ -55,9 +31,9 @@ protected:
 };
 
 TEST_F(H323CallFlow, RasRepliesJoinByTheirRequestsSequenceNumber) {
-    const FrameNumber request = Ras(kAdmissionRequest, 12, true);
-    const FrameNumber confirm = Ras(kAdmissionConfirm, 12, false);
-    const FrameNumber other = Ras(kAdmissionConfirm, 13, false);
+    const FrameNumber request = Ras(RasAdmissionRequest, 12, true);
+    const FrameNumber confirm = Ras(RasAdmissionConfirm, 12, false);
+    const FrameNumber other = Ras(RasAdmissionConfirm, 13, false);
     Load();
     const CCallFlow flow = Build(request);
     EXPECT_EQ(GetFrames(flow), (Frames{request, confirm}));
@@ -71,11 +47,11 @@ TEST_F(H323CallFlow, RasRepliesJoinByTheirRequestsSequenceNumber) {
 
 TEST_F(H323CallFlow, AConfirmWhoseRequestIsOutOfReachGathersItsTransactionOnly) {
     At(0);
-    Ras(kAdmissionRequest, 12, true);
+    Ras(RasAdmissionRequest, 12, true);
     At(20);
-    const FrameNumber confirm = Ras(kAdmissionConfirm, 12, false);
-    Ras(kAdmissionConfirm, 13, false);
-    const FrameNumber repeated = Ras(kAdmissionConfirm, 12, false);
+    const FrameNumber confirm = Ras(RasAdmissionConfirm, 12, false);
+    Ras(RasAdmissionConfirm, 13, false);
+    const FrameNumber repeated = Ras(RasAdmissionConfirm, 12, false);
     Load();
     EXPECT_EQ(GetFrames(Build(confirm, 10)), (Frames{confirm, repeated}));
     EXPECT_EQ(Build(confirm, 10).GetEndpointRecords().size(), 0u);
