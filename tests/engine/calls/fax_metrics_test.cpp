@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/calls/fax/fax_sessions.h"
+#include "engine/calls/flow/call_flow.h"
 #include "engine/layers/decoding/dynamic_port_table.h"
 #include "engine/layers/t38/t38_layer.h"
 
@@ -124,6 +126,36 @@ TEST(FaxMetrics, NamesTrainingsAndModulationsAndCountsHdlcFrames) {
     EXPECT_EQ(Metrics({}),
               "Number of T.38 Packets:0\nNumber of T.30 Events:0\nNumber of T.38 Data Packets:0\n"
               "Number of HDLC-OK :0\nNumber of HDLC-BAD :0\nNumber of Training Packets :0\n");
+}
+
+TEST(FaxSessions, EachSessionHoldsItsOwnT38MessagesAndARunShowsItsDuration) {
+    CCallFlow flow;
+    const auto add = [&flow](CallMessageKind kind, std::uint16_t faxLeg) {
+        auto message = MakeHandle<CCallMessage>(kind);
+        message->faxLegId = faxLeg;
+        message->frameNumber = static_cast<std::uint32_t>(flow.GetEntries().size());
+        flow.AddEntry(message);
+    };
+    add(CallMessageKind::Sip, 0);
+    add(CallMessageKind::T38, 3);
+    add(CallMessageKind::T38, 1);
+    add(CallMessageKind::Rtp, 3);
+    add(CallMessageKind::T38, 3);
+    const std::map<std::uint16_t, CCallFlow> sessions = SplitFaxSessions(flow);
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_EQ(sessions.at(3).GetEntries().size(), 2u);
+    EXPECT_EQ(sessions.at(3).GetEntries()[1]->frameNumber, 4u);
+    EXPECT_EQ(sessions.at(1).GetEntries().size(), 1u);
+
+    std::string label = "T.38->v21 DIS";
+    AppendFaxRunDuration(label, {100, 250'000}, {102, 750'000}, 3);
+    EXPECT_EQ(label, "T.38->v21 DIS (2.500000)");
+    std::string single = "T.38->no-signal";
+    AppendFaxRunDuration(single, {100, 0}, {100, 0}, 1);
+    EXPECT_EQ(single, "T.38->no-signal");
+    std::string backwards = "run";
+    AppendFaxRunDuration(backwards, {101, 0}, {100, 999'999}, 2);
+    EXPECT_EQ(backwards, "run (0.000001)");
 }
 
 }  // namespace
