@@ -1,4 +1,8 @@
 // H.323 calls: RAS, H.225 and H.245 of one call identifier, the RAS replies of its requests, and its media.
+#include <gmock/gmock.h>
+
+#include "engine/calls/fax/fax_metrics.h"
+#include "engine/calls/fax/fax_sessions.h"
 #include "engine/calls/flow/frame_walk.h"
 #include "tests/engine/calls/call_flow_fixture.h"
 #include "tests/support/packets/h323_packets.h"
@@ -125,6 +129,28 @@ TEST_F(RealH323Call, AdmissionAndCallSignallingOfOneCall) {
                                         "H.225->Setup", "H.225-RAS->infoRequest", "H.225-RAS->infoRequest",
                                         "H.225-RAS->disengageRequest", "H.225-RAS->disengageRequest"}));
     EXPECT_EQ(flow.GetSummary(), kCallId);
+}
+
+TEST_F(RealH323Call, AFaxCallHasOneSessionWithTheFiguresOfItsT38Packets) {
+    SKIP_WITHOUT_CAPTURES();
+    Load("fax/fax_t38_h323_ogw.pcapng");
+    // Frame 5 is the Setup.
+    const CCallFlow flow = Build(4);
+    const std::map<std::uint16_t, CCallFlow> sessions = SplitFaxSessions(flow);
+    ASSERT_EQ(sessions.size(), 1u);
+    const std::string metrics = ComputeFaxMetrics(sessions.begin()->second);
+    // tshark finds the same 93 indicators and 323 data packets, and two more that only its own
+    // reassembly of their HDLC frames calls malformed.
+    EXPECT_THAT(metrics, testing::StartsWith("Number of T.38 Packets:418\n"
+                                             "Number of T.30 Events:93\n"
+                                             "Number of T.38 Data Packets:325\n"));
+    EXPECT_THAT(metrics, testing::HasSubstr("Training :V.29 9600 Modulation Training\n"));
+    EXPECT_THAT(metrics, testing::HasSubstr("Data Modulation :V.29 9600\n"));
+    EXPECT_THAT(metrics, testing::HasSubstr("Number of HDLC-OK :44\nNumber of HDLC-BAD :1\n"));
+    // Distinct sequence numbers: tshark's 279 and 75, and the two packets above.
+    EXPECT_THAT(metrics, testing::HasSubstr("Unique Packets (from emitting terminal):281\n"
+                                            "Unique Packets (from receiving terminal):75\n"
+                                            "Lost Packets :0\n"));
 }
 
 }  // namespace
