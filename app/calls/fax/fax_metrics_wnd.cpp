@@ -68,6 +68,8 @@ CFaxImageDlg::CFaxImageDlg(int faxIndex, const FaxSession& session, CFaxMetricsW
     setObjectName(QString("faxPage%1").arg(faxIndex));
     // Captured text is shown as it stands.
     title_->setTextFormat(Qt::PlainText);
+    // A narrow page cuts the title short.
+    title_->setToolTip(title_->text());
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
     layout->addWidget(list_, 1);
