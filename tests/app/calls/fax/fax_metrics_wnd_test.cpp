@@ -4,10 +4,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QStandardItemModel>
 
 #include "app/calls/fax/fax_page_layout.h"
 #include "app/calls/window/built_call.h"
+#include "app/views/common/list_printing.h"
+#include "tests/support/test_environment.h"
 
 namespace tamsor {
 namespace {
@@ -62,6 +66,29 @@ TEST(FaxMetricsWnd, ShowsAPageForEachFaxSideBySide) {
     EXPECT_EQ(window.GetPages()[0]->width(), 901);
     window.Clear();
     EXPECT_TRUE(window.GetPages().empty());
+}
+
+// Counts the pages that a print job starts.
+class PageCounter final : public QPdfWriter {
+public:
+    using QPdfWriter::QPdfWriter;
+    bool newPage() override {
+        ++started;
+        return QPdfWriter::newPage();
+    }
+    int started = 1;
+};
+
+TEST(FaxMetricsWnd, PrintsAPageForEachFax) {
+    const test::TempFolder folder;
+    CFaxMetricsWnd window;
+    window.CreatePages({{"first", "Number of T.38 Packets:12\n"}, {"second", "Number of T.38 Packets:1\n"}});
+    PageCounter printer(QString::fromStdString((folder / "fax.pdf").string()));
+    {
+        QPainter painter(&printer);
+        window.PrintPages({.painter = painter, .printer = printer, .documentName = "capture.pcap"});
+    }
+    EXPECT_EQ(printer.started, 2);
 }
 
 }  // namespace
