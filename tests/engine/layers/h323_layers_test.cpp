@@ -1,6 +1,8 @@
 // H.225, RAS, H.245 and T.38 layers: their fills, criteria, call messages and cache records.
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "engine/base/serial_file.h"
 #include "engine/base/traffic_statistics.h"
 #include "engine/layers/decoding/decode_engine.h"
@@ -303,6 +305,26 @@ TEST(H323Layers, OnARealCallRasH225AndH245ShareTheCallIdentifier) {
     EXPECT_EQ(statistics.Get(TrafficCounter::H225Setup), 1u);
     EXPECT_EQ(statistics.Get(TrafficCounter::H225RasPackets), 1u);
     EXPECT_EQ(statistics.Get(TrafficCounter::TcpPackets), 1u);
+}
+
+TEST(H323Layers, ThreadsThatAskAtOnceShareOneReadingOfTheDetails) {
+    SKIP_WITHOUT_CAPTURES();
+    const std::vector<Handle<CLayer>> layers = DecodeCapture("h323/rtp_example.pcap");
+    const CLayer& ack = FindLayer(layers, "H.245->openLogicalChannelAck");
+    std::vector<std::size_t> counts(4);
+    {
+        std::vector<std::jthread> readers;
+        for (std::size_t index = 0; index < counts.size(); ++index) {
+            readers.emplace_back([&ack, &counts, index] {
+                const CallMessageMode mode =
+                    index % 2 == 0 ? CallMessageMode::Detailed : CallMessageMode::Query;
+                counts[index] = ack.CreateCallMessage(mode)->mediaEndpoints.size();
+                ack.HasMediaChannels();
+            });
+        }
+    }
+    EXPECT_TRUE(GetLayerInfo<CH245Info>(ack)->HasReadDetails());
+    EXPECT_THAT(counts, testing::Each(1u));
 }
 
 TEST(H323Layers, H245OnItsAnnouncedPortTakesTheCallAndReadsItsChannelsOnce) {
