@@ -1,12 +1,16 @@
 #include <unordered_map>
 
 #include "engine/base/serial_file.h"
+#include "engine/layers/h323/h225_layer.h"
+#include "engine/layers/h323/h245_layer.h"
+#include "engine/layers/h323/ras_layer.h"
 #include "engine/layers/layer.h"
 #include "engine/layers/media/rtcp_layer.h"
 #include "engine/layers/media/rtp_layer.h"
 #include "engine/layers/megaco/megaco_layer.h"
 #include "engine/layers/mgcp/mgcp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
+#include "engine/layers/t38/t38_layer.h"
 
 namespace tamsor {
 namespace {
@@ -22,7 +26,8 @@ Handle<CLayer> Make() {
 constexpr LayerMaker kLayerClasses[] = {
     Make<CLayer>,        Make<CEthLayer>,    Make<CIpLayer>,        Make<CUdpLayer>,    Make<CTcpLayer>,
     Make<CRtpLayer>,     Make<CRtcpLayer>,   Make<CSipLayer>,       Make<CSipTcpLayer>, Make<CMgcpLayer>,
-    Make<CMgcpTcpLayer>, Make<CMegacoLayer>, Make<CMegacoTcpLayer>,
+    Make<CMgcpTcpLayer>, Make<CMegacoLayer>, Make<CMegacoTcpLayer>, Make<CH225Layer>,   Make<CH225RasLayer>,
+    Make<CH245Layer>,    Make<CT38Layer>,    Make<CT38TcpLayer>,
 };
 
 std::unordered_map<std::uint32_t, LayerMaker> IndexByTypeWord() {

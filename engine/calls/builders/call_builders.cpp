@@ -12,9 +12,13 @@ struct BuilderRow {
 
 // A kind without a row goes to BuildOther.
 constexpr BuilderRow kBuilders[] = {
-    {CallMessageKind::Sip, BuildSip},       {CallMessageKind::Mgcp, BuildMgcp},
-    {CallMessageKind::Megaco, BuildMegaco}, {CallMessageKind::Rtp, BuildMedia},
-    {CallMessageKind::Rtcp, BuildMedia},    {CallMessageKind::Extension, BuildExtension},
+    {CallMessageKind::Sip, BuildSip},
+    {CallMessageKind::H323, BuildH323},
+    {CallMessageKind::Mgcp, BuildMgcp},
+    {CallMessageKind::Megaco, BuildMegaco},
+    {CallMessageKind::Rtp, BuildMedia},
+    {CallMessageKind::Rtcp, BuildMedia},
+    {CallMessageKind::Extension, BuildExtension},
 };
 
 // A fax packet carries the identifier of the call that announced its port, and only a SIP one has an

@@ -25,6 +25,7 @@ void BuildCall(const BuildRequest& request);
 void BuildSip(const BuildRequest& request);
 void BuildMgcp(const BuildRequest& request);
 void BuildMegaco(const BuildRequest& request);
+void BuildH323(const BuildRequest& request);
 void BuildMedia(const BuildRequest& request);
 void BuildExtension(const BuildRequest& request);
 void BuildOther(const BuildRequest& request);

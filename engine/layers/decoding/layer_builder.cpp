@@ -1,10 +1,14 @@
 #include "engine/layers/decoding/layer_builder.h"
 
+#include "engine/layers/h323/h225_layer.h"
+#include "engine/layers/h323/h245_layer.h"
+#include "engine/layers/h323/ras_layer.h"
 #include "engine/layers/media/rtcp_layer.h"
 #include "engine/layers/media/rtp_layer.h"
 #include "engine/layers/megaco/megaco_layer.h"
 #include "engine/layers/mgcp/mgcp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
+#include "engine/layers/t38/t38_layer.h"
 
 namespace tamsor {
 namespace {
@@ -35,6 +39,10 @@ constexpr ProtocolLayer kProtocolLayers[] = {
     {FieldId::Sip, BuildByTransport<CSipLayer, CSipTcpLayer>},
     {FieldId::Mgcp, BuildByTransport<CMgcpLayer, CMgcpTcpLayer>},
     {FieldId::Megaco, BuildByTransport<CMegacoLayer, CMegacoTcpLayer>},
+    {FieldId::H225, Build<CH225Layer>},
+    {FieldId::H225Ras, Build<CH225RasLayer>},
+    {FieldId::H245, Build<CH245Layer>},
+    {FieldId::T38, BuildByTransport<CT38Layer, CT38TcpLayer>},
 };
 
 LayerBuilder FindBuilder(FieldId id) {

@@ -92,7 +92,7 @@ std::vector<ChoiceCase> ChoiceCases() {
          {{7002, PortProtocolId::Rtp}}},
         {"RTP without signalling", 16384, 20000, RtpLike(), PortProtocolId::Rtp},
         {"RTCP without signalling", 16385, 20001, rtcp, PortProtocolId::Rtcp},
-        {"an RTP header on the MGCP call agent port", 16384, 2727, RtpLike(), PortProtocolId::None},
+        {"an RTP header on the MGCP call agent port", 16384, 2727, RtpLike(), PortProtocolId::Mgcp},
         {"payload type 72 is RTCP's, not RTP's", 16384, 20000, RtpPacket({.payloadType = 72}),
          PortProtocolId::None},
         {"DNS", 40000, 53, dns, PortProtocolId::None},

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/libs/decode/decoded_frames.h"
+#include "tests/support/packets/h323_packets.h"
 #include "tests/support/packets/rtp_packets.h"
 #include "tests/support/packets/sip_messages.h"
 
@@ -20,7 +21,17 @@ const Host kB6("2001:db8::2", 16386);
 struct Sample {
     std::string_view name;
     std::vector<Packet> frames;
+    // Ports that signalling would have announced.
+    std::vector<std::pair<std::uint16_t, PortProtocolId>> announced{};
 };
+
+void Announce(DecodedFrames& frames, const Sample& sample) {
+    for (const auto& [port, protocol] : sample.announced) {
+        frames.answers
+            .announced[{port, protocol == PortProtocolId::T38 ? TransportCode::Udp : TransportCode::Tcp}] =
+            protocol;
+    }
+}
 
 std::vector<Sample> Samples() {
     SipDialog dialog;
@@ -38,6 +49,11 @@ std::vector<Sample> Samples() {
     Packet rtpWithEverything = RtpPacket({.payloadType = 8, .sequenceNumber = 9}, Packet(40, 0xD5));
     rtpWithEverything[0] = 0x91;
     rtpWithEverything.insert(rtpWithEverything.begin() + 12, {0, 0, 0, 7, 0xBE, 0xDE, 0, 1, 1, 2, 3, 4});
+    TcpConnection h225(Host("10.1.3.143", 32803), Host("10.1.6.18", 1720));
+    const Packet connect = H225Connect();
+    TcpConnection h245(Host("10.1.3.143", 32804), Host("10.1.6.18", 1232));
+    const Host endpoint("17.2.0.124", 2034);
+    const Host gatekeeper("17.2.0.161", 1719);
     return {
         {"SIP over UDP", {UdpFrame(kA, kB, invite)}},
         {"SIP with a fax description", {UdpFrame(kA, kB, fax)}},
@@ -58,6 +74,16 @@ std::vector<Sample> Samples() {
                                     .Add(IpPacket(kA.address, kB.address, kIpProtocolUdp,
                                                   UdpDatagram(kA, kB, AsBytes("\r\n\r\n"))))
                                     .Get())}},
+        {"H.225 in TPKT",
+         {h225.FromClient(H225Setup()), h225.FromServer(Bytes(connect).first(4)),
+          h225.FromServer(Bytes(connect).subspan(4))}},
+        {"H.245", {h245.FromClient(H245OpenLogicalChannelAck())}, {{1232, PortProtocolId::H245}}},
+        {"RAS",
+         {UdpFrame(endpoint, gatekeeper, RasAdmissionRequest(12)),
+          UdpFrame(gatekeeper, endpoint, RasAdmissionConfirm(12))}},
+        {"T.38",
+         {UdpFrame(kA.WithPort(4002), kB.WithPort(4002), UdptlDis(5))},
+         {{4002, PortProtocolId::T38}}},
         {"ARP",
          {EthernetFrame(0x0806,
                         FromHex("0001 0800 06 04 0002 020000000001 0a000001 020000000002 0a000002"))}},
@@ -113,6 +139,7 @@ TEST(Robustness, EveryPrefixDecodesAndRedecodes) {
         Sweep(sample, [&](std::size_t index, const Packet& original) {
             for (std::size_t size = 0; size <= original.size(); ++size) {
                 DecodedFrames frames;
+                Announce(frames, sample);
                 for (std::size_t before = 0; before < index; ++before) {
                     frames.Decode(sample.frames[before]);
                 }
@@ -138,6 +165,7 @@ TEST(Robustness, EverySingleByteCorruptionDecodesAndRedecodes) {
                      {std::uint8_t{0x00}, std::uint8_t{0xFF},
                       static_cast<std::uint8_t>(original[position] ^ 0x80)}) {
                     DecodedFrames frames;
+                    Announce(frames, sample);
                     for (std::size_t before = 0; before < index; ++before) {
                         frames.Decode(sample.frames[before]);
                     }

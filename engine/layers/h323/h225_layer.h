@@ -1,0 +1,53 @@
+// The layer of an H.225.0 call signalling message: what calls, filters and media need of it. Built on the
+// decode worker; read by any thread.
+#pragma once
+
+#include <string>
+
+#include "engine/layers/network/application_layer.h"
+
+namespace tamsor {
+
+class CH225Info {
+public:
+    static constexpr LayerTypeId kTypeId = LayerTypeId::H225;
+    static constexpr std::string_view kMarker = "H.225";
+    static constexpr std::size_t kMaxNumberLength = 23;
+    static constexpr std::size_t kMaxCallIdLength = 63;
+    // The Q.931 message type of a Setup.
+    static constexpr std::int32_t kSetup = 5;
+
+    // Also announces the call's H.245 channel and fax channels.
+    void Fill(const FillInput& input);
+
+    // -1 until a message type is read.
+    std::int32_t GetMessageType() const { return messageType_; }
+    std::uint16_t GetCallReference() const { return callReference_; }
+    const std::string& GetCallingNumber() const { return callingNumber_; }
+    const std::string& GetCalledNumber() const { return calledNumber_; }
+    // 32 upper-case hex digits.
+    const std::string& GetCallId() const { return callId_; }
+    std::uint8_t GetCause() const { return cause_; }
+    const MediaList& GetMediaEndpoints() const { return media_; }
+
+    std::optional<bool> Match(const CTsqEvent& event) const;
+    void Count(CTrafficStatistics& statistics) const;
+    Handle<CCallMessage> CreateCallMessage(const CLayer& layer, CallMessageMode mode) const;
+    bool HasMediaChannels() const { return !media_.empty(); }
+    void Serialize(CRecordArchive& archive);
+
+private:
+    bool MatchH323Criterion(const CTsqEvent& event) const;
+
+    std::int32_t messageType_ = -1;
+    std::uint16_t callReference_ = 0;
+    std::string callingNumber_;
+    std::string calledNumber_;
+    std::string callId_;
+    std::uint8_t cause_ = 0;
+    MediaList media_;
+};
+
+using CH225Layer = CApplicationLayer<CTcpLayer, CH225Info>;
+
+}  // namespace tamsor

@@ -1,0 +1,80 @@
+#include "engine/layers/h323/h245_layer.h"
+
+#include "engine/base/record_archive.h"
+#include "engine/base/traffic_statistics.h"
+#include "engine/layers/filter/tsq_event.h"
+#include "engine/layers/h323/h323_detail_reader.h"
+
+namespace tamsor {
+namespace {
+
+// The record holds the address in network order: its first octet is the value's lowest byte.
+IpAddress NetworkOrderAddress(std::uint32_t value) {
+    return IpAddress::FromIpv4(value << 24 | (value & 0xFF00) << 8 | (value >> 8 & 0xFF00) | value >> 24);
+}
+
+}  // namespace
+
+void CH245Info::Fill(const FillInput& input) {
+    SetCallId(input.FindAnnouncingCall());
+    IpAddress pending;
+    for (const DecodedField& field : input.fields) {
+        if (field.id == FieldId::MediaAddress) {
+            pending = NetworkOrderAddress(field.value);
+        } else if (field.id == FieldId::MediaPort) {
+            AddMediaEndpoint(media_, {pending, static_cast<std::uint16_t>(field.value)});
+        } else {
+            break;
+        }
+    }
+}
+
+MediaList CH245Info::GetMediaEndpoints() const {
+    const std::lock_guard lock(mutex_);
+    return media_;
+}
+
+bool CH245Info::HasReadDetails() const {
+    const std::lock_guard lock(mutex_);
+    return detailsRead_;
+}
+
+std::optional<bool> CH245Info::Match(const CTsqEvent& event) const {
+    if (event.GetProtocolId() != FilterProtocolId::H323) {
+        return std::nullopt;
+    }
+    switch (event.GetFieldId()) {
+    case FilterCriterionId::H323Packets:
+    case FilterCriterionId::H245Packets:
+        return true;
+    case FilterCriterionId::H323SdpIpAddress:
+        return MatchMediaAddress(event, GetMediaEndpoints());
+    case FilterCriterionId::H323SdpPortNumber:
+        return MatchMediaPort(event, GetMediaEndpoints());
+    default:
+        return std::nullopt;
+    }
+}
+
+void CH245Info::Count(CTrafficStatistics& statistics) const {
+    statistics.Add(TrafficCounter::H323Packets);
+    statistics.Add(TrafficCounter::H245Packets);
+}
+
+Handle<CCallMessage> CH245Info::CreateCallMessage(const CLayer& layer, CallMessageMode mode) const {
+    auto message = MakeHandle<CCallMessage>(CallMessageKind::H323, layer.GetName(), callId_);
+    const std::lock_guard lock(mutex_);
+    if (mode == CallMessageMode::Detailed && !detailsRead_) {
+        detailsRead_ = true;
+        ReadDetailMediaChannels(layer.DecodeDetails(), media_);
+    }
+    message->mediaEndpoints = media_;
+    return message;
+}
+
+void CH245Info::Serialize(CRecordArchive& archive) {
+    const std::lock_guard lock(mutex_);
+    archive(callId_, detailsRead_, media_);
+}
+
+}  // namespace tamsor

@@ -1,0 +1,157 @@
+// H.323 calls: RAS, H.225 and H.245 of one call identifier, the RAS replies of its requests, and its media.
+#include <gmock/gmock.h>
+
+#include "engine/calls/fax/fax_metrics.h"
+#include "engine/calls/fax/fax_sessions.h"
+#include "engine/calls/flow/frame_walk.h"
+#include "tests/engine/calls/call_flow_fixture.h"
+#include "tests/support/packets/h323_packets.h"
+
+namespace tamsor::test {
+namespace {
+
+using Frames = std::vector<FrameNumber>;
+
+constexpr std::string_view kCallId = kRasCallId;
+
+class H323CallFlow : public CallFlowFixture {
+protected:
+    FrameNumber Ras(Packet (*make)(std::uint16_t), std::uint16_t sequenceNumber, bool fromEndpoint) {
+        const Packet message = make(sequenceNumber);
+        return fromEndpoint ? Add(UdpFrame(endpoint_, gatekeeper_, message))
+                            : Add(UdpFrame(gatekeeper_, endpoint_, message));
+    }
+
+    static std::string Transactions(const CCallFlow& flow) {
+        std::string text;
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            text += message->transaction + "/" + message->callId + " ";
+        }
+        return text;
+    }
+
+    const Host endpoint_{"17.2.0.124", 2034};
+    const Host gatekeeper_{"17.2.0.161", 1719};
+};
+
+TEST_F(H323CallFlow, RasRepliesJoinByTheirRequestsSequenceNumber) {
+    const FrameNumber request = Ras(RasAdmissionRequest, 12, true);
+    const FrameNumber confirm = Ras(RasAdmissionConfirm, 12, false);
+    const FrameNumber other = Ras(RasAdmissionConfirm, 13, false);
+    Load();
+    const CCallFlow flow = Build(request);
+    EXPECT_EQ(GetFrames(flow), (Frames{request, confirm}));
+    // The confirm takes the request's call identifier.
+    EXPECT_EQ(Transactions(flow), "12/" + std::string(kCallId) + " 12/" + std::string(kCallId) + " ");
+    EXPECT_EQ(GetFrames(Build(confirm)), (Frames{request, confirm}));
+    EXPECT_EQ(Build(confirm).GetSummary(), kCallId);
+    // A confirm of no known request is a flow of its transaction.
+    EXPECT_EQ(GetFrames(Build(other)), (Frames{other}));
+}
+
+TEST_F(H323CallFlow, AConfirmWhoseRequestIsOutOfReachGathersItsTransactionOnly) {
+    At(0);
+    Ras(RasAdmissionRequest, 12, true);
+    At(20);
+    const FrameNumber confirm = Ras(RasAdmissionConfirm, 12, false);
+    Ras(RasAdmissionConfirm, 13, false);
+    const FrameNumber repeated = Ras(RasAdmissionConfirm, 12, false);
+    Load();
+    EXPECT_EQ(GetFrames(Build(confirm, 10)), (Frames{confirm, repeated}));
+    EXPECT_EQ(Build(confirm, 10).GetEndpointRecords().size(), 0u);
+    EXPECT_EQ(GetFrames(Build(confirm, 30)).size(), 3u);
+}
+
+class RealH323Call : public testing::Test {
+protected:
+    void TearDown() override { CFrameDatabase::Instance().CreateStore(kAll, kAll, kAll); }
+
+    static void Load(std::string_view name) {
+        const std::filesystem::path path = RealCapture(name);
+        CFrameDatabase& database = CFrameDatabase::Instance();
+        database.CreateStore(kAll, kAll, kAll);
+        ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+    }
+
+    // Kind and summary of each entry that is not RTP, and the number of RTP packets.
+    static std::pair<std::vector<std::string>, int> Describe(const CCallFlow& flow) {
+        std::pair<std::vector<std::string>, int> described;
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            if (message->kind == CallMessageKind::Rtp) {
+                ++described.second;
+            } else {
+                described.first.push_back(message->summary);
+            }
+        }
+        return described;
+    }
+
+    static CCallFlow Build(FrameNumber frame) {
+        CallLegCounter::Set(0);
+        CCallFlow flow;
+        flow.Build(frame, kDefaultCallSearchWindow);
+        return flow;
+    }
+
+    static constexpr std::uint32_t kAll = 100'000;
+};
+
+TEST_F(RealH323Call, SignallingAndMediaOfTheCallFromAnyOfItsMessages) {
+    SKIP_WITHOUT_CAPTURES();
+    Load("h323/rtp_example.pcap");
+    // Frame 15 is the first H.245 message, on the channel that the Connect announced.
+    const CCallFlow flow = Build(14);
+    const auto [signalling, rtp] = Describe(flow);
+    ASSERT_GE(signalling.size(), 16u);
+    EXPECT_EQ(signalling[0], "H.225->Setup");
+    EXPECT_EQ(signalling[4], "H.245->terminalCapabilitySet");
+    EXPECT_EQ(rtp, 465);  // every RTP packet of the capture, as tshark counts them
+    EXPECT_EQ(flow.GetSummary(), "C0FEF93ECD9ED6119AB2000476222017");
+    ASSERT_EQ(flow.GetEndpointRecords().size(), 1u);
+    EXPECT_EQ(flow.GetEndpointRecords()[0].kind, CallMessageKind::H323);
+    EXPECT_EQ(Describe(Build(3)), Describe(flow));
+}
+
+TEST_F(RealH323Call, AdmissionAndCallSignallingOfOneCall) {
+    SKIP_WITHOUT_CAPTURES();
+    Load("h323/h323.pcap");
+    std::optional<FrameNumber> confirm;
+    for (FrameNumber number = 0; !confirm && number < 200; ++number) {
+        const std::optional<StoredFrame> frame = StoredFrame::Fetch(number);
+        if (frame && frame->layer->GetName() == "H.225-RAS->admissionConfirm") {
+            confirm = number;
+        }
+    }
+    ASSERT_TRUE(confirm);
+    const CCallFlow flow = Build(*confirm);
+    EXPECT_EQ(Describe(flow).first,
+              (std::vector<std::string>{"H.225-RAS->admissionRequest", "H.225-RAS->admissionConfirm",
+                                        "H.225->Setup", "H.225-RAS->infoRequest", "H.225-RAS->infoRequest",
+                                        "H.225-RAS->disengageRequest", "H.225-RAS->disengageRequest"}));
+    EXPECT_EQ(flow.GetSummary(), kCallId);
+}
+
+TEST_F(RealH323Call, AFaxCallHasOneSessionWithTheFiguresOfItsT38Packets) {
+    SKIP_WITHOUT_CAPTURES();
+    Load("fax/fax_t38_h323_ogw.pcapng");
+    // Frame 5 is the Setup.
+    const CCallFlow flow = Build(4);
+    const std::map<std::uint16_t, CCallFlow> sessions = SplitFaxSessions(flow);
+    ASSERT_EQ(sessions.size(), 1u);
+    const std::string metrics = ComputeFaxMetrics(sessions.begin()->second);
+    // tshark finds the same 93 indicators and 323 data packets, and two more that only its own
+    // reassembly of their HDLC frames calls malformed.
+    EXPECT_THAT(metrics, testing::StartsWith("Number of T.38 Packets:418\n"
+                                             "Number of T.30 Events:93\n"
+                                             "Number of T.38 Data Packets:325\n"));
+    EXPECT_THAT(metrics, testing::HasSubstr("Training :V.29 9600 Modulation Training\n"));
+    EXPECT_THAT(metrics, testing::HasSubstr("Data Modulation :V.29 9600\n"));
+    EXPECT_THAT(metrics, testing::HasSubstr("Number of HDLC-OK :44\nNumber of HDLC-BAD :1\n"));
+    // Distinct sequence numbers: tshark's 279 and 75, and the two packets above.
+    EXPECT_THAT(metrics, testing::HasSubstr("Unique Packets (from emitting terminal):281\n"
+                                            "Unique Packets (from receiving terminal):75\n"
+                                            "Lost Packets :0\n"));
+}
+
+}  // namespace
+}  // namespace tamsor::test
