@@ -124,6 +124,12 @@ void CStreamGraphWnd::CreateCommands() {
             host_->PrintMedia();
         }
     });
+    c.copy = AddViewCommand(this, "copy", "Copy", [] {});
+    c.copyCell = AddViewCommand(this, "copyCell", "Copy Cell", [] {});
+    c.selectAll = AddViewCommand(this, "selectAll", "Select All", [] {});
+    for (QAction* never : {c.copy, c.copyCell, c.selectAll}) {
+        never->setEnabled(false);
+    }
     c.help = AddViewCommand(this, "help", "Help", [this] {
         if (host_) {
             host_->ShowContextHelp();
@@ -149,9 +155,10 @@ void CStreamGraphWnd::contextMenuEvent(QContextMenuEvent* event) {
     emit MenuAboutToOpen(this);
     const Commands& c = commands_;
     PopUpMenu(this, event->globalPos(),
-              {c.refresh, c.zoomIn, c.clearZoom, kMenuSeparator, c.saveLog, kMenuSeparator, c.showJitter,
-               c.legend, c.timeScale, kMenuSeparator, c.resize, c.moveUp, c.moveDown, kMenuSeparator,
-               c.measureEcho, kMenuSeparator, c.print, kMenuSeparator, c.help});
+              {c.refresh,    c.zoomIn,       c.clearZoom,   kMenuSeparator, c.saveLog, kMenuSeparator,
+               c.showJitter, c.legend,       c.timeScale,   kMenuSeparator, c.resize,  c.moveUp,
+               c.moveDown,   kMenuSeparator, c.measureEcho, kMenuSeparator, c.print,   kMenuSeparator,
+               c.copy,       c.copyCell,     c.selectAll,   kMenuSeparator, c.help});
 }
 
 void CStreamGraphWnd::SetPageCommandsEnabled(bool resize, bool moveUp, bool moveDown, bool measureEcho) {
