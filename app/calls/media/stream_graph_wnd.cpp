@@ -1,6 +1,7 @@
 #include "app/calls/media/stream_graph_wnd.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -418,7 +419,10 @@ void CStreamGraphWnd::SaveStream() {
     request.title = "Save RTP Stream";
     // The voice is played from its file in the private temporary folder; its copy goes elsewhere.
     request.fileName = QFileInfo(file_.fileName()).fileName();
-    request.folder = PathToQString(GetMyDocumentsFolder().value_or(""));
+    // A fresh account may have no documents folder yet; the home folder beats wherever we were started.
+    const std::optional<std::filesystem::path> documents = GetMyDocumentsFolder();
+    request.folder =
+        documents && std::filesystem::is_directory(*documents) ? PathToQString(*documents) : QDir::homePath();
     request.filter = "PCM Files (*.pcm)|*.pcm|WAV Files (*.wav)|*.wav||";
     CTsqFileDialog dialog(request, this);
     if (!dialog.DoModal()) {
