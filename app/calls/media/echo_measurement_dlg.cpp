@@ -19,7 +19,6 @@
 namespace tamsor {
 namespace {
 
-constexpr int kHelpTopic = 11;
 constexpr char kNotANumber[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%^&*(){}[]:;?><";
 
 struct Range {
@@ -181,7 +180,7 @@ CEchoMeasurementDlg::CEchoMeasurementDlg(QStringList names, std::vector<std::uin
     auto* exit = new QPushButton("Exit");
     exit->setDefault(true);
     connect(calculate, &QPushButton::clicked, this, &CEchoMeasurementDlg::Calculate);
-    connect(help, &QPushButton::clicked, this, [] { ShowHelp(kHelpTopic); });
+    connect(help, &QPushButton::clicked, this, [] { ShowHelp(CEchoMeasurementDlg::kHelpTopic); });
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* right = new QVBoxLayout;

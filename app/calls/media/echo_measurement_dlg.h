@@ -45,6 +45,8 @@ class CEchoMeasurementDlg : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int kHelpTopic = 11;
+
     CEchoMeasurementDlg(QStringList names, std::vector<std::uint32_t> lengths, CStreamGraphPage& page,
                         QWidget* parent);
 

@@ -1,6 +1,7 @@
 #include "app/calls/media/stream_graph_wnd.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -124,6 +125,12 @@ void CStreamGraphWnd::CreateCommands() {
             host_->PrintMedia();
         }
     });
+    c.copy = AddViewCommand(this, "copy", "Copy", [] {});
+    c.copyCell = AddViewCommand(this, "copyCell", "Copy Cell", [] {});
+    c.selectAll = AddViewCommand(this, "selectAll", "Select All", [] {});
+    for (QAction* never : {c.copy, c.copyCell, c.selectAll}) {
+        never->setEnabled(false);
+    }
     c.help = AddViewCommand(this, "help", "Help", [this] {
         if (host_) {
             host_->ShowContextHelp();
@@ -149,9 +156,10 @@ void CStreamGraphWnd::contextMenuEvent(QContextMenuEvent* event) {
     emit MenuAboutToOpen(this);
     const Commands& c = commands_;
     PopUpMenu(this, event->globalPos(),
-              {c.refresh, c.zoomIn, c.clearZoom, kMenuSeparator, c.saveLog, kMenuSeparator, c.showJitter,
-               c.legend, c.timeScale, kMenuSeparator, c.resize, c.moveUp, c.moveDown, kMenuSeparator,
-               c.measureEcho, kMenuSeparator, c.print, kMenuSeparator, c.help});
+              {c.refresh,    c.zoomIn,       c.clearZoom,   kMenuSeparator, c.saveLog, kMenuSeparator,
+               c.showJitter, c.legend,       c.timeScale,   kMenuSeparator, c.resize,  c.moveUp,
+               c.moveDown,   kMenuSeparator, c.measureEcho, kMenuSeparator, c.print,   kMenuSeparator,
+               c.copy,       c.copyCell,     c.selectAll,   kMenuSeparator, c.help});
 }
 
 void CStreamGraphWnd::SetPageCommandsEnabled(bool resize, bool moveUp, bool moveDown, bool measureEcho) {
@@ -411,7 +419,10 @@ void CStreamGraphWnd::SaveStream() {
     request.title = "Save RTP Stream";
     // The voice is played from its file in the private temporary folder; its copy goes elsewhere.
     request.fileName = QFileInfo(file_.fileName()).fileName();
-    request.folder = PathToQString(GetMyDocumentsFolder().value_or(""));
+    // A fresh account may have no documents folder yet; the home folder beats wherever we were started.
+    const std::optional<std::filesystem::path> documents = GetMyDocumentsFolder();
+    request.folder =
+        documents && std::filesystem::is_directory(*documents) ? PathToQString(*documents) : QDir::homePath();
     request.filter = "PCM Files (*.pcm)|*.pcm|WAV Files (*.wav)|*.wav||";
     CTsqFileDialog dialog(request, this);
     if (!dialog.DoModal()) {

@@ -95,6 +95,10 @@ private:
         QAction* moveDown;
         QAction* measureEcho;
         QAction* print;
+        // The menu is the metrics panel's too; a graph has nothing to copy or select.
+        QAction* copy;
+        QAction* copyCell;
+        QAction* selectAll;
         QAction* help;
     };
 

@@ -217,6 +217,7 @@ void CMediaBuild::DropResults(CStreamMediaInfo& info) {
     info.stats.reset();
     info.emulator.reset();
     info.message.clear();
+    info.unwritableFile.clear();
     info.decoderName.clear();
 }
 
@@ -308,6 +309,12 @@ void CMediaBuild::Decode(std::size_t index, CStreamMediaInfo& info, const Progre
         if (!path.empty()) {
             std::error_code ignored;
             std::filesystem::remove(path, ignored);
+        }
+        if (info.emulator->HasDecoder()) {
+            // The codec is known, so the fault is the file's; the codec must not take the blame.
+            info.unwritableFile = path.empty() ? PrivateTempFolder() : path;
+            info.message = "The voice of this stream could not be written to a temporary file.";
+            return;
         }
     }
     const std::string name = info.descriptor ? std::string(GetPayloadTypeName(info.descriptor->GetEncoding()))

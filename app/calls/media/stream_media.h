@@ -67,6 +67,8 @@ struct CStreamMediaInfo {
     std::string decoderName;
     // Why the stream has no waveform; empty when it has one.
     std::string message;
+    // The voice could be decoded but not written: the file, or the folder it was to go in.
+    std::filesystem::path unwritableFile;
 
     std::uint16_t GetKey() const { return stream.legId; }
     // The label with ", " and the decoder's name, as the waveform shows it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "engine/calls/flow/call_leg_counter.h"
@@ -39,10 +40,20 @@ CBuiltCall::CBuiltCall(FrameItemKey call, std::span<const FrameItemKey> mergedCa
     : nameOf_(std::move(nameOf)) {
     CallLegCounter::RestartIfHigh();
     flow_.Build(call.frameNumber, settings.callSearchWindow, call.itemIndex);
+    // Calls of one dialog share their frames (a re-INVITE starts a call of its own), and a shared
+    // frame is still one arrow, one packet of one stream.
+    std::set<std::pair<FrameNumber, std::uint16_t>> present;
+    for (const Handle<CCallMessage>& message : flow_.GetEntries()) {
+        present.emplace(message->frameNumber, message->itemIndex);
+    }
     for (const FrameItemKey key : mergedCalls) {
         CCallFlow merged;
         merged.Build(key.frameNumber, settings.callSearchWindow, key.itemIndex);
-        flow_.AppendFlow(merged);
+        for (const Handle<CCallMessage>& message : merged.GetEntries()) {
+            if (present.emplace(message->frameNumber, message->itemIndex).second) {
+                flow_.AddEntry(message);
+            }
+        }
     }
     flow_.SortEntries();
     streams_ = CollectStreams(flow_);

@@ -90,6 +90,14 @@ void CMediaPage::Run(std::uint16_t key) {
     }
     progress.Hide();
     pane_->LayOut();
+    // One message for the build: every stream's file goes to the same folder.
+    for (const CStreamMediaInfo& info : build_->GetStreams()) {
+        if (!info.unwritableFile.empty()) {
+            ShowFileError(window(), PathToQString(info.unwritableFile),
+                          "The voice of a stream could not be written there.");
+            break;
+        }
+    }
 }
 
 CStreamMediaInfo* CMediaPage::FindStream(std::uint16_t key) {

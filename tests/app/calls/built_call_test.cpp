@@ -76,5 +76,28 @@ TEST_F(BuiltCall, StreamEndsFollowTheSettings) {
     EXPECT_EQ(both.GetStreamPackets(both.GetStreams()[0].legId).size(), 4U);
 }
 
+TEST_F(BuiltCall, FramesSharedWithAMergedCallAreDrawnOnce) {
+    AddCall(call_, 4);
+    const FrameNumber reinvite = Sip(call_.Request("INVITE", AudioSdp(alice_)));
+    Sip(call_.Response("200 OK", "INVITE", AudioSdp(bob_)), false);
+    Load();
+    const auto same = [](std::string_view address) { return std::string(address); };
+    const CBuiltCall alone({0}, {}, {}, same);
+    const FrameItemKey merged[] = {{reinvite}};
+    const CBuiltCall both({0}, merged, {}, same);
+
+    std::vector<FrameNumber> aloneFrames;
+    for (const CallArrow& arrow : alone.GetArrows()) {
+        aloneFrames.push_back(arrow.key.frameNumber);
+    }
+    std::vector<FrameNumber> bothFrames;
+    for (const CallArrow& arrow : both.GetArrows()) {
+        bothFrames.push_back(arrow.key.frameNumber);
+    }
+    EXPECT_EQ(bothFrames, aloneFrames);
+    ASSERT_EQ(both.GetStreams().size(), 1U);
+    EXPECT_EQ(both.GetStreamPackets(both.GetStreams()[0].legId).size(), 4U);
+}
+
 }  // namespace
 }  // namespace tamsor::test

@@ -7,10 +7,12 @@
 #include <sstream>
 
 #include "app/calls/ladder/node_tool_bar.h"
+#include "app/calls/media/echo_measurement_dlg.h"
 #include "app/calls/media/stream_graphs_dlg.h"
 #include "app/calls/window/associated_call_dlg.h"
 #include "app/calls/window/call_windows.h"
 #include "app/calls/window/media_page.h"
+#include "app/widgets/help_catalogue.h"
 #include "app/widgets/qt_conversions.h"
 #include "tests/app/calls/call_window_fixture.h"
 #include "tests/support/qt/scripted_prompts.h"
@@ -374,6 +376,15 @@ TEST_F(CallViews, CallListSummaryHasNoPageWithoutCalls) {
     AddCall(call_, 1);
     LoadAndPump();
     EXPECT_EQ(PrintToPdf(pdf, [&](const PrintSection& section) { return calls_.PrintSummary(section); }), 1);
+}
+
+// A topic that is missing falls back to the contents, which helps no one.
+TEST(CallWindowHelp, EveryWindowHasItsOwnTopic) {
+    const CHelpCatalogue catalogue;
+    for (const int topic : {CLadderView::kHelpTopic, CCallListView::kHelpTopic, CSingleCallDlg::kHelpTopic,
+                            CMediaPage::kHelpTopic, CEchoMeasurementDlg::kHelpTopic}) {
+        EXPECT_EQ(catalogue.Find(topic)->context, topic);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/engine/calls/call_flow_fixture.h"
 #include "tests/support/packets/rtp_packets.h"
 #include "tests/support/packets/sip_messages.h"
+#include "tests/support/test_environment.h"
 
 namespace tamsor::test {
 namespace {
@@ -199,6 +200,27 @@ TEST_F(StreamMedia, PcmFilesArePrivateAndGoWithTheBuild) {
                         "Tsq[0-9A-F]{4}_[0-9]{2}-[0-9]{2}-[0-9]{4}_[0-9]{2}-[0-9]{2}-[0-9]{2}\\.pcm"));
     }
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(StreamMedia, VoiceThatCannotBeWrittenIsAFileFaultNotACodecOne) {
+    AddStream(alice_, bob_, 50);
+    Load();
+    CMediaBuild build = MakeBuild(StreamsOf(0));
+    {
+        const FileSizeLimit fullDisk(1000);
+        build.Build(0);
+    }
+    const CStreamMediaInfo& info = build.GetStreams()[0];
+    EXPECT_TRUE(info.pcmFile.empty());
+    EXPECT_FALSE(info.unwritableFile.empty());
+    EXPECT_FALSE(std::filesystem::exists(info.unwritableFile));
+    EXPECT_THAT(info.message, HasSubstr("could not be written"));
+
+    // Room again: the rebuild decodes the voice and forgets the fault.
+    build.Build(0);
+    EXPECT_EQ(std::filesystem::file_size(build.GetStreams()[0].pcmFile), 16000U);
+    EXPECT_TRUE(build.GetStreams()[0].unwritableFile.empty());
+    EXPECT_TRUE(build.GetStreams()[0].message.empty());
 }
 
 CJitterBufferPacket Played(FrameNumber frame, std::int32_t samples,
