@@ -17,6 +17,7 @@ namespace {
 
 constexpr char kCallTab[] = "Associated Call";
 constexpr char kMediaTab[] = "Media";
+constexpr char kFaxTab[] = "Fax";
 constexpr int kFaxHelpTopic = 8;
 // The size is saved once the user has stopped dragging.
 constexpr int kSizeSaveDelayMs = 500;
@@ -30,10 +31,12 @@ CAssociatedCallDlg::CAssociatedCallDlg(FrameItemKey call, CFrameView* frameList,
       key_(call),
       tabs_(new QTabWidget(this)),
       single_(new CSingleCallDlg(call, frameList, std::move(peers), nullptr)),
-      media_(new CMediaPage(frameList, this, std::move(sinks))) {
+      media_(new CMediaPage(frameList, this, std::move(sinks))),
+      fax_(new CFaxMetricsWnd(this, kFaxHelpTopic)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // Owned by the window while it is no tab.
+    // Owned by the window while they are no tabs.
     media_->hide();
+    fax_->hide();
     setWindowIcon(LoadIcon("call-flow"));
     tabs_->setTabPosition(QTabWidget::South);
     tabs_->setDocumentMode(true);
@@ -96,19 +99,28 @@ int CAssociatedCallDlg::FindTab(const QString& label) const {
     return -1;
 }
 
-void CAssociatedCallDlg::SetTabs(bool hideMedia, bool /*hideFax*/) {
-    const int media = FindTab(kMediaTab);
-    if (!hideMedia && media < 0) {
-        tabs_->addTab(media_, kMediaTab);
-    } else if (hideMedia && media >= 0) {
-        tabs_->removeTab(media);
+void CAssociatedCallDlg::SetTabs(bool hideMedia, bool hideFax) {
+    // "Media" comes before "Fax" whenever both show.
+    const std::pair<QWidget*, const char*> pages[] = {{media_, kMediaTab}, {fax_, kFaxTab}};
+    const bool hide[] = {hideMedia, hideFax};
+    for (std::size_t index = 0; index < std::size(pages); ++index) {
+        const auto& [page, label] = pages[index];
+        const int tab = FindTab(label);
+        if (!hide[index] && tab < 0) {
+            const int after = index == 0 ? FindTab(kCallTab) + 1 : tabs_->count();
+            tabs_->insertTab(after, page, label);
+        } else if (hide[index] && tab >= 0) {
+            tabs_->removeTab(tab);
+            page->hide();
+        }
     }
 }
 
 void CAssociatedCallDlg::OnCallBuilt() {
     media_->Clear();
     newCall_ = true;
-    SetTabs(single_->GetCall()->GetStreams().empty(), true);
+    fax_->ShowCall(single_->GetCall());
+    SetTabs(single_->GetCall()->GetStreams().empty(), single_->GetCall()->GetFaxSessions().empty());
     RequestMediaBuild(0);
 }
 

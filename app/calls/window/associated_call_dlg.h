@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "app/calls/fax/fax_metrics_wnd.h"
 #include "app/calls/media/voice_player.h"
 #include "app/calls/window/single_call_dlg.h"
 
@@ -56,6 +57,7 @@ private:
     QTabWidget* tabs_;
     CSingleCallDlg* single_;
     CMediaPage* media_;
+    CFaxMetricsWnd* fax_;
     int slot_ = 0;
     // What the "Media" tab still has to do: a new call for 0, a single stream otherwise.
     std::optional<std::uint16_t> pendingMedia_;

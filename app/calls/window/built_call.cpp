@@ -5,8 +5,11 @@
 #include <set>
 #include <tuple>
 
+#include "engine/calls/fax/fax_metrics.h"
+#include "engine/calls/fax/fax_sessions.h"
 #include "engine/calls/flow/call_leg_counter.h"
 #include "engine/layers/media/rtp_layer.h"
+#include "engine/layers/t38/t38_layer.h"
 
 namespace tamsor {
 namespace {
@@ -63,6 +66,7 @@ CBuiltCall::CBuiltCall(FrameItemKey call, std::span<const FrameItemKey> mergedCa
         AddStreamEnds(stream, settings);
         AddTelephoneEvents(stream, settings);
     }
+    AddFaxSessions();
     std::ranges::stable_sort(arrows_, {}, [](const CallArrow& arrow) {
         return std::tuple(arrow.time, arrow.key.frameNumber, arrow.key.itemIndex);
     });
@@ -173,6 +177,65 @@ void CBuiltCall::AddTelephoneEvents(const CallStream& stream, const CallListSett
             }
         }
         digit->packets.push_back(KeyOf(*message));
+    }
+}
+
+void CBuiltCall::AddFaxSessions() {
+    for (const auto& [number, session] : SplitFaxSessions(flow_)) {
+        const std::vector<Handle<CCallMessage>>& messages = session.GetEntries();
+        const FrameItem first = messages.empty() ? FrameItem() : FetchFrameItem(KeyOf(*messages.front()));
+        if (!first) {
+            continue;
+        }
+        faxSessions_.push_back({DescribeEnds(*first.layer, "<=>"), ComputeFaxMetrics(session)});
+        // The side that answers first is drawn first, as the fax machines take turns.
+        GroupFaxPackets(session, 1);
+        GroupFaxPackets(session, 0);
+    }
+}
+
+// A run of packets of one signal and one direction becomes one arrow, labelled with how long it lasted.
+void CBuiltCall::GroupFaxPackets(const CCallFlow& session, std::uint8_t direction) {
+    struct Run {
+        CFrameGroup* group;
+        const CCallMessage* message;
+        FrameItem first;
+        FrameTime last;
+    };
+    std::vector<Run> runs;
+    FrameItem previous;
+    for (const Handle<CCallMessage>& message : session.GetEntries()) {
+        if (message->faxDirection != direction) {
+            continue;
+        }
+        const FrameItem item = FetchFrameItem(KeyOf(*message));
+        const CT38FaxInfo* packet = item ? GetT38FaxInfo(*item.layer) : nullptr;
+        if (!packet) {
+            previous = {};
+            continue;
+        }
+        const CT38FaxInfo* before = previous ? GetT38FaxInfo(*previous.layer) : nullptr;
+        Run* run = nullptr;
+        if (before && packet->IsSameSignal(*before)) {
+            // The latest run whose first packet carries this signal takes the packet.
+            for (auto it = runs.rbegin(); it != runs.rend() && !run; ++it) {
+                if (packet->IsSameSignal(*GetT38FaxInfo(*it->first.layer))) {
+                    run = &*it;
+                }
+            }
+        }
+        if (!run) {
+            run = &runs.emplace_back(Run{&AddFrameGroup(), message.Get(), item, item.layer->GetTime()});
+        }
+        run->group->packets.push_back(KeyOf(*message));
+        run->last = item.layer->GetTime();
+        previous = item;
+    }
+    for (const Run& run : runs) {
+        if (CallArrow* arrow = AddArrow(*run.message)) {
+            AppendFaxRunDuration(arrow->label, run.first.layer->GetTime(), run.last,
+                                 run.group->packets.size());
+        }
     }
 }
 
