@@ -9,6 +9,7 @@ void WireMainFrame(CMainFrame& frame) {
     WireRecentSets(frame);
     WireSettingPanes(frame);
     WireFocusedPaneCommands(frame);
+    WireCallWindows(frame);
 }
 
 }  // namespace tamsor

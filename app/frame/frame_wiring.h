@@ -14,5 +14,6 @@ void WireViews(CMainFrame& frame);
 void WireRecentSets(CMainFrame& frame);
 void WireSettingPanes(CMainFrame& frame);
 void WireFocusedPaneCommands(CMainFrame& frame);
+void WireCallWindows(CMainFrame& frame);
 
 }  // namespace tamsor

@@ -5,6 +5,8 @@
 
 namespace tamsor {
 
+class CCallListView;
+class CLadderView;
 class CStatListView;
 
 class CTamsorUxView : public CUxTabView {
@@ -13,17 +15,13 @@ class CTamsorUxView : public CUxTabView {
 public:
     explicit CTamsorUxView(QWidget* parent = nullptr);
 
+    CLadderView& Ladder() const { return *ladder_; }
+    CCallListView& CallList() const { return *callList_; }
     CStatListView& Statistics() const { return *statistics_; }
-    QWidget* Ladder() const { return ladder_; }
-    QWidget* CallList() const { return callList_; }
-
-    // Where the ladder and the call list take the places kept for them; the tabs keep their order,
-    // texts and icons, and the one shown stays shown.
-    void InstallCallViews(QWidget* ladder, QWidget* callList);
 
 private:
-    QWidget* ladder_;
-    QWidget* callList_;
+    CLadderView* ladder_;
+    CCallListView* callList_;
     CStatListView* statistics_;
 };
 

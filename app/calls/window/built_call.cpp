@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/calls/flow/call_leg_counter.h"
 #include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
@@ -36,6 +37,7 @@ const CCallMessage* FindVoicePacket(Iterator first, Iterator end) {
 CBuiltCall::CBuiltCall(FrameItemKey call, std::span<const FrameItemKey> mergedCalls,
                        const CallListSettings& settings, NameLookup nameOf)
     : nameOf_(std::move(nameOf)) {
+    CallLegCounter::RestartIfHigh();
     flow_.Build(call.frameNumber, settings.callSearchWindow, call.itemIndex);
     for (const FrameItemKey key : mergedCalls) {
         CCallFlow merged;

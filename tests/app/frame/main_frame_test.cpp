@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/calls/list/ladder_view.h"
 #include "app/commands/command_table.h"
 #include "app/frame/tamsor_ux_view.h"
 #include "engine/base/user_folders.h"
@@ -35,14 +36,8 @@ TEST_F(MainFrameTest, StartsInTheDefaultLayoutWithEveryFilterDisabled) {
         EXPECT_EQ(PaneText(setting), "Disabled");
     }
     EXPECT_EQ(frame_.windowTitle(), "Tamsor - Capture");
-
-    auto* ladder = new QWidget;
-    auto* callList = new QWidget;
-    frame_.MainView().InstallCallViews(ladder, callList);
-    EXPECT_EQ(frame_.MainView().widget(0), ladder);
-    EXPECT_EQ(frame_.MainView().widget(1), callList);
     EXPECT_EQ(frame_.MainView().tabText(1), "Call List");
-    EXPECT_EQ(frame_.MainView().currentWidget(), ladder);
+    EXPECT_EQ(frame_.MainView().currentWidget(), &frame_.MainView().Ladder());
 }
 
 TEST_F(MainFrameTest, PanesKeepTheirPlacesFromRunToRunUntilReset) {

@@ -1,0 +1,160 @@
+#include "app/calls/ladder/node_tool_bar.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <vector>
+
+#include "app/settings/store/tsq_preference_manager.h"
+#include "app/widgets/icons.h"
+#include "app/widgets/qt_conversions.h"
+
+namespace tamsor {
+
+int CLadderNodes::Find(const std::string& label) const {
+    const auto found = nodes_.find(label);
+    return found == nodes_.end() ? -1 : found->second;
+}
+
+int CLadderNodes::Create(const std::string& label) {
+    const int node = ladder_.AddNode();
+    ladder_.SetNodeLabel(node, ToQString(label));
+    if (thePreferences().namingMap.IsSharedName(label)) {
+        ladder_.SetNodeType(node, LadderNodeType::Hatched);
+    }
+    nodes_[label] = node;
+    return node;
+}
+
+void CLadderNodes::Remove(const std::string& label) {
+    const auto found = nodes_.find(label);
+    if (found == nodes_.end()) {
+        return;
+    }
+    ladder_.RemoveNode(found->second);
+    nodes_.erase(found);
+    Renumber();
+}
+
+void CLadderNodes::RemoveAll() {
+    ladder_.RemoveAllNodes();
+    nodes_.clear();
+}
+
+std::string CLadderNodes::FindLabel(int node) const {
+    for (const auto& [label, number] : nodes_) {
+        if (number == node) {
+            return label;
+        }
+    }
+    return {};
+}
+
+void CLadderNodes::Renumber() {
+    for (auto& [label, number] : nodes_) {
+        number = ladder_.GetNodeNode(ToQString(label));
+    }
+}
+
+CNodeToolBar::CNodeToolBar(COrlLadderCtrl& ladder, QWidget* parent)
+    : QToolBar(parent), ladder_(ladder), nodes_(ladder), combo_(new QComboBox) {
+    setIconSize({16, 16});
+    setMovable(false);
+    combo_->setEditable(true);
+    combo_->setInsertPolicy(QComboBox::InsertAlphabetically);
+    combo_->setMinimumContentsLength(18);
+    combo_->setToolTip("Node Addresses");
+    combo_->setStatusTip("Lists the addresses for all nodes alphabetically");
+    addWidget(combo_);
+    const auto command = [this](const char* icon, const char* tip, const char* status, auto run) {
+        QAction* action = addAction(LoadIcon(icon), tip, this, run);
+        action->setStatusTip(status);
+        return action;
+    };
+    addNode =
+        command("add", "Add Node", "Add the name entered in the node list combo to the node list", [this] {
+            const QString text = GetComboText();
+            if (!text.isEmpty()) {
+                GetNode(text.toStdString());
+                SelectLabel(text);
+            }
+        });
+    removeNode =
+        command("remove", "Remove Node", "Remove the currently selected node from the node list", [this] {
+            RemoveNode(GetComboText().toStdString());
+            combo_->setCurrentIndex(0);
+        });
+    removeAllNodes = command("clear", "Remove All Nodes", "Remove all nodes from the node list",
+                             [this] { RemoveAllNodes(); });
+    addSeparator();
+    moveLeft = command("back", "Move Node Left", "Moves the selected node to the left",
+                       [this] { ladder_.MoveNode(LadderDirection::Left); });
+    moveRight = command("forward", "Move Node Right", "Moves the selected node to the right",
+                        [this] { ladder_.MoveNode(LadderDirection::Right); });
+    connect(combo_, &QComboBox::textActivated, this,
+            [this](const QString& text) { ladder_.SelectNodeByLabel(text); });
+    connect(combo_, &QComboBox::editTextChanged, this, &CNodeToolBar::UpdateCommands);
+    connect(&ladder_, &COrlLadderCtrl::MouseClick, this, &CNodeToolBar::UpdateCommands, Qt::QueuedConnection);
+    UpdateCommands();
+}
+
+QString CNodeToolBar::GetComboText() const {
+    return combo_->currentText().trimmed();
+}
+
+int CNodeToolBar::GetNode(const std::string& label, bool create) {
+    int node = nodes_.Find(label);
+    if (node < 0 && create) {
+        node = nodes_.Create(label);
+        combo_->addItem(ToQString(label));
+        UpdateCommands();
+    }
+    return node;
+}
+
+void CNodeToolBar::RemoveNode(const std::string& label) {
+    if (nodes_.Find(label) < 0) {
+        return;
+    }
+    nodes_.Remove(label);
+    // Only the exact label: an address may begin another.
+    if (const int item = combo_->findText(ToQString(label), Qt::MatchExactly); item >= 0) {
+        combo_->removeItem(item);
+    }
+    UpdateCommands();
+}
+
+void CNodeToolBar::RemoveAllNodes() {
+    nodes_.RemoveAll();
+    combo_->clear();
+    UpdateCommands();
+}
+
+void CNodeToolBar::SelectLabel(const QString& label) {
+    if (const int item = combo_->findText(label, Qt::MatchExactly); item >= 0) {
+        combo_->setCurrentIndex(item);
+    }
+}
+
+void CNodeToolBar::InsertWindowAction(QAction* action) {
+    insertAction(moveLeft, action);
+}
+
+void CNodeToolBar::UpdateCommands() {
+    const std::string text = GetComboText().toStdString();
+    addNode->setEnabled(!text.empty());
+    removeNode->setEnabled(nodes_.Find(text) >= 0);
+    removeAllNodes->setEnabled(!nodes_.IsEmpty());
+    const bool selected = ladder_.isVisible() && ladder_.IsSelected(LadderItemKind::Node);
+    moveLeft->setEnabled(selected);
+    moveRight->setEnabled(selected);
+}
+
+std::optional<std::uint32_t> GetEventNumber(const COrlLadderCtrl& ladder, int event) {
+    const QVariant data = ladder.GetEventUserData(event);
+    if (data.typeId() != QMetaType::UInt) {
+        return std::nullopt;
+    }
+    return data.toUInt();
+}
+
+}  // namespace tamsor

@@ -1,0 +1,74 @@
+// The node toolbar above a ladder, and the map from address to node that goes with it. The ladder view
+// and every call window have one. Interface thread.
+#pragma once
+
+#include <QToolBar>
+#include <string>
+#include <unordered_map>
+
+#include "controls/ladder/orl_ladder_ctrl.h"
+
+class QComboBox;
+
+namespace tamsor {
+
+// The nodes that a window made or learned, by label. The control numbers its nodes anew after a removal,
+// so the map does too.
+class CLadderNodes {
+public:
+    explicit CLadderNodes(COrlLadderCtrl& ladder) : ladder_(ladder) {}
+
+    // -1 when there is none.
+    int Find(const std::string& label) const;
+    // Makes a node for a label that has none; a name that stands for several addresses gets a hatched one.
+    int Create(const std::string& label);
+    // Removes the node and renumbers the rest.
+    void Remove(const std::string& label);
+    void RemoveAll();
+    // The label of a node number, or empty.
+    std::string FindLabel(int node) const;
+    bool IsEmpty() const { return nodes_.empty(); }
+
+private:
+    void Renumber();
+
+    COrlLadderCtrl& ladder_;
+    std::unordered_map<std::string, int> nodes_;
+};
+
+class CNodeToolBar : public QToolBar {
+    Q_OBJECT
+
+public:
+    CNodeToolBar(COrlLadderCtrl& ladder, QWidget* parent);
+
+    CLadderNodes& Nodes() { return nodes_; }
+    QComboBox& Combo() const { return *combo_; }
+
+    // The node of a label, made and listed when new; -1 when `create` is false and there is none.
+    int GetNode(const std::string& label, bool create = true);
+    void RemoveNode(const std::string& label);
+    void RemoveAllNodes();
+    void SelectLabel(const QString& label);
+    // Where the window's own buttons go: the ladder view's "Discover", the call window's "Merge".
+    void InsertWindowAction(QAction* action);
+    void UpdateCommands();
+
+    QAction* addNode;
+    QAction* removeNode;
+    QAction* removeAllNodes;
+    QAction* moveLeft;
+    QAction* moveRight;
+
+private:
+    QString GetComboText() const;
+
+    COrlLadderCtrl& ladder_;
+    CLadderNodes nodes_;
+    QComboBox* combo_;
+};
+
+// The entry number or index that an event carries, when it carries one.
+std::optional<std::uint32_t> GetEventNumber(const COrlLadderCtrl& ladder, int event);
+
+}  // namespace tamsor

@@ -1,0 +1,174 @@
+#include "app/calls/list/ladder_view.h"
+
+#include <QVBoxLayout>
+
+#include "app/calls/ladder/ladder_commands.h"
+#include "app/calls/ladder/node_tool_bar.h"
+#include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/common/view_commands.h"
+#include "app/views/frame_list/frame_view.h"
+#include "app/widgets/qt_conversions.h"
+#include "engine/layers/call_message.h"
+
+namespace tamsor {
+namespace {
+
+// What an arrow of the ladder says: the summary of the item's call message, not its call identifier.
+QString GetCallSummary(const CDecodeNode& node) {
+    const Handle<CCallMessage> record = CreateCallMessage(&node, CallMessageMode::Query);
+    return ToQString(record ? record->summary : node.GetCallId());
+}
+
+}  // namespace
+
+CLadderView::CLadderView(QWidget* parent)
+    : QWidget(parent), ladder_(new COrlLadderCtrl(this)), toolBar_(new CNodeToolBar(*ladder_, this)) {
+    commands_ = new CLadderCommands(this, *ladder_, *toolBar_, kHelpTopic,
+                                    [this](int event) -> std::optional<FrameItemKey> {
+                                        const EntryHandle entry = GetEventEntry(event);
+                                        return entry ? std::optional(entry->GetKey()) : std::nullopt;
+                                    });
+    discover_ = new QAction(this);
+    discover_->setCheckable(true);
+    discover_->setStatusTip(
+        "Determines if nodes are automatically added if they are not already in the node list");
+    connect(discover_, &QAction::triggered, this, [this] {
+        CLadderControlPrefs& prefs = thePreferences().ladderControl;
+        prefs.autoDiscover = !prefs.autoDiscover;
+        prefs.Save();
+        UpdateDiscover();
+    });
+    toolBar_->InsertWindowAction(discover_);
+    associatedCall_ = AddViewCommand(this, "associatedCall", "Associated Call...", [this] {
+        if (const std::optional<FrameItemKey> key = commands_->GetTargetKey()) {
+            emit AssociatedCallRequested(key->frameNumber, key->itemIndex);
+        }
+    });
+    autoScroll_ = AddViewCommand(this, "autoScroll", "Auto Scroll", [] {
+        CLadderControlPrefs& prefs = thePreferences().ladderControl;
+        prefs.autoScrollLadder = !prefs.autoScrollLadder;
+        prefs.Save();
+    });
+    autoScroll_->setCheckable(true);
+
+    ladder_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ladder_, &COrlLadderCtrl::customContextMenuRequested, this, [this](const QPoint& point) {
+        const LadderItem item = ladder_->ItemAt(point);
+        commands_->SetTarget(item.kind == LadderItemKind::Node ? item.number : -1,
+                             item.kind == LadderItemKind::Event ? item.number : -1);
+        associatedCall_->setEnabled(item.kind == LadderItemKind::Event);
+        autoScroll_->setChecked(thePreferences().ladderControl.autoScrollLadder);
+        commands_->PopUp(ladder_->viewport()->mapToGlobal(point),
+                         {.first = {associatedCall_}, .afterPictures = {autoScroll_}});
+    });
+    connect(ladder_, &COrlLadderCtrl::MouseClick, this, &CLadderView::OnMouseClick);
+
+    scrollTimer_.setSingleShot(true);
+    scrollTimer_.setInterval(0);
+    connect(&scrollTimer_, &QTimer::timeout, ladder_, &COrlLadderCtrl::ScrollToBottom);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar_);
+    layout->addWidget(ladder_, 1);
+    UpdateDiscover();
+    OnInitialUpdate();
+}
+
+void CLadderView::UpdateDiscover() {
+    const bool on = thePreferences().ladderControl.autoDiscover;
+    discover_->setChecked(on);
+    discover_->setText(QString("Discover %1 ").arg(on ? "On" : "Off"));
+}
+
+void CLadderView::OnInitialUpdate() {
+    ladder_->SetMaxEvents(
+        static_cast<int>(std::max<std::uint32_t>(thePreferences().memoryLimit.maxFrames, 1)));
+    firstClick_ = true;
+    ApplyPreferences();
+    if (thePreferences().ladderControl.autoDiscover) {
+        toolBar_->RemoveAllNodes();
+    }
+    SetTimeFormat(thePreferences().frameList.timeDisplay);
+}
+
+void CLadderView::ApplyPreferences() {
+    const LadderControlSettings& settings = thePreferences().ladderControl;
+    ladder_->SetDisplayFont(ToQString(settings.font), settings.fontSize);
+    ladder_->SetArrowScale(static_cast<float>(settings.arrowSize));
+    ladder_->SetColumnWidth(settings.ladderSpacing);
+}
+
+void CLadderView::SetTimeFormat(TimeFormat format) {
+    ladder_->SetTimeFormat(format);
+    ladder_->viewport()->update();
+}
+
+void CLadderView::SetBaseFrameTime(double seconds) {
+    ladder_->SetBaseFrameTime(seconds);
+    ladder_->viewport()->update();
+}
+
+int CLadderView::PrintLadder(const PrintSection& section) const {
+    return PrintLadderPages(section, *ladder_);
+}
+
+EntryHandle CLadderView::GetEventEntry(int event) const {
+    const std::optional<std::uint32_t> number = GetEventNumber(*ladder_, event);
+    return number && frameList_ ? frameList_->FindEntry(*number) : EntryHandle();
+}
+
+void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& layer, const CDecodeNode& node,
+                                bool onlyCallLegs) {
+    if (onlyCallLegs && !node.HasCallInfo()) {
+        return;
+    }
+    const CNamingMap& names = thePreferences().namingMap;
+    const bool discover = thePreferences().ladderControl.autoDiscover;
+    const int source = toolBar_->GetNode(names.GetLadderName(layer->GetSourceAddress()), discover);
+    const int destination = toolBar_->GetNode(names.GetLadderName(layer->GetDestinationAddress()), discover);
+    const FrameTime time = layer->GetTime();
+    if (ladder_->GetEventCount() < 1) {
+        ladder_->SetBaseFrameTime(static_cast<double>(time.ToMicroseconds()) / 1e6);
+    }
+    if (source < 0 || destination < 0) {
+        return;
+    }
+    const RowTimes& times = entry->GetTimes();
+    ladder_->AddEvent(GetCallSummary(node), source, destination, QVariant(entry->GetEntryNumber()),
+                      {time.seconds, static_cast<int>(time.microseconds),
+                       onlyCallLegs ? times.sincePreviousCallRow : times.sincePreviousRow});
+    if (thePreferences().ladderControl.autoScrollLadder) {
+        scrollTimer_.start();
+    }
+}
+
+void CLadderView::OnMouseClick(LadderButton button, LadderAction action, int number, LadderItemKind kind) {
+    if (button != LadderButton::Left) {
+        return;
+    }
+    if (action == LadderAction::DoubleClick && kind == LadderItemKind::Event) {
+        if (const EntryHandle entry = GetEventEntry(number)) {
+            emit AssociatedCallRequested(entry->GetFrameNumber(), entry->GetItemIndex());
+        }
+        return;
+    }
+    if (action != LadderAction::Down) {
+        return;
+    }
+    if (kind == LadderItemKind::Node) {
+        toolBar_->SelectLabel(ladder_->GetNodeLabel(number));
+        return;
+    }
+    const EntryHandle entry = kind == LadderItemKind::Event ? GetEventEntry(number) : EntryHandle();
+    if (entry && frameList_) {
+        const EntryHandle current = frameList_->GetEntry(frameList_->GetSelectedRow());
+        if (firstClick_ || !current || current->GetEntryNumber() != entry->GetEntryNumber()) {
+            frameList_->SelectFrameByEntryNumber(entry->GetEntryNumber(), {.show = true});
+        }
+        firstClick_ = false;
+    }
+}
+
+}  // namespace tamsor

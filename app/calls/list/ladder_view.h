@@ -1,0 +1,63 @@
+// The "Call Flow" tab: every item that reaches the frame list, as an arrow between the nodes of its two
+// addresses. Clicking an arrow shows its row in the frame list. Interface thread.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include "app/views/frame_list/frame_list_entry.h"
+#include "controls/ladder/orl_ladder_ctrl.h"
+
+namespace tamsor {
+
+class CFrameView;
+class CLadderCommands;
+class CNodeToolBar;
+struct PrintSection;
+
+class CLadderView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kHelpTopic = 19;
+
+    explicit CLadderView(QWidget* parent = nullptr);
+
+    void SetFrameList(CFrameView* frameList) { frameList_ = frameList; }
+    COrlLadderCtrl& Ladder() const { return *ladder_; }
+    CNodeToolBar& ToolBar() const { return *toolBar_; }
+    CLadderCommands& Commands() const { return *commands_; }
+    // Every page of the ladder, for the printout of the whole document. Returns the number of pages.
+    int PrintLadder(const PrintSection& section) const;
+    // The row of an event, while the frame list holds it.
+    EntryHandle GetEventEntry(int event) const;
+
+public slots:
+    // `onlyCallLegs` leaves out items that carry nothing of a call.
+    void AddFrameEvent(const tamsor::EntryHandle& entry, const tamsor::LayerHandle& layer,
+                       const tamsor::CDecodeNode& node, bool onlyCallLegs = true);
+    void OnInitialUpdate();
+    void ApplyPreferences();
+    void SetTimeFormat(tamsor::TimeFormat format);
+    void SetBaseFrameTime(double seconds);
+
+signals:
+    void AssociatedCallRequested(tamsor::FrameNumber frameNumber, std::uint16_t itemIndex);
+
+private:
+    void OnMouseClick(LadderButton button, LadderAction action, int number, LadderItemKind kind);
+    void UpdateDiscover();
+
+    COrlLadderCtrl* ladder_;
+    CNodeToolBar* toolBar_;
+    CLadderCommands* commands_;
+    QAction* discover_;
+    QAction* associatedCall_;
+    QAction* autoScroll_;
+    CFrameView* frameList_ = nullptr;
+    bool firstClick_ = true;
+    // Scrolling follows new events once a tick, not once an event.
+    QTimer scrollTimer_;
+};
+
+}  // namespace tamsor

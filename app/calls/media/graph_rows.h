@@ -1,0 +1,39 @@
+// How the rows of the media pane share its height: one row a stream, in the metrics column and on both
+// graph pages alike. No widget.
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace tamsor {
+
+inline constexpr int kMaxGraphSize = 400;
+inline constexpr int kDefaultGraphSize = 200;
+inline constexpr int kGraphPageGap = 10;
+
+struct GraphRowInput {
+    bool shown = true;
+    // What a row without content keeps: its title strip.
+    int hiddenHeight = 0;
+};
+
+struct GraphRowPlace {
+    int y = 0;
+    int height = 0;
+};
+
+struct GraphRowLayout {
+    std::vector<GraphRowPlace> rows;
+    // The pages scroll from 0 to this; only with three rows or more.
+    int scrollMax = 0;
+};
+
+// With one or two rows they fill the height; with more each is the graph size tall, or a fair share when
+// that is more, and the rows scroll.
+GraphRowLayout LayOutGraphRows(std::span<const GraphRowInput> rows, int height, int graphSize, int gap);
+
+// The sizing dialog takes what lies between the fitting size and the largest size, and always the fitting
+// size itself, even where that is larger.
+bool IsValidGraphSize(int value, int fitSize);
+
+}  // namespace tamsor

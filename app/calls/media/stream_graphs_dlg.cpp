@@ -1,0 +1,491 @@
+#include "app/calls/media/stream_graphs_dlg.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "app/calls/media/echo_measurement_dlg.h"
+#include "app/calls/media/stream_host.h"
+#include "app/calls/media/stream_metrics_dlg.h"
+#include "app/settings/store/tsq_preference_manager.h"
+#include "app/widgets/message_box.h"
+#include "engine/base/registry_key.h"
+
+namespace tamsor {
+namespace {
+
+constexpr char kGraphSizeValue[] = "GraphSizeValue";
+constexpr char kPrintSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890";
+constexpr int kLineStep = 10;
+constexpr int kPageStep = 20;
+
+GraphPosition PositionOf(std::size_t index, std::size_t count) {
+    if (index == 0) {
+        return GraphPosition::First;
+    }
+    return index + 1 == count ? GraphPosition::Last : GraphPosition::Middle;
+}
+
+QString UpToComma(const QString& label) {
+    const qsizetype comma = label.indexOf(',');
+    return comma < 0 ? label : label.left(comma);
+}
+
+template <class Window>
+std::vector<GraphRowInput> RowInputs(const std::vector<Window*>& windows,
+                                     int (Window::*hiddenHeight)() const) {
+    std::vector<GraphRowInput> rows;
+    for (const Window* window : windows) {
+        rows.push_back({window->IsShown(), (window->*hiddenHeight)()});
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::optional<int> ReadGraphSize() {
+    CRegistryKey key;
+    if (!key.Open(thePreferences().memoryLimit.GetKeyPath(), RegistryAccess::ReadOnly)) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint32_t> size = key.QueryDword(kGraphSizeValue);
+    return size ? std::optional<int>(static_cast<int>(*size)) : std::nullopt;
+}
+
+bool WriteGraphSize(int size) {
+    CRegistryKey key;
+    return key.Create(thePreferences().memoryLimit.GetKeyPath()) &&
+           key.SetDword(kGraphSizeValue, static_cast<std::uint32_t>(size));
+}
+
+CStreamGraphPage::CStreamGraphPage(Kind kind, IStreamHost* host, QWidget* parent, VoiceSinkFactory sinks)
+    : QWidget(parent),
+      kind_(kind),
+      host_(host),
+      sinks_(std::move(sinks)),
+      scrollBar_(new QScrollBar(Qt::Vertical, this)) {
+    scrollBar_->hide();
+    scrollBar_->setSingleStep(kLineStep);
+    scrollBar_->setPageStep(kPageStep);
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int position) {
+        const int step = position - lastPosition_;
+        lastPosition_ = position;
+        SetPositions();
+        emit Scrolled(position, step);
+    });
+}
+
+void CStreamGraphPage::AddGraphs(const std::vector<std::uint16_t>& keys) {
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        auto* window = new CStreamGraphWnd(keys[index], host_, this, sinks_);
+        window->SetGraphPosition(PositionOf(index, keys.size()));
+        connect(window, &CStreamGraphWnd::MenuAboutToOpen, this, &CStreamGraphPage::OnMenuAboutToOpen,
+                Qt::DirectConnection);
+        connect(window, &CStreamGraphWnd::ResizeGraphsRequested, this,
+                &CStreamGraphPage::ResizeGraphsRequested);
+        connect(window, &CStreamGraphWnd::MoveGraphRequested, this, &CStreamGraphPage::MoveGraphRequested);
+        connect(window, &CStreamGraphWnd::MeasureEchoRequested, this,
+                &CStreamGraphPage::MeasureEchoRequested);
+        connect(window, &CStreamGraphWnd::PageButtonClicked, this, &CStreamGraphPage::OnPageButton);
+        connect(window, &CStreamGraphWnd::PlayedAlone, this, [this] { playAll_ = false; });
+        window->show();
+        graphs_.push_back(window);
+    }
+    const int fit = graphs_.empty() ? height() : height() / static_cast<int>(graphs_.size());
+    graphSize_ = ReadGraphSize().value_or(fit);
+    LayOut();
+}
+
+void CStreamGraphPage::ClearGraphs() {
+    for (CStreamGraphWnd* window : graphs_) {
+        delete window;
+    }
+    graphs_.clear();
+    playAll_ = false;
+    scrollBar_->setValue(0);
+    scrollBar_->hide();
+}
+
+CStreamGraphWnd* CStreamGraphPage::GetGraph(std::size_t index) const {
+    return index < graphs_.size() ? graphs_[index] : nullptr;
+}
+
+void CStreamGraphPage::OnMenuAboutToOpen(CStreamGraphWnd* window) {
+    const auto at = std::ranges::find(graphs_, window);
+    const std::size_t index = static_cast<std::size_t>(at - graphs_.begin());
+    const bool many = graphs_.size() >= 3;
+    window->SetPageCommandsEnabled(many, many && index > 0, many && index + 1 < graphs_.size(),
+                                   kind_ == Kind::Waveform && graphs_.size() >= 2);
+}
+
+void CStreamGraphPage::OnPageButton(StreamButton button) {
+    auto* sender = qobject_cast<CStreamGraphWnd*>(QObject::sender());
+    switch (button) {
+    case StreamButton::PlayAll:
+        for (CStreamGraphWnd* window : graphs_) {
+            window->StopPlaying();
+            window->StartPlaying();
+        }
+        playAll_ = true;
+        break;
+    case StreamButton::Pause:
+    case StreamButton::Resume:
+    case StreamButton::Stop:
+        for (CStreamGraphWnd* window : graphs_) {
+            if (!playAll_ && window != sender) {
+                continue;
+            }
+            if (button == StreamButton::Pause) {
+                window->PausePlaying();
+            } else if (button == StreamButton::Resume) {
+                window->ResumePlaying();
+            } else {
+                window->StopPlaying();
+            }
+        }
+        if (button == StreamButton::Stop) {
+            playAll_ = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CStreamGraphPage::RearrangeGraphs(Move move, int index) {
+    const int count = static_cast<int>(graphs_.size());
+    const int other = move == Move::Up ? index - 1 : index + 1;
+    if (move != Move::None && index >= 0 && index < count && other >= 0 && other < count) {
+        std::swap(graphs_[static_cast<std::size_t>(index)], graphs_[static_cast<std::size_t>(other)]);
+        for (std::size_t at = 0; at < graphs_.size(); ++at) {
+            graphs_[at]->SetGraphPosition(PositionOf(at, graphs_.size()));
+        }
+    }
+    scrollBar_->setValue(0);
+    LayOut();
+}
+
+void CStreamGraphPage::LayOut() {
+    const bool scrolls = graphs_.size() >= 3;
+    const int barWidth = scrolls ? scrollBar_->sizeHint().width() : 0;
+    const GraphRowLayout layout = LayOutGraphRows(RowInputs(graphs_, &CStreamGraphWnd::GetLabelHeight),
+                                                  height(), graphSize_, kGraphPageGap);
+    scrollBar_->setRange(0, layout.scrollMax);
+    scrollBar_->setVisible(scrolls);
+    scrollBar_->setGeometry(width() - barWidth, 0, barWidth, height());
+    for (std::size_t index = 0; index < graphs_.size(); ++index) {
+        graphs_[index]->setProperty("rowY", layout.rows[index].y);
+        graphs_[index]->resize(width() - barWidth, layout.rows[index].height);
+    }
+    SetPositions();
+}
+
+void CStreamGraphPage::SetPositions() {
+    for (CStreamGraphWnd* window : graphs_) {
+        window->move(0, window->property("rowY").toInt() - scrollBar_->value());
+    }
+}
+
+int CStreamGraphPage::GetScrollPos() const {
+    return scrollBar_->value();
+}
+
+void CStreamGraphPage::SetScrollPos(int position) {
+    const QSignalBlocker blocker(scrollBar_);
+    scrollBar_->setValue(position);
+    lastPosition_ = scrollBar_->value();
+    SetPositions();
+}
+
+void CStreamGraphPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scrollBar_->setValue(0);
+    LayOut();
+}
+
+void CStreamGraphPage::wheelEvent(QWheelEvent* event) {
+    if (scrollBar_->isVisible()) {
+        scrollBar_->setValue(scrollBar_->value() - event->angleDelta().y() / 120 * kPageStep);
+    }
+}
+
+QStringList CStreamGraphPage::GetLabels() const {
+    QStringList labels;
+    for (const CStreamGraphWnd* window : graphs_) {
+        labels.push_back(UpToComma(window->GetLabelText()));
+    }
+    return labels;
+}
+
+std::pair<std::span<const qint16>, std::span<const qint16>> CStreamGraphPage::MeasureEchoPair(
+    float start1, float end1, float start2, float end2, int first, int second) {
+    CStreamGraphWnd* one = GetGraph(static_cast<std::size_t>(first));
+    CStreamGraphWnd* two = GetGraph(static_cast<std::size_t>(second));
+    if (!one || !two) {
+        return {};
+    }
+    const std::span<const qint16> samples1 = one->Graph().MeasureEcho(start1, end1);
+    const std::span<const qint16> samples2 = two->Graph().MeasureEcho(start2, end2);
+    return {samples1, samples2};
+}
+
+CStreamGraphsDlg::CStreamGraphsDlg(IStreamHost* host, QWidget* parent, VoiceSinkFactory sinks)
+    : QWidget(parent),
+      host_(host),
+      sheet_(new QTabWidget(this)),
+      ivdPage_(new CStreamGraphPage(CStreamGraphPage::Kind::Ivd, host, nullptr, sinks)),
+      waveformPage_(new CStreamGraphPage(CStreamGraphPage::Kind::Waveform, host, nullptr, sinks)) {
+    sheet_->setTabPosition(QTabWidget::East);
+    sheet_->addTab(ivdPage_, "SQS");
+    sheet_->addTab(waveformPage_, "Waveform");
+    sheet_->setCurrentIndex(0);
+    for (CStreamGraphPage* page : {ivdPage_, waveformPage_}) {
+        CStreamGraphPage* other = page == ivdPage_ ? waveformPage_ : ivdPage_;
+        connect(page, &CStreamGraphPage::Scrolled, this, [this, other](int position, int) {
+            other->SetScrollPos(position);
+            LayOutPanels(-position);
+        });
+        connect(page, &CStreamGraphPage::ResizeGraphsRequested, this, &CStreamGraphsDlg::ResizeGraphs);
+        connect(page, &CStreamGraphPage::MoveGraphRequested, this, &CStreamGraphsDlg::MoveGraph);
+        connect(page, &CStreamGraphPage::MeasureEchoRequested, this, &CStreamGraphsDlg::MeasureEcho);
+    }
+}
+
+CStreamGraphsDlg::~CStreamGraphsDlg() {
+    ClearGraphs();
+}
+
+void CStreamGraphsDlg::ClearGraphs() {
+    ivdPage_->ClearGraphs();
+    waveformPage_->ClearGraphs();
+    for (CStreamMetricsDlg* panel : panels_) {
+        delete panel;
+    }
+    panels_.clear();
+    keys_.clear();
+}
+
+void CStreamGraphsDlg::PrepareGraphs(const std::vector<std::uint16_t>& keys) {
+    keys_ = keys;
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        auto* panel = new CStreamMetricsDlg(host_, this);
+        connect(panel, &CStreamMetricsDlg::ColumnResized, this, &CStreamGraphsDlg::SyncColumnWidths);
+        panel->show();
+        panels_.push_back(panel);
+    }
+    ivdPage_->AddGraphs(keys);
+    waveformPage_->AddGraphs(keys);
+}
+
+CStreamMetricsDlg* CStreamGraphsDlg::FindPanel(std::uint16_t key) const {
+    const auto found = std::ranges::find(keys_, key);
+    const std::size_t index = static_cast<std::size_t>(found - keys_.begin());
+    return index < panels_.size() ? panels_[index] : nullptr;
+}
+
+void CStreamGraphsDlg::ShowStreamStatistics(std::size_t index, const QString& label,
+                                            const CRtpStreamStats* stats, const CJitterBuffer* emulator) {
+    if (index < panels_.size()) {
+        panels_[index]->ShowStatistics(label, stats, emulator);
+    }
+    if (CStreamGraphWnd* window = ivdPage_->GetGraph(index)) {
+        window->ShowIvdHistogram(label, stats);
+    }
+}
+
+void CStreamGraphsDlg::LoadStreamWaveform(std::size_t index, const QString& label, const QString& pcmFile,
+                                          CProgressWnd* progress) {
+    if (CStreamGraphWnd* window = waveformPage_->GetGraph(index)) {
+        window->LoadWaveform(label, pcmFile, progress);
+    }
+}
+
+void CStreamGraphsDlg::ShowStreamMessage(std::size_t index, const QString& text) {
+    if (CStreamGraphWnd* window = waveformPage_->GetGraph(index)) {
+        window->ShowMessage(text);
+    }
+}
+
+void CStreamGraphsDlg::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void CStreamGraphsDlg::LayOut() {
+    columnOffset_ = 0;
+    LayOutPanels(0);
+    const int column = width() / 3;
+    sheet_->setGeometry(column, 0, width() - column, height());
+    ivdPage_->SetScrollPos(0);
+    waveformPage_->SetScrollPos(0);
+}
+
+void CStreamGraphsDlg::LayOutPanels(int offset) {
+    columnOffset_ = offset;
+    const int column = width() / 3;
+    // The pages lose the height of their tabs' frame; the column keeps in step with them.
+    const int rowsHeight = ivdPage_->height() > 0 ? ivdPage_->height() : height();
+    const GraphRowLayout layout = LayOutGraphRows(RowInputs(panels_, &CStreamMetricsDlg::GetTitleHeight),
+                                                  rowsHeight, ivdPage_->GetGraphSize(), kGraphPageGap);
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        panels_[index]->setGeometry(0, layout.rows[index].y + offset, column, layout.rows[index].height);
+    }
+}
+
+void CStreamGraphsDlg::SyncColumnWidths(CStreamMetricsDlg* panel, int column, int width) {
+    for (CStreamMetricsDlg* other : panels_) {
+        if (other != panel) {
+            other->SetColumnWidth(column, width);
+        }
+    }
+}
+
+CStreamGraphPage& CStreamGraphsDlg::PageOf(const CStreamGraphWnd* window) const {
+    return window->parentWidget() == waveformPage_ ? *waveformPage_ : *ivdPage_;
+}
+
+void CStreamGraphsDlg::Rearrange(CStreamGraphPage& page, CStreamGraphPage::Move move, int index,
+                                 std::optional<int> size) {
+    if (size && *size > 0) {
+        page.SetGraphSize(*size);
+    }
+    page.RearrangeGraphs(move, index);
+}
+
+void CStreamGraphsDlg::ResizeGraphs(CStreamGraphWnd* window) {
+    CStreamGraphPage& page = PageOf(window);
+    const auto& graphs = page.GetGraphs();
+    const int index = static_cast<int>(std::ranges::find(graphs, window) - graphs.begin());
+    const int count = static_cast<int>(graphs.size());
+    CSizeGraphsDlg dialog(page.height() / std::max(count, 1), index, count,
+                          host_ ? host_->GetHostWindow() : this);
+    if (dialog.exec() != QDialog::Accepted || count <= 2) {
+        return;
+    }
+    const int size = dialog.GetValue();
+    for (CStreamGraphPage* each : {&page, &page == ivdPage_ ? waveformPage_ : ivdPage_}) {
+        Rearrange(*each, dialog.GetMove(), index, size);
+    }
+    MoveRows(dialog.GetMove(), index);
+}
+
+void CStreamGraphsDlg::MoveGraph(CStreamGraphWnd* window, bool up) {
+    CStreamGraphPage& page = PageOf(window);
+    const auto& graphs = page.GetGraphs();
+    const int index = static_cast<int>(std::ranges::find(graphs, window) - graphs.begin());
+    if (graphs.size() <= 2) {
+        return;
+    }
+    const CStreamGraphPage::Move move = up ? CStreamGraphPage::Move::Up : CStreamGraphPage::Move::Down;
+    for (CStreamGraphPage* each : {ivdPage_, waveformPage_}) {
+        Rearrange(*each, move, index, std::nullopt);
+    }
+    MoveRows(move, index);
+}
+
+void CStreamGraphsDlg::MoveRows(CStreamGraphPage::Move move, int index) {
+    const int count = static_cast<int>(panels_.size());
+    const int other = move == CStreamGraphPage::Move::Up ? index - 1 : index + 1;
+    if (move != CStreamGraphPage::Move::None && index >= 0 && index < count && other >= 0 && other < count) {
+        std::swap(panels_[static_cast<std::size_t>(index)], panels_[static_cast<std::size_t>(other)]);
+        std::swap(keys_[static_cast<std::size_t>(index)], keys_[static_cast<std::size_t>(other)]);
+    }
+    LayOut();
+}
+
+void CStreamGraphsDlg::MeasureEcho() {
+    std::vector<std::uint32_t> lengths;
+    for (const CStreamGraphWnd* window : waveformPage_->GetGraphs()) {
+        lengths.push_back(static_cast<std::uint32_t>(window->Graph().GetLengthInSec()));
+    }
+    CEchoMeasurementDlg dialog(waveformPage_->GetLabels(), lengths, *waveformPage_,
+                               host_ ? host_->GetHostWindow() : this);
+    dialog.exec();
+}
+
+void CStreamGraphsDlg::PrintStreamPage(QPainter& painter, const QRect& page, const QString& documentName,
+                                       std::size_t index, int pageNumber, int pageCount) const {
+    const int lineHeight = painter.fontMetrics().boundingRect(kPrintSample).height();
+    const int margin = 3 * lineHeight / 2;
+    const int third = (page.height() - 2 * margin) / 3;
+    const int rest = (page.height() - 2 * margin) % 3;
+    const QRect metrics(0, margin, page.width(), third + rest);
+    const QRect histogram(0, margin + third + rest, page.width(), third);
+    const QRect waveform(0, margin + 2 * third + rest, page.width(),
+                         page.height() - margin - (margin + 2 * third + rest));
+    if (index < panels_.size()) {
+        panels_[index]->PrintList(painter, metrics);
+    }
+    if (const CStreamGraphWnd* window = ivdPage_->GetGraph(index)) {
+        window->PrintGraph(painter, histogram);
+    }
+    if (const CStreamGraphWnd* window = waveformPage_->GetGraph(index)) {
+        window->PrintGraph(painter, waveform);
+    }
+    painter.drawText(QRect(0, 0, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignTop, documentName);
+    const QRect footer(0, page.height() - margin, page.width(), margin);
+    painter.drawText(footer, Qt::AlignLeft | Qt::AlignBottom,
+                     QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    painter.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom, "Tamsor");
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignBottom,
+                     QString("Page %1 of %2").arg(pageNumber).arg(pageCount));
+}
+
+CSizeGraphsDlg::CSizeGraphsDlg(int fitSize, int index, int count, QWidget* parent)
+    : QDialog(parent),
+      fitSize_(fitSize),
+      value_(ReadGraphSize().value_or(fitSize)),
+      edit_(new QLineEdit(QString::number(value_))),
+      up_(new QRadioButton("Move Up")),
+      down_(new QRadioButton("Move Down")),
+      none_(new QRadioButton("Dont Move")) {
+    setWindowTitle("Size Graphs");
+    edit_->setValidator(new QIntValidator(edit_));
+    up_->setEnabled(index != 0);
+    down_->setEnabled(index == 0 || index != count - 1);
+    none_->setChecked(true);
+    auto* fit = new QPushButton("Size To Fit");
+    connect(fit, &QPushButton::clicked, this, [this] { edit_->setText(QString::number(fitSize_)); });
+
+    auto* group = new QGroupBox;
+    auto* choices = new QVBoxLayout(group);
+    for (QRadioButton* button : {up_, down_, none_}) {
+        choices->addWidget(button);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->addButton(fit, QDialogButtonBox::ActionRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CSizeGraphsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* form = new QFormLayout(this);
+    form->addRow("Graph Size", edit_);
+    form->addRow(group);
+    form->addRow(buttons);
+}
+
+void CSizeGraphsDlg::accept() {
+    const int value = edit_->text().toInt();
+    if (!IsValidGraphSize(value, fitSize_)) {
+        ShowWarning(this, QString("Valid graph size is between %1 and %2.").arg(fitSize_).arg(kMaxGraphSize));
+        edit_->setText(QString::number(value_));
+        return;
+    }
+    value_ = value;
+    move_ = up_->isChecked()
+                ? CStreamGraphPage::Move::Up
+                : (down_->isChecked() ? CStreamGraphPage::Move::Down : CStreamGraphPage::Move::None);
+    WriteGraphSize(value_);
+    QDialog::accept();
+}
+
+}  // namespace tamsor

@@ -1,0 +1,161 @@
+// The "Media" tab of a call window: for each RTP stream a row of three, its metrics, its IVD histogram and
+// its waveform. The histograms and the waveforms are two pages beside the metrics column, and all three
+// scroll together. Interface thread.
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+#include <vector>
+
+#include "app/calls/media/graph_rows.h"
+#include "app/calls/media/stream_graph_wnd.h"
+
+class QLineEdit;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
+
+namespace tamsor {
+
+class CJitterBuffer;
+class CProgressWnd;
+class CRtpStreamStats;
+class CStreamMetricsDlg;
+class IStreamHost;
+
+// The graph size that the user chose, if any.
+std::optional<int> ReadGraphSize();
+bool WriteGraphSize(int size);
+
+// One window a stream, on the "SQS" page or on the "Waveform" page.
+class CStreamGraphPage : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Kind { Ivd, Waveform };
+    enum class Move { Up = 0, Down = 1, None = 2 };
+
+    CStreamGraphPage(Kind kind, IStreamHost* host, QWidget* parent, VoiceSinkFactory sinks = CreateAudioSink);
+
+    void AddGraphs(const std::vector<std::uint16_t>& keys);
+    void ClearGraphs();
+    const std::vector<CStreamGraphWnd*>& GetGraphs() const { return graphs_; }
+    CStreamGraphWnd* GetGraph(std::size_t index) const;
+    Kind GetKind() const { return kind_; }
+
+    int GetGraphSize() const { return graphSize_; }
+    void SetGraphSize(int size) { graphSize_ = size; }
+    // Exchanges a window with its neighbour, and lays the page out again.
+    void RearrangeGraphs(Move move, int index);
+    void LayOut();
+    int GetScrollPos() const;
+    void SetScrollPos(int position);
+
+    // The waveform labels, each up to its first comma.
+    QStringList GetLabels() const;
+    // The samples of two time ranges of two waveforms, held by their graphs.
+    std::pair<std::span<const qint16>, std::span<const qint16>> MeasureEchoPair(float start1, float end1,
+                                                                                float start2, float end2,
+                                                                                int first, int second);
+
+    // Pause, Resume and Stop of "Play All".
+    void OnPageButton(StreamButton button);
+    bool IsPlayingAll() const { return playAll_; }
+
+signals:
+    void Scrolled(int position, int step);
+    void ResizeGraphsRequested(tamsor::CStreamGraphWnd* window);
+    void MoveGraphRequested(tamsor::CStreamGraphWnd* window, bool up);
+    void MeasureEchoRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void SetPositions();
+    void OnMenuAboutToOpen(CStreamGraphWnd* window);
+
+    Kind kind_;
+    IStreamHost* host_;
+    VoiceSinkFactory sinks_;
+    QScrollBar* scrollBar_;
+    std::vector<CStreamGraphWnd*> graphs_;
+    int graphSize_ = kDefaultGraphSize;
+    int lastPosition_ = 0;
+    bool playAll_ = false;
+};
+
+class CStreamGraphsDlg : public QWidget {
+    Q_OBJECT
+
+public:
+    CStreamGraphsDlg(IStreamHost* host, QWidget* parent, VoiceSinkFactory sinks = CreateAudioSink);
+    ~CStreamGraphsDlg() override;
+
+    void PrepareGraphs(const std::vector<std::uint16_t>& keys);
+    void ClearGraphs();
+    void ShowStreamStatistics(std::size_t index, const QString& label, const CRtpStreamStats* stats,
+                              const CJitterBuffer* emulator);
+    void LoadStreamWaveform(std::size_t index, const QString& label, const QString& pcmFile,
+                            CProgressWnd* progress);
+    void ShowStreamMessage(std::size_t index, const QString& text);
+    // One page of stream `index`: its metrics, histogram and waveform in three bands.
+    void PrintStreamPage(QPainter& painter, const QRect& page, const QString& documentName, std::size_t index,
+                         int pageNumber, int pageCount) const;
+
+    const std::vector<CStreamMetricsDlg*>& GetPanels() const { return panels_; }
+    CStreamGraphPage& IvdPage() const { return *ivdPage_; }
+    CStreamGraphPage& WaveformPage() const { return *waveformPage_; }
+    QTabWidget& Sheet() const { return *sheet_; }
+    // The metrics panel of a stream, which names its summary log.
+    CStreamMetricsDlg* FindPanel(std::uint16_t key) const;
+
+    void LayOut();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void LayOutPanels(int offset);
+    void SyncColumnWidths(CStreamMetricsDlg* panel, int column, int width);
+    void ResizeGraphs(CStreamGraphWnd* window);
+    void MoveGraph(CStreamGraphWnd* window, bool up);
+    void Rearrange(CStreamGraphPage& page, CStreamGraphPage::Move move, int index, std::optional<int> size);
+    void MoveRows(CStreamGraphPage::Move move, int index);
+    void MeasureEcho();
+    CStreamGraphPage& PageOf(const CStreamGraphWnd* window) const;
+
+    IStreamHost* host_;
+    std::vector<CStreamMetricsDlg*> panels_;
+    std::vector<std::uint16_t> keys_;
+    QTabWidget* sheet_;
+    CStreamGraphPage* ivdPage_;
+    CStreamGraphPage* waveformPage_;
+    int columnOffset_ = 0;
+};
+
+// Asks for the height of the graphs, and for a move of one of them.
+class CSizeGraphsDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    CSizeGraphsDlg(int fitSize, int index, int count, QWidget* parent);
+
+    int GetValue() const { return value_; }
+    CStreamGraphPage::Move GetMove() const { return move_; }
+    void accept() override;
+
+    QLineEdit& Edit() const { return *edit_; }
+
+private:
+    int fitSize_;
+    int value_;
+    CStreamGraphPage::Move move_ = CStreamGraphPage::Move::None;
+    QLineEdit* edit_;
+    QRadioButton* up_;
+    QRadioButton* down_;
+    QRadioButton* none_;
+};
+
+}  // namespace tamsor

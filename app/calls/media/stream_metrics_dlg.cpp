@@ -1,0 +1,200 @@
+#include "app/calls/media/stream_metrics_dlg.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QTableWidget>
+#include <sstream>
+
+#include "app/calls/media/log_file.h"
+#include "app/calls/media/stream_host.h"
+#include "app/calls/media/stream_media.h"
+#include "app/views/common/report_list_view.h"
+#include "app/views/common/view_commands.h"
+#include "app/widgets/qt_conversions.h"
+#include "engine/calls/media/jitter_buffer.h"
+#include "engine/calls/media/rtp_stream_stats.h"
+
+namespace tamsor {
+namespace {
+
+constexpr char kPrintSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890";
+constexpr int kInitialColumnWidth = 100;
+
+}  // namespace
+
+MetricRows ParseMetricLines(std::string_view text) {
+    MetricRows rows;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+            rows.emplace_back(line.substr(0, colon), line.substr(colon + 1));
+        }
+    }
+    return rows;
+}
+
+MetricRows ReadMetricRows(const CRtpStreamStats& stats, const CJitterBuffer& emulator) {
+    std::ostringstream text;
+    stats.WriteSummary(text);
+    emulator.WriteCounters(text);
+    stats.WriteSqsBins(text);
+    return ParseMetricLines(text.str());
+}
+
+std::string FormatSummaryLog(std::string_view title, const MetricRows& rows) {
+    std::string log = std::string(title) + "\r\n\r\nMetric,Value\r\n";
+    for (const auto& [metric, value] : rows) {
+        log += metric + "," + value + "\r\n";
+    }
+    return log;
+}
+
+CStreamMetricsDlg::CStreamMetricsDlg(IStreamHost* host, QWidget* parent)
+    : QWidget(parent),
+      host_(host),
+      title_(new QLabel("<insert title here>", this)),
+      list_(new QTableWidget(this)) {
+    title_->setTextFormat(Qt::PlainText);
+    title_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    title_->setFixedHeight(title_->sizeHint().height());
+    list_->setColumnCount(2);
+    list_->setHorizontalHeaderLabels({"Metric", "Value"});
+    list_->verticalHeader()->hide();
+    list_->setShowGrid(true);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->horizontalHeader()->setSortIndicatorShown(false);
+    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
+    list_->horizontalHeader()->setStretchLastSection(true);
+    list_->setColumnWidth(0, kInitialColumnWidth);
+    list_->setContextMenuPolicy(Qt::NoContextMenu);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+    connect(list_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (!syncing_) {
+                    emit ColumnResized(this, column, width);
+                }
+            });
+    CreateCommands();
+}
+
+void CStreamMetricsDlg::CreateCommands() {
+    const auto host = [this](auto call) {
+        return [this, call] {
+            if (host_) {
+                call(*host_);
+            }
+        };
+    };
+    QAction* refresh = AddViewCommand(this, "refreshCallFrames", "Refresh Call Frames",
+                                      host([](IStreamHost& h) { h.RefreshCallFrames(); }));
+    QAction* zoomIn = AddViewCommand(this, "zoomIn", "Zoom In", {});
+    QAction* clearZoom = AddViewCommand(this, "clearZoom", "Clear Zoom", {});
+    QAction* saveLog =
+        AddViewCommand(this, "saveToCsvLogFile", "Save to CSV Log File", [this] { SaveSummaryLog(); });
+    QAction* legend = AddViewCommand(this, "showWaveFormLegend", "Show Wave Form Legend", {});
+    for (QAction* never : {zoomIn, clearZoom, legend}) {
+        never->setEnabled(false);
+    }
+    QAction* print = AddViewCommand(this, "print", "Print", host([](IStreamHost& h) { h.PrintMedia(); }));
+    copy_ = AddViewCommand(this, "copy", "Copy",
+                           [this] { CopyToClipboard(GetListCtrlSelectionText(*list_, "\r\n")); });
+    copyCell_ = AddViewCommand(this, "copyCell", "Copy Cell", [this] {
+        if (const QTableWidgetItem* cell = list_->itemAt(contextPoint_)) {
+            CopyToClipboard(cell->text());
+        }
+        contextPoint_ = {-1, -1};
+    });
+    selectAll_ = AddViewCommand(this, "selectAll", "Select All", [this] { list_->selectAll(); });
+    QAction* help = AddViewCommand(this, "help", "Help", host([](IStreamHost& h) { h.ShowContextHelp(); }));
+    commands_ = {refresh,        zoomIn,    clearZoom,      kMenuSeparator, saveLog,
+                 kMenuSeparator, legend,    kMenuSeparator, print,          kMenuSeparator,
+                 copy_,          copyCell_, selectAll_,     kMenuSeparator, help};
+}
+
+void CStreamMetricsDlg::contextMenuEvent(QContextMenuEvent* event) {
+    contextPoint_ = list_->viewport()->mapFromGlobal(event->globalPos());
+    copy_->setEnabled(list_->rowCount() > 0);
+    copyCell_->setEnabled(list_->itemAt(contextPoint_) != nullptr);
+    selectAll_->setEnabled(list_->rowCount() > 0);
+    PopUpMenu(this, event->globalPos(), commands_);
+}
+
+int CStreamMetricsDlg::GetTitleHeight() const {
+    return title_->height();
+}
+
+QString CStreamMetricsDlg::GetTitleText() const {
+    return title_->text();
+}
+
+void CStreamMetricsDlg::SetColumnWidth(int column, int width) {
+    syncing_ = true;
+    list_->setColumnWidth(column, width);
+    syncing_ = false;
+}
+
+void CStreamMetricsDlg::ShowStatistics(const QString& label, const CRtpStreamStats* stats,
+                                       const CJitterBuffer* emulator) {
+    title_->setText(label);
+    list_->setRowCount(0);
+    rows_.clear();
+    shown_ = stats && emulator;
+    list_->setVisible(shown_);
+    if (!shown_) {
+        return;
+    }
+    rows_ = ReadMetricRows(*stats, *emulator);
+    list_->setRowCount(static_cast<int>(rows_.size()));
+    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
+        list_->setItem(row, 0, new QTableWidgetItem(ToQString(rows_[static_cast<std::size_t>(row)].first)));
+        list_->setItem(row, 1, new QTableWidgetItem(ToQString(rows_[static_cast<std::size_t>(row)].second)));
+    }
+}
+
+void CStreamMetricsDlg::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    title_->setGeometry(0, 0, width(), title_->height());
+    list_->setGeometry(0, title_->height(), width(), std::max(0, height() - title_->height()));
+    SetColumnWidth(0, list_->width() * 6 / 10);
+}
+
+void CStreamMetricsDlg::SaveSummaryLog() {
+    const std::string title = GetTitleText().toStdString();
+    const std::optional<QString> path =
+        AskForCsvLogFile(this, ToQString(MakeStreamLogName("Summary Log ", title)));
+    if (!path) {
+        return;
+    }
+    const std::string log = FormatSummaryLog(title, rows_);
+    QFile file(*path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(log.data(), static_cast<qint64>(log.size())) != static_cast<qint64>(log.size())) {
+        ShowFileError(this, *path, file.errorString());
+    }
+}
+
+void CStreamMetricsDlg::PrintList(QPainter& painter, const QRect& target) const {
+    const int count = static_cast<int>(rows_.size());
+    const int perHalf = count / 2 + count % 2;
+    const int half = target.width() / 2;
+    const int valueOffset = 2 * half / 3;
+    const int lineHeight = painter.fontMetrics().boundingRect(kPrintSample).height();
+    painter.drawText(QRect(target.left(), target.top() + lineHeight, target.width(), lineHeight),
+                     Qt::AlignHCenter | Qt::AlignTop, GetTitleText());
+    for (int row = 0; row < count; ++row) {
+        const int x = target.left() + (row < perHalf ? 0 : half);
+        const int y = target.top() + 3 * lineHeight + (row % perHalf) * lineHeight;
+        const auto& [metric, value] = rows_[static_cast<std::size_t>(row)];
+        painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), ToQString(metric));
+        painter.drawText(QPoint(x + valueOffset, y + painter.fontMetrics().ascent()), ToQString(value));
+    }
+}
+
+}  // namespace tamsor

@@ -1,0 +1,69 @@
+// The measured values of one RTP stream, as rows "Metric | Value". Interface thread.
+#pragma once
+
+#include <QWidget>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QTableWidget;
+
+namespace tamsor {
+
+class CJitterBuffer;
+class CRtpStreamStats;
+class IStreamHost;
+
+using MetricRows = std::vector<std::pair<std::string, std::string>>;
+
+// The lines of the stream's reports that hold a colon, split at the first one.
+MetricRows ReadMetricRows(const CRtpStreamStats& stats, const CJitterBuffer& emulator);
+MetricRows ParseMetricLines(std::string_view text);
+// A summary log: the title, an empty line, the column titles and the rows, unquoted, lines ended by CR LF.
+std::string FormatSummaryLog(std::string_view title, const MetricRows& rows);
+
+class CStreamMetricsDlg : public QWidget {
+    Q_OBJECT
+
+public:
+    CStreamMetricsDlg(IStreamHost* host, QWidget* parent);
+
+    // Without statistics or emulator only the title shows.
+    void ShowStatistics(const QString& label, const CRtpStreamStats* stats, const CJitterBuffer* emulator);
+    void PrintList(QPainter& painter, const QRect& target) const;
+
+    bool IsShown() const { return shown_; }
+    int GetTitleHeight() const;
+    QString GetTitleText() const;
+    const MetricRows& GetRows() const { return rows_; }
+    QTableWidget& List() const { return *list_; }
+    void SetColumnWidth(int column, int width);
+
+    void SaveSummaryLog();
+
+signals:
+    // The user has resized a column.
+    void ColumnResized(tamsor::CStreamMetricsDlg* panel, int column, int width);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void CreateCommands();
+
+    IStreamHost* host_;
+    QLabel* title_;
+    QTableWidget* list_;
+    MetricRows rows_;
+    bool shown_ = true;
+    bool syncing_ = false;
+    QPoint contextPoint_{-1, -1};
+    QList<QAction*> commands_;
+    QAction* copy_ = nullptr;
+    QAction* copyCell_ = nullptr;
+    QAction* selectAll_ = nullptr;
+};
+
+}  // namespace tamsor
