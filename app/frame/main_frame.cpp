@@ -13,6 +13,7 @@
 #include "app/frame/call_window_map.h"
 #include "app/frame/frame_wiring.h"
 #include "app/frame/main_status_bar.h"
+#include "app/frame/printing/frame_printing.h"
 #include "app/frame/refresh_pump.h"
 #include "app/frame/tamsor_ux_view.h"
 #include "app/settings/store/tsq_preference_manager.h"

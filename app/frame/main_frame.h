@@ -11,7 +11,6 @@
 #include "app/document/capture_saver.h"
 #include "app/document/filter_commands.h"
 #include "app/frame/pane_layout.h"
-#include "app/frame/printing/frame_printing.h"
 #include "app/settings/store/list_prefs.h"
 
 namespace tamsor {
@@ -52,10 +51,6 @@ public:
 
     // How call windows are made and driven. Until they are given, none opens and Cascade is disabled.
     void SetCallWindowOps(CallWindowOps ops);
-
-    // How the call list and the ladder print. Until they are given, Print leaves their sections out.
-    void SetCallViewPrinters(CallViewPrinters printers) { callViewPrinters_ = std::move(printers); }
-    const CallViewPrinters& GetCallViewPrinters() const { return callViewPrinters_; }
 
     // The dialogs that edit the filter sets. Until they are given, the commands that need them are disabled
     // and the toolbar's filter buttons open their menus.
@@ -107,7 +102,6 @@ private:
     CTamsorUxView* mainView_;
     DockingPanes panes_;
     CCallWindowMap* callWindows_;
-    CallViewPrinters callViewPrinters_;
     std::unique_ptr<CPaneLayout> layout_;
     bool closeAfterRefresh_ = false;
 };

@@ -5,6 +5,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include "app/calls/list/call_list_view.h"
+#include "app/calls/list/ladder_view.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/tamsor_ux_view.h"
@@ -27,21 +29,27 @@ std::vector<LadderFrameEvent> CollectLadderEvents(const CFrameView& list, const 
 }
 
 std::vector<SectionPrinter> ChoosePrintSections(const CMainFrame& frame, const PrintOptions& options) {
-    const CallViewPrinters& calls = frame.GetCallViewPrinters();
     std::vector<SectionPrinter> sections;
     if (options.statisticsSummary) {
         sections.emplace_back(&CStatListView::PrintSummary);
     }
-    if (options.callListSummary && calls.callList) {
-        sections.push_back(calls.callList);
+    if (options.callListSummary) {
+        const CCallListView* calls = &frame.MainView().CallList();
+        sections.emplace_back([calls](const PrintSection& section) { return calls->PrintSummary(section); });
     }
     // The frame choice decides the ladder even while the Frame Summary, which enables it, is off.
-    if (options.ladder && options.allFrames && calls.ladder) {
-        sections.push_back(calls.ladder);
-    } else if (options.ladder && !options.allFrames && calls.buildLadder) {
-        const auto events =
-            CollectLadderEvents(frame.FrameList(), frame.Document().GetDisplayFilter().filter);
-        sections.push_back(calls.buildLadder(events, thePreferences().hiddenOptions.showOnlyCallLegs));
+    if (options.ladder && options.allFrames) {
+        const CLadderView* ladder = &frame.MainView().Ladder();
+        sections.emplace_back([ladder](const PrintSection& section) { return ladder->PrintLadder(section); });
+    } else if (options.ladder) {
+        auto ladder = std::make_shared<CLadderView>();
+        ladder->setAttribute(Qt::WA_DontShowOnScreen);
+        const bool onlyCallLegs = thePreferences().hiddenOptions.showOnlyCallLegs;
+        for (const LadderFrameEvent& event :
+             CollectLadderEvents(frame.FrameList(), frame.Document().GetDisplayFilter().filter)) {
+            ladder->AddFrameEvent(event.row, event.item.layer, *event.item.node, onlyCallLegs);
+        }
+        sections.emplace_back([ladder](const PrintSection& section) { return ladder->PrintLadder(section); });
     }
     if (options.frameSummary) {
         const CFrameView* list = &frame.FrameList();

@@ -1,5 +1,4 @@
-// The main window's Print and Print Setup commands. The call list and the ladder print through
-// CallViewPrinters, which their views supply; until then their sections are left out. Interface thread.
+// The main window's Print and Print Setup commands. Interface thread.
 #pragma once
 
 #include <vector>
@@ -21,19 +20,12 @@ struct LadderFrameEvent {
     FrameItem item;
 };
 
-struct CallViewPrinters {
-    SectionPrinter callList;  // "Call List Summary"
-    SectionPrinter ladder;    // the ladder of the "Call Flow" tab
-    // A ladder of these events alone, which lives as long as the printer returned.
-    std::function<SectionPrinter(const std::vector<LadderFrameEvent>& events, bool showOnlyCallLegs)>
-        buildLadder;
-};
-
 // The marked or selected rows of the list, in frame order, whose frames pass the display filter. Each
 // event's item is the row's own, or the frame's when the frame no longer has that item.
 std::vector<LadderFrameEvent> CollectLadderEvents(const CFrameView& list, const CFrameFilter& displayFilter);
 
-// The sections that the options ask for, in the order they print, each one only when its view exists.
+// The sections that the options ask for, in the order they print. With "Selected Frames" the ladder is
+// one of its own, of the marked or selected rows, which goes once it is printed.
 std::vector<SectionPrinter> ChoosePrintSections(const CMainFrame& frame, const PrintOptions& options);
 
 // The Print command, and its work once the options are known.

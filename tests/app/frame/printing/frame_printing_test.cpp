@@ -1,12 +1,24 @@
 #include "app/frame/printing/frame_printing.h"
 
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include "app/views/common/print_job.h"
 #include "tests/app/frame/main_frame_fixture.h"
 
 namespace tamsor::test {
 namespace {
+
+int PdfPageCount(const std::filesystem::path& path) {
+    const QString pdf = QString::fromLatin1(ReadFile(path));
+    return static_cast<int>(pdf.count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+int AskedPageCount(const std::string& question) {
+    const std::string lead = "You are about to print ";
+    EXPECT_TRUE(question.starts_with(lead) && question.ends_with(" pages.\n\nIs this okay?")) << question;
+    return std::stoi(question.substr(lead.size()));
+}
 
 class FramePrintingTest : public MainFrameTest {
 protected:
@@ -16,62 +28,45 @@ protected:
         TickUntilDone();
     }
 
-    // A section of one page that notes where it began.
-    SectionPrinter NotingSection(std::vector<int>& firstPages) {
-        return [&firstPages](const PrintSection& section) {
-            if (!section.countOnly) {
-                firstPages.push_back(section.firstPage);
-                CReportPages(section, "Calls").StartPage(0, 1);
-            }
-            return 1;
-        };
+    // Prints to the PDF file, and answers the number of pages that the question named.
+    int Print(PrintOptions options) {
+        options.target = {{}, PathToQString(pdf_)};
+        prompts_.WillAnswer(Answer::Ok);
+        EXPECT_TRUE(PrintMainFrame(frame_, options));
+        const std::vector<std::string> texts = prompts_.TakeTexts();
+        return texts.size() == 1 ? AskedPageCount(texts[0]) : -1;
     }
-
-    PrintOptions ToFile() const { return {.target = {{}, PathToQString(pdf_)}}; }
 
     std::filesystem::path pdf_ = folder_ / "calls.pdf";
 };
 
-TEST_F(FramePrintingTest, PrintsTheSectionsOfTheCallViewsBetweenTheOthers) {
-    std::vector<int> firstPages;
-    frame_.SetCallViewPrinters({.callList = NotingSection(firstPages), .ladder = NotingSection(firstPages)});
-    prompts_.WillAnswer(Answer::Ok);
-    EXPECT_TRUE(PrintMainFrame(frame_, ToFile()));
-    const std::vector<std::string> texts = prompts_.TakeTexts();
-    ASSERT_EQ(texts.size(), 1U);
-    // The statistics take the first page or pages, the frame summary of six rows the last one.
-    const int statisticsPages = std::stoi(texts[0].substr(std::string("You are about to print ").size())) - 3;
-    EXPECT_GE(statisticsPages, 1);
-    EXPECT_EQ(firstPages, (std::vector<int>{statisticsPages + 1, statisticsPages + 2}));
-    EXPECT_TRUE(std::filesystem::exists(pdf_));
+TEST_F(FramePrintingTest, EverySectionPrintsInOneJobOfThePagesAnnounced) {
+    const int all = Print({});
+    EXPECT_EQ(PdfPageCount(pdf_), all);
+    // Statistics, call list and ladder fill a page each at least; six rows fit the frame summary's one.
+    EXPECT_GE(all, 4);
+    EXPECT_EQ(Print({.frameSummary = false}), all - 1);
+    EXPECT_EQ(Print({.frameSummary = false, .ladder = false, .callListSummary = false}), all - 3);
 }
 
 TEST_F(FramePrintingTest, TheSelectedFramesLadderHoldsTheMarkedRowsThatPassTheDisplayFilter) {
-    frame_.FrameList().SelectRow(1, {.mark = true});
-    frame_.FrameList().SelectRow(4, {.mark = true});
-    std::vector<FrameNumber> ladderFrames;
-    std::vector<int> firstPages;
-    frame_.SetCallViewPrinters({.buildLadder = [&](const std::vector<LadderFrameEvent>& events, bool) {
-        for (const LadderFrameEvent& event : events) {
-            ladderFrames.push_back(event.row->GetFrameNumber());
-            EXPECT_EQ(event.item.node, event.item.layer->GetNode(event.row->GetKey().itemIndex));
-        }
-        return NotingSection(firstPages);
-    }});
-    PrintOptions options = ToFile();
-    options.allFrames = false;
-    options.statisticsSummary = false;
-    prompts_.WillAnswer(Answer::Ok);
-    EXPECT_TRUE(PrintMainFrame(frame_, options));
-    EXPECT_EQ(ladderFrames, (std::vector<FrameNumber>{1, 4}));
-    // The ladder, then the summary of the two marked rows.
-    EXPECT_EQ(prompts_.TakeTexts(),
-              std::vector<std::string>{"You are about to print 2 pages.\n\nIs this okay?"});
-    EXPECT_EQ(firstPages, std::vector<int>{1});
+    CFrameView& list = frame_.FrameList();
+    list.SelectRow(1, {.mark = true});
+    list.SelectRow(4, {.mark = true});
+    CFrameFilter filter;
+    std::vector<FrameNumber> frames;
+    for (const LadderFrameEvent& event : CollectLadderEvents(list, filter)) {
+        frames.push_back(event.row->GetFrameNumber());
+        EXPECT_EQ(event.item.node, event.item.layer->GetNode(event.row->GetKey().itemIndex));
+    }
+    EXPECT_EQ(frames, (std::vector<FrameNumber>{1, 4}));
+    filter.SetEnabled(true);
+    filter.AddEvent(CTsqEvent(FilterCriterionId::RtpPackets));
+    EXPECT_TRUE(CollectLadderEvents(list, filter).empty());
 
-    // With "All Frames" the ladder of the Call Flow tab is printed, which has not been given.
-    options.allFrames = true;
-    EXPECT_EQ(ChoosePrintSections(frame_, options).size(), 1U);
+    // The ladder of two messages and the summary of the two marked rows.
+    EXPECT_EQ(Print({.statisticsSummary = false, .callListSummary = false, .allFrames = false}), 2);
+    EXPECT_EQ(PdfPageCount(pdf_), 2);
 }
 
 }  // namespace
