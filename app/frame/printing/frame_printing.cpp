@@ -81,7 +81,7 @@ void OnFilePrintSetup(QWidget* owner) {
     QPrintDialog dialog(&GetApplicationPrinter(), owner);
     dialog.setWindowTitle("Print Setup");
     // The pages to print are chosen by the Print command, so only the printer and its paper are set here.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
             ok->setText("OK");
