@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
 
 namespace tamsor::viewer {
 namespace {
@@ -96,6 +97,21 @@ void CTsqViewerView::WidenRulers() {
         }
     }
     cursor.endEditBlock();
+}
+
+void CTsqViewerView::Print(QPagedPaintDevice* printer) const {
+    const std::unique_ptr<QTextDocument> copy(document()->clone());
+    QTextCursor cursor(copy.get());
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                               QTextLength(QTextLength::PercentageLength, 100));
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
+        }
+    }
+    copy->print(printer);
 }
 
 bool CTsqViewerView::HasDocumentContent() const {
