@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBrowser>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "aboutbox/about_library.h"
 #include "aboutbox/hyper_link.h"
@@ -82,26 +84,31 @@ CSupportDialog::CSupportDialog(const QString& module, QWidget* parent, const QSt
     pane_ = new QTextBrowser(this);
     pane_->setOpenLinks(false);
     pane_->setVisible(false);
-    auto* splitter = new QSplitter(this);
-    splitter->setObjectName("splitter");
-    splitter->addWidget(tree_);
-    splitter->addWidget(pane_);
-    splitter->setChildrenCollapsible(false);
-    splitter->setStretchFactor(1, 2);
+    splitter_ = new QSplitter(this);
+    splitter_->setObjectName("splitter");
+    splitter_->addWidget(tree_);
+    splitter_->addWidget(pane_);
+    splitter_->setChildrenCollapsible(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(picture);
     top->addWidget(toolBar, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(splitter_, 1);
     resize(720, 480);
-    // The tree takes a third of the width at first; the user may drag the bar from there.
-    splitter->setSizes({width() / 3, width() - width() / 3});
 
     connect(tree_, &QTreeWidget::currentItemChanged, this, &CSupportDialog::ShowSupportPage);
     connect(pane_, &QTextBrowser::anchorClicked, this, &CSupportDialog::OnLink);
     FillTree();
+}
+
+void CSupportDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The bar's centre sits at a third of the dialog's width; the user may drag it from there.
+    const int centre = width() / 3 - splitter_->x();
+    const int tree = std::max(centre - splitter_->handleWidth() / 2, 1);
+    splitter_->setSizes({tree, std::max(splitter_->width() - splitter_->handleWidth() - tree, 1)});
 }
 
 void CSupportDialog::FillTree() {

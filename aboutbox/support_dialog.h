@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QSplitter;
 class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -31,6 +32,10 @@ public slots:
     void OnSendEmail();
     void OnHelp();
 
+protected:
+    // The bar goes back to a third of the width whenever the dialog is resized.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void FillTree();
     void ShowSupportPage();
@@ -41,6 +46,7 @@ private:
     QString title_;
     QTreeWidget* tree_ = nullptr;
     QTextBrowser* pane_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     bool textFilled_ = false;
 };
 

@@ -284,7 +284,7 @@ void CMainFrame::OnFilePrint() {
     printer.setDocName(QFileInfo(document_->GetPathName()).fileName());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) {
-        view_->document()->print(&printer);
+        view_->Print(&printer);
     }
 }
 

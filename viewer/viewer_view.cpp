@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
+#include <memory>
 
 namespace tamsor::viewer {
 namespace {
@@ -63,7 +64,8 @@ void CTsqViewerView::Clear() {
 }
 
 // Lines do not wrap, so the page has no width for a ruler to span: give each the width of the widest
-// line, or of the window when that is wider.
+// line, or of the window when that is wider. A ruler is drawn centred on its own block, which is as
+// narrow as its text, so its length reaches from there to the farther of the two page edges.
 void CTsqViewerView::WidenRulers() {
     qreal widest = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
@@ -73,23 +75,43 @@ void CTsqViewerView::WidenRulers() {
             }
         }
     }
-    const qreal width = std::max(widest, qreal(viewport()->width()) - 2 * document()->documentMargin());
+    const qreal margin = document()->documentMargin();
+    const qreal width = std::max(widest, qreal(viewport()->width()) - 2 * margin);
     if (qFuzzyCompare(width, rulerWidth_)) {
         return;
     }
     rulerWidth_ = width;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            const QRectF box = layout->blockBoundingRect(block);
+            const qreal middle = box.left() + box.width() / 2;
+            const qreal length = 2 * std::max(middle - margin, margin + width - middle);
             QTextBlockFormat format = block.blockFormat();
             format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                               QTextLength(QTextLength::FixedLength, width));
+                               QTextLength(QTextLength::FixedLength, length));
             cursor.setPosition(block.position());
             cursor.setBlockFormat(format);
         }
     }
     cursor.endEditBlock();
+}
+
+void CTsqViewerView::Print(QPagedPaintDevice* printer) const {
+    const std::unique_ptr<QTextDocument> copy(document()->clone());
+    QTextCursor cursor(copy.get());
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                               QTextLength(QTextLength::PercentageLength, 100));
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
+        }
+    }
+    copy->print(printer);
 }
 
 bool CTsqViewerView::HasDocumentContent() const {

@@ -20,6 +20,9 @@ public:
     bool HasDocumentContent() const;
     bool IsCopyEnabled() const { return textCursor().hasSelection(); }
 
+    // On paper the page has a width, so each ruler spans it.
+    void Print(QPagedPaintDevice* printer) const;
+
     // Searches from the cursor, wrapping once at the end of the page.
     bool FindText(const QString& text, QTextDocument::FindFlags flags);
 

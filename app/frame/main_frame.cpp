@@ -13,9 +13,11 @@
 #include "app/frame/call_window_map.h"
 #include "app/frame/frame_wiring.h"
 #include "app/frame/main_status_bar.h"
+#include "app/frame/printing/frame_printing.h"
 #include "app/frame/refresh_pump.h"
 #include "app/frame/tamsor_ux_view.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/common/print_job.h"
 #include "app/views/data/data_decode_view.h"
 #include "app/views/decode/decode_tree_bar.h"
 #include "app/views/decode/decode_tree_view.h"
@@ -103,6 +105,8 @@ void CMainFrame::BindWindowCommands() {
     commands_.Bind(ResetPositions, [this] { layout_->RecalcPaneLayout(); });
     commands_.Bind(CascadeCalls, [this] { callWindows_->Cascade(); });
     commands_.Bind(Exit, [this] { close(); });
+    commands_.Bind(Print, [this] { OnFilePrint(*this); });
+    commands_.Bind(PrintSetup, [this] { OnFilePrintSetup(this); });
     for (const CommandId id : kHelpCommands) {
         commands_.Bind(id, [this, id] { RouteHelpCommand(id, this); });
     }
@@ -162,6 +166,8 @@ void CMainFrame::SetTimeDisplay(TimeFormat format) {
 
 void CMainFrame::UpdateTitle() {
     frameList_->SetDocumentTitle(document_.GetTitle());
+    SetPrintedDocumentName(document_.GetPathName().isEmpty() ? document_.GetTitle()
+                                                             : document_.GetPathName());
     // Qt takes "[*]" in a title for a placeholder unless it is doubled.
     setWindowTitle(WindowTitlePrefix() + ' ' + QString(document_.GetTitle()).replace("[*]", "[*][*]"));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QSplitter>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
@@ -43,6 +45,22 @@ TEST(SupportDialog, HelpGoesToTheSupportTopicThroughTheHandler) {
     dialog.findChild<QAction*>("help")->trigger();
     EXPECT_EQ(shown, kSupportHelpContext);
     Obx_SetHelpHandler({});
+}
+
+TEST(SupportDialog, ResizingPutsTheBarAtAThirdOfTheWidth) {
+    CSupportDialog dialog("Tamsorix", nullptr, "", "");
+    dialog.show();
+    auto* splitter = dialog.findChild<QSplitter*>("splitter");
+    auto* tree = dialog.findChild<QTreeWidget*>();
+    for (const int width : {900, 600}) {
+        splitter->setSizes({50, 500});  // as if the user had dragged it
+        dialog.resize(width, 400);
+        QApplication::processEvents();
+        const QWidget* bar = splitter->handle(1);
+        const int centre = splitter->mapTo(&dialog, bar->geometry().center()).x();
+        EXPECT_NEAR(centre, width / 3, 2) << width;
+        EXPECT_EQ(tree->height(), splitter->height()) << "the tree follows the height";
+    }
 }
 
 }  // namespace

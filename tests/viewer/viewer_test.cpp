@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <filesystem>
@@ -191,6 +192,44 @@ TEST(ViewerWindow, FindWrapsOnceAndReportsAMiss) {
     EXPECT_EQ(view.textCursor().selectionStart(), 0);
     EXPECT_FALSE(view.FindText("gamma", {}));
     EXPECT_FALSE(view.FindText("ALPHA", QTextDocument::FindCaseSensitively));
+}
+
+// The leftmost and rightmost dark pixel of the darkest row of the image.
+std::pair<int, int> RulerSpan(const QImage& image) {
+    std::pair<int, int> span{0, -1};
+    int mostDark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int dark = 0;
+        std::pair<int, int> row{image.width(), -1};
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 192) {
+                ++dark;
+                row = {std::min(row.first, x), x};
+            }
+        }
+        if (dark > mostDark) {
+            mostDark = dark;
+            span = row;
+        }
+    }
+    return span;
+}
+
+TEST(ViewerWindow, RulersSpanThePageAsTheWindowGrows) {
+    test::TempFolder folder;
+    const fs::path page = folder / "page.htm";
+    test::WriteFile(page, "<html><body><pre>first\r\n<hr size=\"4\">\r\nsecond</pre></body></html>");
+    CTsqViewerView view;
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(view.Load(QString::fromStdString(page.string())));
+    for (const int width : {400, 900}) {
+        view.resize(width, 200);
+        QApplication::processEvents();
+        const auto [left, right] = RulerSpan(view.viewport()->grab().toImage());
+        EXPECT_LT(left, 20) << width;
+        EXPECT_GT(right, view.viewport()->width() - 20) << width;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <algorithm>
 
 #include "app/settings/store/display_prefs.h"
 #include "app/widgets/help.h"
@@ -36,7 +39,17 @@ CDisplayAsTextDlg::CDisplayAsTextDlg(CDisplayAsTextPrefs& preferences, const QSt
     connect(buttons, &QDialogButtonBox::accepted, this, &CDisplayAsTextDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(defaults, &QPushButton::clicked, this, &CDisplayAsTextDlg::OnDefaults);
-    connect(help, &QPushButton::clicked, this, [this] { ShowWindowHelp(*this, kDisplayAsTextHelpContext); });
+    const auto showHelp = [this] { ShowWindowHelp(*this, kDisplayAsTextHelpContext); };
+    connect(help, &QPushButton::clicked, this, showHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, showHelp);
+    // Every column title can be read without scrolling.
+    int widest = 0;
+    for (const QString& title : columnTitles) {
+        widest = std::max(widest, columns_->fontMetrics().horizontalAdvance(title));
+    }
+    columns_->setMinimumWidth(widest + style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                              style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * columns_->frameWidth() +
+                              columns_->fontMetrics().averageCharWidth() * 2);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(tr("Frame List:"), this), 0, 0);

@@ -48,6 +48,11 @@ CTextReportJob::~CTextReportJob() {
     if (worker_.joinable()) {
         worker_.join();
     }
+    // A report stopped before it reached the viewer belongs to no one, so it goes with the job.
+    if (!finished_ && !path_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
 }
 
 bool CTextReportJob::Start() {
@@ -66,7 +71,7 @@ bool CTextReportJob::Start() {
         const auto progress = [&](std::uint64_t bytes, std::size_t done, std::size_t total,
                                   const std::string& next) {
             const auto now = std::chrono::steady_clock::now();
-            if (now - last >= kProgressInterval) {
+            if (done < total && now - last >= kProgressInterval) {
                 last = now;
                 QMetaObject::invokeMethod(this, "OnProgress", Qt::QueuedConnection, Q_ARG(quint64, bytes),
                                           Q_ARG(qulonglong, done), Q_ARG(qulonglong, total),

@@ -69,15 +69,14 @@ TEST_F(MainFrameTest, PanesKeepTheirPlacesFromRunToRunUntilReset) {
 
 TEST_F(MainFrameTest, CommandsThatWaitForTheirDialogsAreDisabledUntilThenAndTheRestWork) {
     using enum CommandId;
-    for (const CommandId id :
-         {StartCapture, Print, PrintSetup, CaptureOnlyMode, TdmSetup, LinkStatus, CascadeCalls, SetAdapter,
-          PortAssignments, Preferences, NamingMap, CallMergeMap, EditCaptureFilters, NewCaptureFilters,
-          EditDisplayFilter, NewDisplayFilter}) {
+    for (const CommandId id : {StartCapture, CaptureOnlyMode, TdmSetup, LinkStatus, CascadeCalls, SetAdapter,
+                               PortAssignments, Preferences, NamingMap, CallMergeMap, EditCaptureFilters,
+                               NewCaptureFilters, EditDisplayFilter, NewDisplayFilter}) {
         EXPECT_FALSE(IsEnabled(id)) << GetCommandInfo(id).name;
     }
-    for (const CommandId id :
-         {FileNew, FileOpen, FileSave, Import, Export, Refresh, Clear, OpenCaptureFilters, SaveCaptureFilters,
-          OpenDisplayFilter, SaveDisplayFilter, CaptureFilters, DisplayFilters, ResetPositions, About}) {
+    for (const CommandId id : {FileNew, FileOpen, FileSave, Print, PrintSetup, Import, Export, Refresh, Clear,
+                               OpenCaptureFilters, SaveCaptureFilters, OpenDisplayFilter, SaveDisplayFilter,
+                               CaptureFilters, DisplayFilters, ResetPositions, About}) {
         EXPECT_TRUE(IsEnabled(id)) << GetCommandInfo(id).name;
     }
     EXPECT_FALSE(IsEnabled(StopCapture));

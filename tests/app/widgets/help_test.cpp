@@ -33,6 +33,10 @@ TEST(HelpCatalogue, FindsTopicsByNumberIndexWordAndText) {
 TEST(HelpCatalogue, CoversTheTopicsThatWindowsAskFor) {
     const CHelpCatalogue catalogue;
     EXPECT_EQ(catalogue.Find(18)->title.toStdString(), "Frame list");
+    // The contexts that the panes, tabs, call windows and dialogs ask for.
+    for (const int context : {9, 11, 16, 17, 18, 19, 20, 21, 33, 34, 39, 42, 46, 50, 56, 57}) {
+        EXPECT_EQ(catalogue.Find(context)->context, context);
+    }
     std::vector<std::string> titles;
     for (const HelpTopic* topic : catalogue.Search("merge IMPORT")) {
         titles.push_back(topic->title.toStdString());

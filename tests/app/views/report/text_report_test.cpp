@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QtGlobal>
 #include <regex>
 
+#include "app/views/report/text_report_job.h"
 #include "engine/capture/frame_database.h"
 #include "tests/support/packets/pcap_writer.h"
 #include "tests/support/test_environment.h"
@@ -99,6 +101,26 @@ TEST_F(TextReport, ACancelledReportIsWholeWithTheBlocksWrittenSoFar) {
     EXPECT_EQ(Count(report, "<hr size=\"4\">"), 0u);
     EXPECT_EQ(Count(report, "[1, &lt;INVITE&gt;]"), 1u);
     EXPECT_TRUE(report.ends_with("</html>\r\n"));
+}
+
+TEST_F(TextReport, AReportStoppedBeforeItReachesTheViewerLeavesNoFile) {
+    const std::filesystem::path temporary = folder_ / "tmp";
+    std::filesystem::create_directory(temporary);
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
+    std::filesystem::path path;
+    {
+        CTextReportJob job(Entries(), {}, nullptr, false);
+        ASSERT_TRUE(job.Start());
+        path = job.GetPath();
+        EXPECT_EQ(path.parent_path(), temporary);
+    }
+    if (previous.isNull()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", previous);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(TextReportFile, IsANewFileForThisUserOnly) {

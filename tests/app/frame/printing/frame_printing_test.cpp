@@ -1,0 +1,73 @@
+#include "app/frame/printing/frame_printing.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include "app/views/common/print_job.h"
+#include "tests/app/frame/main_frame_fixture.h"
+
+namespace tamsor::test {
+namespace {
+
+int PdfPageCount(const std::filesystem::path& path) {
+    const QString pdf = QString::fromLatin1(ReadFile(path));
+    return static_cast<int>(pdf.count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+int AskedPageCount(const std::string& question) {
+    const std::string lead = "You are about to print ";
+    EXPECT_TRUE(question.starts_with(lead) && question.ends_with(" pages.\n\nIs this okay?")) << question;
+    return std::stoi(question.substr(lead.size()));
+}
+
+class FramePrintingTest : public MainFrameTest {
+protected:
+    FramePrintingTest() {
+        const auto capture = WriteNativeCapture(folder_ / "calls.tsq", 3, 0);
+        EXPECT_TRUE(frame_.Loader().LoadFiles({PathToQString(capture)}));
+        TickUntilDone();
+    }
+
+    // Prints to the PDF file, and answers the number of pages that the question named.
+    int Print(PrintOptions options) {
+        options.target = {{}, PathToQString(pdf_)};
+        prompts_.WillAnswer(Answer::Ok);
+        EXPECT_TRUE(PrintMainFrame(frame_, options));
+        const std::vector<std::string> texts = prompts_.TakeTexts();
+        return texts.size() == 1 ? AskedPageCount(texts[0]) : -1;
+    }
+
+    std::filesystem::path pdf_ = folder_ / "calls.pdf";
+};
+
+TEST_F(FramePrintingTest, EverySectionPrintsInOneJobOfThePagesAnnounced) {
+    const int all = Print({});
+    EXPECT_EQ(PdfPageCount(pdf_), all);
+    // Statistics, call list and ladder fill a page each at least; six rows fit the frame summary's one.
+    EXPECT_GE(all, 4);
+    EXPECT_EQ(Print({.frameSummary = false}), all - 1);
+    EXPECT_EQ(Print({.frameSummary = false, .ladder = false, .callListSummary = false}), all - 3);
+}
+
+TEST_F(FramePrintingTest, TheSelectedFramesLadderHoldsTheMarkedRowsThatPassTheDisplayFilter) {
+    CFrameView& list = frame_.FrameList();
+    list.SelectRow(1, {.mark = true});
+    list.SelectRow(4, {.mark = true});
+    CFrameFilter filter;
+    std::vector<FrameNumber> frames;
+    for (const LadderFrameEvent& event : CollectLadderEvents(list, filter)) {
+        frames.push_back(event.row->GetFrameNumber());
+        EXPECT_EQ(event.item.node, event.item.layer->GetNode(event.row->GetKey().itemIndex));
+    }
+    EXPECT_EQ(frames, (std::vector<FrameNumber>{1, 4}));
+    filter.SetEnabled(true);
+    filter.AddEvent(CTsqEvent(FilterCriterionId::RtpPackets));
+    EXPECT_TRUE(CollectLadderEvents(list, filter).empty());
+
+    // The ladder of two messages and the summary of the two marked rows.
+    EXPECT_EQ(Print({.statisticsSummary = false, .callListSummary = false, .allFrames = false}), 2);
+    EXPECT_EQ(PdfPageCount(pdf_), 2);
+}
+
+}  // namespace
+}  // namespace tamsor::test
