@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/layers/t38/t38_layer.h"
 #include "tests/app/calls/call_window_fixture.h"
 
 namespace tamsor::test {
@@ -97,6 +98,43 @@ TEST_F(BuiltCall, FramesSharedWithAMergedCallAreDrawnOnce) {
     EXPECT_EQ(bothFrames, aloneFrames);
     ASSERT_EQ(both.GetStreams().size(), 1U);
     EXPECT_EQ(both.GetStreamPackets(both.GetStreams()[0].legId).size(), 4U);
+}
+
+}  // namespace
+}  // namespace tamsor::test
+
+namespace tamsor::test {
+namespace {
+
+// A real T.38 call set up by SIP: its fax shows as sessions, and its runs as single arrows.
+TEST(BuiltFaxCall, GivesTheSessionsAndOneArrowForEachRunOfASignal) {
+    const auto path = RealCapture("fax/LtoZ_rtpFilter_fail_2.pcap");
+    if (path.empty()) {
+        GTEST_SKIP() << "TAMSOR_CAPTURES names no folder of captures";
+    }
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.CreateStore(100'000, 100'000, 100'000);
+    ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+    const FrameRange stored = GetStoredFrames();
+    std::optional<FrameNumber> fax;
+    for (FrameNumber frame = stored.first; frame < stored.end && !fax; ++frame) {
+        const FrameItem item = FetchFrameItem({frame});
+        if (item && GetT38FaxInfo(*item.layer)) {
+            fax = frame;
+        }
+    }
+    ASSERT_TRUE(fax);
+    const CBuiltCall call({*fax}, {}, CallListSettings{},
+                          [](std::string_view address) { return std::string(address); });
+    ASSERT_FALSE(call.GetFaxSessions().empty());
+    EXPECT_NE(call.GetFaxSessions().front().title.find("  <=>  "), std::string::npos);
+    EXPECT_FALSE(call.GetFaxSessions().front().metrics.empty());
+    std::size_t runs = 0;
+    for (const CallArrow& arrow : call.GetArrows()) {
+        runs += arrow.label.ends_with(")") && arrow.label.find(" (") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(runs, 0u) << "some signal repeats over several packets";
+    EXPECT_LT(call.GetArrows().size(), 1063u) << "runs are condensed";
 }
 
 }  // namespace
