@@ -1,5 +1,6 @@
 #include "engine/capture/frame_database.h"
 
+#include <pcap/pcap.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -167,7 +168,19 @@ bool CFrameDatabase::CheckBpfFilter(const std::string& bpf) {
             return adapter->SetFilter(bpf, true);
         }
     }
-    return true;
+    // Without an open adapter, as usual without capture rights, the text is compiled for Ethernet.
+    constexpr int kSnapLength = 65535;
+    pcap_t* dead = pcap_open_dead(DLT_EN10MB, kSnapLength);
+    if (!dead) {
+        return false;
+    }
+    bpf_program program{};
+    const bool compiled = pcap_compile(dead, &program, bpf.c_str(), 1, PCAP_NETMASK_UNKNOWN) == 0;
+    if (compiled) {
+        pcap_freecode(&program);
+    }
+    pcap_close(dead);
+    return compiled;
 }
 
 void CFrameDatabase::SetTrigger(const CFrameTrigger& trigger) {

@@ -75,6 +75,7 @@ public:
     // Refused during a load.
     void SetCaptureMode(CaptureMode mode);
     void SetCaptureFilter(const CFrameFilter& filter, bool restart);
+    // Compiles the text on the first adapter, or for Ethernet when none is open.
     bool CheckBpfFilter(const std::string& bpf);
     // Leaves the chain running.
     void SetTrigger(const CFrameTrigger& trigger);
