@@ -63,6 +63,9 @@ public:
     // Swaps everything two rows show and allow.
     void SwapRows(int first, int second);
 
+    // Stores what an open in-place editor holds, as leaving it would.
+    void CommitOpenEditor();
+
 signals:
     // The user stored a text into a cell (Escape stores nothing).
     void EditComplete(int row, int column);
@@ -74,7 +77,6 @@ protected:
 
 private:
     friend class CEditableCellDelegate;
-    void CommitOpenEditor();
     EditableCell* Cell(int row, int column);
     void Refresh(int row, int column);
 
