@@ -143,6 +143,7 @@ CCallMergeMapPage::Side CCallMergeMapPage::BuildSide(const QString& title, bool 
     side.result->setTextFormat(Qt::PlainText);
     side.variable->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), side.variable));
     side.variable->setMaximumWidth(40);
+    side.sample->setPlaceholderText("Sample text");
     for (const auto& [name, id] : MergeProtocolChoices(showCorvomux)) {
         side.protocol->addItem(name, id);
     }

@@ -27,6 +27,7 @@ std::uint32_t ToMb(std::uint64_t frames) {
 QLineEdit* NumberEdit(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+    edit->setMaximumWidth(120);
     return edit;
 }
 
@@ -80,6 +81,8 @@ CAdvancedPreferencesPage::CAdvancedPreferencesPage(CMemoryLimitPrefs& prefs, Pre
     total_->setObjectName("MaxFrames");
     cache_->setObjectName("CachingSize");
     memoryEstimate_->setReadOnly(true);
+    memoryEstimate_->setMaximumWidth(120);
+    diskEstimate_->setMaximumWidth(120);
     diskEstimate_->setReadOnly(true);
     auto* form = new QFormLayout;
     form->addRow("Max # of Frames resident in Memory:", inMemory_);

@@ -105,7 +105,8 @@ void CExtProtocolOptions::NoteChanges(const std::map<std::string, std::string>& 
 }
 
 bool CExtProtocolOptions::Validate() {
-    if (!WasShown()) {
+    // With no extension parameters there is nothing for an extension to refuse.
+    if (!WasShown() || prefs_.parameters.empty()) {
         return true;
     }
     std::map<std::string, std::string> before;

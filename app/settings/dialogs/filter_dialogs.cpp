@@ -222,9 +222,9 @@ QWidget* CFiltersAndTriggersDlg::BuildAdvancedTab() {
     layout->addWidget(bpf_, 1);
     auto* help = new QLabel(
         "Examples:\n"
-        "  host 10.0.0.1                  frames to or from one address\n"
-        "  udp port 5060 or tcp port 1720  SIP and H.225 signalling\n"
-        "  not arp and not icmp            everything but ARP and ICMP\n"
+        "  host 10.0.0.1                     frames to or from one address\n"
+        "  udp port 5060 or tcp port 1720    SIP and H.225 signalling\n"
+        "  not arp and not icmp              everything but ARP and ICMP\n"
         "Primitives combine with \"and\", \"or\", \"not\" and parentheses.",
         tab);
     help->setTextFormat(Qt::PlainText);

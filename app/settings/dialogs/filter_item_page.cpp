@@ -179,8 +179,6 @@ void CFilterItemPage::Fill() {
         }
     }
     filling_ = false;
-    list_->resizeColumnToContents(0);
-    list_->setColumnWidth(0, std::max(list_->columnWidth(0), 160));
 }
 
 void CFilterItemPage::AddRow(const CTsqTriggerEvent& event, bool hasValue, bool found) {
@@ -202,6 +200,20 @@ void CFilterItemPage::AddRow(const CTsqTriggerEvent& event, bool hasValue, bool 
     if (found) {
         list_->SetCheck(row, true);
         list_->SetCellTextColor(row, 0, kCheckedRowColor);
+    }
+}
+
+void CFilterItemPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Shares of the list's width, in 64ths; the last column takes the rest.
+    const int width = std::max(0, list_->viewport()->width() - 2);
+    if (trigger_) {
+        list_->setColumnWidth(0, width * 23 / 64);
+        list_->setColumnWidth(1, width * 19 / 64);
+        list_->setColumnWidth(2, width * 12 / 64);
+    } else {
+        list_->setColumnWidth(0, width * 25 / 64);
+        list_->setColumnWidth(1, width * 20 / 64);
     }
 }
 

@@ -51,6 +51,9 @@ public:
 signals:
     void CheckedCountChanged();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Fill();
     void AddRow(const CTsqTriggerEvent& event, bool hasValue, bool found);

@@ -23,6 +23,7 @@ CHiddenOptionsDlg::CHiddenOptionsDlg(CHiddenOptionsPrefs& prefs, QWidget* parent
     setWindowTitle("Hidden Options");
     setObjectName("HiddenOptionsDlg");
     offlineBufferLen_->setObjectName("OfflineBufferLen");
+    offlineBufferLen_->setMaximumWidth(120);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(showOnlyCallLegs_);
     layout->addWidget(showCorvomux_);

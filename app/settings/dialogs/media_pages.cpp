@@ -59,6 +59,7 @@ void CJitterBufferOptions::Build(bool dialogMode) {
     useMax_ = new QCheckBox("Preferred Y-Axis", this);
     max_ = new QLineEdit(this);
     max_->setObjectName("JitterMaxValue");
+    max_->setMaximumWidth(120);
     max_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), max_));
     auto* defaults = new QPushButton("Defaults", this);
 

@@ -261,6 +261,11 @@ void CCustomNamingDlg::Fill() {
     }
 }
 
+void CCustomNamingDlg::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ResizeColumns();
+}
+
 void CCustomNamingDlg::ResizeColumns() {
     list_->resizeColumnToContents(kUse);
     const int rest = std::max(0, list_->viewport()->width() - list_->columnWidth(kUse));
@@ -446,7 +451,7 @@ bool EditNamingMap(QWidget* parent, CNamingMap& map, const QString& name, Ladder
     auto* layout = new QVBoxLayout(&sheet);
     layout->addWidget(page, 1);
     layout->addWidget(buttons);
-    sheet.resize(760, 460);
+    sheet.resize(920, 500);
     sheet.exec();
     return page->WasApplied();
 }

@@ -86,6 +86,9 @@ public:
 signals:
     void ChangedState(bool changed);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Fill();
     int AppendRow(const CNamingMapEntry& entry);

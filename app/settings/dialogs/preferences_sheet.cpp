@@ -55,7 +55,7 @@ CPreferencesSheet::CPreferencesSheet(CTsqPreferenceManager& preferences, Prefere
 
     pages_.front()->EnsureLoaded();
     connect(tabs_, &QTabWidget::currentChanged, this, &CPreferencesSheet::TurnTo);
-    resize(sizeHint().expandedTo(QSize(620, 520)));
+    resize(sizeHint().expandedTo(QSize(980, 560)));
 }
 
 void CPreferencesSheet::Add(CSettingsPage* page) {

@@ -74,6 +74,7 @@ void CValueBindings::BindNumber(QLineEdit* edit, std::function<std::int64_t()> g
                                 std::int64_t maximum, QString name) {
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(minimum < 0 ? "-?[0-9]*" : "[0-9]*"), edit));
+    edit->setMaximumWidth(120);
     bindings_.push_back({[edit, get] { edit->setText(QString::number(get())); },
                          [edit, minimum, maximum]() -> std::optional<QString> {
                              bool ok = false;

@@ -81,6 +81,9 @@ void CDecodePreferencesPage::Load() {
     colors_ = prefs_.colors;
     selector_->Init(ToQString(prefs_.font), prefs_.fontSize);
     RefreshLayers();
+    if (layers_->currentRow() < 0) {
+        layers_->setCurrentRow(0);
+    }
 }
 
 void CDecodePreferencesPage::RefreshLayers() {
