@@ -506,7 +506,7 @@ void CCallMergeLUTPage::Fill() {
     }
     list_->resizeColumnToContents(kLutUse);
     list_->setColumnWidth(kLutOriginal,
-                          std::max(200, (list_->viewport()->width() - list_->columnWidth(0)) / 2));
+                          std::max(200, (list_->contentsRect().width() - list_->columnWidth(0)) / 2));
 }
 
 void CCallMergeLUTPage::Add() {

@@ -206,7 +206,7 @@ void CFilterItemPage::AddRow(const CTsqTriggerEvent& event, bool hasValue, bool 
 void CFilterItemPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Shares of the list's width, in 64ths; the last column takes the rest.
-    const int width = std::max(0, list_->viewport()->width() - 2);
+    const int width = std::max(0, list_->contentsRect().width() - 2);
     if (trigger_) {
         list_->setColumnWidth(0, width * 23 / 64);
         list_->setColumnWidth(1, width * 19 / 64);

@@ -268,7 +268,7 @@ void CCustomNamingDlg::resizeEvent(QResizeEvent* event) {
 
 void CCustomNamingDlg::ResizeColumns() {
     list_->resizeColumnToContents(kUse);
-    const int rest = std::max(0, list_->viewport()->width() - list_->columnWidth(kUse));
+    const int rest = std::max(0, list_->contentsRect().width() - list_->columnWidth(kUse));
     constexpr int kChoiceWidth = 110;
     list_->setColumnWidth(kMatchType, kChoiceWidth);
     list_->setColumnWidth(kUseInList, kChoiceWidth + 20);

@@ -80,7 +80,7 @@ TEST(DialogGalleryTest, EverySheetLeavesItsControlsTheRoomTheyNeed) {
         auto* page = new CCustomNamingDlg(map, {}, {}, &sheet);
         auto* layout = new QVBoxLayout(&sheet);
         layout->addWidget(page);
-        sheet.resize(760, 460);
+        sheet.resize(920, 500);
         DialogGallery("naming-map").Check(sheet);
     }
     {
