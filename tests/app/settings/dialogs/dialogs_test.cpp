@@ -22,6 +22,7 @@
 #include "app/settings/dialogs/hidden_options_dialog.h"
 #include "app/settings/dialogs/media_pages.h"
 #include "app/settings/dialogs/naming_map_dialog.h"
+#include "app/settings/dialogs/port_assignments_dialog.h"
 #include "app/settings/dialogs/preferences_sheet.h"
 #include "app/settings/dialogs/view_preference_pages.h"
 #include "app/settings/store/tsq_preference_manager.h"
@@ -491,6 +492,33 @@ TEST(PortMappingDialogTest, ChoiceFormListsThePortsAndSuitableTypes) {
     free.PortEdit()->setText("70000");
     free.accept();
     EXPECT_EQ(free.result(), 0) << "a port above 65535 is refused";
+}
+
+}  // namespace
+}  // namespace tamsor
+
+namespace tamsor {
+namespace {
+
+TEST(PortAssignmentsTest, UserMappingsCanBeAddedAndRemovedButDefaultsCannot) {
+    test::ScriptedPrompts prompts;
+    CPortMap portMap;
+    portMap.Load();
+    CPortAssignmentsDlg dialog(portMap, false);
+    const int defaults = dialog.List()->rowCount();
+    EXPECT_GE(defaults, 12);
+    dialog.List()->selectRow(0);
+    EXPECT_FALSE(dialog.RemoveButton()->isEnabled()) << "a default port cannot be removed";
+    ASSERT_TRUE(dialog.Add(5070, PortProtocolId::Sip, TransportCode::Udp));
+    EXPECT_FALSE(dialog.Add(70000, PortProtocolId::Sip, TransportCode::Udp));
+    dialog.ShowDefaults()->setChecked(false);
+    ASSERT_EQ(dialog.List()->rowCount(), defaults - 12 + 1);
+    const int custom = dialog.List()->findItems("5070", Qt::MatchExactly).value(0)->row();
+    EXPECT_EQ(dialog.List()->item(custom, 3)->text(), "custom");
+    dialog.List()->selectRow(custom);
+    ASSERT_TRUE(dialog.RemoveButton()->isEnabled());
+    dialog.RemoveSelected();
+    EXPECT_TRUE(dialog.List()->findItems("5070", Qt::MatchExactly).isEmpty());
 }
 
 }  // namespace
