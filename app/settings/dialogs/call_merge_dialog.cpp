@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <map>
@@ -584,6 +585,9 @@ CCallMergeSheet::CCallMergeSheet(CCallMergeMap& map, bool showCorvomux, QWidget*
             tabs_->setCurrentIndex(0);
         }
     });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this,
+            [this] { ShowWindowHelp(*this, tabs_->currentIndex() == 0 ? kRulesHelp : kLutHelp); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
     layout->addWidget(buttons);

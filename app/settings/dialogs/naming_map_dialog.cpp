@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <future>
@@ -448,6 +449,8 @@ bool EditNamingMap(QWidget* parent, CNamingMap& map, const QString& name, Ladder
     QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::helpRequested, &sheet,
                      [&] { ShowWindowHelp(sheet, kNamingMapHelp); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &sheet);
+    QObject::connect(help, &QShortcut::activated, &sheet, [&] { ShowWindowHelp(sheet, kNamingMapHelp); });
     auto* layout = new QVBoxLayout(&sheet);
     layout->addWidget(page, 1);
     layout->addWidget(buttons);
