@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "app/widgets/message_box.h"
@@ -23,6 +25,32 @@ namespace tamsor {
 namespace {
 
 constexpr int kLayerCount = 16;
+
+// A layer row is written in its layer's colour; a selected one shows that colour as its fill.
+class CLayerRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QColor layer = index.data(Qt::ForegroundRole).value<QBrush>().color();
+        const QColor background = option.palette.color(QPalette::Base);
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        painter->fillRect(option.rect, selected ? layer : background);
+        painter->setPen(selected ? background : layer);
+        painter->setFont(index.data(Qt::FontRole).value<QFont>());
+        painter->drawText(option.rect.adjusted(5, 2, -5, -2),
+                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, index.data().toString());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QFontMetrics metrics(index.data(Qt::FontRole).value<QFont>());
+        (void)option;
+        return {metrics.horizontalAdvance(index.data().toString()) + 10, metrics.height() + 4};
+    }
+};
 
 QHBoxLayout* DefaultsRow(QPushButton* button) {
     auto* row = new QHBoxLayout;
@@ -46,6 +74,7 @@ CDecodePreferencesPage::CDecodePreferencesPage(CDecodeTreeViewPrefs& prefs, Pref
     names_->setObjectName("DecodeFont");
     sizes_->setObjectName("DecodeFontSize");
     layers_->setObjectName("DecodeLayers");
+    layers_->setItemDelegate(new CLayerRowDelegate(layers_));
     auto* form = new QFormLayout;
     form->addRow("Font:", names_);
     form->addRow("Font Size:", sizes_);
