@@ -1,5 +1,6 @@
 #include "engine/capture/frame_database.h"
 
+#include <pcap/pcap.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -1,0 +1,525 @@
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <mutex>
+
+#include "app/settings/dialogs/add_port_mapping_dialog.h"
+#include "app/settings/dialogs/call_merge_dialog.h"
+#include "app/settings/dialogs/capture_settings_pages.h"
+#include "app/settings/dialogs/editable_list_ctrl.h"
+#include "app/settings/dialogs/filter_dialogs.h"
+#include "app/settings/dialogs/filter_tabs.h"
+#include "app/settings/dialogs/hidden_options_dialog.h"
+#include "app/settings/dialogs/media_pages.h"
+#include "app/settings/dialogs/naming_map_dialog.h"
+#include "app/settings/dialogs/port_assignments_dialog.h"
+#include "app/settings/dialogs/preferences_sheet.h"
+#include "app/settings/dialogs/view_preference_pages.h"
+#include "app/settings/store/tsq_preference_manager.h"
+#include "controls/ladder/orl_ladder_ctrl.h"
+#include "engine/layers/filter/event_field_table.h"
+#include "tests/support/qt/scripted_prompts.h"
+
+namespace tamsor {
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<std::string> ComboTexts(const QComboBox* combo) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < combo->count(); ++i) {
+        texts.push_back(combo->itemText(i).toStdString());
+    }
+    return texts;
+}
+
+TEST(EditableListTest, EscapeKeepsTheCellAndEnterStoresItOnce) {
+    CEditableListCtrl list;
+    list.SetColumns({"Use", "Value"});
+    list.resize(300, 200);
+    list.show();
+    const int row = list.AppendRow("row");
+    list.SetItemText(row, 1, "before");
+    list.SetCellEditable(row, 1, true);
+    QSignalSpy completed(&list, &CEditableListCtrl::EditComplete);
+
+    ASSERT_TRUE(list.ShowInPlaceEdit(row, 1));
+    auto* editor = list.viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "typed");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.GetItemText(row, 1), "before");
+    EXPECT_EQ(completed.count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(list.ShowInPlaceEdit(row, 1));
+    editor = list.viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText("after");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.GetItemText(row, 1), "after");
+    EXPECT_EQ(completed.count(), 1);
+    EXPECT_FALSE(list.ShowInPlaceEdit(row, 0)) << "column 0 is never edited in place";
+}
+
+TEST(HiddenOptionsTest, OkStoresWhatWasTypedAndDefaultsStayAfterCancel) {
+    CHiddenOptionsPrefs prefs;
+    prefs.SetDefaults();
+    {
+        CHiddenOptionsDlg dialog(prefs);
+        auto boxes = dialog.findChildren<QCheckBox*>();
+        ASSERT_EQ(boxes.size(), 3);
+        EXPECT_TRUE(boxes[0]->isChecked());
+        EXPECT_FALSE(boxes[1]->isChecked());
+        EXPECT_FALSE(boxes[2]->isChecked());
+        auto* length = dialog.findChild<QLineEdit*>("OfflineBufferLen");
+        EXPECT_EQ(length->text(), "1000");
+        boxes[1]->setChecked(true);
+        length->setText("12ab");
+        dialog.accept();
+    }
+    EXPECT_TRUE(prefs.showCorvomux);
+    EXPECT_EQ(prefs.offlineBufferLen, 12u);
+    CHiddenOptionsPrefs reloaded;
+    reloaded.Load();
+    EXPECT_EQ(reloaded.offlineBufferLen, 12u) << "OK writes the group";
+
+    CHiddenOptionsDlg dialog(prefs);
+    for (auto* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == "Defaults") {
+            button->click();
+        }
+    }
+    dialog.reject();
+    EXPECT_FALSE(prefs.showCorvomux) << "Defaults take effect at once and survive Cancel";
+    reloaded.Load();
+    EXPECT_TRUE(reloaded.showCorvomux) << "but reach the registry only with OK";
+}
+
+TEST(PreferencesSheetTest, OffersProtocolPropertiesOnlyWithAnExtension) {
+    CPreferencesSheet without(thePreferences(), {}, false);
+    EXPECT_EQ(without.PageCount(), 8);
+    CPreferencesSheet with(thePreferences(), {}, true);
+    EXPECT_EQ(with.PageCount(), 9);
+    EXPECT_EQ(with.Tabs()->tabText(7), "Protocol Properties");
+    EXPECT_EQ(with.Tabs()->tabText(8), "Advanced - Capture Settings");
+}
+
+TEST(AdvancedPageTest, KeepsTheFramesUnlessALimitChangedAndTheSaveWorked) {
+    test::ScriptedPrompts prompts;
+    CMemoryLimitPrefs prefs;
+    prefs.maxFrames = 1'000'000;
+    prefs.maxInMemoryFrames = 1000;
+    prefs.cachingSize = 8192;
+    int clears = 0;
+    bool saveWorks = false;
+    PreferencesHost host{.saveCurrentData = [&] { return saveWorks; }, .clearAllFrames = [&] { ++clears; }};
+    CAdvancedPreferencesPage page(prefs, host);
+    page.EnsureLoaded();
+    EXPECT_EQ(page.MemoryEstimate()->text(), "1");
+    EXPECT_EQ(page.DiskEstimate()->text(), "1442");
+    EXPECT_TRUE(page.Validate());
+    page.Commit();
+    EXPECT_EQ(clears, 0) << "OK on an unchanged page keeps the frames";
+    EXPECT_TRUE(prompts.messages.empty());
+
+    page.TotalEdit()->setText("99999999");
+    EXPECT_EQ(page.TotalEdit()->text(), "10000000");
+    prompts.WillAnswer(Answer::Yes);
+    EXPECT_FALSE(page.Validate()) << "a failed save keeps the sheet open";
+    saveWorks = true;
+    prompts.WillAnswer(Answer::Yes);
+    EXPECT_TRUE(page.Validate());
+    page.TotalEdit()->setText("10");
+    EXPECT_FALSE(page.Validate());
+    EXPECT_EQ(prompts.TakeTexts().back(),
+              "Max # of Frames captured must be >= to the Max # of Frames resident in Memory!");
+}
+
+TEST(AdvancedPageTest, ABusyDocumentMakesThePageReadOnly) {
+    CMemoryLimitPrefs prefs;
+    int clears = 0;
+    CAdvancedPreferencesPage page(
+        prefs, {.isDocumentBusy = [] { return true; }, .clearAllFrames = [&] { ++clears; }});
+    page.EnsureLoaded();
+    EXPECT_TRUE(page.TotalEdit()->isReadOnly());
+    page.Commit();
+    EXPECT_EQ(clears, 0) << "no store is resized under a running capture";
+}
+
+TEST(MediaPagesTest, VoiceQualityTakesTheWholePartAndRefusesOutOfRange) {
+    test::ScriptedPrompts prompts;
+    CEModelPrefs prefs;
+    CVoiceQualityOptions page(prefs);
+    page.EnsureLoaded();
+    page.List()->SetItemText(0, 3, "1.5");
+    EXPECT_TRUE(page.Validate());
+    page.Commit();
+    EXPECT_EQ(prefs.sendLoudnessRating, 1);
+    page.List()->SetItemText(10, 3, "-81");
+    EXPECT_FALSE(page.Validate());
+    EXPECT_THAT(prompts.TakeTexts().back(), testing::HasSubstr("Valid Range:  -80 ... -40"));
+}
+
+TEST(MediaPagesTest, StreamDialogDefaultsLeaveTheGroupAlone) {
+    CJitterBufferPrefs prefs;
+    prefs.model = {JitterBufferType::Fixed, {"60"}};
+    prefs.jitterMaxValue = 400;
+    StreamJitterSettings stream;
+    stream.model = {JitterBufferType::Fixed, {"35"}};
+    CJitterBufferOptions dialog(prefs, stream, nullptr);
+    dialog.EnsureLoaded();
+    EXPECT_EQ(dialog.ParameterList()->GetItemText(0, 1), "35");
+    dialog.TypeCombo()->setCurrentIndex(0);
+    EXPECT_EQ(dialog.ParameterList()->rowCount(), 0);
+    dialog.TypeCombo()->setCurrentIndex(1);
+    EXPECT_EQ(dialog.ParameterList()->GetItemText(0, 1), "35");
+    for (auto* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == "Defaults") {
+            button->click();
+        }
+    }
+    EXPECT_EQ(dialog.Read().model.parameters, std::vector<std::string>{"20"});
+    EXPECT_EQ(prefs.model.parameters, std::vector<std::string>{"60"});
+    EXPECT_EQ(prefs.jitterMaxValue, 400u);
+}
+
+TEST(MediaPagesTest, LegendShowsElevenStatesWithoutPalette) {
+    CMediaColorPrefs prefs;
+    CMediaOptions legend(prefs, CMediaOptions::Mode::Legend);
+    legend.EnsureLoaded();
+    EXPECT_EQ(legend.VisibleStateCount(), 11);
+    EXPECT_TRUE(legend.Button(MediaFrameState::LostFrame)->IsReadOnly());
+    EXPECT_EQ(legend.CheckBox(MediaFrameState::LostFrame), nullptr);
+
+    CMediaOptions page(prefs, CMediaOptions::Mode::Page);
+    page.EnsureLoaded();
+    const StoredColor color = prefs.Of(MediaFrameState::LostFrame).color;
+    page.CheckBox(MediaFrameState::LostFrame)->click();
+    EXPECT_FALSE(page.Button(MediaFrameState::LostFrame)->isEnabled());
+    page.Commit();
+    EXPECT_FALSE(prefs.Of(MediaFrameState::LostFrame).check);
+    EXPECT_EQ(prefs.Of(MediaFrameState::LostFrame).color, color);
+}
+
+TEST(ViewPagesTest, CallPageShowsFillOnlyWithEnd) {
+    CCallListPrefs prefs;
+    prefs.groupShowEnd = false;
+    prefs.groupShowFill = false;
+    CCallPreferencesPage page(prefs, {});
+    page.EnsureLoaded();
+    page.ShowFill()->click();
+    EXPECT_TRUE(page.ShowEnd()->isChecked());
+    page.ShowEnd()->click();
+    EXPECT_FALSE(page.ShowFill()->isChecked());
+}
+
+TEST(ViewPagesTest, LadderPreviewNeverGoesBelowOneButOkRefusesTheValue) {
+    test::ScriptedPrompts prompts;
+    CLadderControlPrefs prefs;
+    CLadderPreferencesPage page(prefs, {});
+    page.EnsureLoaded();
+    page.SpacingEdit()->setText("0");
+    EXPECT_EQ(page.Sample()->GetColumnWidth(), 1);
+    EXPECT_FALSE(page.Validate());
+    EXPECT_EQ(prefs.ladderSpacing, 100);
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Please enter an integer between 50 and 250."));
+}
+
+TEST(NamingMapEditorTest, ANewNameGetsAnUncheckedRowToEdit) {
+    CNamingMap map;
+    map.SetDefaults();
+    map.AddEntry({true, "10.0.0.1", "Proxy", NameMatchType::Exact, true});
+    CCustomNamingDlg page(map, "10.9.9.9", {});
+    ASSERT_EQ(page.List()->rowCount(), 2);
+    EXPECT_FALSE(page.List()->GetCheck(1));
+    EXPECT_EQ(page.List()->GetItemText(1, 2), "<TBD>");
+    EXPECT_EQ(page.List()->GetItemText(1, 3), "Exact");
+    EXPECT_EQ(page.List()->GetItemText(1, 4), "Yes");
+    EXPECT_EQ(page.PendingEditRow(), 1);
+    EXPECT_FALSE(page.Commands().importFile->isEnabled()) << "the new row is an unapplied change";
+
+    CCustomNamingDlg byReplacement(map, "Proxy", {});
+    EXPECT_EQ(byReplacement.PendingEditRow(), 0);
+    EXPECT_EQ(byReplacement.List()->rowCount(), 1);
+}
+
+TEST(NamingMapEditorTest, ABadExpressionBlocksOkAndTheCatchAllSurvivesAnEmptyList) {
+    test::ScriptedPrompts prompts;
+    CNamingMap map;
+    map.SetDefaults();
+    map.AddEntry({true, "(", "Broken", NameMatchType::RegEx, true});
+    CCustomNamingDlg page(map, {}, {});
+    EXPECT_FALSE(page.Validate());
+    EXPECT_EQ(
+        prompts.TakeTexts().back(),
+        "\"(\" is not a proper regular expression.\n\nThe item with the error will be selected when this "
+        "message is closed.");
+    EXPECT_EQ(page.List()->SelectedRows(), std::vector<int>{0});
+
+    page.ClearAll();
+    page.CatchAllCheck()->setChecked(true);
+    page.CatchAllEdit()->setText("Everyone");
+    ASSERT_TRUE(page.Validate());
+    page.Apply();
+    ASSERT_EQ(map.GetEntries().size(), 1u);
+    EXPECT_EQ(map.GetEntries()[0].originalText, ".*");
+    EXPECT_TRUE(page.WasApplied());
+}
+
+TEST(NamingMapEditorTest, MovesAndResolvedNamesCountAsChanges) {
+    CNamingMap map;
+    map.SetDefaults();
+    map.AddEntry({false, "00-1a-2b-3c-4d-5e", "<TBD>", NameMatchType::Exact, true});
+    map.AddEntry({false, "10.0.0.2", "<TBD>", NameMatchType::Exact, true});
+    CCustomNamingDlg page(map, {}, [] { return QStringList{"10.0.0.2", "10.0.0.3"}; });
+    page.List()->selectAll();
+    std::vector<std::string> asked;
+    std::mutex lock;
+    page.ResolveAddresses(
+        [&](const std::string& address) -> std::optional<std::string> {
+            std::lock_guard guard(lock);
+            asked.push_back(address);
+            return address == "192.168.1.1" ? std::optional<std::string>("router") : std::nullopt;
+        },
+        "IP address HW type Flags HW address Mask Device\n192.168.1.1 0x1 0x2 00:1a:2b:3c:4d:5e * eth0\n");
+    EXPECT_EQ(page.List()->GetItemText(0, 2), "router");
+    EXPECT_TRUE(page.List()->GetCheck(0));
+    EXPECT_EQ(page.List()->GetItemText(1, 2), "<TBD>");
+    EXPECT_TRUE(page.IsChanged());
+    page.ImportFromLadder();
+    ASSERT_EQ(page.List()->rowCount(), 3);
+    EXPECT_EQ(page.List()->GetItemText(2, 1), "10.0.0.3");
+}
+
+TEST(CallMergeEditorTest, RulesPageOffersFieldsByIdAndGuardsUnavailableRules) {
+    test::ScriptedPrompts prompts;
+    CCallMergeMap map;
+    map.SetDefaults();
+    CCallMergeSheet sheet(map, false);
+    auto* page = sheet.RulesPage();
+    EXPECT_EQ(page->CallLeg().protocol->count(), 12) << "no Corvomux unless it is shown";
+    page->CallLeg().protocol->setCurrentIndex(0);
+    for (int i = 0; i < page->CallLeg().field->count(); ++i) {
+        const auto* field =
+            FindEventField(static_cast<FilterCriterionId>(page->CallLeg().field->itemData(i).toInt()));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(page->CallLeg().field->itemText(i).toStdString(), field->name) << "items carry field ids";
+    }
+    page->MatchType()->setCurrentIndex(0);
+    EXPECT_FALSE(page->CallLeg().regEx->isEnabled());
+    EXPECT_FALSE(page->UseLut()->isEnabled());
+    page->MatchType()->setCurrentIndex(1);
+    EXPECT_TRUE(page->UseLut()->isEnabled());
+    page->CallLeg().regEx->setText("sip:(\\d+)");
+    page->CallLeg().variable->setText("1");
+    page->CallLeg().sample->setText("sip:555@x");
+    page->CallLeg().test->click();
+    EXPECT_EQ(page->CallLeg().result->text(), "Matches as \"555\"");
+
+    page->AssociatedLeg().regEx->setText("(\\d+)@");
+    page->Add();
+    ASSERT_EQ(page->Rules().size(), 1u);
+    sheet.accept();
+    EXPECT_THAT(prompts.TakeTexts().back(), testing::HasSubstr("does not have a variable selected."));
+    page->AssociatedLeg().variable->setText("1");
+    page->AssociatedLeg().variable->textEdited("1");
+    EXPECT_FALSE(page->Commands().importFile->isEnabled());
+    sheet.accept();
+    ASSERT_EQ(map.GetRules().size(), 1u);
+    EXPECT_EQ(map.GetRules()[0].source.regEx, "sip:(\\d+)");
+}
+
+TEST(CallMergeEditorTest, LookupTableKeepsTheLaterEntryAndEditsAreWritten) {
+    CCallMergeMap map;
+    map.SetDefaults();
+    CCallMergeLUTPage page(map);
+    page.Add();
+    page.Add();
+    for (int row = 0; row < 2; ++row) {
+        page.List()->SetCheck(row, true);
+        page.List()->SetItemText(row, 1, "leg");
+        page.List()->SetItemText(row, 2, row == 0 ? "first" : "second");
+    }
+    page.Apply();
+    ASSERT_EQ(map.GetLutEntries().size(), 2u);
+    EXPECT_EQ(map.GetLutEntries()[1].replacementText, "second");
+    EXPECT_TRUE(page.Commands().importFile->isEnabled());
+}
+
+class FilterDialogTest : public testing::Test {
+protected:
+    static CFilterItemPage* SipPage(CFiltersAndTriggersBase* tabs) { return tabs->FindPage("SIP"); }
+    static void Check(CFilterItemPage* page, const char* field) {
+        const int row = page->FindRow(field);
+        ASSERT_GE(row, 0) << field;
+        page->List()->SetCheck(row, true);
+    }
+    test::ScriptedPrompts prompts;
+};
+
+TEST_F(FilterDialogTest, ProtocolTabsAndTheirMarks) {
+    CaptureFilterEdit set;
+    set.filter.SetEnabled(true);
+    CFiltersAndTriggersDlg dialog(
+        set, 0, {}, [](const std::string&) { return true; }, false);
+    EXPECT_EQ(dialog.FilterTabs()->PageCount(), 12);
+    CFiltersAndTriggersDlg withCorvomux(
+        set, 0, {}, [](const std::string&) { return true; }, true);
+    EXPECT_EQ(withCorvomux.FilterTabs()->PageCount(), 13);
+
+    CFilterItemPage* sip = SipPage(dialog.FilterTabs());
+    EXPECT_EQ(sip->List()->GetItemText(0, 0).toStdString(), "SIP Packets");
+    Check(sip, "From");
+    const int sipTab = dialog.FilterTabs()->Tabs()->indexOf(sip);
+    EXPECT_TRUE(dialog.FilterTabs()->IsTabMarked(sipTab));
+    EXPECT_FALSE(dialog.Tabs()->tabIcon(CFiltersAndTriggersDlg::CaptureFilterTab).isNull());
+    sip->List()->SetCheck(sip->FindRow("From"), false);
+    EXPECT_FALSE(dialog.FilterTabs()->IsTabMarked(sipTab));
+    EXPECT_TRUE(dialog.Tabs()->tabIcon(CFiltersAndTriggersDlg::CaptureFilterTab).isNull());
+}
+
+TEST_F(FilterDialogTest, ABadExpressionBlocksOkButNotCancel) {
+    CaptureFilterEdit set;
+    set.filter.SetEnabled(true);
+    CFiltersAndTriggersDlg dialog(
+        set, 0, {}, [](const std::string&) { return true; }, false);
+    dialog.show();
+    CFilterItemPage* sip = SipPage(dialog.FilterTabs());
+    sip->RegularExpression()->click();
+    Check(sip, "From");
+    sip->List()->SetItemText(sip->FindRow("From"), 1, "(");
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_THAT(prompts.TakeTexts().back(),
+                testing::StartsWith("\"(\" is not a proper regular expression.\n\n "));
+    EXPECT_EQ(dialog.FilterTabs()->Tabs()->currentWidget(), sip);
+    dialog.reject();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(FilterDialogTest, OkStoresValuesKindsActionsAndLimits) {
+    CaptureFilterEdit set;
+    set.filter.SetEnabled(true);
+    set.trigger.SetEnabled(true);
+    CFiltersAndTriggersDlg dialog(
+        set, 1, {}, [](const std::string& text) { return text != "bad"; }, false);
+    CFilterItemPage* sip = SipPage(dialog.FilterTabs());
+    sip->RegularExpression()->click();
+    Check(sip, "From");
+    Check(sip, "Invite");
+    sip->List()->SetItemText(sip->FindRow("From"), 1, "alice.*");
+    sip->RegularExpression()->click();  // rewrites the text events, not the test for presence
+
+    CFilterItemPage* trigger = SipPage(dialog.TriggerTabs());
+    Check(trigger, "Invite");
+    trigger->List()->SetItemText(trigger->FindRow("Invite"), 2, "Beep");
+    dialog.PreTriggerEdit()->setText("60000");
+    dialog.BpfEdit()->setPlainText("bad");
+    dialog.accept();
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Error in Filter"));
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), CFiltersAndTriggersDlg::AdvancedTab);
+    dialog.BpfEdit()->setPlainText("udp\nport 5060");
+    dialog.accept();
+
+    const CaptureFilterEdit& result = dialog.Result();
+    const auto* from = result.filter.FindEvent(FilterProtocolId::Sip, FilterCriterionId::SipFrom);
+    ASSERT_TRUE(from);
+    EXPECT_EQ(from->GetCompareText(), "alice.*");
+    EXPECT_EQ(from->GetCompareKind(), EventCompareKind::Text);
+    const auto* invite = result.filter.FindEvent(FilterProtocolId::Sip, FilterCriterionId::SipInvite);
+    ASSERT_TRUE(invite);
+    EXPECT_EQ(invite->GetCompareKind(), EventCompareKind::AnyValue);
+    const auto* fired = result.trigger.FindEvent(FilterProtocolId::Sip, FilterCriterionId::SipInvite);
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(fired->GetAction(), TriggerAction::Beep);
+    EXPECT_EQ(result.trigger.limits.preCaptureSize, 50000u);
+    EXPECT_EQ(result.filter.GetBpfText(), "udp port 5060");
+}
+
+TEST_F(FilterDialogTest, DisplayFilterSaveAndCloseAsksAboutAnEmptyFilter) {
+    DisplayFilterEdit set;
+    set.filter.SetEnabled(true);
+    bool saved = false;
+    CDisplayFilterDlg dialog(
+        set, [&](QWidget*, DisplayFilterEdit&) { return saved = true; }, false);
+    EXPECT_TRUE(dialog.DisableButton()->isChecked() == false);
+    prompts.WillAnswer(Answer::No);
+    dialog.SaveAndClose();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(saved);
+    EXPECT_THAT(prompts.TakeTexts().back(), testing::StartsWith("You are saving a Display filter"));
+}
+
+TEST(PortMappingDialogTest, ChoiceFormListsThePortsAndSuitableTypes) {
+    test::ScriptedPrompts prompts;
+    const CAddPortMappingDlg::ProtocolNames names = {
+        {PortProtocolId::Sip, "SIP"},           {PortProtocolId::Rtp, "RTP"},
+        {PortProtocolId::H225, "H.225"},        {PortProtocolId::H245, "H.245"},
+        {PortProtocolId::Corvomux, "Corvomux"}, {PortProtocolId::Rtcp, "RTCP"}};
+    const CAddPortMappingDlg::TransportNames bases = {{TransportCode::Udp, "UDP"},
+                                                      {TransportCode::Tcp, "TCP"}};
+    CAddPortMappingDlg choice(names, bases, 5060, 1720, TransportCode::Udp);
+    EXPECT_THAT(ComboTexts(choice.PortCombo()), ElementsAre("5060", "1720"));
+    EXPECT_FALSE(choice.BaseCombo()->isEnabled());
+    EXPECT_EQ(choice.BaseCombo()->currentText(), "UDP");
+    EXPECT_THAT(ComboTexts(choice.TypeCombo()), ElementsAre("RTCP", "RTP", "SIP"));
+    choice.accept();
+    EXPECT_EQ(choice.result(), 0) << "no type chosen: the dialog stays";
+    choice.TypeCombo()->setCurrentText("SIP");
+    choice.accept();
+    EXPECT_EQ(choice.result(), QDialog::Accepted);
+    EXPECT_EQ(choice.Result().port, 5060u);
+    EXPECT_EQ(choice.Result().protocol, PortProtocolId::Sip);
+
+    CAddPortMappingDlg free(names, bases);
+    free.BaseCombo()->setCurrentText("TCP");
+    EXPECT_THAT(ComboTexts(free.TypeCombo()), ElementsAre("Corvomux", "H.225", "H.245", "SIP"));
+    free.TypeCombo()->setCurrentIndex(0);
+    free.PortEdit()->setText("70000");
+    free.accept();
+    EXPECT_EQ(free.result(), 0) << "a port above 65535 is refused";
+}
+
+}  // namespace
+}  // namespace tamsor
+
+namespace tamsor {
+namespace {
+
+TEST(PortAssignmentsTest, UserMappingsCanBeAddedAndRemovedButDefaultsCannot) {
+    test::ScriptedPrompts prompts;
+    CPortMap portMap;
+    portMap.Load();
+    CPortAssignmentsDlg dialog(portMap, false);
+    const int defaults = dialog.List()->rowCount();
+    EXPECT_GE(defaults, 12);
+    dialog.List()->selectRow(0);
+    EXPECT_FALSE(dialog.RemoveButton()->isEnabled()) << "a default port cannot be removed";
+    ASSERT_TRUE(dialog.Add(5070, PortProtocolId::Sip, TransportCode::Udp));
+    EXPECT_FALSE(dialog.Add(70000, PortProtocolId::Sip, TransportCode::Udp));
+    dialog.ShowDefaults()->setChecked(false);
+    ASSERT_EQ(dialog.List()->rowCount(), defaults - 12 + 1);
+    const int custom = dialog.List()->findItems("5070", Qt::MatchExactly).value(0)->row();
+    EXPECT_EQ(dialog.List()->item(custom, 3)->text(), "custom");
+    dialog.List()->selectRow(custom);
+    ASSERT_TRUE(dialog.RemoveButton()->isEnabled());
+    dialog.RemoveSelected();
+    EXPECT_TRUE(dialog.List()->findItems("5070", Qt::MatchExactly).isEmpty());
+}
+
+}  // namespace
+}  // namespace tamsor
