@@ -1,14 +1,18 @@
 #include "libs/decode/protocol_table.h"
 
+#include "libs/decode/corvomux/corvomux.h"
 #include "libs/decode/h323/h225.h"
 #include "libs/decode/h323/h245.h"
 #include "libs/decode/h323/ras.h"
 #include "libs/decode/h323/tpkt.h"
 #include "libs/decode/network/ethernet.h"
 #include "libs/decode/network/ip.h"
+#include "libs/decode/q921/lapd.h"
+#include "libs/decode/q931/backhaul.h"
 #include "libs/decode/rtp/rtcp.h"
 #include "libs/decode/rtp/rtp.h"
 #include "libs/decode/sip/sip.h"
+#include "libs/decode/ss7/mtp.h"
 #include "libs/decode/t38/t38.h"
 
 namespace tamsor::decode {
@@ -22,11 +26,17 @@ constexpr ApplicationProtocol kApplicationProtocols[] = {
     {PortProtocolId::H225Ras, "H.225-RAS", ParseRas},
     {PortProtocolId::H245, "H.245", ParseH245, FrameTpkt},
     {PortProtocolId::T38, "T.38", ParseT38, FrameT38, MayBeUdptl},
+    {PortProtocolId::IsdnBackhaul, "ISDN Backhaul", ParseBackhaul, FrameBackhaul},
+    {PortProtocolId::QsigBackhaul, "QSIG Backhaul", ParseBackhaul, FrameBackhaul},
+    {PortProtocolId::Corvomux, "corvomux", ParseCorvomux, FrameCorvomux, nullptr, true},
 };
 
 constexpr LinkType kLinkTypes[] = {
     {"ETH", ParseEthernet},
     {"RAW", ParseIp},
+    {"Q.921", ParseLapd},
+    {"MTP2", ParseMtp2},
+    {"Q.703", ParseMtp2},
 };
 
 }  // namespace
