@@ -5,6 +5,8 @@
 #include "engine/layers/media/rtcp_layer.h"
 #include "engine/layers/media/rtp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
+#include "engine/layers/tdm/q931_layer.h"
+#include "engine/layers/tdm/tdm_layer.h"
 
 namespace tamsor {
 namespace {
@@ -18,8 +20,9 @@ Handle<CLayer> Make() {
 
 // Every class that can be stored. A class missing here does not return from the disk cache.
 constexpr LayerMaker kLayerClasses[] = {
-    Make<CLayer>,    Make<CEthLayer>,  Make<CIpLayer>,  Make<CUdpLayer>,    Make<CTcpLayer>,
-    Make<CRtpLayer>, Make<CRtcpLayer>, Make<CSipLayer>, Make<CSipTcpLayer>,
+    Make<CLayer>,       Make<CEthLayer>, Make<CIpLayer>,   Make<CUdpLayer>,
+    Make<CTcpLayer>,    Make<CRtpLayer>, Make<CRtcpLayer>, Make<CSipLayer>,
+    Make<CSipTcpLayer>, Make<CTdmLayer>, Make<CQ931Layer>, Make<CCorvomuxLayer>,
 };
 
 std::unordered_map<std::uint32_t, LayerMaker> IndexByTypeWord() {

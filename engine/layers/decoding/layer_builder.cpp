@@ -3,6 +3,7 @@
 #include "engine/layers/media/rtcp_layer.h"
 #include "engine/layers/media/rtp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
+#include "engine/layers/tdm/q931_layer.h"
 
 namespace tamsor {
 namespace {
@@ -31,6 +32,9 @@ constexpr ProtocolLayer kProtocolLayers[] = {
     {FieldId::Rtp, Build<CRtpLayer>},
     {FieldId::Rtcp, Build<CRtcpLayer>},
     {FieldId::Sip, BuildByTransport<CSipLayer, CSipTcpLayer>},
+    {FieldId::Q931OverTcp, BuildQ931OverTcp},
+    {FieldId::QsigOverTcp, BuildQsigOverTcp},
+    {FieldId::Corvomux, BuildCorvomux},
 };
 
 LayerBuilder FindBuilder(FieldId id) {
