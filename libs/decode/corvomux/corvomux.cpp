@@ -53,7 +53,8 @@ void ParseCorvomux(Context& context, ByteCursor line) {
         const ByteRange range{line.Offset() + start, word.size()};
         const std::size_t equals = word.find('=');
         const std::string_view key = word.substr(0, equals);
-        const std::string_view value = equals == std::string_view::npos ? std::string_view{} : word.substr(equals + 1);
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view{} : word.substr(equals + 1);
         if (equals != std::string_view::npos && EqualsIgnoringCase(key, kNameKey) && name.empty()) {
             name = value;
             sink.Field(range, "Message", value);
@@ -68,8 +69,8 @@ void ParseCorvomux(Context& context, ByteCursor line) {
         }
     }
     if (position < text.size()) {
-        sink.Line(ByteRange{line.Offset() + position, text.size() - position}, "Further words: ",
-                  text.substr(position));
+        sink.Line(ByteRange{line.Offset() + position, text.size() - position},
+                  "Further words: ", text.substr(position));
     }
     sink.Summary("Corvomux->", name.empty() ? kUnnamed : name);
 }

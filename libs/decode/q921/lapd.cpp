@@ -17,11 +17,11 @@ constexpr ValueName kSapis[] = {{0, "Call control"},
 constexpr ValueName kSupervisoryFunctions[] = {{0x01, "RR"}, {0x05, "RNR"}, {0x09, "REJ"}};
 
 // By the control octet without its poll/final bit.
-constexpr ValueName kUnnumberedFunctions[] = {{0x6F, "SABME"}, {0x0F, "DM"},   {0x03, "UI"},  {0x43, "DISC"},
+constexpr ValueName kUnnumberedFunctions[] = {{0x6F, "SABME"}, {0x0F, "DM"},   {0x03, "UI"}, {0x43, "DISC"},
                                               {0x63, "UA"},    {0x87, "FRMR"}, {0xAF, "XID"}};
 
-constexpr ValueName kManagementMessages[] = {{1, "Identity request"}, {2, "Identity assigned"},
-                                             {3, "Identity denied"},  {4, "Identity check request"},
+constexpr ValueName kManagementMessages[] = {{1, "Identity request"},        {2, "Identity assigned"},
+                                             {3, "Identity denied"},         {4, "Identity check request"},
                                              {5, "Identity check response"}, {6, "Identity remove"},
                                              {7, "Identity verify"}};
 

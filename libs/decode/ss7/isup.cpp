@@ -13,15 +13,15 @@ constexpr int kMaxOptional = 64;
 
 // Q.763's message types; the ANSI ones above 0xE0.
 constexpr ValueName kMessageTypes[] = {
-    {0x01, "IAM"},  {0x02, "SAM"},  {0x03, "INR"},  {0x04, "INF"},  {0x05, "COT"},  {0x06, "ACM"},
-    {0x07, "CON"},  {0x08, "FOT"},  {0x09, "ANM"},  {0x0C, "REL"},  {0x0D, "SUS"},  {0x0E, "RES"},
-    {0x10, "RLC"},  {0x11, "CCR"},  {0x12, "RSC"},  {0x13, "BLO"},  {0x14, "UBL"},  {0x15, "BLA"},
-    {0x16, "UBA"},  {0x17, "GRS"},  {0x18, "CGB"},  {0x19, "CGU"},  {0x1A, "CGBA"}, {0x1B, "CGUA"},
-    {0x1C, "CMR"},  {0x1D, "CMC"},  {0x1E, "CMRJ"}, {0x1F, "FAR"},  {0x20, "FAA"},  {0x21, "FRJ"},
-    {0x24, "LPA"},  {0x28, "PAM"},  {0x29, "GRA"},  {0x2A, "CQM"},  {0x2B, "CQR"},  {0x2C, "CPG"},
-    {0x2D, "USR"},  {0x2E, "UCIC"}, {0x2F, "CFN"},  {0x30, "OLM"},  {0x31, "CRG"},  {0x32, "NRM"},
-    {0x33, "FAC"},  {0x34, "UPT"},  {0x35, "UPA"},  {0x36, "IDR"},  {0x37, "IRS"},  {0x38, "SGM"},
-    {0xE9, "CRA"},  {0xEA, "CRM"},  {0xEB, "CVR"},  {0xEC, "CVT"},  {0xED, "EXM"},
+    {0x01, "IAM"}, {0x02, "SAM"},  {0x03, "INR"},  {0x04, "INF"}, {0x05, "COT"},  {0x06, "ACM"},
+    {0x07, "CON"}, {0x08, "FOT"},  {0x09, "ANM"},  {0x0C, "REL"}, {0x0D, "SUS"},  {0x0E, "RES"},
+    {0x10, "RLC"}, {0x11, "CCR"},  {0x12, "RSC"},  {0x13, "BLO"}, {0x14, "UBL"},  {0x15, "BLA"},
+    {0x16, "UBA"}, {0x17, "GRS"},  {0x18, "CGB"},  {0x19, "CGU"}, {0x1A, "CGBA"}, {0x1B, "CGUA"},
+    {0x1C, "CMR"}, {0x1D, "CMC"},  {0x1E, "CMRJ"}, {0x1F, "FAR"}, {0x20, "FAA"},  {0x21, "FRJ"},
+    {0x24, "LPA"}, {0x28, "PAM"},  {0x29, "GRA"},  {0x2A, "CQM"}, {0x2B, "CQR"},  {0x2C, "CPG"},
+    {0x2D, "USR"}, {0x2E, "UCIC"}, {0x2F, "CFN"},  {0x30, "OLM"}, {0x31, "CRG"},  {0x32, "NRM"},
+    {0x33, "FAC"}, {0x34, "UPT"},  {0x35, "UPA"},  {0x36, "IDR"}, {0x37, "IRS"},  {0x38, "SGM"},
+    {0xE9, "CRA"}, {0xEA, "CRM"},  {0xEB, "CVR"},  {0xEC, "CVT"}, {0xED, "EXM"},
 };
 
 // What a message holds: mandatory parameters of fixed length, then pointers to the variable ones,
@@ -34,7 +34,8 @@ struct MessageFormat {
 };
 
 constexpr MessageFormat kFormats[] = {
-    {0x01, {{kNatureOfConnection, 1}, {kForwardCall, 2}, {kCallingCategory, 1}, {kTransmissionMedium, 1}},
+    {0x01,
+     {{kNatureOfConnection, 1}, {kForwardCall, 2}, {kCallingCategory, 1}, {kTransmissionMedium, 1}},
      {kCalledNumber}},
     {0x02, {}, {kSubsequentNumber}},
     {0x03, {{kInformationRequest, 2}}},
@@ -67,8 +68,9 @@ constexpr MessageFormat kFormats[] = {
 };
 
 // ANSI's IAM has no transmission medium and carries the user service information first.
-constexpr MessageFormat kAnsiIam{
-    0x01, {{kNatureOfConnection, 1}, {kForwardCall, 2}, {kCallingCategory, 1}}, {kUserServiceInformation, kCalledNumber}};
+constexpr MessageFormat kAnsiIam{0x01,
+                                 {{kNatureOfConnection, 1}, {kForwardCall, 2}, {kCallingCategory, 1}},
+                                 {kUserServiceInformation, kCalledNumber}};
 
 // Messages without a format of their own have only the optional part.
 constexpr MessageFormat kOnlyOptional{0};

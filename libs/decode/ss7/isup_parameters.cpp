@@ -109,22 +109,34 @@ constexpr ValueName kNaturesOfAddress[] = {{1, "Subscriber number"},
 constexpr ValueName kNumberingPlans[] = {{1, "ISDN (E.164)"}, {3, "Data (X.121)"}, {4, "Telex (F.69)"}};
 constexpr ValueName kPresentations[] = {{0, "Allowed"}, {1, "Restricted"}, {2, "Address not available"}};
 constexpr ValueName kScreenings[] = {{1, "User provided, verified and passed"}, {3, "Network provided"}};
-constexpr ValueName kCategories[] = {
-    {0x00, "Unknown"},        {0x01, "Operator, French"},   {0x02, "Operator, English"},
-    {0x03, "Operator, German"}, {0x04, "Operator, Russian"}, {0x05, "Operator, Spanish"},
-    {0x09, "National operator"}, {0x0A, "Ordinary calling subscriber"},
-    {0x0B, "Calling subscriber with priority"}, {0x0C, "Data call"}, {0x0D, "Test call"},
-    {0x0F, "Payphone"}};
-constexpr ValueName kTransmissionMedia[] = {{0, "Speech"}, {2, "64 kbit/s unrestricted"}, {3, "3.1 kHz audio"},
+constexpr ValueName kCategories[] = {{0x00, "Unknown"},
+                                     {0x01, "Operator, French"},
+                                     {0x02, "Operator, English"},
+                                     {0x03, "Operator, German"},
+                                     {0x04, "Operator, Russian"},
+                                     {0x05, "Operator, Spanish"},
+                                     {0x09, "National operator"},
+                                     {0x0A, "Ordinary calling subscriber"},
+                                     {0x0B, "Calling subscriber with priority"},
+                                     {0x0C, "Data call"},
+                                     {0x0D, "Test call"},
+                                     {0x0F, "Payphone"}};
+constexpr ValueName kTransmissionMedia[] = {{0, "Speech"},
+                                            {2, "64 kbit/s unrestricted"},
+                                            {3, "3.1 kHz audio"},
                                             {8, "64 kbit/s unrestricted preferred"}};
-constexpr ValueName kSatellites[] = {{0, "No satellite circuit"}, {1, "One satellite circuit"},
-                                     {2, "Two satellite circuits"}};
-constexpr ValueName kContinuityChecks[] = {{0, "Not required"}, {1, "Required on this circuit"},
-                                           {2, "Performed on a previous circuit"}};
+constexpr ValueName kSatellites[] = {
+    {0, "No satellite circuit"}, {1, "One satellite circuit"}, {2, "Two satellite circuits"}};
+constexpr ValueName kContinuityChecks[] = {
+    {0, "Not required"}, {1, "Required on this circuit"}, {2, "Performed on a previous circuit"}};
 constexpr ValueName kChargeIndicators[] = {{0, "No indication"}, {1, "No charge"}, {2, "Charge"}};
-constexpr ValueName kCalledStatuses[] = {{0, "No indication"}, {1, "Subscriber free"}, {2, "Connect when free"}};
-constexpr ValueName kEvents[] = {{1, "Alerting"}, {2, "Progress"}, {3, "In-band information"},
-                                 {4, "Call forwarded on busy"}, {5, "Call forwarded on no reply"},
+constexpr ValueName kCalledStatuses[] = {
+    {0, "No indication"}, {1, "Subscriber free"}, {2, "Connect when free"}};
+constexpr ValueName kEvents[] = {{1, "Alerting"},
+                                 {2, "Progress"},
+                                 {3, "In-band information"},
+                                 {4, "Call forwarded on busy"},
+                                 {5, "Call forwarded on no reply"},
                                  {6, "Call forwarded unconditional"}};
 
 // Address signals, two an octet, the first in the low half. 11 and 12 are codes 11 and 12, 15 the end.
@@ -256,7 +268,8 @@ void DescribeIsupParameter(Sink& sink, std::uint8_t code, ByteCursor content) {
         ReadOctetFields(sink, content, {{"Requirement", 0xFF, kTransmissionMedia}});
         return;
     case kEventInformation:
-        ReadOctetFields(sink, content, {{"Event", 0x7F, kEvents}, {"Presentation restricted", 0x80, kNoOrYes}});
+        ReadOctetFields(sink, content,
+                        {{"Event", 0x7F, kEvents}, {"Presentation restricted", 0x80, kNoOrYes}});
         return;
     case kRangeAndStatus:
         DescribeRange(sink, content);

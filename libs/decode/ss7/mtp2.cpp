@@ -4,10 +4,10 @@
 namespace tamsor::decode {
 namespace {
 
-constexpr ValueName kLinkStatus[] = {{0, "SIO (out of alignment)"}, {1, "SIN (normal alignment)"},
+constexpr ValueName kLinkStatus[] = {{0, "SIO (out of alignment)"},    {1, "SIN (normal alignment)"},
                                      {2, "SIE (emergency alignment)"}, {3, "SIOS (out of service)"},
                                      {4, "SIPO (processor outage)"},   {5, "SIB (busy)"}};
-constexpr ValueName kStatusNames[] = {{0, "SIO"}, {1, "SIN"},  {2, "SIE"},
+constexpr ValueName kStatusNames[] = {{0, "SIO"},  {1, "SIN"},  {2, "SIE"},
                                       {3, "SIOS"}, {4, "SIPO"}, {5, "SIB"}};
 
 constexpr std::uint8_t kLengthMask = 0x3F;

@@ -30,9 +30,12 @@ constexpr ValueName kServiceIndicators[] = {
     {10, "Satellite ISUP"},
 };
 
-constexpr ValueName kShortNames[] = {{kNetworkManagement, "SNM"}, {kLinkTest, "MTN"},
-                                     {kSpecialLinkTest, "MTNS"},  {kSccp, "SCCP"},
-                                     {kTup, "TUP"},               {kIsup, "ISUP"}};
+constexpr ValueName kShortNames[] = {{kNetworkManagement, "SNM"},
+                                     {kLinkTest, "MTN"},
+                                     {kSpecialLinkTest, "MTNS"},
+                                     {kSccp, "SCCP"},
+                                     {kTup, "TUP"},
+                                     {kIsup, "ISUP"}};
 
 // A point code in three parts, written from the first; the record carries the first in its low byte.
 struct PointCode {
@@ -122,7 +125,8 @@ void ParseMtp3(Sink& sink, ByteCursor message, Ss7Variant variant) {
         }
         const std::uint8_t sio = message.U8();
         indicator = sio & 0x0F;
-        sink.Field(message.Last(1), "Network indicator", Named{kNetworkIndicators, static_cast<std::uint32_t>(sio >> 6)});
+        sink.Field(message.Last(1), "Network indicator",
+                   Named{kNetworkIndicators, static_cast<std::uint32_t>(sio >> 6)});
         if (variant == Ss7Variant::Ansi) {
             sink.Field(message.Last(1), "Priority", sio >> 4 & 0x03);
         }

@@ -5,19 +5,19 @@ namespace {
 
 // By the heading octet: H1 in the high half, H0 in the low.
 constexpr ValueName kManagementMessages[] = {
-    {0x11, "COO"}, {0x21, "COA"}, {0x51, "CBD"}, {0x61, "CBA"}, {0x12, "ECO"}, {0x22, "ECA"},
-    {0x13, "RCT"}, {0x23, "TFC"}, {0x14, "TFP"}, {0x24, "TCP"}, {0x34, "TFR"}, {0x44, "TCR"},
-    {0x54, "TFA"}, {0x64, "TCA"}, {0x15, "RST"}, {0x25, "RSR"}, {0x35, "RCP"}, {0x45, "RCR"},
-    {0x16, "LIN"}, {0x26, "LUN"}, {0x36, "LIA"}, {0x46, "LUA"}, {0x56, "LID"}, {0x66, "LFU"},
-    {0x76, "LLT"}, {0x86, "LRT"}, {0x17, "TRA"}, {0x27, "TRW"}, {0x18, "DLC"}, {0x28, "CSS"},
-    {0x38, "CNS"}, {0x48, "CNP"}, {0x1A, "UPU"}, {0x2A, "UPA"}, {0x3A, "UPT"},
+    {0x11, "COO"}, {0x21, "COA"}, {0x51, "CBD"}, {0x61, "CBA"}, {0x12, "ECO"}, {0x22, "ECA"}, {0x13, "RCT"},
+    {0x23, "TFC"}, {0x14, "TFP"}, {0x24, "TCP"}, {0x34, "TFR"}, {0x44, "TCR"}, {0x54, "TFA"}, {0x64, "TCA"},
+    {0x15, "RST"}, {0x25, "RSR"}, {0x35, "RCP"}, {0x45, "RCR"}, {0x16, "LIN"}, {0x26, "LUN"}, {0x36, "LIA"},
+    {0x46, "LUA"}, {0x56, "LID"}, {0x66, "LFU"}, {0x76, "LLT"}, {0x86, "LRT"}, {0x17, "TRA"}, {0x27, "TRW"},
+    {0x18, "DLC"}, {0x28, "CSS"}, {0x38, "CNS"}, {0x48, "CNP"}, {0x1A, "UPU"}, {0x2A, "UPA"}, {0x3A, "UPT"},
 };
 
 constexpr ValueName kMessageGroups[] = {
-    {1, "Changeover and changeback"}, {2, "Emergency changeover"}, {3, "Transfer controlled"},
-    {4, "Transfer prohibited, allowed or restricted"}, {5, "Signalling route set test"},
-    {6, "Management inhibiting"}, {7, "Traffic restart allowed"},
-    {8, "Signalling data link connection"}, {10, "User part flow control"}};
+    {1, "Changeover and changeback"}, {2, "Emergency changeover"},
+    {3, "Transfer controlled"},       {4, "Transfer prohibited, allowed or restricted"},
+    {5, "Signalling route set test"}, {6, "Management inhibiting"},
+    {7, "Traffic restart allowed"},   {8, "Signalling data link connection"},
+    {10, "User part flow control"}};
 
 // The messages of groups 3, 4 and 5 name a destination.
 bool NamesDestination(std::uint8_t heading) {
