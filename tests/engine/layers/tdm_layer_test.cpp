@@ -9,9 +9,11 @@
 #include "engine/layers/call_message.h"
 #include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/filter/tsq_event.h"
+#include "engine/layers/sip/sip_layer.h"
 #include "engine/layers/tdm/q931_layer.h"
 #include "engine/layers/tdm/span_names.h"
 #include "engine/layers/tdm/tdm_decoding.h"
+#include "tests/support/packets/sip_messages.h"
 #include "tests/support/packets/tdm_packets.h"
 #include "tests/support/test_environment.h"
 
@@ -171,9 +173,14 @@ TEST_F(TdmLayerTest, IsupStartsOnIamAndEndsOnRlcOnly) {
     EXPECT_TRUE(complete->CreateCallMessage(CallMessageMode::Flow)->endsCall);
     EXPECT_EQ(Counts(*complete, {TrafficCounter::Ss7IsupReleaseComplete}).front(), 1u);
 
+    const std::string details = iam->DecodeDetails();
+    EXPECT_THAT(details, testing::HasSubstr("CIC: 5"));
+    EXPECT_THAT(details, testing::HasSubstr("Digits: 5552000"));
+
     const Handle<CLayer> copy = ReadBack(*iam);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->Match(CTsqEvent(Id::IsupCalledPartyNumber, "5552000")));
+    EXPECT_EQ(copy->DecodeDetails(), details);
     EXPECT_EQ(copy->CreateCallMessage(CallMessageMode::Flow)->callId, "5");
 }
 
