@@ -163,8 +163,8 @@ void ReadParameters(Sink& sink, ByteCursor message, std::uint8_t type, Ss7Varian
             break;
         }
         ByteCursor target;
-        sink.Field(message.Next(index + 1), "Pointer to ", IsupParameterName(code), ": ",
-                   message.Peek(index));
+        sink.Line(ByteRange{message.Offset() + index, 1}, "Pointer to ", IsupParameterName(code), ": ",
+                  message.Peek(index));
         if (FollowPointer(sink, message, index, target)) {
             const std::size_t start = target.Offset();
             const std::uint8_t length = target.U8();
@@ -184,7 +184,7 @@ void ReadParameters(Sink& sink, ByteCursor message, std::uint8_t type, Ss7Varian
             const auto group = sink.Group(optional.RestRange(), "Optional parameters");
             ReadOptional(sink, optional);
         } else {
-            sink.Line(message.Next(index + 1), "No optional parameters");
+            sink.Line(ByteRange{message.Offset() + index, 1}, "No optional parameters");
         }
     }
 }
