@@ -11,6 +11,7 @@
 #include "engine/capture/frame_database.h"
 #include "engine/capture/tdm_sources.h"
 #include "engine/layers/call_message.h"
+#include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/tdm/tdm_layer.h"
 #include "libs/decode/byte_cursor.h"
 #include "libs/spantap/simulated_boards.h"
@@ -180,6 +181,22 @@ TEST_F(TdmCallFlow, BackhauledPriCallWrappedInLapdGivesOneCall) {
     database.CloseSources();
     const std::vector<Backhauled> messages = ReadBackhaul(database);
     ASSERT_EQ(messages.size(), 8u);
+
+    // The same messages read from their TCP segments by the backhaul decoder.
+    CDecodeEngine engine;
+    engine.SetPortProtocol(2428, PortProtocolId::IsdnBackhaul, TransportCode::Tcp);
+    std::vector<std::string> backhauled;
+    for (std::uint32_t n = 0; n < database.GetStore().GetCount(); ++n) {
+        const CFrame& played = database.GetStore().GetAt(n)->GetFrame();
+        for (const Handle<CLayer>& layer : engine.DecodeFrame(std::make_unique<CFrame>(played.GetData()))) {
+            if (layer->GetTypeId() == LayerTypeId::Q931) {
+                backhauled.push_back(layer->CreateCallMessage(CallMessageMode::Flow)->summary);
+            }
+        }
+    }
+    EXPECT_THAT(backhauled, ElementsAre("Q.931->Setup", "Q.931->Call Proceeding", "Q.931->Alerting",
+                                        "Q.931->Connect", "Q.931->Connect Ack", "Q.931->Disconnect",
+                                        "Q.931->Release", "Q.931->Release Complete"));
     database.Clear();
     spantap::SetBoardDriver(nullptr);
 
