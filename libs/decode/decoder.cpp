@@ -35,7 +35,8 @@ Decoder::Decoder(const DecodeCallbacks& callbacks) : session_(new Session{callba
 
 Decoder::~Decoder() = default;
 
-DecodeResult Decoder::Decode(std::string_view linkType, Bytes frame, std::uint32_t seconds, std::uint32_t mode) {
+DecodeResult Decoder::Decode(std::string_view linkType, Bytes frame, std::uint32_t seconds,
+                             std::uint32_t mode) {
     session_->seconds = seconds;
     session_->followUps.clear();
     Context context = Begin();

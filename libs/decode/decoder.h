@@ -59,7 +59,8 @@ public:
 
     // Follow-ups of the frame before that were not taken are dropped. `mode` tells a link's variant, as
     // TdmMode does.
-    DecodeResult Decode(std::string_view linkType, Bytes frame, std::uint32_t seconds, std::uint32_t mode = 0);
+    DecodeResult Decode(std::string_view linkType, Bytes frame, std::uint32_t seconds,
+                        std::uint32_t mode = 0);
     // The next thing that the frame completed. Decoding one may add more.
     std::optional<FollowUp> TakeFollowUp();
     // `frame` is a copy of the follow-up's bytes, into which the result points.

@@ -32,11 +32,7 @@ constexpr ApplicationProtocol kApplicationProtocols[] = {
 };
 
 constexpr LinkType kLinkTypes[] = {
-    {"ETH", ParseEthernet},
-    {"RAW", ParseIp},
-    {"Q.921", ParseLapd},
-    {"MTP2", ParseMtp2},
-    {"Q.703", ParseMtp2},
+    {"ETH", ParseEthernet}, {"RAW", ParseIp}, {"Q.921", ParseLapd}, {"MTP2", ParseMtp2}, {"Q.703", ParseMtp2},
 };
 
 }  // namespace
