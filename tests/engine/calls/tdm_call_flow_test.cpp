@@ -8,6 +8,8 @@
 #include "engine/calls/flow/call_flow.h"
 #include "engine/calls/flow/call_leg_counter.h"
 #include "engine/calls/media_settings.h"
+#include "engine/calls/merge/merge_rule_set.h"
+#include "engine/capture/files/capture_file.h"
 #include "engine/capture/frame_database.h"
 #include "engine/capture/tdm_sources.h"
 #include "engine/layers/call_message.h"
@@ -16,6 +18,7 @@
 #include "libs/decode/byte_cursor.h"
 #include "libs/spantap/simulated_boards.h"
 #include "tests/support/engine/recording_host.h"
+#include "tests/support/packets/sip_messages.h"
 #include "tests/support/packets/tdm_packets.h"
 #include "tests/support/test_environment.h"
 
@@ -23,6 +26,7 @@ namespace tamsor {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Packet;
 using testing::ElementsAre;
 
 class TdmCallFlow : public testing::Test {
@@ -229,6 +233,42 @@ TEST_F(TdmCallFlow, BackhauledPriCallWrappedInLapdGivesOneCall) {
     ASSERT_TRUE(disconnect);
     EXPECT_EQ(disconnect->GetIsdn()->GetMessage()->GetReleaseCause(), 16);
     EXPECT_EQ(Ladder(3).size(), 8u);
+}
+
+// A QSIG call on a span and a SIP call to the same number: the rules of QSIG merge them, those of ISDN do
+// not.
+TEST_F(TdmCallFlow, QsigCallsMergeByTheRulesOfQsig) {
+    const std::filesystem::path path = folder / "merge.tsq";
+    {
+        CNativeCaptureFile file;
+        ASSERT_EQ(file.OpenForWriting(path), FileErrorCode::None);
+        const Packet setup =
+            test::LapdInformation(test::Q931Message(7, 0x05, {test::NumberElement(0x70, "5551234")}));
+        file.WriteFrame(CTdmFrame(setup, {1000, 0}, 0, TdmLinkSubtype::Qsig));
+        test::SipDialog dialog{.callId = "merged", .to = "sip:5551234@gw"};
+        file.WriteFrame(CEthFrame(
+            test::UdpFrame({"10.0.0.1", 5060}, {"10.0.0.2", 5060}, dialog.Request("INVITE")), {1001, 0}));
+        file.Close();
+    }
+    ASSERT_EQ(database.LoadFiles({&path, 1}), FileErrorCode::None);
+    ASSERT_EQ(database.GetStore().GetCount(), 2u);
+    CMergeRuleSet& rules = CMergeRuleSet::Instance();
+    for (const std::string_view protocol : {"ISDN", "QSIG"}) {
+        MergeRuleSide tdm{.protocolText = std::string(protocol), .eventText = "Called Party Number"};
+        MergeRuleSide sip{.protocolText = "SIP", .eventText = "To"};
+        tdm.ResolveNames();
+        sip.ResolveNames();
+        rules = {};
+        rules.AddRule({.source = tdm, .matchType = MergeMatchType::Substring, .destination = sip});
+        CallLegCounter::Set(0);
+        CCallFlow flow;
+        flow.Build(0, kDefaultCallSearchWindow);
+        const bool merged = std::ranges::any_of(flow.GetEntries(), [](const Handle<CCallMessage>& message) {
+            return message->kind == CallMessageKind::Sip;
+        });
+        EXPECT_EQ(merged, protocol == "QSIG") << protocol;
+    }
+    rules = {};
 }
 
 }  // namespace
