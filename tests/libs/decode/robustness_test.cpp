@@ -64,7 +64,7 @@ std::vector<Sample> TdmSamples() {
          "Q.703",
          ModeOf(TdmMode::Mtp2Itu)},
         {"ISUP on ANSI MTP2",
-         {Mtp2Msu(Ss7Label::Ansi, 5, 0x010203, 0x030201, 9, IsupIam(5, "12345", "678"))},
+         {Mtp2Msu(Ss7Label::Ansi, 5, 0x010203, 0x030201, 9, AnsiIsupIam(5, "12345"))},
          "MTP2",
          ModeOf(TdmMode::Mtp2Ansi)},
         {"TUP and network management on Chinese and Japanese MTP2",

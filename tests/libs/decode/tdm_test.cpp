@@ -150,6 +150,17 @@ TEST(Mtp2, LinkStatusManagementAndTests) {
     }
 }
 
+TEST(Isup, AnsiInitialAddressHasItsOwnLayout) {
+    const Decoded decoded =
+        DecodeOne(Mtp2Msu(Ss7Label::Ansi, 5, 0x010203, 0x030201, 9, AnsiIsupIam(0x2005, "12345")), "MTP2",
+                  TdmMode::Mtp2Ansi);
+    EXPECT_EQ(decoded.summary, "MTP2->MSU->ISUP->IAM");
+    EXPECT_FALSE(decoded.isMalformed);
+    EXPECT_THAT(decoded.ValuesOf(FieldId::IsupCircuit), ElementsAre(0x2005));
+    EXPECT_EQ(DigitsOf(decoded, FieldId::IsupCalledDigit), "12345");
+    EXPECT_THAT(decoded.Describe(), HasSubstr("User service information"));
+}
+
 TEST(Isup, ReleaseRecordsItsCause) {
     const Decoded decoded =
         DecodeOne(Mtp2Msu(Ss7Label::Itu, 5, 1, 2, 0, IsupRelease(7, 16)), "Q.703", TdmMode::Mtp2Itu);

@@ -85,6 +85,17 @@ Packet IsupIam(std::uint16_t circuit, std::string_view called, std::string_view 
     return writer.Get();
 }
 
+Packet AnsiIsupIam(std::uint16_t circuit, std::string_view called) {
+    const Packet digits = PackedDigits(called);
+    PacketWriter writer;
+    writer.U8(circuit).U8(circuit >> 8).U8(0x01).U8(0x00).U16(0x2001).U8(0x0A);
+    // Pointers to the user service information, the called number and the optional part.
+    writer.U8(3).U8(5).U8(5 + digits.size() + 2);
+    writer.U8(2).U8(0x80).U8(0x90);
+    writer.U8(digits.size() + 2).U8((called.size() % 2 != 0 ? 0x80 : 0) | 0x03).U8(0x10).Add(digits);
+    return writer.U8(0x00).Get();
+}
+
 Packet IsupRelease(std::uint16_t circuit, std::uint8_t cause) {
     return PacketWriter()
         .U8(circuit)

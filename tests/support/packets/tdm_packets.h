@@ -34,6 +34,8 @@ Packet Mtp2Lssu(std::uint8_t status);
 Packet PackedDigits(std::string_view digits);
 // ISUP from the circuit code on.
 Packet IsupIam(std::uint16_t circuit, std::string_view called, std::string_view calling);
+// ANSI's IAM: no transmission medium, and the user service information before the called number.
+Packet AnsiIsupIam(std::uint16_t circuit, std::string_view called);
 Packet IsupRelease(std::uint16_t circuit, std::uint8_t cause);
 Packet IsupWithoutParameters(std::uint16_t circuit, std::uint8_t type);
 // TUP from the octet after the label on; the label's link selection holds the circuit's low bits.
