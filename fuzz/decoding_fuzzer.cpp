@@ -2,8 +2,9 @@
 // its filter answers and its call message, and writes it to a cache record and reads it back, which must
 // answer the same.
 //
-// Input: one byte whose lowest bit chooses raw IP frames over Ethernet ones and whose next four bits choose
-// what the user has assigned to a few well-known ports, then frames, each a 16-bit big-endian length, a byte
+// Input: one byte whose lowest bit chooses raw IP frames over Ethernet ones, whose next four bits choose
+// what the user has assigned to a few well-known ports and whose top three bits, when not 0, make every frame
+// one from a TDM span with that link subtype less one, then frames, each a 16-bit big-endian length, a byte
 // of seconds since the frame before, and the frame's bytes.
 #include <unistd.h>
 
@@ -28,10 +29,20 @@ constexpr std::uint16_t kAssignedPorts[] = {5004, 5060, 1720, 2944, 16384};
 
 // What a user may assign to a port; the first entry assigns nothing.
 constexpr std::optional<PortProtocolId> kAssignments[] = {
-    std::nullopt,           PortProtocolId::Sip,  PortProtocolId::Rtp,
-    PortProtocolId::Rtcp,   PortProtocolId::None, PortProtocolId::T38,
-    PortProtocolId::H225,   PortProtocolId::H245, PortProtocolId::H225Ras,
-    PortProtocolId::Megaco, PortProtocolId::Mgcp, PortProtocolId::Corvomux,
+    std::nullopt,
+    PortProtocolId::Sip,
+    PortProtocolId::Rtp,
+    PortProtocolId::Rtcp,
+    PortProtocolId::None,
+    PortProtocolId::T38,
+    PortProtocolId::H225,
+    PortProtocolId::H245,
+    PortProtocolId::H225Ras,
+    PortProtocolId::Megaco,
+    PortProtocolId::Mgcp,
+    PortProtocolId::Corvomux,
+    PortProtocolId::IsdnBackhaul,
+    PortProtocolId::QsigBackhaul,
 };
 
 // A criterion of each kind of layer, with a value that some inputs will hit.
@@ -51,9 +62,17 @@ const CTsqEvent& Events(std::size_t index) {
         CTsqEvent(Id::RtpSequenceNumber, "1"),
         CTsqEvent(Id::Rfc2833Event, "#"),
         CTsqEvent(Id::RtcpPackets),
+        CTsqEvent(Id::IsdnSetup),
+        CTsqEvent(Id::QsigCallingPartyNumber, "1"),
+        CTsqEvent(Id::IsupCic, "1"),
+        CTsqEvent(Id::Ss7Opc, "0.0.1"),
+        CTsqEvent(Id::TupAddressSignal, "1"),
+        CTsqEvent(Id::CorvomuxContextId, "1"),
     };
     return events[index % std::size(events)];
 }
+
+constexpr std::size_t kEventCount = 19;
 
 const std::filesystem::path& RecordPath() {
     static const std::filesystem::path path =
@@ -100,7 +119,7 @@ void Check(const CLayer& layer) {
         copy->GetDestinationPort() != layer.GetDestinationPort()) {
         std::abort();
     }
-    for (std::size_t index = 0; index < 13; ++index) {
+    for (std::size_t index = 0; index < kEventCount; ++index) {
         if (copy->Match(Events(index)) != layer.Match(Events(index))) {
             std::abort();
         }
@@ -116,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const bool isRaw = (data[0] & 1) != 0;
+    const unsigned tdmSubtype = data[0] >> 5;
     ByteCursor input(Bytes(data + 1, size - 1));
     CDecodeEngine engine;
     if (const auto protocol = kAssignments[(data[0] >> 1 & 0xF) % std::size(kAssignments)]) {
@@ -129,8 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t length = input.U16();
         time.seconds += input.U8();
         const Bytes bytes = input.TakeBytes(std::min(length, input.Remaining()));
-        std::unique_ptr<CFrame> frame =
-            isRaw ? std::make_unique<CFrame>(bytes, time) : std::make_unique<CEthFrame>(bytes, time);
+        std::unique_ptr<CFrame> frame;
+        if (tdmSubtype != 0) {
+            frame = std::make_unique<CTdmFrame>(bytes, time, count % 3,
+                                                static_cast<TdmLinkSubtype>(tdmSubtype - 1));
+        } else if (isRaw) {
+            frame = std::make_unique<CFrame>(bytes, time);
+        } else {
+            frame = std::make_unique<CEthFrame>(bytes, time);
+        }
         for (const Handle<CLayer>& layer : engine.DecodeFrame(std::move(frame))) {
             Check(*layer);
         }

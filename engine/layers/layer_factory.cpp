@@ -11,6 +11,8 @@
 #include "engine/layers/mgcp/mgcp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
 #include "engine/layers/t38/t38_layer.h"
+#include "engine/layers/tdm/q931_layer.h"
+#include "engine/layers/tdm/tdm_layer.h"
 
 namespace tamsor {
 namespace {
@@ -24,10 +26,11 @@ Handle<CLayer> Make() {
 
 // Every class that can be stored. A class missing here does not return from the disk cache.
 constexpr LayerMaker kLayerClasses[] = {
-    Make<CLayer>,        Make<CEthLayer>,    Make<CIpLayer>,        Make<CUdpLayer>,    Make<CTcpLayer>,
-    Make<CRtpLayer>,     Make<CRtcpLayer>,   Make<CSipLayer>,       Make<CSipTcpLayer>, Make<CMgcpLayer>,
-    Make<CMgcpTcpLayer>, Make<CMegacoLayer>, Make<CMegacoTcpLayer>, Make<CH225Layer>,   Make<CH225RasLayer>,
-    Make<CH245Layer>,    Make<CT38Layer>,    Make<CT38TcpLayer>,
+    Make<CLayer>,         Make<CEthLayer>,    Make<CIpLayer>,        Make<CUdpLayer>,    Make<CTcpLayer>,
+    Make<CRtpLayer>,      Make<CRtcpLayer>,   Make<CSipLayer>,       Make<CSipTcpLayer>, Make<CMgcpLayer>,
+    Make<CMgcpTcpLayer>,  Make<CMegacoLayer>, Make<CMegacoTcpLayer>, Make<CH225Layer>,   Make<CH225RasLayer>,
+    Make<CH245Layer>,     Make<CT38Layer>,    Make<CT38TcpLayer>,    Make<CTdmLayer>,    Make<CQ931Layer>,
+    Make<CCorvomuxLayer>,
 };
 
 std::unordered_map<std::uint32_t, LayerMaker> IndexByTypeWord() {

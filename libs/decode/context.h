@@ -24,6 +24,8 @@ struct Context {
     // What the protocol's parser knew from earlier frames, in a form of its own: set by a normal decode,
     // given to a detail decode.
     std::uint32_t recollection = 0;
+    // How the frame's owner asks for a link to be read, as for the variants of a TDM link.
+    std::uint32_t mode = 0;
     // IP headers met so far.
     int ipDepth = 0;
     // The capture lacks the end of the IP packet by this many bytes.

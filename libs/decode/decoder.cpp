@@ -35,10 +35,12 @@ Decoder::Decoder(const DecodeCallbacks& callbacks) : session_(new Session{callba
 
 Decoder::~Decoder() = default;
 
-DecodeResult Decoder::Decode(std::string_view linkType, Bytes frame, std::uint32_t seconds) {
+DecodeResult Decoder::Decode(std::string_view linkType, Bytes frame, std::uint32_t seconds,
+                             std::uint32_t mode) {
     session_->seconds = seconds;
     session_->followUps.clear();
     Context context = Begin();
+    context.mode = mode;
     ParseFrame(context, linkType, frame);
     return Finish(context);
 }
@@ -91,10 +93,14 @@ DecodeResult Decoder::Finish(const Context& context) const {
 }
 
 Description Describe(std::string_view linkType, Bytes frame, PortProtocolId protocol, TransportCode transport,
-                     std::uint32_t recollection) {
+                     std::uint32_t recollection, std::uint32_t mode) {
     DetailText detail;
     Sink sink(&detail);
-    Context context{.sink = sink, .transport = transport, .protocol = protocol, .recollection = recollection};
+    Context context{.sink = sink,
+                    .transport = transport,
+                    .protocol = protocol,
+                    .recollection = recollection,
+                    .mode = mode};
     if (const Parser parse = FindFirstParser(linkType)) {
         parse(context, ByteCursor(frame));
     } else {

@@ -57,8 +57,10 @@ public:
     explicit Decoder(const DecodeCallbacks& callbacks);
     ~Decoder();
 
-    // Follow-ups of the frame before that were not taken are dropped.
-    DecodeResult Decode(std::string_view linkType, Bytes frame, std::uint32_t seconds);
+    // Follow-ups of the frame before that were not taken are dropped. `mode` tells a link's variant, as
+    // TdmMode does.
+    DecodeResult Decode(std::string_view linkType, Bytes frame, std::uint32_t seconds,
+                        std::uint32_t mode = 0);
     // The next thing that the frame completed. Decoding one may add more.
     std::optional<FollowUp> TakeFollowUp();
     // `frame` is a copy of the follow-up's bytes, into which the result points.
@@ -84,6 +86,6 @@ struct Description {
 // The decode text of a frame that Decode or DecodeFollowUp gave this protocol, transport and recollection.
 // It depends on nothing else, so it is the same at any time and on any thread.
 Description Describe(std::string_view linkType, Bytes frame, PortProtocolId protocol, TransportCode transport,
-                     std::uint32_t recollection = 0);
+                     std::uint32_t recollection = 0, std::uint32_t mode = 0);
 
 }  // namespace tamsor::decode

@@ -1,5 +1,6 @@
 #include "libs/decode/protocol_table.h"
 
+#include "libs/decode/corvomux/corvomux.h"
 #include "libs/decode/h323/h225.h"
 #include "libs/decode/h323/h245.h"
 #include "libs/decode/h323/ras.h"
@@ -8,9 +9,12 @@
 #include "libs/decode/mgcp/mgcp.h"
 #include "libs/decode/network/ethernet.h"
 #include "libs/decode/network/ip.h"
+#include "libs/decode/q921/lapd.h"
+#include "libs/decode/q931/backhaul.h"
 #include "libs/decode/rtp/rtcp.h"
 #include "libs/decode/rtp/rtp.h"
 #include "libs/decode/sip/sip.h"
+#include "libs/decode/ss7/mtp.h"
 #include "libs/decode/t38/t38.h"
 
 namespace tamsor::decode {
@@ -27,11 +31,13 @@ constexpr ApplicationProtocol kApplicationProtocols[] = {
     {PortProtocolId::Mgcp, "MGCP", ParseMgcp},
     {PortProtocolId::Megaco, "MEGACO", ParseMegaco, FrameTpkt},
     {PortProtocolId::H248, "H.248", ParseMegaco, FrameTpkt},
+    {PortProtocolId::IsdnBackhaul, "ISDN Backhaul", ParseBackhaul, FrameBackhaul},
+    {PortProtocolId::QsigBackhaul, "QSIG Backhaul", ParseBackhaul, FrameBackhaul},
+    {PortProtocolId::Corvomux, "corvomux", ParseCorvomux, FrameCorvomux, nullptr, true},
 };
 
 constexpr LinkType kLinkTypes[] = {
-    {"ETH", ParseEthernet},
-    {"RAW", ParseIp},
+    {"ETH", ParseEthernet}, {"RAW", ParseIp}, {"Q.921", ParseLapd}, {"MTP2", ParseMtp2}, {"Q.703", ParseMtp2},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/calls/builders/call_builders.h"
+#include "engine/layers/tdm/tdm_layer.h"
 
 namespace tamsor {
 namespace {
@@ -33,12 +34,17 @@ void CollectUntil(bool CCallMessage::*flag, FrameWalk walk, FrameWalk::Step step
     }
 }
 
-// Only calls on TDM spans have merge rules.
+// Only calls on TDM spans have merge rules; an ISDN call that carries QSIG has those of QSIG.
 std::optional<FilterProtocolId> GetMergeProtocol(const CLayer& layer, CallMessageKind kind) {
     if (layer.GetTypeId() != LayerTypeId::Tdm) {
         return std::nullopt;
     }
-    return kind == CallMessageKind::Isup ? FilterProtocolId::Ss7 : FilterProtocolId::Isdn;
+    if (kind == CallMessageKind::Isup) {
+        return FilterProtocolId::Ss7;
+    }
+    const auto* tdm = dynamic_cast<const CTdmLayer*>(&layer);
+    const CQ931Info* message = tdm && tdm->GetIsdn() ? tdm->GetIsdn()->GetMessage() : nullptr;
+    return message && message->IsQsig() ? FilterProtocolId::Qsig : FilterProtocolId::Isdn;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "engine/layers/decoding/extension_parsing.h"
 #include "engine/layers/decoding/layer_builder.h"
+#include "engine/layers/tdm/tdm_decoding.h"
+#include "engine/layers/tdm/tdm_layer.h"
 
 namespace tamsor {
 namespace {
@@ -21,6 +23,10 @@ CDecodeEngine& CDecodeEngine::Instance() {
 
 void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handle<CLayer>>& layers) {
     const std::lock_guard lock(mutex_);
+    if (frame->GetKind() == FrameKind::Tdm) {
+        layers.push_back(MakeTdmLayer(std::move(frame)));
+        return;
+    }
     const FrameTime time = frame->GetTime();
     const std::uint32_t sourceId = frame->GetSourceId();
     const decode::DecodeResult own =
@@ -58,8 +64,30 @@ Handle<CLayer> CDecodeEngine::MakeLayer(std::unique_ptr<CFrame> frame, const dec
     return layer;
 }
 
+Handle<CLayer> CDecodeEngine::MakeTdmLayer(std::unique_ptr<CFrame> frame) {
+    const TdmDecoding& decoding = FindTdmDecoding(frame->GetLinkTypeName());
+    const decode::DecodeResult result =
+        decoder_.Decode(decoding.decoderName, frame->GetData(), frame->GetTime().seconds, decoding.mode);
+    const auto channelWord = static_cast<const CTdmFrame&>(*frame).GetChannelWord();
+    Handle<CTdmLayer> layer = decoding.builder == TdmBuilder::Ss7
+                                  ? BuildSs7Layer(result.fields)
+                                  : BuildIsdnLayer(result.fields, channelWord);
+    layer->SetFrame(std::move(frame));
+    layer->SetSummaryText(result.summary);
+    if (result.isMalformed) {
+        layer->SetMalformed();
+    }
+    return layer;
+}
+
 std::string CDecodeEngine::RedecodeFrame(const CLayer& layer, PortProtocolId decodedAs) {
     const CFrame& frame = layer.GetFrame();
+    if (frame.GetKind() == FrameKind::Tdm) {
+        const TdmDecoding& decoding = FindTdmDecoding(frame.GetLinkTypeName());
+        return decode::Describe(decoding.decoderName, frame.GetData(), PortProtocolId::None,
+                                TransportCode::Udp, 0, decoding.mode)
+            .text;
+    }
     const TransportCode transport = layer.IsStreamTransport() ? TransportCode::Tcp : TransportCode::Udp;
     if (decodedAs == PortProtocolId::Extension && layer.GetChildren().empty()) {
         decodedAs = PortProtocolId::None;

@@ -51,6 +51,8 @@ private:
     decode::Framing FrameExtension(std::uint16_t port, Bytes stream, std::size_t scanned) const override;
 
     Handle<CLayer> MakeLayer(std::unique_ptr<CFrame> frame, const decode::DecodeResult& result);
+    // A frame from a TDM span: no follow-ups, and a builder of its link's family.
+    Handle<CLayer> MakeTdmLayer(std::unique_ptr<CFrame> frame);
 
     mutable std::recursive_mutex mutex_;
     std::unordered_map<std::uint32_t, PortProtocolId> portProtocols_;

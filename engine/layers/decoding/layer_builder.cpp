@@ -9,6 +9,7 @@
 #include "engine/layers/mgcp/mgcp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
 #include "engine/layers/t38/t38_layer.h"
+#include "engine/layers/tdm/q931_layer.h"
 
 namespace tamsor {
 namespace {
@@ -43,6 +44,9 @@ constexpr ProtocolLayer kProtocolLayers[] = {
     {FieldId::H225Ras, Build<CH225RasLayer>},
     {FieldId::H245, Build<CH245Layer>},
     {FieldId::T38, BuildByTransport<CT38Layer, CT38TcpLayer>},
+    {FieldId::Q931OverTcp, BuildQ931OverTcp},
+    {FieldId::QsigOverTcp, BuildQsigOverTcp},
+    {FieldId::Corvomux, BuildCorvomux},
 };
 
 LayerBuilder FindBuilder(FieldId id) {

@@ -16,6 +16,10 @@ void AppendAddressDigit(std::string& number, std::uint32_t digit);
 
 class CIsupInfo {
 public:
+    static constexpr std::int32_t kIam = 1;
+    static constexpr std::int32_t kRelease = 12;
+    static constexpr std::int32_t kRlc = 16;
+
     // Takes one record; false when it is not one of ISUP's.
     bool Read(const DecodedField& field);
 

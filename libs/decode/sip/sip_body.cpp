@@ -5,6 +5,7 @@
 #include "libs/decode/protocol_table.h"
 #include "libs/decode/sip/sdp.h"
 #include "libs/decode/sip/sip_headers.h"
+#include "libs/decode/ss7/user_parts.h"
 
 namespace tamsor::decode {
 namespace {
@@ -19,6 +20,7 @@ struct BodyType {
 constexpr BodyType kBodyTypes[] = {
     {"application/sdp",
      [](Context& context, ByteCursor body) { ParseSdp(context.sink, body, SdpRecords::AsWritten); }},
+    {"application/isup", ParseIsupBody},
 };
 
 void ParseContent(Context& context, std::string_view contentType, ByteCursor body, int depth);

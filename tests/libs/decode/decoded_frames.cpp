@@ -5,8 +5,10 @@
 namespace tamsor::test {
 namespace {
 
-Decoded Copy(std::string_view linkType, Bytes bytes, const decode::DecodeResult& result) {
+Decoded Copy(std::string_view linkType, Bytes bytes, const decode::DecodeResult& result,
+             std::uint32_t mode = 0) {
     Decoded decoded{std::string(linkType), {bytes.begin(), bytes.end()}};
+    decoded.mode = mode;
     for (const DecodedField& field : result.fields) {
         decoded.fields.push_back({field.id, field.value, field.value2, std::string(field.text)});
     }
@@ -45,7 +47,7 @@ std::vector<std::uint32_t> Decoded::ValuesOf(FieldId id) const {
 }
 
 std::string Decoded::Describe() const {
-    return decode::Describe(linkType, bytes, protocol, transport, recollection).text;
+    return decode::Describe(linkType, bytes, protocol, transport, recollection, mode).text;
 }
 
 std::optional<PortProtocolId> PortAnswers::LookUpPort(std::uint16_t port, TransportCode transport) const {
@@ -64,8 +66,8 @@ decode::Framing PortAnswers::FrameExtension(std::uint16_t, Bytes stream, std::si
 }
 
 std::vector<Decoded> DecodedFrames::Decode(const Packet& frame, std::string_view linkType,
-                                           std::uint32_t seconds) {
-    std::vector<Decoded> decodes{Copy(linkType, frame, decoder.Decode(linkType, frame, seconds))};
+                                           std::uint32_t seconds, std::uint32_t mode) {
+    std::vector<Decoded> decodes{Copy(linkType, frame, decoder.Decode(linkType, frame, seconds, mode), mode)};
     while (const std::optional<decode::FollowUp> followUp = decoder.TakeFollowUp()) {
         const Packet bytes = followUp->bytes;
         decodes.push_back(Copy(followUp->linkType, bytes, decoder.DecodeFollowUp(*followUp, bytes)));

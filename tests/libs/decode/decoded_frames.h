@@ -30,6 +30,7 @@ struct Decoded {
     PortProtocolId protocol = PortProtocolId::None;
     TransportCode transport = TransportCode::Udp;
     std::uint32_t recollection = 0;
+    std::uint32_t mode = 0;
 
     std::vector<FieldId> Ids() const;
     // The first record with the id.
@@ -54,7 +55,7 @@ class DecodedFrames {
 public:
     // The frame's own decode first, then one for each follow-up that it completed.
     std::vector<Decoded> Decode(const Packet& frame, std::string_view linkType = "ETH",
-                                std::uint32_t seconds = 0);
+                                std::uint32_t seconds = 0, std::uint32_t mode = 0);
     // Every decode of every frame, in order.
     std::vector<Decoded> DecodeAll(const std::vector<Packet>& frames, std::string_view linkType = "ETH");
 

@@ -143,7 +143,7 @@ TEST(SipDecode, MultipartBodiesAreSearchedForSdp) {
     const std::string body = "--unique-boundary-1\r\nContent-Type: application/sdp\r\n\r\n" +
                              AudioSdp({"10.1.1.7", 31000}) +
                              "\r\n--unique-boundary-1\r\nContent-Type: application/isup\r\n\r\n"
-                             "\x01\x02\x03\r\n--unique-boundary-1--\r\n";
+                             "\x11\r\n--unique-boundary-1--\r\n";
     const Decoded decoded = DecodeSip(dialog.Request("INVITE", body));
     EXPECT_EQ(TextOf(decoded, MediaAddress), "10.1.1.7");
     EXPECT_EQ(TextOf(decoded, MediaPort), "31000");
