@@ -68,7 +68,11 @@ protected:
         }
         std::this_thread::sleep_for(50ms);
         source->Stop();
-        return TakePayloads(queue);
+        // A slow machine may still deliver a datagram of an earlier exchange, which any filter here
+        // passes; only this exchange's own tell whether the filter in force worked.
+        std::vector<std::string> payloads = TakePayloads(queue);
+        std::erase_if(payloads, [&](const std::string& payload) { return !payload.starts_with(text + " "); });
+        return payloads;
     }
 
     CEventQueue queue;
