@@ -285,6 +285,11 @@ void CCaptureOnlyDlg::OnStart() {
     if (capturing_ || !sheet_->ValidateAndStore() || (startGuard_ && !startGuard_())) {
         return;
     }
+    // The folder may have moved to another file system since the limit was set; the floor that
+    // decides which files go must be that of the disk the files now go to.
+    freeBytes_ = ReadFreeBytes();
+    ShowAvailable();
+    RecomputeFloor();
     settings_.Reset();
     EnableRunControls(true);
     CFrameDatabase& database = CFrameDatabase::Instance();

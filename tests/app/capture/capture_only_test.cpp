@@ -239,5 +239,26 @@ TEST_F(CaptureOnlyWindow, AppliesTheDiskSpaceLimitInTheChosenUnit) {
     EXPECT_EQ(mode.Settings().minimumFreeBytes, static_cast<double>((10ull << 30) - 300000000));
 }
 
+TEST_F(CaptureOnlyWindow, StartMeasuresTheDiskOfTheFolderItWritesTo) {
+    constexpr std::uint64_t kGigabyte = 1ull << 30;
+    const fs::path other = folder / "other";
+    fs::create_directory(other);
+    CCaptureOnlyMode mode(Options(false), 5);
+    CCaptureOnlyDlg window(mode.Settings(), false, nullptr,
+                           [&](const fs::path& path) { return (path == other ? 8 : 10) * kGigabyte; });
+    Find<QLineEdit>(window, "maximumDiskSpace")->setText("5.00");
+    Find<QPushButton>(window, "apply")->click();
+    prompts.TakeTexts();
+    EXPECT_EQ(mode.Settings().minimumFreeBytes, static_cast<double>(5 * kGigabyte));
+
+    Find<QLineEdit>(window, "folder")->setText(QString::fromStdString(other.string()));
+    Find<QPushButton>(window, "start")->click();
+    ASSERT_TRUE(window.IsCapturing());
+    EXPECT_EQ(Find<QLineEdit>(window, "available")->text(), "8.00");
+    EXPECT_EQ(mode.Settings().minimumFreeBytes, static_cast<double>(3 * kGigabyte));
+    Find<QPushButton>(window, "stop")->click();
+    EXPECT_FALSE(window.IsCapturing());
+}
+
 }  // namespace
 }  // namespace tamsor
