@@ -89,6 +89,9 @@ void CCaptureOnlyMode::Enter(bool atStartUp) {
     active_ = true;
     if (!atStartUp || !startMinimized_) {
         window_->show();
+    } else if (!window_->HasTrayIcon()) {
+        // Without a notification area a hidden window could not be found again.
+        window_->showMinimized();
     }
     window_->Activate();
 }

@@ -239,6 +239,20 @@ TEST_F(CaptureOnlyWindow, AppliesTheDiskSpaceLimitInTheChosenUnit) {
     EXPECT_EQ(mode.Settings().minimumFreeBytes, static_cast<double>((10ull << 30) - 300000000));
 }
 
+TEST_F(CaptureOnlyWindow, AMinimisedStartWithoutANotificationAreaStaysWithinReach) {
+    CaptureOnlyOptions options = Options(true);
+    options.minimized = true;
+    CCaptureOnlyMode mode(options, 5);
+    mode.Enter(true);
+    CCaptureOnlyDlg& window = mode.Window();
+    if (window.HasTrayIcon()) {
+        EXPECT_FALSE(window.isVisible());
+    } else {
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.isMinimized());
+    }
+}
+
 TEST_F(CaptureOnlyWindow, StartMeasuresTheDiskOfTheFolderItWritesTo) {
     constexpr std::uint64_t kGigabyte = 1ull << 30;
     const fs::path other = folder / "other";
