@@ -186,6 +186,7 @@ void COfflineFileParameters::EnableControls(bool enabled) {
 void COfflineFileParameters::OnBrowse() {
     if (const std::optional<QString> chosen = AskForFolder(this, kBrowseTitle, folder_->text())) {
         folder_->setText(*chosen);
+        folder_->setCursorPosition(0);
     }
 }
 
