@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -251,6 +252,35 @@ TEST_F(CaptureOnlyWindow, AMinimisedStartWithoutANotificationAreaStaysWithinReac
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(window.isMinimized());
     }
+}
+
+TEST_F(CaptureOnlyWindow, TheTrayMenuHidesRestoresAndEndsTheProgram) {
+    CCaptureOnlyMode mode(Options(true), 5);
+    QSignalSpy exit(&mode, &CCaptureOnlyMode::ExitRequested);
+    mode.Enter(true);
+    CCaptureOnlyDlg& window = mode.Window();
+    auto* menu = Find<QMenu>(window, "trayMenu");
+    ASSERT_TRUE(menu);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    QAction* restore = actions[0];
+    QAction* minimize = actions[1];
+    QAction* close = actions[3];
+    EXPECT_EQ(menu->defaultAction(), close);
+
+    const auto enabledOnShow = [&] {
+        emit menu->aboutToShow();
+        return std::pair(restore->isEnabled(), minimize->isEnabled());
+    };
+    EXPECT_EQ(enabledOnShow(), std::pair(false, true));
+    minimize->trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(enabledOnShow(), std::pair(true, false));
+    restore->trigger();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(exit.count(), 0);
+    close->trigger();
+    EXPECT_EQ(exit.count(), 1);
 }
 
 TEST_F(CaptureOnlyWindow, StartMeasuresTheDiskOfTheFolderItWritesTo) {
