@@ -95,10 +95,14 @@ void CTamsorixApp::InitInstance() {
     }
     mainFrame_->showMaximized();
     // The saved adapters open before the command line's files are read; with none saved, the user
-    // chooses over the main window.
+    // chooses over the main window, and the files wait for that choice.
     QMetaObject::invokeMethod(
-        this, [this] { OpenCaptureSources(mainFrame_.get(), false); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, &CTamsorixApp::OpenCommandLineFiles, Qt::QueuedConnection);
+        this,
+        [this] {
+            OpenCaptureSources(mainFrame_.get(), false);
+            OpenCommandLineFiles();
+        },
+        Qt::QueuedConnection);
 }
 
 void CTamsorixApp::CreateMainFrame() {

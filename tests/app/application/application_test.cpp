@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include "app/application/tamsorix_app.h"
@@ -154,6 +155,32 @@ TEST(Application, AnAnalysisStartOpensTheSavedAdaptersAndSetAdapterOpensThemAgai
     Settle();
     ExpectLoopbackOpenedOrExplained(prompts);
     CFrameDatabase::Instance().CloseSources();
+}
+
+TEST(Application, ACommandLineFileWaitsForTheAdapterChoice) {
+    ScriptedPrompts prompts;
+    SaveAdapterSelection(0);
+    TempFolder folder;
+    const QString x = PathToQString(WriteSipCapture(folder / "x.cap"));
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({x}));
+    std::optional<QString> titleWhileChoosing;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            titleWhileChoosing = app.MainFrame()->Document().GetTitle();
+            dialog->reject();
+        }
+    });
+    answer.start(10);
+    app.InitInstance();
+    for (int i = 0; i < 100 && !titleWhileChoosing; ++i) {
+        QTest::qWait(10);
+    }
+    Settle();
+    EXPECT_EQ(titleWhileChoosing, "Capture");
+    EXPECT_EQ(app.MainFrame()->Document().GetTitle(), "x");
+    EXPECT_THAT(prompts.TakeTexts(),
+                ElementsAre("No Adapters selected. To capture data a device must be selected."));
 }
 
 TEST(Application, AnAutomationStartAsksForNoAdapter) {
