@@ -5,6 +5,7 @@
 
 #include "aboutbox/about_library.h"
 #include "app/application/automation.h"
+#include "app/capture/adapter_list.h"
 #include "app/capture/capture_only_dlg.h"
 #include "app/capture/capture_only_mode.h"
 #include "app/commands/help_commands.h"
@@ -14,6 +15,7 @@
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/tdm/boot_progress_dlg.h"
 #include "app/tdm/tdm_setup_sheet.h"
+#include "app/views/frame_list/frame_view.h"
 #include "app/widgets/help.h"
 #include "app/widgets/help_window.h"
 #include "app/widgets/message_box.h"
@@ -90,23 +92,20 @@ void CTamsorixApp::InitInstance() {
         return;
     }
     CreateMainFrame();
-    if (!commandLine_.automation) {
-        mainFrame_->showMaximized();
+    if (commandLine_.automation) {
+        // Driven by another program, which opens what it needs: no window and no adapter dialog.
+        return;
     }
-    OpenBoardSources();
-    QMetaObject::invokeMethod(this, &CTamsorixApp::OpenCommandLineFiles, Qt::QueuedConnection);
-}
-
-// Every configured board captures from the start; a board whose source is open already keeps it.
-void CTamsorixApp::OpenBoardSources() {
-    std::vector<TdmSourceSettings> boards;
-    for (int board = 0; board < tdmBoards_.BoardCount() && board < kMaxTdmBoards; ++board) {
-        if (const auto settings = tdmBoards_.GetSourceSettings(board)) {
-            boards.push_back(*settings);
-        }
-    }
-    OpenTdmSources(CFrameDatabase::Instance(), boards);
-    mainFrame_->OnCaptureSourcesChanged();
+    mainFrame_->showMaximized();
+    // The saved adapters open before the command line's files are read; with none saved, the user
+    // chooses over the main window, and the files wait for that choice.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            OpenCaptureSources(mainFrame_.get(), false);
+            OpenCommandLineFiles();
+        },
+        Qt::QueuedConnection);
 }
 
 void CTamsorixApp::CreateMainFrame() {
@@ -171,6 +170,8 @@ bool CTamsorixApp::OpenCaptureSources(QWidget* parent, bool showDialog) {
     const bool opened = OpenChosenAdapters(parent, showDialog, &tdmBoards_);
     if (mainFrame_) {
         mainFrame_->OnCaptureSourcesChanged();
+        mainFrame_->FrameList().LoadAdapterNames(AdapterDisplayNames(
+            BuildAdapterList(ListNetworkAdapters(), static_cast<std::uint32_t>(tdmBoards_.BoardCount()))));
     }
     return opened;
 }

@@ -47,7 +47,6 @@ private:
     void OnTdmSetup();
     void OnShowLinkStatus();
     bool OpenCaptureSources(QWidget* parent, bool showDialog);
-    void OpenBoardSources();
     void LeaveCaptureOnlyMode(const QString& firstFile);
     void OpenCommandLineFiles();
     void OpenRemoteFile(const QString& path);

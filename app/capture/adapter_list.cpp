@@ -4,6 +4,7 @@
 
 #include "app/settings/store/preference_group.h"
 #include "engine/base/registry_key.h"
+#include "engine/capture/sources/tdm_source.h"
 
 namespace tamsor {
 namespace {
@@ -67,6 +68,16 @@ std::vector<std::uint32_t> SelectedBoards(const std::vector<AdapterEntry>& entri
         }
     }
     return boards;
+}
+
+std::map<std::string, std::string> AdapterDisplayNames(const std::vector<AdapterEntry>& entries) {
+    std::map<std::string, std::string> names;
+    for (const AdapterEntry& entry : entries) {
+        const std::string source =
+            entry.tdm ? CTdmSource::NameOf(static_cast<std::int32_t>(entry.board)) : entry.systemName;
+        names.emplace(source, entry.displayText);
+    }
+    return names;
 }
 
 }  // namespace tamsor

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,7 @@ bool SaveAdapterSelection(std::uint32_t mask);
 std::vector<std::string> SelectedAdapterNames(const std::vector<AdapterEntry>& entries, std::uint32_t mask);
 // The numbers of the chosen TDM boards, in row order.
 std::vector<std::uint32_t> SelectedBoards(const std::vector<AdapterEntry>& entries, std::uint32_t mask);
+// The text that the frame list shows for each capture source's name.
+std::map<std::string, std::string> AdapterDisplayNames(const std::vector<AdapterEntry>& entries);
 
 }  // namespace tamsor

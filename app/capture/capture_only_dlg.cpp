@@ -197,12 +197,12 @@ QWidget* CCaptureOnlyDlg::BuildButtons() {
 
 // A missing notification area leaves the window to minimise as any other.
 void CCaptureOnlyDlg::SetUpTray() {
-    if (!startedOffline_ || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!startedOffline_) {
         return;
     }
-    tray_ = new QSystemTrayIcon(windowIcon(), this);
-    tray_->setToolTip(title_);
+    // The menu is built whether or not the desktop has a notification area to show it from.
     auto* menu = new QMenu(this);
+    menu->setObjectName("trayMenu");
     QAction* restore = menu->addAction("&Restore");
     QAction* minimize = menu->addAction("Mi&nimize");
     menu->addSeparator();
@@ -220,6 +220,11 @@ void CCaptureOnlyDlg::SetUpTray() {
     });
     connect(minimize, &QAction::triggered, this, &CCaptureOnlyDlg::hide);
     connect(close, &QAction::triggered, this, &CCaptureOnlyDlg::close);
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        return;
+    }
+    tray_ = new QSystemTrayIcon(windowIcon(), this);
+    tray_->setToolTip(title_);
     tray_->setContextMenu(menu);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
@@ -285,6 +290,11 @@ void CCaptureOnlyDlg::OnStart() {
     if (capturing_ || !sheet_->ValidateAndStore() || (startGuard_ && !startGuard_())) {
         return;
     }
+    // The folder may have moved to another file system since the limit was set; the floor that
+    // decides which files go must be that of the disk the files now go to.
+    freeBytes_ = ReadFreeBytes();
+    ShowAvailable();
+    RecomputeFloor();
     settings_.Reset();
     EnableRunControls(true);
     CFrameDatabase& database = CFrameDatabase::Instance();

@@ -40,6 +40,8 @@ public:
     void SetStartGuard(std::function<bool()> guard) { startGuard_ = std::move(guard); }
     bool IsCapturing() const { return capturing_; }
     QString Title() const { return title_; }
+    // Started offline on a desktop with a notification area.
+    bool HasTrayIcon() const { return tray_ != nullptr; }
 
 public slots:
     // Entering the mode: ready for a run.

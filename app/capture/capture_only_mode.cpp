@@ -21,8 +21,10 @@ constexpr char kNoAdapters[] = "No Adapters selected. To capture data a device m
 bool OpenChosenAdapters(QWidget* parent, bool showDialog, const CTdmBoards* boards) {
     const int boardCount = boards ? boards->BoardCount() : 0;
     CAdapterSelectDlg dialog(parent, {}, static_cast<std::uint32_t>(std::max(0, boardCount)));
-    if ((showDialog || dialog.GetSelection() == 0) && dialog.exec() != QDialog::Accepted && showDialog) {
-        return false;
+    // Whatever the answer, the saved choice is opened again: a cancelled dialog still retries the
+    // adapters that could not be opened before.
+    if (showDialog || dialog.GetSelection() == 0) {
+        dialog.exec();
     }
     const std::vector<std::string> names = dialog.GetSelectedAdapterNames();
     // A board without settings contributes nothing, and at most eight boards capture.
@@ -87,6 +89,9 @@ void CCaptureOnlyMode::Enter(bool atStartUp) {
     active_ = true;
     if (!atStartUp || !startMinimized_) {
         window_->show();
+    } else if (!window_->HasTrayIcon()) {
+        // Without a notification area a hidden window could not be found again.
+        window_->showMinimized();
     }
     window_->Activate();
 }

@@ -18,7 +18,8 @@ class CCaptureOnlyDlg;
 class CTdmBoards;
 
 // Opens a source for each chosen adapter and TDM board, closing the sources open before. The dialog is
-// shown when asked, or when nothing was chosen yet. False when nothing is chosen or nothing opened.
+// shown when asked, or when nothing was chosen yet; either way the saved choice is what opens. False
+// when nothing is chosen or nothing opened.
 bool OpenChosenAdapters(QWidget* parent, bool showDialog, const CTdmBoards* boards = nullptr);
 
 class CCaptureOnlyMode : public QObject {

@@ -146,6 +146,8 @@ COfflineFileParameters::COfflineFileParameters(QWidget* parent) : QWidget(parent
 
 void COfflineFileParameters::SetValues(const Values& values) {
     folder_->setText(values.folder);
+    // A long path shows where it starts, not its last letters.
+    folder_->setCursorPosition(0);
     prefix_->setText(values.prefix);
     const int kind = static_cast<int>(values.kind);
     if (QLineEdit* edit = kinds_.Edit(kind)) {
@@ -184,6 +186,7 @@ void COfflineFileParameters::EnableControls(bool enabled) {
 void COfflineFileParameters::OnBrowse() {
     if (const std::optional<QString> chosen = AskForFolder(this, kBrowseTitle, folder_->text())) {
         folder_->setText(*chosen);
+        folder_->setCursorPosition(0);
     }
 }
 

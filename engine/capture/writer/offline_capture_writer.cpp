@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <random>
 
 #include "engine/base/engine_host.h"
@@ -98,10 +99,11 @@ fs::path CreateSeriesFile(CNativeCaptureFile& file, const fs::path& folder, cons
     return {};
 }
 
-std::uint64_t FreeBytes(const fs::path& folder) {
+// Nothing when the folder's file system cannot be asked, which is no reason to delete a file.
+std::optional<std::uint64_t> FreeBytes(const fs::path& folder) {
     std::error_code error;
     const fs::space_info space = fs::space(folder, error);
-    return error ? 0 : space.available;
+    return error ? std::nullopt : std::optional(space.available);
 }
 
 }  // namespace
@@ -348,7 +350,9 @@ bool COfflineCaptureWriter::OpenNextFile() {
 }
 
 void COfflineCaptureWriter::MakeRoom() {
-    while (static_cast<double>(FreeBytes(folder_)) < minimumFreeBytes_ && fileList_.size() > 1) {
+    std::optional<std::uint64_t> available;
+    while (fileList_.size() > 1 && (available = FreeBytes(folder_)) &&
+           static_cast<double>(*available) < minimumFreeBytes_) {
         std::error_code ignored;
         fs::remove(fileList_.front(), ignored);
         fileList_.pop_front();

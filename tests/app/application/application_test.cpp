@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 
 #include "app/application/tamsorix_app.h"
 #include "app/capture/adapter_list.h"
@@ -31,23 +34,55 @@ void Settle() {
     }
 }
 
+// Chooses the loopback adapter beforehand, so that no adapter dialog waits for the user at start-up.
+void RememberLoopback() {
+    const std::vector<AdapterEntry> entries = BuildAdapterList(ListNetworkAdapters(), 0);
+    for (std::size_t row = 0; row < entries.size() && row < 32; ++row) {
+        if (entries[row].systemName == "lo") {
+            SaveAdapterSelection(std::uint32_t{1} << row);
+            return;
+        }
+    }
+    FAIL() << "libpcap lists no loopback adapter";
+}
+
+// Without capture rights opening the adapter says so; such a notice is not what these tests look at.
+std::vector<std::string> TextsBesideAdapterErrors(ScriptedPrompts& prompts) {
+    std::vector<std::string> texts = prompts.TakeTexts();
+    std::erase_if(texts, [](const std::string& text) { return text.starts_with("Error Opening Adapter"); });
+    return texts;
+}
+
+// The loopback source is open, or the user was told why it could not be.
+void ExpectLoopbackOpenedOrExplained(ScriptedPrompts& prompts) {
+    const bool opened = CFrameDatabase::Instance().FindSource("lo") != nullptr;
+    bool explained = false;
+    for (const std::string& text : prompts.TakeTexts()) {
+        explained |= text.starts_with("Error Opening Adapter - System Device Name: 'lo'");
+    }
+    EXPECT_TRUE(opened || explained);
+}
+
 TEST(Application, RefusesToLoadAndImportFromTheSameCommandLine) {
     ScriptedPrompts prompts;
+    RememberLoopback();
     TempFolder folder;
     const QString a = PathToQString(folder / "a.tsq");
     const QString x = PathToQString(WriteSipCapture(folder / "x.cap"));
     CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-multiload", a, "-multiimport", x}));
     app.InitInstance();
     Settle();
-    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Warning!!!  You can not multi-Load and multi-Import\n"
-                                                 "from the command line at the same time.  Since both\n"
-                                                 "have been selected, neither will occur."));
+    EXPECT_THAT(TextsBesideAdapterErrors(prompts),
+                ElementsAre("Warning!!!  You can not multi-Load and multi-Import\n"
+                            "from the command line at the same time.  Since both\n"
+                            "have been selected, neither will occur."));
     EXPECT_EQ(app.MainFrame()->Document().GetActivity(), Activity::Idle);
     EXPECT_EQ(app.MainFrame()->Document().GetTitle(), "Capture");
 }
 
 TEST(Application, ARemoteRequestImportsAForeignFileAndIsRefusedWhileBusy) {
     ScriptedPrompts prompts;
+    RememberLoopback();
     TempFolder folder;
     CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
     app.InitInstance();
@@ -66,7 +101,7 @@ TEST(Application, ARemoteRequestImportsAForeignFileAndIsRefusedWhileBusy) {
     EXPECT_EQ(document.GetTitle(), "x");
     EXPECT_EQ(app.MainFrame()->statusBar()->currentMessage(), "Busy; not opened: " + y);
 
-    EXPECT_TRUE(prompts.TakeTexts().empty());
+    EXPECT_TRUE(TextsBesideAdapterErrors(prompts).empty());
 }
 
 TEST(Application, ACaptureOnlyStartOpensOnlyThatWindowAndReadsNoFiles) {
@@ -97,6 +132,66 @@ TEST(Application, SwitchesToTheCaptureOnlyWindowAndStopsNothingWhileIdle) {
     EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::CaptureToFiles);
     EXPECT_EQ(app.MainFrame()->Document().GetActivity(), Activity::Idle);
     CFrameDatabase::Instance().CloseSources();
+}
+
+TEST(Application, AnAnalysisStartOpensTheSavedAdaptersAndSetAdapterOpensThemAgainWhateverTheAnswer) {
+    ScriptedPrompts prompts;
+    RememberLoopback();
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+    app.InitInstance();
+    Settle();
+    ExpectLoopbackOpenedOrExplained(prompts);
+    EXPECT_EQ(app.MainFrame()->Commands().Action(CommandId::StartCapture)->isEnabled(),
+              !CFrameDatabase::Instance().GetSources().empty());
+
+    // Cancelling the dialog still opens the saved choice, here after the sources were lost.
+    CFrameDatabase::Instance().CloseSources();
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    });
+    app.MainFrame()->Commands().Action(CommandId::SetAdapter)->trigger();
+    Settle();
+    ExpectLoopbackOpenedOrExplained(prompts);
+    CFrameDatabase::Instance().CloseSources();
+}
+
+TEST(Application, ACommandLineFileWaitsForTheAdapterChoice) {
+    ScriptedPrompts prompts;
+    SaveAdapterSelection(0);
+    TempFolder folder;
+    const QString x = PathToQString(WriteSipCapture(folder / "x.cap"));
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({x}));
+    std::optional<QString> titleWhileChoosing;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            titleWhileChoosing = app.MainFrame()->Document().GetTitle();
+            dialog->reject();
+        }
+    });
+    answer.start(10);
+    app.InitInstance();
+    for (int i = 0; i < 100 && !titleWhileChoosing; ++i) {
+        QTest::qWait(10);
+    }
+    Settle();
+    EXPECT_EQ(titleWhileChoosing, "Capture");
+    EXPECT_EQ(app.MainFrame()->Document().GetTitle(), "x");
+    EXPECT_THAT(prompts.TakeTexts(),
+                ElementsAre("No Adapters selected. To capture data a device must be selected."));
+}
+
+TEST(Application, AnAutomationStartAsksForNoAdapter) {
+    ScriptedPrompts prompts;
+    SaveAdapterSelection(0);
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-automation"}));
+    app.InitInstance();
+    Settle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(CFrameDatabase::Instance().GetSources().empty());
+    EXPECT_TRUE(prompts.TakeTexts().empty());
 }
 
 }  // namespace

@@ -33,6 +33,16 @@ TEST(AdapterList, NumbersRepeatedDescriptionsAndAddsTheBoards) {
     EXPECT_THAT(SelectedAdapterNames(BuildAdapterList(adapters, 1), 0b100101), ElementsAre("eth0", "lo"));
 }
 
+TEST(AdapterList, NamesEachCaptureSourceForTheFrameList) {
+    const std::map<std::string, std::string> names =
+        AdapterDisplayNames(BuildAdapterList({{"eth0", "Intel"}, {"eth1", "Intel"}, {"lo", ""}}, 1));
+    EXPECT_THAT(
+        names, ElementsAre(std::pair<const std::string, std::string>("TDMBoard0", "TDM-BOARD 0: Spans (A+B)"),
+                           std::pair<const std::string, std::string>("eth0", "Intel"),
+                           std::pair<const std::string, std::string>("eth1", "Intel-1"),
+                           std::pair<const std::string, std::string>("lo", "lo")));
+}
+
 TEST(AdapterSelectDialog, ChecksSelectedRowsTogetherAndRemembersTheChoice) {
     test::ScriptedPrompts prompts;
     SaveAdapterSelection(0b10);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -237,6 +238,70 @@ TEST_F(CaptureOnlyWindow, AppliesTheDiskSpaceLimitInTheChosenUnit) {
     Find<QPushButton>(window, "apply")->click();
     EXPECT_THAT(prompts.TakeTexts(), IsEmpty());
     EXPECT_EQ(mode.Settings().minimumFreeBytes, static_cast<double>((10ull << 30) - 300000000));
+}
+
+TEST_F(CaptureOnlyWindow, AMinimisedStartWithoutANotificationAreaStaysWithinReach) {
+    CaptureOnlyOptions options = Options(true);
+    options.minimized = true;
+    CCaptureOnlyMode mode(options, 5);
+    mode.Enter(true);
+    CCaptureOnlyDlg& window = mode.Window();
+    if (window.HasTrayIcon()) {
+        EXPECT_FALSE(window.isVisible());
+    } else {
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.isMinimized());
+    }
+}
+
+TEST_F(CaptureOnlyWindow, TheTrayMenuHidesRestoresAndEndsTheProgram) {
+    CCaptureOnlyMode mode(Options(true), 5);
+    QSignalSpy exit(&mode, &CCaptureOnlyMode::ExitRequested);
+    mode.Enter(true);
+    CCaptureOnlyDlg& window = mode.Window();
+    auto* menu = Find<QMenu>(window, "trayMenu");
+    ASSERT_TRUE(menu);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    QAction* restore = actions[0];
+    QAction* minimize = actions[1];
+    QAction* close = actions[3];
+    EXPECT_EQ(menu->defaultAction(), close);
+
+    const auto enabledOnShow = [&] {
+        emit menu->aboutToShow();
+        return std::pair(restore->isEnabled(), minimize->isEnabled());
+    };
+    EXPECT_EQ(enabledOnShow(), std::pair(false, true));
+    minimize->trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(enabledOnShow(), std::pair(true, false));
+    restore->trigger();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(exit.count(), 0);
+    close->trigger();
+    EXPECT_EQ(exit.count(), 1);
+}
+
+TEST_F(CaptureOnlyWindow, StartMeasuresTheDiskOfTheFolderItWritesTo) {
+    constexpr std::uint64_t kGigabyte = 1ull << 30;
+    const fs::path other = folder / "other";
+    fs::create_directory(other);
+    CCaptureOnlyMode mode(Options(false), 5);
+    CCaptureOnlyDlg window(mode.Settings(), false, nullptr,
+                           [&](const fs::path& path) { return (path == other ? 8 : 10) * kGigabyte; });
+    Find<QLineEdit>(window, "maximumDiskSpace")->setText("5.00");
+    Find<QPushButton>(window, "apply")->click();
+    prompts.TakeTexts();
+    EXPECT_EQ(mode.Settings().minimumFreeBytes, static_cast<double>(5 * kGigabyte));
+
+    Find<QLineEdit>(window, "folder")->setText(QString::fromStdString(other.string()));
+    Find<QPushButton>(window, "start")->click();
+    ASSERT_TRUE(window.IsCapturing());
+    EXPECT_EQ(Find<QLineEdit>(window, "available")->text(), "8.00");
+    EXPECT_EQ(mode.Settings().minimumFreeBytes, static_cast<double>(3 * kGigabyte));
+    Find<QPushButton>(window, "stop")->click();
+    EXPECT_FALSE(window.IsCapturing());
 }
 
 }  // namespace

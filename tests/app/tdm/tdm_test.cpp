@@ -3,6 +3,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "app/application/tamsorix_app.h"
+#include "app/capture/adapter_list.h"
 #include "app/frame/main_frame.h"
 #include "app/tdm/link_status_dlg.h"
 #include "app/tdm/tdm_board_config.h"
@@ -170,8 +172,12 @@ TEST_F(TdmBoards, StartUpOpensOneSourceABoardAndOffersTheSetUpOnlyWithBoards) {
         EXPECT_TRUE(CFrameDatabase::Instance().GetSources().empty());
     }
     CSimulatedBoards* simulated = Install({SimulatedBoard{}, SimulatedBoard{}}, 3);
+    // The boards' rows follow the network adapters' in the adapter choice, which start-up opens.
+    const auto adapters = static_cast<std::uint32_t>(ListNetworkAdapters().size());
+    SaveAdapterSelection(1u << adapters | 1u << (adapters + 1));
     CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
     app.InitInstance();
+    QApplication::processEvents();
     EXPECT_EQ(simulated->BootCount(), 1);
     EXPECT_TRUE(app.MainFrame()->Commands().Action(CommandId::TdmSetup)->isEnabled());
     EXPECT_NE(CFrameDatabase::Instance().FindSource("TDMBoard0"), nullptr);

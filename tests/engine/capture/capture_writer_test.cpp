@@ -155,6 +155,33 @@ TEST_F(CaptureWriter, AFolderThatTakesNoFileStopsTheCaptureWithAMessage) {
     EXPECT_EQ(settings.framesWritten, 0u);
 }
 
+TEST_F(CaptureWriter, AFolderThatVanishesCountsAsNoShortageOfSpace) {
+    settings.folder = folder / "series";
+    fs::create_directory(settings.folder);
+    settings.minimumFreeBytes = 1;
+    COfflineCaptureWriter writer(queue, statistics, settings, 50);
+    writer.Start();
+    const auto insert = [&](int frames) {
+        FrameBatch batch;
+        for (int i = 0; i < frames; ++i) {
+            batch.push_back(std::make_unique<CEthFrame>(test::UdpFrame(kAlice, kBob, "x"), FrameTime{1, 0}));
+        }
+        queue.InsertBatch(batch);
+        ASSERT_TRUE(queue.WaitUntilIdle(60s));
+        WaitUntilWaiting(0);
+    };
+    insert(150);
+    fs::remove_all(settings.folder);
+    insert(100);
+    writer.Stop(CFrameProcessorBase::Waiting::Keep);
+    const std::vector<std::string> posted = host.Take();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_THAT(posted[0], HasSubstr(std::string(GetFileErrorText(FileErrorCode::UnableToCreate))));
+    // The two files of the run are still its files, the first the oldest.
+    EXPECT_EQ(settings.filesWritten, 2u);
+    EXPECT_NE(settings.OldestFile(), settings.CurrentFile());
+}
+
 TEST_F(CaptureWriter, AFullDiskStopsTheCaptureAndSpoilsNoFile) {
     // The second file's larger frames overflow the disk in its second batch.
     COfflineCaptureWriter writer(queue, statistics, settings, 50);
