@@ -8,8 +8,22 @@
 #include <QtMath>
 #include <algorithm>
 
+#include "engine/base/version_info.h"
+
 namespace tamsor {
 namespace {
+
+// The product's name, as the window titles give it.
+QString ProductName() {
+    CVersionInfo version;
+    if (version.Open()) {
+        const std::string name = version.GetValue("ProductName");
+        if (!name.empty()) {
+            return QString::fromStdString(name);
+        }
+    }
+    return QGuiApplication::applicationDisplayName();
+}
 
 // The column titles and the empty line below them.
 constexpr int kTitleLines = 2;
@@ -70,7 +84,7 @@ void CReportPages::StartPage(int index, int pageCount) const {
                      section_.documentName);
     painter.drawText(header_, Qt::AlignHCenter | Qt::AlignTop, title_);
     painter.drawText(footer_, Qt::AlignLeft | Qt::AlignBottom, date);
-    painter.drawText(footer_, Qt::AlignHCenter | Qt::AlignBottom, QGuiApplication::applicationDisplayName());
+    painter.drawText(footer_, Qt::AlignHCenter | Qt::AlignBottom, ProductName());
     painter.drawText(footer_, Qt::AlignRight | Qt::AlignBottom,
                      QString("Page %1 of %2").arg(number).arg(total));
     painter.restore();
