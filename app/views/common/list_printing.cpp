@@ -60,11 +60,13 @@ CReportPages::CReportPages(const PrintSection& section, QString title)
     body_ = QRect(0, band + 2 * line, width, footer_.top() - band - 2 * line);
 }
 
+// The footer stands where the titled pages have it, so that it does not move from section to section.
 CReportPages::CReportPages(const PrintSection& section) : section_(section), font_(section.painter.font()) {
     const int width = section.printer.width();
-    const int band = 3 * section.painter.fontMetrics().height() / 2;
+    const int line = section.painter.fontMetrics().height();
+    const int band = 3 * line / 2;
     header_ = QRect(0, band, width, 0);
-    footer_ = QRect(0, section.printer.height() - band, width, band);
+    footer_ = QRect(0, section.printer.height() - band - line, width, band);
     body_ = QRect(0, band, width, footer_.top() - band);
 }
 
