@@ -8,8 +8,22 @@
 #include <QtMath>
 #include <algorithm>
 
+#include "engine/base/version_info.h"
+
 namespace tamsor {
 namespace {
+
+// The product's name, as the window titles give it.
+QString ProductName() {
+    CVersionInfo version;
+    if (version.Open()) {
+        const std::string name = version.GetValue("ProductName");
+        if (!name.empty()) {
+            return QString::fromStdString(name);
+        }
+    }
+    return QGuiApplication::applicationDisplayName();
+}
 
 // The column titles and the empty line below them.
 constexpr int kTitleLines = 2;
@@ -46,11 +60,13 @@ CReportPages::CReportPages(const PrintSection& section, QString title)
     body_ = QRect(0, band + 2 * line, width, footer_.top() - band - 2 * line);
 }
 
+// The footer stands where the titled pages have it, so that it does not move from section to section.
 CReportPages::CReportPages(const PrintSection& section) : section_(section), font_(section.painter.font()) {
     const int width = section.printer.width();
-    const int band = 3 * section.painter.fontMetrics().height() / 2;
+    const int line = section.painter.fontMetrics().height();
+    const int band = 3 * line / 2;
     header_ = QRect(0, band, width, 0);
-    footer_ = QRect(0, section.printer.height() - band, width, band);
+    footer_ = QRect(0, section.printer.height() - band - line, width, band);
     body_ = QRect(0, band, width, footer_.top() - band);
 }
 
@@ -70,7 +86,7 @@ void CReportPages::StartPage(int index, int pageCount) const {
                      section_.documentName);
     painter.drawText(header_, Qt::AlignHCenter | Qt::AlignTop, title_);
     painter.drawText(footer_, Qt::AlignLeft | Qt::AlignBottom, date);
-    painter.drawText(footer_, Qt::AlignHCenter | Qt::AlignBottom, QGuiApplication::applicationDisplayName());
+    painter.drawText(footer_, Qt::AlignHCenter | Qt::AlignBottom, ProductName());
     painter.drawText(footer_, Qt::AlignRight | Qt::AlignBottom,
                      QString("Page %1 of %2").arg(number).arg(total));
     painter.restore();

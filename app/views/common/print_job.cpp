@@ -12,6 +12,8 @@ namespace tamsor {
 namespace {
 
 constexpr int kDotsPerInch = 600;
+// Half an inch all round keeps the text clear of what printers cannot reach, and off the edge of a PDF.
+constexpr double kMarginMillimeters = 12.7;
 
 std::unique_ptr<QPrinter> applicationPrinter;
 QString documentName;
@@ -22,6 +24,9 @@ QPrinter& GetApplicationPrinter() {
     if (!applicationPrinter) {
         applicationPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
         applicationPrinter->setResolution(kDotsPerInch);
+        applicationPrinter->setPageMargins(
+            QMarginsF(kMarginMillimeters, kMarginMillimeters, kMarginMillimeters, kMarginMillimeters),
+            QPageLayout::Millimeter);
         // A printer must not outlive the application's print support.
         qAddPostRoutine([] { applicationPrinter.reset(); });
     }

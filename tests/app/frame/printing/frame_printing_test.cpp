@@ -49,6 +49,18 @@ TEST_F(FramePrintingTest, EverySectionPrintsInOneJobOfThePagesAnnounced) {
     EXPECT_EQ(Print({.frameSummary = false, .ladder = false, .callListSummary = false}), all - 3);
 }
 
+TEST_F(FramePrintingTest, PagesKeepAMarginOnEveryTarget) {
+    Print({.frameSummary = false, .ladder = false, .callListSummary = false});
+    const QPrinter& printer = GetApplicationPrinter();
+    ASSERT_EQ(printer.outputFileName(), PathToQString(pdf_));
+    const QRectF paper = printer.paperRect(QPrinter::Millimeter);
+    const QRectF page = printer.pageRect(QPrinter::Millimeter);
+    for (const double margin : {page.left() - paper.left(), page.top() - paper.top(),
+                                paper.right() - page.right(), paper.bottom() - page.bottom()}) {
+        EXPECT_GE(margin, 10.0);
+    }
+}
+
 TEST_F(FramePrintingTest, TheSelectedFramesLadderHoldsTheMarkedRowsThatPassTheDisplayFilter) {
     CFrameView& list = frame_.FrameList();
     list.SelectRow(1, {.mark = true});

@@ -97,6 +97,17 @@ TEST_F(PrintReportTest, WithoutAPrinterNothingIsCounted) {
     EXPECT_EQ(prompts_.TakeTexts(), std::vector<std::string>{"Unable to initialize printer."});
 }
 
+TEST_F(PrintReportTest, PagesWithAndWithoutATitleEndTheirBodyAtTheSameFooter) {
+    QPainter painter(&printer_);
+    const PrintSection section{painter, printer_, "calls.pcap"};
+    const CReportPages titled(section, "Frame Summary");
+    const CReportPages untitled(section);
+    EXPECT_GT(titled.GetBody().top(), untitled.GetBody().top());
+    EXPECT_EQ(titled.GetBody().bottom(), untitled.GetBody().bottom());
+    EXPECT_LT(titled.GetBody().bottom(), printer_.height() - 2 * painter.fontMetrics().height());
+    painter.end();
+}
+
 TEST(PrintOptionsDlgTest, OffersTheFileOfTheCurrentPrinterAndEnablesTheFrameChoice) {
     QPrinter printer;
     printer.setOutputFileName("/tmp/out.pdf");
