@@ -25,7 +25,7 @@ constexpr std::string_view kAdd =
     "  Context = $ {\r\n"
     "    Add = tdm/1, ; the trunk\r\n"
     "    Add = $ {\r\n"
-    "      Media { Stream = 1 { LocalControl { Mode = ReceiveOnly },\r\n"
+    "      Media { Stream = 1 { LocalControl { Mode = ReceiveOnly, ctyp/calltyp = [FAX, TEXT] },\r\n"
     "        Local {\r\n"
     "v=0\r\n"
     "c=IN IP4 $\r\n"
@@ -121,11 +121,12 @@ TEST_F(MegacoDecode, RequestRecordsItsTreeAndEachPortBehindItsAddress) {
                        Record{FieldId::MediaPort, "3456"}, Record{FieldId::MappedPayloadType, "96"},
                        Record{FieldId::MappedEncoding, "130"}, Record{FieldId::MappedClockRate, "8000"}}));
     const std::string text = Describe();
-    for (const std::string_view line :
-         {"Version: MEGACO/1", "Message identifier: [10.0.0.1]:2944", "Transaction: 10", "Context: $",
-          "Add: tdm/1", "Mode: ReceiveOnly", "Connection (c): IN IP4 10.0.0.7"}) {
+    for (const std::string_view line : {"Version: MEGACO/1", "Message identifier: [10.0.0.1]:2944",
+                                        "Transaction: 10", "Context: $", "Add: tdm/1", "Mode: ReceiveOnly",
+                                        "ctyp/calltyp: [FAX, TEXT]\n", "Connection (c): IN IP4 10.0.0.7"}) {
         EXPECT_THAT(text, HasSubstr(line));
     }
+    EXPECT_THAT(text, testing::Not(HasSubstr("|  TEXT")));
 }
 
 TEST_F(MegacoDecode, CompactTokensGiveTheSameRecordsAsLongOnes) {
