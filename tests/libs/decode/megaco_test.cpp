@@ -44,7 +44,7 @@ constexpr std::string_view kAdd =
 // The reply, in compact tokens, with an error behind the context's last command.
 constexpr std::string_view kCompactReply =
     "!/1 [10.0.0.2]:2944\n"
-    "P=10{C=5{A=tdm/1,A=rtp/7{M{L{\n"
+    "P=10{C=5{A=tdm/1,A=rtp/7{M{O{RV=ON,RG=OFF},L{\n"
     "v=0\n"
     "c=IN IP4 10.0.0.2\n"
     "m=audio 4000 RTP/AVP 0\n"
@@ -144,6 +144,8 @@ TEST_F(MegacoDecode, CompactTokensGiveTheSameRecordsAsLongOnes) {
     const std::string text = Describe();
     EXPECT_THAT(text, HasSubstr("Reply: 10"));
     EXPECT_THAT(text, HasSubstr("Modify: tdm/1"));
+    EXPECT_THAT(text, HasSubstr("ReservedValue: ON"));
+    EXPECT_THAT(text, HasSubstr("ReservedGroup: OFF"));
     EXPECT_THAT(text, HasSubstr("Reason: Not implemented"));
 }
 
