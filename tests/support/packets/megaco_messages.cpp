@@ -75,12 +75,20 @@ Packet Property(std::uint32_t name, std::string_view value) {
          List(1, {Element(kOctetString, Element(kIa5String, Text(value)))})});
 }
 
+constexpr std::uint32_t kAuditValue = 5;
+
 Packet TerminationList(const BinaryMegacoCommand& command) {
     return List(0, {Sequence({List(0, {}), Octets(1, command.terminationId)})});
 }
 
 Packet CommandRequest(const BinaryMegacoCommand& command) {
-    std::vector<Packet> parts = {TerminationList(command)};
+    // An audit names one termination, and says what it asks for (here nothing but the termination).
+    std::vector<Packet> parts = {command.kind == kAuditValue
+                                     ? Constructed(0, {List(0, {}), Octets(1, command.terminationId)})
+                                     : TerminationList(command)};
+    if (command.kind == kAuditValue) {
+        parts.push_back(Constructed(1, {}));
+    }
     if (!command.media.empty()) {
         const Packet group =
             Sequence({Property(kSdpConnection, command.connection), Property(kSdpMedia, command.media)});
