@@ -174,7 +174,8 @@ TEST_F(MegacoDecode, DamageIsMarkedAndWhatCameBeforeIsKept) {
 Packet BinaryAdd() {
     return test::BinaryMegacoRequest(
         10, {{test::kMegacoChooseContext,
-              {{0, {0x01}}, {0, {0x00, 0x02}, "IN IP4 10.0.0.7", "audio 3456 RTP/AVP 0"}}}});
+              {{0, {0x01}},
+               {0, {0x00, 0x02}, "IN IP4 10.0.0.7", "audio 3456 RTP/AVP 0 96", "rtpmap:96 G726-32/8000"}}}});
 }
 
 Packet BinaryReply() {
@@ -186,13 +187,14 @@ TEST_F(MegacoDecode, BinaryMessageRecordsNumbersAndRawTerminations) {
     const DecodeResult request = Decode(AsText(add));
     EXPECT_FALSE(request.isMalformed);
     using namespace std::string_literals;
-    EXPECT_EQ(
-        MegacoRecords(request.fields),
-        (Records{Id(FieldId::MegacoBinary), Id(FieldId::MegacoRequest), Id(FieldId::MegacoTransactionId),
-                 Value("10"), Id(FieldId::MegacoContextId), Value("4294967294"), Id(FieldId::MegacoAdd),
-                 Id(FieldId::MegacoTerminationId), Value("\x01"), Id(FieldId::MegacoAdd),
-                 Id(FieldId::MegacoTerminationId), Value("\x00\x02"s),
-                 Record{FieldId::MediaAddress, "10.0.0.7"}, Record{FieldId::MediaPort, "3456"}}));
+    EXPECT_EQ(MegacoRecords(request.fields),
+              (Records{Id(FieldId::MegacoBinary), Id(FieldId::MegacoRequest),
+                       Id(FieldId::MegacoTransactionId), Value("10"), Id(FieldId::MegacoContextId),
+                       Value("4294967294"), Id(FieldId::MegacoAdd), Id(FieldId::MegacoTerminationId),
+                       Value("\x01"), Id(FieldId::MegacoAdd), Id(FieldId::MegacoTerminationId),
+                       Value("\x00\x02"s), Record{FieldId::MediaAddress, "10.0.0.7"},
+                       Record{FieldId::MediaPort, "3456"}, Record{FieldId::MappedPayloadType, "96"},
+                       Record{FieldId::MappedEncoding, "130"}, Record{FieldId::MappedClockRate, "8000"}}));
     const std::string text = Describe();
     for (const std::string_view line :
          {"Transaction request", "Transaction ID: 10", "Context ID: 4294967294 (CHOOSE ($))", "Add request",

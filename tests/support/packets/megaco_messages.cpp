@@ -7,6 +7,7 @@ constexpr std::uint8_t kSequence = 0x30;
 constexpr std::uint8_t kOctetString = 0x04;
 constexpr std::uint8_t kIa5String = 0x16;
 constexpr std::uint32_t kSdpConnection = 0xB008;
+constexpr std::uint32_t kSdpAttribute = 0xB00C;
 constexpr std::uint32_t kSdpMedia = 0xB00F;
 
 Packet Element(std::uint8_t tag, const Packet& content) {
@@ -90,8 +91,12 @@ Packet CommandRequest(const BinaryMegacoCommand& command) {
         parts.push_back(Constructed(1, {}));
     }
     if (!command.media.empty()) {
-        const Packet group =
-            Sequence({Property(kSdpConnection, command.connection), Property(kSdpMedia, command.media)});
+        std::vector<Packet> lines = {Property(kSdpConnection, command.connection),
+                                     Property(kSdpMedia, command.media)};
+        if (!command.attribute.empty()) {
+            lines.push_back(Property(kSdpAttribute, command.attribute));
+        }
+        const Packet group = Sequence(lines);
         // descriptors { mediaDescriptor { streams { oneStream { localDescriptor { propGrps { group } } } } }
         // }
         parts.push_back(Constructed(
