@@ -311,7 +311,11 @@ Framing FrameStream(Bytes stream) {
             return Framing::Message(offset);
         }
         if (!isInBody && Trim(line.text).empty()) {
-            if (!cursor.RestText().starts_with("v=")) {
+            const std::string_view rest = cursor.RestText();
+            if (rest.size() < 2 && std::string_view("v=").starts_with(rest) && !rest.empty()) {
+                return Framing::Incomplete();
+            }
+            if (!rest.starts_with("v=")) {
                 return Framing::Message(cursor.Offset());
             }
             isInBody = true;

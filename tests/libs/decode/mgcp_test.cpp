@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "libs/decode/decoder.h"
+#include "libs/decode/text_scan.h"
 #include "tests/libs/decode/decoded_frames.h"
 #include "tests/support/packets/network_packets.h"
 
@@ -204,6 +205,31 @@ TEST(MgcpStream, MessagesAreCutWhereTheyEndWhateverTheSegments) {
         EXPECT_EQ(owned, test.owned);
         EXPECT_THAT(followUps, testing::ElementsAreArray(test.followUps));
         EXPECT_EQ(transactions, test.transactions);
+    }
+    // Wherever the stream is cut, both messages are found once; a cut inside a line loses nothing.
+    for (std::size_t at = 1; at < request.size(); ++at) {
+        test::DecodedFrames frames;
+        test::TcpConnection connection(kAgent, kGateway);
+        std::vector<test::Decoded> decodes = frames.Decode(connection.FromClient(request.substr(0, at)));
+        for (test::Decoded& decoded : frames.Decode(connection.FromClient(request.substr(at)))) {
+            decodes.push_back(std::move(decoded));
+        }
+        std::vector<std::string> transactions;
+        std::vector<std::uint32_t> ports;
+        for (const test::Decoded& decoded : decodes) {
+            if (const auto transaction = decoded.Find(FieldId::MgcpTransactionId)) {
+                transactions.push_back(transaction->text);
+            }
+            for (const test::Field& field : decoded.fields) {
+                if (field.id == FieldId::MediaPort) {
+                    ports.push_back(decode::LeadingDecimal(field.text));
+                }
+            }
+        }
+        EXPECT_EQ(transactions, (std::vector<std::string>{"1204", "1203"})) << "cut at " << at;
+        if (request[at - 1] != '\n') {
+            EXPECT_EQ(ports, (std::vector<std::uint32_t>{3456, 3458})) << "cut at " << at;
+        }
     }
 }
 
