@@ -28,7 +28,7 @@ constexpr ApplicationProtocol kApplicationProtocols[] = {
     {PortProtocolId::H225Ras, "H.225-RAS", ParseRas},
     {PortProtocolId::H245, "H.245", ParseH245, FrameTpkt},
     {PortProtocolId::T38, "T.38", ParseT38, FrameT38, MayBeUdptl},
-    {PortProtocolId::Mgcp, "MGCP", ParseMgcp},
+    {PortProtocolId::Mgcp, "MGCP", ParseMgcp, FrameMgcp},
     {PortProtocolId::Megaco, "MEGACO", ParseMegaco, FrameTpkt},
     {PortProtocolId::H248, "H.248", ParseMegaco, FrameTpkt},
     {PortProtocolId::IsdnBackhaul, "ISDN Backhaul", ParseBackhaul, FrameBackhaul},

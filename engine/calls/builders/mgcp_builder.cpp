@@ -1,6 +1,8 @@
 // MGCP ties a call together loosely: commands name the call only sometimes and responses never, so the
 // call id, the transactions of the call, the endpoint of its first CRCX and the moments just before that
 // CRCX all count.
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +24,19 @@ bool IsNotification(MgcpVerbId verb) {
     return verb == MgcpVerbId::Rqnt || verb == MgcpVerbId::Ntfy;
 }
 
+// Endpoint names are case-insensitive: gateways often write "aaln/1" for the call agent's "AALN/1".
+struct EndpointLess {
+    bool operator()(std::string_view left, std::string_view right) const {
+        return std::ranges::lexicographical_compare(left, right, {}, ToLower, ToLower);
+    }
+
+    static char ToLower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+};
+
+bool IsSameEndpoint(std::string_view left, std::string_view right) {
+    return !EndpointLess()(left, right) && !EndpointLess()(right, left);
+}
+
 // A notification without call id takes that of the nearest message of its endpoint that has one.
 bool TakeEndpointCallId(CCallMessage& start, const std::string& endpoint) {
     const SearchWindow window(start, kEndpointSeconds);
@@ -30,7 +45,7 @@ bool TakeEndpointCallId(CCallMessage& start, const std::string& endpoint) {
         FrameWalk walk(range, kMgcpFrames);
         while (const std::optional<StoredFrame> frame = (walk.*step)()) {
             const CMgcpInfo* info = GetMgcpInfo(*frame->layer);
-            if (info && info->GetEndpointId() == endpoint && !info->GetCallId().empty()) {
+            if (info && IsSameEndpoint(info->GetEndpointId(), endpoint) && !info->GetCallId().empty()) {
                 start.callId = info->GetCallId();
                 return true;
             }
@@ -152,7 +167,7 @@ private:
     bool isResolved_ = false;
     bool isTrackingEndpoint_ = false;
     std::map<std::string, Handle<CCallMessage>> transactions_;
-    std::set<std::string> endpoints_;
+    std::set<std::string, EndpointLess> endpoints_;
     std::set<FrameNumber> added_;
     LayerHandle copyTarget_;
     std::unique_ptr<CMgcpMediaLoan> mediaLoan_;

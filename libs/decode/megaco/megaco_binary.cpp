@@ -2,6 +2,7 @@
 
 #include "libs/decode/megaco/ber_reader.h"
 #include "libs/decode/megaco/megaco.h"
+#include "libs/decode/sip/sdp.h"
 #include "libs/decode/text_scan.h"
 
 namespace tamsor::decode {
@@ -394,6 +395,8 @@ private:
                     sink_.RecordText(isIpv6 ? FieldId::MediaAddressIpv6 : FieldId::MediaAddress, address);
                 }
                 sink_.RecordText(FieldId::MediaPort, TakeWord(words));
+            } else if (type == 'a') {
+                RecordSdpPayloadMapping(sink_, value);
             }
         });
     }

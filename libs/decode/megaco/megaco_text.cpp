@@ -65,8 +65,8 @@ constexpr Token kTokens[] = {
     {"Mux", "MX", Role::Other},
     {"Topology", "TP", Role::Other},
     {"Priority", "PR", Role::Other},
-    {"Emergency", "EM", Role::Other},
-    {"EmergencyOff", "EG", Role::Other},
+    {"Emergency", "EG", Role::Other},
+    {"EmergencyOff", "EGO", Role::Other},
     {"Services", "SV", Role::Other},
     {"Method", "MT", Role::Other},
     {"Reason", "RE", Role::Other},
@@ -97,7 +97,8 @@ constexpr Token kTokens[] = {
     {"Brief", "BR", Role::Other},
     {"KeepActive", "KA", Role::Other},
     {"Embed", "EM", Role::Other},
-    {"Reserved", "RV", Role::Other},
+    {"ReservedValue", "RV", Role::Other},
+    {"ReservedGroup", "RG", Role::Other},
     {"OnOff", "OO", Role::Other},
     {"TimeOut", "TO", Role::Other},
     {"Inactive", "IN", Role::Other},
@@ -210,7 +211,7 @@ private:
         if (Peek() == '=') {
             ++position_;
             SkipBlanks();
-            value = Peek() == '"' ? QuotedString() : Word();
+            value = Peek() == '"' ? QuotedString() : Peek() == '[' ? Alternatives() : Word();
         }
         SkipBlanks();
         const bool hasBody = Peek() == '{';
@@ -342,6 +343,20 @@ private:
         while (position_ < text_.size() && !IsDelimiter(text_[position_])) {
             ++position_;
         }
+        return text_.substr(start, position_ - start);
+    }
+
+    // A property's list of values, "[FAX, TEXT, DATA]" or a range "[1:5]", with its brackets.
+    std::string_view Alternatives() {
+        const std::size_t start = position_;
+        const std::size_t end = text_.find_first_of("]{}", start);
+        if (end == std::string_view::npos || text_[end] != ']') {
+            // Unclosed: the word up to the next delimiter, as before any list.
+            ++position_;
+            const std::string_view rest = Word();
+            return text_.substr(start, rest.data() + rest.size() - (text_.data() + start));
+        }
+        position_ = end + 1;
         return text_.substr(start, position_ - start);
     }
 

@@ -94,6 +94,21 @@ bool IsSeparator(std::string_view line) {
     return Trim(line) == ".";
 }
 
+bool IsTransactionId(std::string_view word) {
+    return !word.empty() && ParseDecimal(word).has_value();
+}
+
+// A command line ("CRCX 1204 aaln/1@gw MGCP 1.0") or a response line ("200 1204 OK").
+bool IsStartLine(std::string_view line) {
+    const std::string_view first = TakeWord(line);
+    const bool isVerb =
+        FindVerb(first) != nullptr || (first.size() == 4 && (first[0] == 'X' || first[0] == 'x'));
+    return (isVerb || IsResponseCode(first)) && IsTransactionId(TakeWord(line));
+}
+
+// The longest first line worth waiting for.
+constexpr std::size_t kMaxStartLineSize = 512;
+
 class MgcpParser {
 public:
     explicit MgcpParser(Sink& sink) : sink_(sink) {}
@@ -260,7 +275,60 @@ private:
     std::bitset<256> seen_;
 };
 
+// Where the first message of a stream ends. Nothing in a message gives its length: its parameters end at
+// an empty line, and a session description behind that runs to the next command or response line, or
+// else to where the sender paused.
+Framing FrameStream(Bytes stream) {
+    const std::string_view text = AsText(stream);
+    const std::size_t start = text.find_first_not_of("\r\n");
+    if (start != 0) {
+        return Framing::Garbage(start == kNotFound ? text.size() : start);
+    }
+    ByteCursor cursor(stream);
+    const TextLine first = TakeLine(cursor);
+    if (cursor.AtEnd() && !text.ends_with('\n')) {
+        return text.size() <= kMaxStartLineSize ? Framing::Incomplete() : Framing::Garbage(text.size());
+    }
+    if (!IsStartLine(first.text)) {
+        // Up to the next line that starts a message.
+        while (!cursor.AtEnd()) {
+            const std::size_t offset = cursor.Offset();
+            if (IsStartLine(TakeLine(cursor).text)) {
+                return Framing::Garbage(offset);
+            }
+        }
+        return Framing::Garbage(text.size());
+    }
+    bool isInBody = false;
+    while (!cursor.AtEnd()) {
+        const std::size_t offset = cursor.Offset();
+        const TextLine line = TakeLine(cursor);
+        if (cursor.AtEnd() && !text.ends_with('\n')) {
+            // The rest of the line is still to come.
+            return Framing::Incomplete();
+        }
+        if (IsStartLine(line.text)) {
+            return Framing::Message(offset);
+        }
+        if (!isInBody && Trim(line.text).empty()) {
+            const std::string_view rest = cursor.RestText();
+            if (rest.size() < 2 && std::string_view("v=").starts_with(rest) && !rest.empty()) {
+                return Framing::Incomplete();
+            }
+            if (!rest.starts_with("v=")) {
+                return Framing::Message(cursor.Offset());
+            }
+            isInBody = true;
+        }
+    }
+    return Framing::Message(text.size());
+}
+
 }  // namespace
+
+Framing FrameMgcp(Bytes stream, std::size_t) {
+    return FrameStream(stream);
+}
 
 void ParseMgcp(Context& context, ByteCursor message) {
     Sink& sink = context.sink;

@@ -163,23 +163,7 @@ private:
         sink_.RecordText(isFax ? faxId : FieldId::MediaPort, port);
     }
 
-    // "rtpmap:96 G726-32/8000"
-    void RecordMapping(std::string_view attribute) {
-        if (!EqualsIgnoringCase(TakeUntil(attribute, ':'), "rtpmap")) {
-            return;
-        }
-        const std::string_view payloadType = TakeWord(attribute);
-        const std::string_view name = Trim(TakeUntil(attribute, '/'));
-        for (const ValueName& encoding : kEncodings) {
-            if (EqualsIgnoringCase(encoding.name, name)) {
-                sink_.RecordText(FieldId::MappedPayloadType, payloadType);
-                sink_.Record(FieldId::MappedEncoding, encoding.value);
-                sink_.RecordText(FieldId::MappedClockRate,
-                                 attribute.empty() ? "8000" : TakeUntil(attribute, '/'));
-                return;
-            }
-        }
-    }
+    void RecordMapping(std::string_view attribute) { RecordSdpPayloadMapping(sink_, attribute); }
 
     Sink& sink_;
     const SdpRecords records_;
@@ -187,6 +171,22 @@ private:
 };
 
 }  // namespace
+
+void RecordSdpPayloadMapping(Sink& sink, std::string_view attribute) {
+    if (!EqualsIgnoringCase(TakeUntil(attribute, ':'), "rtpmap")) {
+        return;
+    }
+    const std::string_view payloadType = TakeWord(attribute);
+    const std::string_view name = Trim(TakeUntil(attribute, '/'));
+    for (const ValueName& encoding : kEncodings) {
+        if (EqualsIgnoringCase(encoding.name, name)) {
+            sink.RecordText(FieldId::MappedPayloadType, payloadType);
+            sink.Record(FieldId::MappedEncoding, encoding.value);
+            sink.RecordText(FieldId::MappedClockRate, attribute.empty() ? "8000" : TakeUntil(attribute, '/'));
+            return;
+        }
+    }
+}
 
 void ParseSdp(Sink& sink, ByteCursor text, SdpRecords records) {
     const auto heading = sink.Protocol(text.RestRange(), "SDP");

@@ -17,4 +17,7 @@ enum class SdpRecords {
 // The text may hold several descriptions in a row, and its lines may be indented.
 void ParseSdp(Sink& sink, ByteCursor text, SdpRecords records);
 
+// Records the payload mapping of an attribute, "rtpmap:96 G726-32/8000"; any other attribute gives nothing.
+void RecordSdpPayloadMapping(Sink& sink, std::string_view attribute);
+
 }  // namespace tamsor::decode

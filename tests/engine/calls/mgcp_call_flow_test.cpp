@@ -1,4 +1,6 @@
 // MGCP calls: the call id, the transactions, the endpoint of the first CRCX and the seconds before it.
+#include <gmock/gmock.h>
+
 #include "engine/calls/flow/frame_walk.h"
 #include "engine/calls/merge/merge_rule_set.h"
 #include "engine/layers/mgcp/mgcp_layer.h"
@@ -111,6 +113,20 @@ TEST_F(MgcpCallFlow, LookBackAddsWhatTheWalkFoundOnlyOnce) {
     EXPECT_EQ(GetFrames(Build(crcx)), (Frames{rqnt, answer, crcx}));
 }
 
+// The gateway may write its endpoint in other letters than the call agent does.
+TEST_F(MgcpCallFlow, EndpointsAreTheSameInAnyLetterCase) {
+    At(10);
+    const FrameNumber early = Notify(99, "AALN/1@GW.example.net");
+    At(11);
+    const FrameNumber crcx = Command("CRCX", 100, "call-1");
+    const FrameNumber digits = Notify(101, "AALN/1@gw.EXAMPLE.net");
+    const FrameNumber answer = Response(101);
+    Load();
+    for (const FrameNumber start : {crcx, early}) {
+        EXPECT_EQ(GetFrames(Build(start)), (Frames{crcx, digits, answer, early})) << "from frame " << start;
+    }
+}
+
 TEST_F(MgcpCallFlow, AnotherCallOnTheEndpointEndsItsTracking) {
     At(10);
     const FrameNumber crcx = Command("CRCX", 100, "call-1");
@@ -158,6 +174,34 @@ TEST_F(MgcpCallFlow, MergeSearchSeesTheMediaThatTheResponseAnnounced) {
     EXPECT_EQ(GetFrames(flow), (Frames{crcx, answer, invite}));
     EXPECT_EQ(flow.GetEndpointRecords().size(), 2U);
     EXPECT_FALSE(StoredFrame::Fetch(crcx)->layer->HasMediaChannels());
+}
+
+// The gateway of a real capture reports the dialled digits in NTFYs that write its endpoint in small
+// letters, and the call agent's commands in capitals; the digits belong to the call. Responses to them that
+// the capture cut short have lost their transaction id, and stay out.
+TEST(MgcpRealCall, DigitsOfARealCaptureAreInItsCall) {
+    SKIP_WITHOUT_CAPTURES();
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.Clear();
+    const std::filesystem::path path = RealCapture("mgcp/mgcp_dtmf_oob.pcapng");
+    ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+    // Frame numbers count from 0 here, from 1 in tshark.
+    const Frames digits{419, 613, 642, 660, 692, 740, 1729};
+    for (const FrameNumber start : {14, 15, 1731}) {
+        CCallFlow flow;
+        flow.Build(start, kDefaultCallSearchWindow);
+        Frames signalling;
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            if (message->kind == CallMessageKind::Mgcp) {
+                signalling.push_back(message->frameNumber);
+            }
+        }
+        EXPECT_EQ(flow.GetSummary(), "A000000001b78fbd000000F5") << "from frame " << start;
+        EXPECT_THAT(signalling, testing::IsSupersetOf(digits)) << "from frame " << start;
+        EXPECT_THAT(signalling, testing::IsSupersetOf({14, 15, 1731, 1734})) << "from frame " << start;
+        EXPECT_EQ(signalling.size(), 31U) << "from frame " << start;
+    }
+    database.Clear();
 }
 
 }  // namespace

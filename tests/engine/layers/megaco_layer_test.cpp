@@ -114,6 +114,11 @@ TEST(MegacoLayer, BinaryMessagesReadAsTheirTextForms) {
     EXPECT_TRUE(Matches(*reply, Id::MegacoResponse));
     EXPECT_EQ(Count(*reply, TrafficCounter::MegacoModifies), 1U);
 
+    const Handle<CLayer> audit = Megaco(test::BinaryMegacoRequest(11, {{0, {{5, {0x03}}}}}));
+    ASSERT_TRUE(audit);
+    EXPECT_EQ(audit->GetName(), "MEGACO->Req->AUDT");
+    EXPECT_TRUE(Matches(*audit, Id::MegacoTerminationId, "3"));
+
     for (const auto& [context, id] :
          {std::pair<std::uint32_t, std::string_view>{0, "NULL"}, {0xFFFFFFFF, "*"}, {7, "7"}}) {
         const Handle<CLayer> layer = Megaco(test::BinaryMegacoRequest(1, {{context}}));

@@ -25,7 +25,7 @@ constexpr std::string_view kAdd =
     "  Context = $ {\r\n"
     "    Add = tdm/1, ; the trunk\r\n"
     "    Add = $ {\r\n"
-    "      Media { Stream = 1 { LocalControl { Mode = ReceiveOnly },\r\n"
+    "      Media { Stream = 1 { LocalControl { Mode = ReceiveOnly, ctyp/calltyp = [FAX, TEXT] },\r\n"
     "        Local {\r\n"
     "v=0\r\n"
     "c=IN IP4 $\r\n"
@@ -44,7 +44,7 @@ constexpr std::string_view kAdd =
 // The reply, in compact tokens, with an error behind the context's last command.
 constexpr std::string_view kCompactReply =
     "!/1 [10.0.0.2]:2944\n"
-    "P=10{C=5{A=tdm/1,A=rtp/7{M{L{\n"
+    "P=10{C=5{A=tdm/1,A=rtp/7{M{O{RV=ON,RG=OFF},L{\n"
     "v=0\n"
     "c=IN IP4 10.0.0.2\n"
     "m=audio 4000 RTP/AVP 0\n"
@@ -121,11 +121,12 @@ TEST_F(MegacoDecode, RequestRecordsItsTreeAndEachPortBehindItsAddress) {
                        Record{FieldId::MediaPort, "3456"}, Record{FieldId::MappedPayloadType, "96"},
                        Record{FieldId::MappedEncoding, "130"}, Record{FieldId::MappedClockRate, "8000"}}));
     const std::string text = Describe();
-    for (const std::string_view line :
-         {"Version: MEGACO/1", "Message identifier: [10.0.0.1]:2944", "Transaction: 10", "Context: $",
-          "Add: tdm/1", "Mode: ReceiveOnly", "Connection (c): IN IP4 10.0.0.7"}) {
+    for (const std::string_view line : {"Version: MEGACO/1", "Message identifier: [10.0.0.1]:2944",
+                                        "Transaction: 10", "Context: $", "Add: tdm/1", "Mode: ReceiveOnly",
+                                        "ctyp/calltyp: [FAX, TEXT]\n", "Connection (c): IN IP4 10.0.0.7"}) {
         EXPECT_THAT(text, HasSubstr(line));
     }
+    EXPECT_THAT(text, testing::Not(HasSubstr("|  TEXT")));
 }
 
 TEST_F(MegacoDecode, CompactTokensGiveTheSameRecordsAsLongOnes) {
@@ -143,6 +144,8 @@ TEST_F(MegacoDecode, CompactTokensGiveTheSameRecordsAsLongOnes) {
     const std::string text = Describe();
     EXPECT_THAT(text, HasSubstr("Reply: 10"));
     EXPECT_THAT(text, HasSubstr("Modify: tdm/1"));
+    EXPECT_THAT(text, HasSubstr("ReservedValue: ON"));
+    EXPECT_THAT(text, HasSubstr("ReservedGroup: OFF"));
     EXPECT_THAT(text, HasSubstr("Reason: Not implemented"));
 }
 
@@ -171,7 +174,8 @@ TEST_F(MegacoDecode, DamageIsMarkedAndWhatCameBeforeIsKept) {
 Packet BinaryAdd() {
     return test::BinaryMegacoRequest(
         10, {{test::kMegacoChooseContext,
-              {{0, {0x01}}, {0, {0x00, 0x02}, "IN IP4 10.0.0.7", "audio 3456 RTP/AVP 0"}}}});
+              {{0, {0x01}},
+               {0, {0x00, 0x02}, "IN IP4 10.0.0.7", "audio 3456 RTP/AVP 0 96", "rtpmap:96 G726-32/8000"}}}});
 }
 
 Packet BinaryReply() {
@@ -183,13 +187,14 @@ TEST_F(MegacoDecode, BinaryMessageRecordsNumbersAndRawTerminations) {
     const DecodeResult request = Decode(AsText(add));
     EXPECT_FALSE(request.isMalformed);
     using namespace std::string_literals;
-    EXPECT_EQ(
-        MegacoRecords(request.fields),
-        (Records{Id(FieldId::MegacoBinary), Id(FieldId::MegacoRequest), Id(FieldId::MegacoTransactionId),
-                 Value("10"), Id(FieldId::MegacoContextId), Value("4294967294"), Id(FieldId::MegacoAdd),
-                 Id(FieldId::MegacoTerminationId), Value("\x01"), Id(FieldId::MegacoAdd),
-                 Id(FieldId::MegacoTerminationId), Value("\x00\x02"s),
-                 Record{FieldId::MediaAddress, "10.0.0.7"}, Record{FieldId::MediaPort, "3456"}}));
+    EXPECT_EQ(MegacoRecords(request.fields),
+              (Records{Id(FieldId::MegacoBinary), Id(FieldId::MegacoRequest),
+                       Id(FieldId::MegacoTransactionId), Value("10"), Id(FieldId::MegacoContextId),
+                       Value("4294967294"), Id(FieldId::MegacoAdd), Id(FieldId::MegacoTerminationId),
+                       Value("\x01"), Id(FieldId::MegacoAdd), Id(FieldId::MegacoTerminationId),
+                       Value("\x00\x02"s), Record{FieldId::MediaAddress, "10.0.0.7"},
+                       Record{FieldId::MediaPort, "3456"}, Record{FieldId::MappedPayloadType, "96"},
+                       Record{FieldId::MappedEncoding, "130"}, Record{FieldId::MappedClockRate, "8000"}}));
     const std::string text = Describe();
     for (const std::string_view line :
          {"Transaction request", "Transaction ID: 10", "Context ID: 4294967294 (CHOOSE ($))", "Add request",

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "libs/decode/decoder.h"
+#include "libs/decode/text_scan.h"
+#include "tests/libs/decode/decoded_frames.h"
 #include "tests/support/packets/network_packets.h"
 
 namespace tamsor::decode {
@@ -156,6 +158,78 @@ TEST_F(MgcpDecode, DamagedMessagesAreMarkedAndKeepWhatCameBefore) {
         EXPECT_TRUE(result.isMalformed) << damaged.text;
         EXPECT_THAT(RecordsAfterPorts(result.fields), testing::Contains(testing::Key(damaged.recorded)))
             << damaged.text;
+    }
+}
+
+// Over TCP nothing gives a message's length: the parameters end at an empty line, a session description
+// at the next command or response line, and a message cut inside a line waits for the rest.
+TEST(MgcpStream, MessagesAreCutWhereTheyEndWhateverTheSegments) {
+    const std::string request = std::string(kCrcx) + "200 1203 OK\r\nI: 7A\r\n\r\n";
+    const std::string responses = "200 1204 OK\r\n\r\n" + std::string(kError);
+    const std::size_t cut = request.find("PCMU") + 2;
+    struct Case {
+        std::vector<std::string> segments;
+        std::vector<std::string> owned;      // Summaries of the segments' own decodes.
+        std::vector<std::string> followUps;  // In the order they came.
+        std::vector<std::string> transactions;
+    };
+    const Case cases[] = {
+        {{request, responses},
+         {"ETH->IP->TCP->MGCP->CRCX", "ETH->IP->TCP->MGCP->200 OK"},
+         {"IP->TCP->MGCP->200 OK", "IP->TCP->MGCP->510 Unknown endpoint"},
+         {"1204", "1203", "1204", "1206"}},
+        {{request.substr(0, cut), request.substr(cut)},
+         {"ETH->IP->TCP->Segment", "ETH->IP->TCP->Segment"},
+         {"IP->TCP->MGCP->CRCX", "IP->TCP->MGCP->200 OK"},
+         {"1204", "1203"}},
+    };
+    for (const Case& test : cases) {
+        test::DecodedFrames frames;
+        test::TcpConnection connection(kAgent, kGateway);
+        std::vector<std::string> owned;
+        std::vector<std::string> followUps;
+        std::vector<std::string> transactions;
+        for (const std::string& segment : test.segments) {
+            const std::vector<test::Decoded> decodes = frames.Decode(connection.FromClient(segment));
+            owned.push_back(decodes.front().summary);
+            for (std::size_t index = 0; index < decodes.size(); ++index) {
+                if (index > 0) {
+                    followUps.push_back(decodes[index].summary);
+                }
+                if (const auto transaction = decodes[index].Find(FieldId::MgcpTransactionId)) {
+                    transactions.push_back(transaction->text);
+                }
+                EXPECT_FALSE(decodes[index].isMalformed) << decodes[index].summary;
+            }
+        }
+        EXPECT_EQ(owned, test.owned);
+        EXPECT_THAT(followUps, testing::ElementsAreArray(test.followUps));
+        EXPECT_EQ(transactions, test.transactions);
+    }
+    // Wherever the stream is cut, both messages are found once; a cut inside a line loses nothing.
+    for (std::size_t at = 1; at < request.size(); ++at) {
+        test::DecodedFrames frames;
+        test::TcpConnection connection(kAgent, kGateway);
+        std::vector<test::Decoded> decodes = frames.Decode(connection.FromClient(request.substr(0, at)));
+        for (test::Decoded& decoded : frames.Decode(connection.FromClient(request.substr(at)))) {
+            decodes.push_back(std::move(decoded));
+        }
+        std::vector<std::string> transactions;
+        std::vector<std::uint32_t> ports;
+        for (const test::Decoded& decoded : decodes) {
+            if (const auto transaction = decoded.Find(FieldId::MgcpTransactionId)) {
+                transactions.push_back(transaction->text);
+            }
+            for (const test::Field& field : decoded.fields) {
+                if (field.id == FieldId::MediaPort) {
+                    ports.push_back(decode::LeadingDecimal(field.text));
+                }
+            }
+        }
+        EXPECT_EQ(transactions, (std::vector<std::string>{"1204", "1203"})) << "cut at " << at;
+        if (request[at - 1] != '\n') {
+            EXPECT_EQ(ports, (std::vector<std::uint32_t>{3456, 3458})) << "cut at " << at;
+        }
     }
 }
 

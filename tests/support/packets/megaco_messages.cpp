@@ -7,6 +7,7 @@ constexpr std::uint8_t kSequence = 0x30;
 constexpr std::uint8_t kOctetString = 0x04;
 constexpr std::uint8_t kIa5String = 0x16;
 constexpr std::uint32_t kSdpConnection = 0xB008;
+constexpr std::uint32_t kSdpAttribute = 0xB00C;
 constexpr std::uint32_t kSdpMedia = 0xB00F;
 
 Packet Element(std::uint8_t tag, const Packet& content) {
@@ -75,15 +76,27 @@ Packet Property(std::uint32_t name, std::string_view value) {
          List(1, {Element(kOctetString, Element(kIa5String, Text(value)))})});
 }
 
+constexpr std::uint32_t kAuditValue = 5;
+
 Packet TerminationList(const BinaryMegacoCommand& command) {
     return List(0, {Sequence({List(0, {}), Octets(1, command.terminationId)})});
 }
 
 Packet CommandRequest(const BinaryMegacoCommand& command) {
-    std::vector<Packet> parts = {TerminationList(command)};
+    // An audit names one termination, and says what it asks for (here nothing but the termination).
+    std::vector<Packet> parts = {command.kind == kAuditValue
+                                     ? Constructed(0, {List(0, {}), Octets(1, command.terminationId)})
+                                     : TerminationList(command)};
+    if (command.kind == kAuditValue) {
+        parts.push_back(Constructed(1, {}));
+    }
     if (!command.media.empty()) {
-        const Packet group =
-            Sequence({Property(kSdpConnection, command.connection), Property(kSdpMedia, command.media)});
+        std::vector<Packet> lines = {Property(kSdpConnection, command.connection),
+                                     Property(kSdpMedia, command.media)};
+        if (!command.attribute.empty()) {
+            lines.push_back(Property(kSdpAttribute, command.attribute));
+        }
+        const Packet group = Sequence(lines);
         // descriptors { mediaDescriptor { streams { oneStream { localDescriptor { propGrps { group } } } } }
         // }
         parts.push_back(Constructed(

@@ -20,6 +20,8 @@ struct BinaryMegacoCommand {
     // A request's local session description, as its lines without the letter: "IN IP4 10.0.0.7" for c.
     std::string_view connection = {};
     std::string_view media = {};
+    // An attribute line behind the media line, "rtpmap:96 G726-32/8000".
+    std::string_view attribute = {};
 };
 
 struct BinaryMegacoAction {
