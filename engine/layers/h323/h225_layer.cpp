@@ -42,6 +42,14 @@ IpAddress ReadAddress(const DecodedField& field) {
 
 }  // namespace
 
+void AnnounceFaxPort(const FillInput& input, const DecodedField& field, std::string_view callId) {
+    if (field.value != 0) {
+        input.dynamicPorts.AddDynamicPort(
+            static_cast<std::uint16_t>(field.value), ReadAddress(field), PortProtocolId::T38,
+            field.id == FieldId::FaxPortUdp ? TransportCode::Udp : TransportCode::Tcp, callId);
+    }
+}
+
 void CH225Info::Fill(const FillInput& input) {
     std::optional<std::uint16_t> h245Port;
     std::optional<IpAddress> h245Address;
@@ -77,11 +85,7 @@ void CH225Info::Fill(const FillInput& input) {
             continue;
         case FieldId::FaxPortUdp:
         case FieldId::FaxPortTcp:
-            if (field.value != 0) {
-                input.dynamicPorts.AddDynamicPort(
-                    static_cast<std::uint16_t>(field.value), ReadAddress(field), PortProtocolId::T38,
-                    field.id == FieldId::FaxPortUdp ? TransportCode::Udp : TransportCode::Tcp, callId_);
-            }
+            AnnounceFaxPort(input, field, callId_);
             continue;
         default:
             break;

@@ -8,6 +8,10 @@
 
 namespace tamsor {
 
+// Registers the fax channel of a FaxPortUdp or FaxPortTcp record with the call that opened it, so that its
+// T.38 packets are found and join that call. H.225 and H.245 open fax channels alike.
+void AnnounceFaxPort(const FillInput& input, const DecodedField& field, std::string_view callId);
+
 class CH225Info {
 public:
     static constexpr LayerTypeId kTypeId = LayerTypeId::H225;

@@ -3,6 +3,7 @@
 #include "engine/base/record_archive.h"
 #include "engine/base/traffic_statistics.h"
 #include "engine/layers/filter/tsq_event.h"
+#include "engine/layers/h323/h225_layer.h"
 #include "engine/layers/h323/h323_detail_reader.h"
 
 namespace tamsor {
@@ -23,6 +24,8 @@ void CH245Info::Fill(const FillInput& input) {
             pending = NetworkOrderAddress(field.value);
         } else if (field.id == FieldId::MediaPort) {
             AddMediaEndpoint(media_, {pending, static_cast<std::uint16_t>(field.value)});
+        } else if (field.id == FieldId::FaxPortUdp || field.id == FieldId::FaxPortTcp) {
+            AnnounceFaxPort(input, field, callId_);
         } else {
             break;
         }

@@ -14,6 +14,7 @@
 #include "engine/layers/h323/ras_layer.h"
 #include "engine/layers/sip/sip_layer.h"
 #include "engine/layers/t38/t38_layer.h"
+#include "tests/support/packets/h323_packets.h"
 #include "tests/support/packets/sip_messages.h"
 #include "tests/support/test_environment.h"
 
@@ -349,6 +350,31 @@ TEST(H323Layers, H245OnItsAnnouncedPortTakesTheCallAndReadsItsChannelsOnce) {
     }
     // tshark: the channels of both acknowledgements.
     EXPECT_THAT(acknowledged, ElementsAre("10.1.3.143 10.1.3.143:5000", "10.1.6.18 10.1.6.18:2006"));
+}
+
+// Gateways that keep H.245 on a connection of its own open the fax channel there, not in H.225.
+TEST(H323Layers, AFaxChannelOpenedOnTheH245ConnectionCarriesTheCall) {
+    const test::Host caller("10.1.3.143", 32803);
+    const test::Host callee("10.1.6.18", 1720);
+    const test::Host h245Caller("10.1.3.143", 40000);
+    const test::Host h245Callee("10.1.6.18", 1232);  // as the Connect announces it
+    CDecodeEngine engine;
+    const auto decode = [&engine](const test::Packet& packet) {
+        return engine.DecodeFrame(std::make_unique<CEthFrame>(packet, FrameTime{100, 0})).back();
+    };
+    test::TcpConnection signalling(caller, callee);
+    test::TcpConnection control(h245Caller, h245Callee);
+    ASSERT_EQ(decode(signalling.FromServer(test::H225Connect()))->GetTypeId(), LayerTypeId::H225);
+    const Handle<CLayer> request = decode(control.FromServer(test::H245T38OpenLogicalChannel()));
+    ASSERT_EQ(request->GetTypeId(), LayerTypeId::H245) << request->GetName();
+    const Handle<CLayer> acknowledgement = decode(control.FromClient(test::H245T38OpenLogicalChannelAck()));
+    ASSERT_EQ(acknowledgement->GetName(), "H.245->openLogicalChannelAck");
+
+    // The caller names an address behind its translator; its fax arrives at the address it sends from.
+    const Handle<CLayer> fax =
+        decode(test::UdpFrame(h245Callee.WithPort(16384), h245Caller.WithPort(16384), test::UdptlDis()));
+    ASSERT_EQ(fax->GetTypeId(), LayerTypeId::T38) << fax->GetName();
+    EXPECT_EQ(fax->CreateCallMessage(CallMessageMode::Flow)->callId, test::kH225CallId);
 }
 
 }  // namespace

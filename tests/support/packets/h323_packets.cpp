@@ -36,6 +36,18 @@ Packet H245OpenLogicalChannelAck() {
     return FromHex("0300001e22c0003c0280135c00000a01038f1388000a01038f1389010100");
 }
 
+Packet H245T38OpenLogicalChannel() {
+    return FromHex(
+        "0300002c"
+        "03000001110412860100807c0100014008c00200c8020140400090800b050003000e32f505400100");
+}
+
+Packet H245T38OpenLogicalChannelAck() {
+    return FromHex(
+        "0300001e"
+        "22c000010680134c000e32f5034000000e32f503400103000100");
+}
+
 Packet RasAdmissionRequest(std::uint16_t sequenceNumber) {
     return WithSequenceNumber(
         FromHex(

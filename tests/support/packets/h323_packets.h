@@ -13,6 +13,11 @@ inline constexpr std::string_view kH225CallId = "C0FEF93ECD9ED6119AB200047622201
 // H.245 over TPKT: openLogicalChannelAck with media 10.1.3.143:5000 and control 10.1.3.143:5001.
 Packet H245OpenLogicalChannelAck();
 
+// H.245 over TPKT, as a gateway switching to fax sent them: the request of logical channel 2 for T.38
+// over UDP, and its acknowledgement with the channel 14.50.245.3:16384, an address behind a translator.
+Packet H245T38OpenLogicalChannel();
+Packet H245T38OpenLogicalChannelAck();
+
 // RAS: an admission request with callIdentifier 004091FB7289F911802A050403020100, and its confirm,
 // both with request sequence number `sequenceNumber`.
 Packet RasAdmissionRequest(std::uint16_t sequenceNumber = 3);
