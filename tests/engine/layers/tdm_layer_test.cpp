@@ -310,6 +310,12 @@ TEST_F(TdmLayerTest, CorvomuxLinesBecomeLayersOfTheirOwn) {
     ASSERT_TRUE(dynamic_cast<const CCorvomuxLayer*>(copy.Get()));
     EXPECT_EQ(copy->GetName(), "Corvomux->Bye");
     EXPECT_TRUE(ReadBack(*layers[0])->Match(CTsqEvent(Id::TcpPackets)));
+
+    // An empty name is no name.
+    layers =
+        engine_.DecodeFrame(std::make_unique<CEthFrame>(connection.FromClient("msg= ctx=7\n"), FrameTime{}));
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[1]->GetName(), "Corvomux->Response");
 }
 
 // Every text that a criterion asks for comes back from the cache, on a D channel and over TCP.
