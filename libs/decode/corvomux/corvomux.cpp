@@ -55,10 +55,13 @@ void ParseCorvomux(Context& context, ByteCursor line) {
         const std::string_view key = word.substr(0, equals);
         const std::string_view value =
             equals == std::string_view::npos ? std::string_view{} : word.substr(equals + 1);
-        if (equals != std::string_view::npos && EqualsIgnoringCase(key, kNameKey) && name.empty()) {
-            name = value;
+        if (equals != std::string_view::npos && EqualsIgnoringCase(key, kNameKey)) {
             sink.Field(range, "Message", value);
-            sink.RecordText(FieldId::CorvomuxName, value);
+            // An empty value names nothing; the first named one counts.
+            if (name.empty() && !value.empty()) {
+                name = value;
+                sink.RecordText(FieldId::CorvomuxName, value);
+            }
         } else if (equals != std::string_view::npos && EqualsIgnoringCase(key, kContextKey)) {
             sink.Field(range, "Context", value);
             sink.RecordText(FieldId::CorvomuxContext, value);

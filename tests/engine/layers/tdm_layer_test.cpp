@@ -310,6 +310,50 @@ TEST_F(TdmLayerTest, CorvomuxLinesBecomeLayersOfTheirOwn) {
     ASSERT_TRUE(dynamic_cast<const CCorvomuxLayer*>(copy.Get()));
     EXPECT_EQ(copy->GetName(), "Corvomux->Bye");
     EXPECT_TRUE(ReadBack(*layers[0])->Match(CTsqEvent(Id::TcpPackets)));
+
+    // An empty name is no name.
+    layers =
+        engine_.DecodeFrame(std::make_unique<CEthFrame>(connection.FromClient("msg= ctx=7\n"), FrameTime{}));
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[1]->GetName(), "Corvomux->Response");
+}
+
+// Every text that a criterion asks for comes back from the cache, on a D channel and over TCP.
+TEST_F(TdmLayerTest, PartyTextsSurviveTheCache) {
+    const Packet setup =
+        test::Q931Message(0x8102, 0x05,
+                          {test::NumberElement(0x6C, "5551000"), test::NumberElement(0x70, "5552000"),
+                           test::PacketWriter().U8(0x6D).U8(3).U8(0xA0).U8(0x12).U8(0x3F).Get(),
+                           test::PacketWriter().U8(0x71).U8(4).U8(0x80).U8(0x50).Add("99").Get(),
+                           test::NumberElement(0x4C, "77"),
+                           test::PacketWriter().U8(0x4D).U8(3).U8(0xA0).U8(0xAB).U8(0xCD).Get()});
+    struct Case {
+        std::uint32_t subtype;
+        Id calling, called, connected;
+    };
+    for (const Case& test : {Case{0, Id::IsdnCallingPartySubaddress, Id::IsdnCalledPartySubaddress, {}},
+                             Case{0x105, Id::QsigCallingPartySubaddress, Id::QsigCalledPartySubaddress,
+                                  Id::QsigConnectedSubaddress}}) {
+        const Handle<CLayer> layer = DecodeTdm(test::LapdInformation(setup), test.subtype);
+        for (const Handle<CLayer>& each : {layer, ReadBack(*layer)}) {
+            ASSERT_TRUE(each);
+            EXPECT_TRUE(each->Match(CTsqEvent(test.calling, "123F"))) << test.subtype;
+            EXPECT_TRUE(each->Match(CTsqEvent(test.called, "99"))) << test.subtype;
+            EXPECT_EQ(each->CreateCallMessage(CallMessageMode::Flow)->callId, "258");
+            if (test.subtype != 0) {
+                EXPECT_TRUE(each->Match(CTsqEvent(test.connected, "ABCD")));
+            }
+        }
+    }
+
+    engine_.SetPortProtocol(7000, PortProtocolId::Corvomux, TransportCode::Tcp);
+    test::TcpConnection connection({"10.0.0.1", 40000}, {"10.0.0.2", 7000});
+    const std::vector<Handle<CLayer>> layers = engine_.DecodeFrame(
+        std::make_unique<CEthFrame>(connection.FromClient("msg=Invite ctx=42\n"), FrameTime{}));
+    ASSERT_EQ(layers.size(), 2u);
+    const Handle<CLayer> copy = ReadBack(*layers[1]);
+    EXPECT_TRUE(copy->Match(CTsqEvent(Id::CorvomuxContextId, "42")));
+    EXPECT_EQ(copy->CreateCallMessage(CallMessageMode::Flow)->callId, "42");
 }
 
 }  // namespace
