@@ -1,15 +1,25 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 
 #include "app/application/tamsorix_app.h"
 #include "app/capture/adapter_list.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
+#include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/watch/watch_view.h"
 #include "app/widgets/qt_conversions.h"
 #include "tests/support/packets/pcap_writer.h"
 #include "tests/support/packets/sip_messages.h"
+#include "tests/support/qt/modal_script.h"
 #include "tests/support/qt/scripted_prompts.h"
 #include "tests/support/test_environment.h"
 
@@ -97,6 +107,59 @@ TEST(Application, SwitchesToTheCaptureOnlyWindowAndStopsNothingWhileIdle) {
     EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::CaptureToFiles);
     EXPECT_EQ(app.MainFrame()->Document().GetActivity(), Activity::Idle);
     CFrameDatabase::Instance().CloseSources();
+}
+
+}  // namespace
+}  // namespace tamsor::test
+
+namespace tamsor::test {
+namespace {
+
+int CountSubmenus(QMenu* menu) {
+    return static_cast<int>(menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size());
+}
+
+// Typed in the about box, the hidden sequence opens "Hidden Options"; showing Corvomux there adds its
+// submenu to Add Watch.
+TEST(Application, TheHiddenSequenceOpensTheHiddenOptionsWhichShowCorvomux) {
+    ScriptedPrompts prompts;
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+    app.InitInstance();
+    Settle();
+    CWatchView& watch = app.MainFrame()->Watch();
+    // The built-in protocols and the SCCP extension.
+    EXPECT_EQ(CountSubmenus(watch.GetAddWatchMenu()), 13);
+
+    std::vector<bool> shown;
+    QString bufferLength;
+    const ModalScript hidden("Hidden Options", [&](QDialog& dialog) {
+        for (const char* name : {"ShowOnlyCallLegs", "ShowCorvomux", "ShowCPUMeter"}) {
+            auto* box = qobject_cast<QCheckBox*>(FindNamed(dialog, name));
+            ASSERT_NE(box, nullptr) << name;
+            shown.push_back(box->isChecked());
+        }
+        bufferLength = dialog.findChild<QLineEdit*>("OfflineBufferLen")->text();
+        qobject_cast<QCheckBox*>(FindNamed(dialog, "ShowCorvomux"))->click();
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    const ModalScript about("About Tamsor", [&](QDialog& dialog) {
+        for (const char character : std::string_view("tamsorhiddenpanel")) {
+            QTest::keyClick(dialog.windowHandle(), character);
+        }
+        for (int wait = 0; wait < 200 && !hidden.Ran(); ++wait) {
+            QTest::qWait(10);
+        }
+        dialog.accept();
+    });
+    app.MainFrame()->Commands().Action(CommandId::About)->trigger();
+    ASSERT_TRUE(about.Ran());
+    ASSERT_TRUE(hidden.Ran());
+    EXPECT_THAT(shown, ElementsAre(true, false, false));
+    EXPECT_EQ(bufferLength, "1000");
+    EXPECT_EQ(CountSubmenus(watch.GetAddWatchMenu()), 14);
+
+    thePreferences().hiddenOptions.showCorvomux = false;
+    thePreferences().hiddenOptions.Save();
 }
 
 }  // namespace
