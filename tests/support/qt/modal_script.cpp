@@ -11,7 +11,7 @@ ModalScript::ModalScript(QString title, std::function<void(QDialog&)> action)
     timer_->setInterval(5);
     QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->windowTitle() != title_ || !dialog->isVisible()) {
+        if (!dialog || !dialog->windowTitle().startsWith(title_) || !dialog->isVisible()) {
             return;
         }
         timer_->stop();

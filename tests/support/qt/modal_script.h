@@ -1,5 +1,5 @@
-// Plays the user in a modal window that a command opens: once a modal window with the title shows, the
-// action runs on it, and must close it. Interface thread only.
+// Plays the user in a modal window that a command opens: once a modal window whose title begins with the text
+// shows, the action runs on it, and must close it. Interface thread only.
 #pragma once
 
 #include <QPointer>
