@@ -40,11 +40,18 @@ constexpr char kListConflict[] =
 
 // Typed in the about box, it opens the hidden options.
 void RegisterHiddenSequence() {
-    CRegistryKey key;
-    key.Open(kOptionsKey, RegistryAccess::ReadOnly);
-    for (const char character : key.QueryString("HiddenOptionsSequence").value_or(kDefaultHiddenSequence)) {
-        Obx_AddBDChar(character);
-    }
+    // The about library only ever adds characters, so a second application in the process would lengthen
+    // the sequence beyond what anyone types.
+    static const bool registered = [] {
+        CRegistryKey key;
+        key.Open(kOptionsKey, RegistryAccess::ReadOnly);
+        for (const char character :
+             key.QueryString("HiddenOptionsSequence").value_or(kDefaultHiddenSequence)) {
+            Obx_AddBDChar(character);
+        }
+        return true;
+    }();
+    static_cast<void>(registered);
     // Over the about box in which it was typed.
     Obx_SetBDCallback([] { RunHiddenOptionsDialog(QApplication::activeModalWidget()); });
 }

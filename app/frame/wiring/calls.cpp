@@ -64,6 +64,9 @@ void WireCallWindows(CMainFrame& frame) {
         ladder->ApplyPreferences();
         windows->ApplyPreferences();
     });
+    // The call preferences decide what a call flow holds, so every call window builds its own again.
+    QObject::connect(&thePreferences().callList, &CPreferenceGroup::Changed, windows,
+                     &CCallWindows::RefreshAll);
     QObject::connect(&frame.Document(), &CTamsorUxDoc::ViewsCleared, ladder, [ladder, calls] {
         ladder->OnInitialUpdate();
         calls->OnInitialUpdate();

@@ -14,9 +14,11 @@
 #include "app/capture/adapter_list.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/main_status_bar.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/watch/watch_view.h"
 #include "app/widgets/qt_conversions.h"
+#include "engine/capture/filter/filter_files.h"
 #include "tests/support/packets/pcap_writer.h"
 #include "tests/support/packets/sip_messages.h"
 #include "tests/support/qt/modal_script.h"
@@ -160,6 +162,30 @@ TEST(Application, TheHiddenSequenceOpensTheHiddenOptionsWhichShowCorvomux) {
 
     thePreferences().hiddenOptions.showCorvomux = false;
     thePreferences().hiddenOptions.Save();
+}
+
+}  // namespace
+}  // namespace tamsor::test
+
+namespace tamsor::test {
+namespace {
+
+TEST(Application, ADisplayFilterFileOnTheCommandLineIsInForceFromTheStart) {
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    const std::filesystem::path file = folder / "nothing.dft";
+    CFrameFilter filter;
+    filter.SetEnabled(true);
+    ASSERT_TRUE(WriteDisplayFilterFile(file, filter));
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-dfilter", PathToQString(file)}));
+    app.InitInstance();
+    Settle();
+    const DisplayFilterSet& set = app.MainFrame()->Document().GetDisplayFilter();
+    EXPECT_EQ(set.path, PathToQString(file));
+    EXPECT_TRUE(set.filter.IsEnabled());
+    EXPECT_EQ(app.MainFrame()->StatusBar().PaneText(SettingPane::DisplayFilter).trimmed(),
+              "Nothing Selected!");
+    EXPECT_TRUE(prompts.TakeTexts().empty());
 }
 
 }  // namespace
