@@ -19,6 +19,7 @@
 #include "app/views/watch/watch_view.h"
 #include "app/widgets/qt_conversions.h"
 #include "engine/capture/filter/filter_files.h"
+#include "engine/layers/protocol_extension_manager.h"
 #include "tests/support/packets/pcap_writer.h"
 #include "tests/support/packets/sip_messages.h"
 #include "tests/support/qt/modal_script.h"
@@ -129,8 +130,9 @@ TEST(Application, TheHiddenSequenceOpensTheHiddenOptionsWhichShowCorvomux) {
     app.InitInstance();
     Settle();
     CWatchView& watch = app.MainFrame()->Watch();
-    // The built-in protocols and the SCCP extension.
-    EXPECT_EQ(CountSubmenus(watch.GetAddWatchMenu()), 13);
+    // Twelve built-in protocols, and one for each extension protocol.
+    const int extensions = CProtocolExtensionManager::Instance().GetProtocolCount();
+    EXPECT_EQ(CountSubmenus(watch.GetAddWatchMenu()), 12 + extensions);
 
     std::vector<bool> shown;
     QString bufferLength;
@@ -158,7 +160,7 @@ TEST(Application, TheHiddenSequenceOpensTheHiddenOptionsWhichShowCorvomux) {
     ASSERT_TRUE(hidden.Ran());
     EXPECT_THAT(shown, ElementsAre(true, false, false));
     EXPECT_EQ(bufferLength, "1000");
-    EXPECT_EQ(CountSubmenus(watch.GetAddWatchMenu()), 14);
+    EXPECT_EQ(CountSubmenus(watch.GetAddWatchMenu()), 13 + extensions);
 
     thePreferences().hiddenOptions.showCorvomux = false;
     thePreferences().hiddenOptions.Save();
@@ -177,6 +179,7 @@ TEST(Application, ADisplayFilterFileOnTheCommandLineIsInForceFromTheStart) {
     CFrameFilter filter;
     filter.SetEnabled(true);
     ASSERT_TRUE(WriteDisplayFilterFile(file, filter));
+    const CFilterRecentList recentBefore("DFilterMRU");
     CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-dfilter", PathToQString(file)}));
     app.InitInstance();
     Settle();
@@ -186,6 +189,8 @@ TEST(Application, ADisplayFilterFileOnTheCommandLineIsInForceFromTheStart) {
     EXPECT_EQ(app.MainFrame()->StatusBar().PaneText(SettingPane::DisplayFilter).trimmed(),
               "Nothing Selected!");
     EXPECT_TRUE(prompts.TakeTexts().empty());
+    // Leaves the stored recent files as they were for the tests that follow.
+    app.MainFrame()->Document().GetRecentDisplayFilters() = recentBefore;
 }
 
 }  // namespace

@@ -29,6 +29,16 @@ using enum CommandId;
 
 class SettingsCommandsTest : public MainFrameTest {
 protected:
+    // The document writes its recent filter files back when it goes; the next test starts from the lists
+    // as they were before this one.
+    void TearDown() override {
+        document_.GetRecentCaptureFilters() = captureFiltersBefore_;
+        document_.GetRecentDisplayFilters() = displayFiltersBefore_;
+    }
+
+    const CFilterRecentList captureFiltersBefore_{"FilterMRU"};
+    const CFilterRecentList displayFiltersBefore_{"DFilterMRU"};
+
     // Two calls of an INVITE from 10.0.0.1 and a "486 Busy Here" back: four rows.
     void LoadTwoCalls() {
         const auto path = WriteNativeCapture(folder_ / "calls.tsq", 2, 0);
