@@ -1,5 +1,6 @@
 #include "app/application/tamsorix_app.h"
 
+#include <QApplication>
 #include <QStatusBar>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/trigger_window.h"
+#include "app/settings/dialogs/hidden_options_dialog.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/tdm/boot_progress_dlg.h"
 #include "app/tdm/tdm_setup_sheet.h"
@@ -40,11 +42,20 @@ constexpr char kListConflict[] =
 
 // Typed in the about box, it opens the hidden options.
 void RegisterHiddenSequence() {
-    CRegistryKey key;
-    key.Open(kOptionsKey, RegistryAccess::ReadOnly);
-    for (const char character : key.QueryString("HiddenOptionsSequence").value_or(kDefaultHiddenSequence)) {
-        Obx_AddBDChar(character);
-    }
+    // The about library only ever adds characters, so a second application in the process would lengthen
+    // the sequence beyond what anyone types.
+    static const bool registered = [] {
+        CRegistryKey key;
+        key.Open(kOptionsKey, RegistryAccess::ReadOnly);
+        for (const char character :
+             key.QueryString("HiddenOptionsSequence").value_or(kDefaultHiddenSequence)) {
+            Obx_AddBDChar(character);
+        }
+        return true;
+    }();
+    static_cast<void>(registered);
+    // Over the about box in which it was typed.
+    Obx_SetBDCallback([] { RunHiddenOptionsDialog(QApplication::activeModalWidget()); });
 }
 
 void BringToFront(QWidget& window) {
@@ -68,6 +79,7 @@ CTamsorixApp::~CTamsorixApp() {
     // Windows, frames and settings all hold on to things that live in the extension libraries.
     SetHelpViewer({});
     Obx_SetHelpHandler({});
+    Obx_SetBDCallback({});
     captureOnly_.reset();
     mainFrame_.reset();
     document_.reset();

@@ -10,6 +10,7 @@ void WireMainFrame(CMainFrame& frame) {
     WireSettingPanes(frame);
     WireFocusedPaneCommands(frame);
     WireCallWindows(frame);
+    WireSettingsDialogs(frame);
 }
 
 }  // namespace tamsor

@@ -2,6 +2,8 @@
 // own under wiring/, and one line in WireMainFrame.
 #pragma once
 
+class QString;
+
 namespace tamsor {
 
 class CMainFrame;
@@ -15,5 +17,9 @@ void WireRecentSets(CMainFrame& frame);
 void WireSettingPanes(CMainFrame& frame);
 void WireFocusedPaneCommands(CMainFrame& frame);
 void WireCallWindows(CMainFrame& frame);
+void WireSettingsDialogs(CMainFrame& frame);
+
+// Opens the naming-map editor, on `name` when one is given, and shows the new names in the views.
+void EditNamingMapOn(CMainFrame& frame, const QString& name);
 
 }  // namespace tamsor

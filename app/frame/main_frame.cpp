@@ -77,8 +77,8 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
     connect(&document, &CTamsorUxDoc::StatusChanged, this, &CMainFrame::UpdateStatus);
     connect(&document, &CTamsorUxDoc::ViewsCleared, pump_, &CRefreshPump::Restart);
     BindWindowCommands();
-    WireMainFrame(*this);
     SetFilterEditors({});
+    WireMainFrame(*this);
     SetCallWindowOps({});
     OnCaptureSourcesChanged();
     UpdateTitle();

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "app/calls/media/stream_host.h"
-#include "app/calls/media/stream_jitter_dialog.h"
+#include "app/settings/dialogs/media_pages.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/common/view_commands.h"
 #include "app/widgets/message_box.h"
@@ -459,11 +459,22 @@ void CStreamGraphWnd::EditJitterSettings() {
     if (!info) {
         return;
     }
-    CStreamJitterDialog dialog(info->settings, label_->text(), host_->GetHostWindow());
-    if (dialog.exec() != QDialog::Accepted) {
+    const StreamMediaSettings& current = info->settings;
+    const std::optional<StreamJitterSettings> chosen =
+        EditStreamJitterSettings(host_->GetHostWindow(), label_->text(),
+                                 {.model = current.model,
+                                  .showJitterOverTime = current.displayJitterOverTime,
+                                  .jitterOverTimeColor = current.jitterOverTimeColor,
+                                  .useJitterMax = current.useJitterMax,
+                                  .jitterMaxValue = current.jitterMax});
+    if (!chosen) {
         return;
     }
-    info->settings = dialog.GetSettings();
+    info->settings.model = chosen->model;
+    info->settings.displayJitterOverTime = chosen->showJitterOverTime;
+    info->settings.jitterOverTimeColor = chosen->jitterOverTimeColor;
+    info->settings.useJitterMax = chosen->useJitterMax;
+    info->settings.jitterMax = chosen->jitterMaxValue;
     info->settings.zoomed = graph_->GetZoomed();
     info->settings.displayMin = graph_->GetDisplayMin();
     info->settings.displayMax = graph_->GetDisplayMax();
@@ -472,7 +483,7 @@ void CStreamGraphWnd::EditJitterSettings() {
 
 void CStreamGraphWnd::ShowLegend() {
     if (!legend_) {
-        legend_ = new CWaveformLegend(label_->text(), host_ ? host_->GetHostWindow() : this);
+        legend_ = ShowMediaLegend(host_ ? host_->GetHostWindow() : this);
     }
     legend_->showNormal();
     legend_->raise();

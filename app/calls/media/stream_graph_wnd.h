@@ -2,6 +2,7 @@
 // saves, and ties to the frames behind a selection. Interface thread.
 #pragma once
 
+#include <QDialog>
 #include <QFile>
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,6 @@ namespace tamsor {
 
 class CProgressWnd;
 class CRtpStreamStats;
-class CWaveformLegend;
 class IStreamHost;
 
 // The graph's own buttons.
@@ -129,7 +129,7 @@ private:
     std::optional<VoiceRange> selection_;
     CVoicePlayer player_;
     CProgressWnd* progress_ = nullptr;
-    QPointer<CWaveformLegend> legend_;
+    QPointer<QDialog> legend_;
     Commands commands_{};
 };
 

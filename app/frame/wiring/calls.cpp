@@ -46,6 +46,9 @@ void WireCallWindows(CMainFrame& frame) {
     QObject::connect(&ladder->Commands(), &CLadderCommands::ShowMessageTextRequested, list,
                      &CFrameView::ShowMessageText);
     QObject::connect(windows, &CCallWindows::ShowMessageTextRequested, list, &CFrameView::ShowMessageText);
+    const auto editNames = [&frame](const QString& name) { EditNamingMapOn(frame, name); };
+    QObject::connect(&ladder->Commands(), &CLadderCommands::EditNamingMapRequested, &frame, editNames);
+    QObject::connect(windows, &CCallWindows::EditNamingMapRequested, &frame, editNames);
 
     QObject::connect(&frame, &CMainFrame::TimeDisplayChanged, ladder, &CLadderView::SetTimeFormat);
     QObject::connect(&frame, &CMainFrame::TimeDisplayChanged, windows, &CCallWindows::SetTimeFormat);
@@ -61,6 +64,9 @@ void WireCallWindows(CMainFrame& frame) {
         ladder->ApplyPreferences();
         windows->ApplyPreferences();
     });
+    // The call preferences decide what a call flow holds, so every call window builds its own again.
+    QObject::connect(&thePreferences().callList, &CPreferenceGroup::Changed, windows,
+                     &CCallWindows::RefreshAll);
     QObject::connect(&frame.Document(), &CTamsorUxDoc::ViewsCleared, ladder, [ladder, calls] {
         ladder->OnInitialUpdate();
         calls->OnInitialUpdate();

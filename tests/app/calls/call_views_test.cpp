@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <fstream>
 #include <sstream>
@@ -12,9 +16,11 @@
 #include "app/calls/window/associated_call_dlg.h"
 #include "app/calls/window/call_windows.h"
 #include "app/calls/window/media_page.h"
+#include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/help_catalogue.h"
 #include "app/widgets/qt_conversions.h"
 #include "tests/app/calls/call_window_fixture.h"
+#include "tests/support/qt/modal_script.h"
 #include "tests/support/qt/scripted_prompts.h"
 
 namespace tamsor::test {
@@ -218,6 +224,41 @@ TEST_F(MediaTab, BuildsWhenShownAndLogsFollowTheirStreams) {
     prompts.WillChooseFile(PathToQString(log));
     pane.WaveformPage().GetGraph(0)->findChild<QAction*>("saveToCsvLogFile")->trigger();
     EXPECT_EQ(FirstLoggedSsrc(log), "22");
+}
+
+// The Jitter button edits this stream's settings alone, and the legend lists the colours of the states.
+TEST_F(MediaTab, TheJitterButtonEditsTheStreamAndTheLegendShowsTheStates) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphWnd* graph = window.Media().Pane().WaveformPage().GetGraph(0);
+    ASSERT_NE(graph, nullptr);
+    // The graph draws its buttons itself and reports a click by the button's id.
+    auto* control = graph->findChild<CJwGraphCtrl*>();
+    ASSERT_NE(control, nullptr);
+    const JitterBufferType global = thePreferences().jitterBuffer.model.type;
+    const ModalScript script("Jitter : ", [](QDialog& dialog) {
+        auto* type = dialog.findChild<QComboBox*>("JitterBufferType");
+        ASSERT_NE(type, nullptr);
+        type->setCurrentIndex(static_cast<int>(JitterBufferType::None));
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    emit control->ControlButtonCllicked(static_cast<int>(StreamButton::Jitter));
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(window.Media().FindStream(graph->GetStreamKey())->settings.model.type, JitterBufferType::None);
+    EXPECT_EQ(thePreferences().jitterBuffer.model.type, global);
+
+    graph->findChild<QAction*>("showWaveFormLegend")->trigger();
+    QDialog* legend = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) {
+            legend = dialog;
+        }
+    }
+    ASSERT_NE(legend, nullptr);
+    EXPECT_FALSE(legend->isModal());
+    legend->close();
 }
 
 TEST_F(MediaTab, RequestsWaitForTheTab) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <QDialog>
 #include <QDockWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "engine/base/user_folders.h"
 #include "engine/capture/filter/filter_files.h"
 #include "tests/app/frame/main_frame_fixture.h"
+#include "tests/support/qt/modal_script.h"
 
 namespace tamsor::test {
 namespace {
@@ -67,16 +69,37 @@ TEST_F(MainFrameTest, PanesKeepTheirPlacesFromRunToRunUntilReset) {
     EXPECT_TRUE(next.MainView().isVisible());
 }
 
-TEST_F(MainFrameTest, CommandsThatWaitForTheirDialogsAreDisabledUntilThenAndTheRestWork) {
+TEST_F(MainFrameTest, CommandsThatWaitForTheirWindowsAreDisabledUntilThenAndTheRestWork) {
     using enum CommandId;
-    for (const CommandId id : {StartCapture, CaptureOnlyMode, TdmSetup, LinkStatus, CascadeCalls, SetAdapter,
-                               PortAssignments, Preferences, NamingMap, CallMergeMap, EditCaptureFilters,
-                               NewCaptureFilters, EditDisplayFilter, NewDisplayFilter}) {
+    for (const CommandId id :
+         {StartCapture, CaptureOnlyMode, TdmSetup, LinkStatus, CascadeCalls, SetAdapter}) {
         EXPECT_FALSE(IsEnabled(id)) << GetCommandInfo(id).name;
     }
-    for (const CommandId id : {FileNew, FileOpen, FileSave, Print, PrintSetup, Import, Export, Refresh, Clear,
-                               OpenCaptureFilters, SaveCaptureFilters, OpenDisplayFilter, SaveDisplayFilter,
-                               CaptureFilters, DisplayFilters, ResetPositions, About}) {
+    for (const CommandId id : {FileNew,
+                               FileOpen,
+                               FileSave,
+                               Print,
+                               PrintSetup,
+                               Import,
+                               Export,
+                               Refresh,
+                               Clear,
+                               OpenCaptureFilters,
+                               SaveCaptureFilters,
+                               OpenDisplayFilter,
+                               SaveDisplayFilter,
+                               CaptureFilters,
+                               DisplayFilters,
+                               ResetPositions,
+                               About,
+                               PortAssignments,
+                               Preferences,
+                               NamingMap,
+                               CallMergeMap,
+                               EditCaptureFilters,
+                               NewCaptureFilters,
+                               EditDisplayFilter,
+                               NewDisplayFilter}) {
         EXPECT_TRUE(IsEnabled(id)) << GetCommandInfo(id).name;
     }
     EXPECT_FALSE(IsEnabled(StopCapture));
@@ -105,11 +128,13 @@ TEST_F(MainFrameTest, ADoubleClickOnAFilterPaneOpensItsEditorOnItsTab) {
                                      ++displayEdits;
                                      return std::optional<DisplayFilterSet>();
                                  }});
+    const ModalScript namingMap("Edit Naming Map", [](QDialog& dialog) { dialog.reject(); });
     for (const char* pane : {"Capture Filter:", "Triggers:", "Advanced:", "Display Filter:", "Naming Map:"}) {
         QWidget* widget = frame_.StatusBar().findChild<QWidget*>(pane);
         ASSERT_NE(widget, nullptr) << pane;
         QTest::mouseDClick(widget, Qt::LeftButton);
     }
+    EXPECT_TRUE(namingMap.Ran());
     EXPECT_THAT(tabs, testing::ElementsAre(CaptureFilterTab::CaptureFilter, CaptureFilterTab::Triggers,
                                            CaptureFilterTab::Advanced));
     EXPECT_EQ(displayEdits, 1);
