@@ -474,7 +474,12 @@ CCallMergeLUTPage::CCallMergeLUTPage(CCallMergeMap& map, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
     layout->addWidget(list_, 1);
-    connect(list_, &CEditableListCtrl::CheckChanged, this, &CCallMergeLUTPage::SetChanged);
+    connect(list_, &CEditableListCtrl::CheckChanged, this, [this] {
+        // Entries shown from the table change nothing.
+        if (!filling_) {
+            SetChanged();
+        }
+    });
     connect(list_, &CEditableListCtrl::EditComplete, this, &CCallMergeLUTPage::SetChanged);
     connect(list_, &QTableWidget::itemSelectionChanged, this, &CCallMergeLUTPage::UpdateCommands);
     connect(commands_.importFile, &QAction::triggered, this, [this] {
@@ -496,6 +501,7 @@ CCallMergeLUTPage::CCallMergeLUTPage(CCallMergeMap& map, QWidget* parent)
 }
 
 void CCallMergeLUTPage::Fill() {
+    filling_ = true;
     list_->DeleteAllRows();
     for (const CLutEntry& entry : map_.GetLutEntries()) {
         const int row = list_->AppendRow({});
@@ -505,6 +511,7 @@ void CCallMergeLUTPage::Fill() {
         list_->SetCellEditable(row, kLutOriginal, true);
         list_->SetCellEditable(row, kLutReplacement, true);
     }
+    filling_ = false;
     list_->resizeColumnToContents(kLutUse);
     list_->setColumnWidth(kLutOriginal,
                           std::max(200, (list_->contentsRect().width() - list_->columnWidth(0)) / 2));

@@ -121,6 +121,7 @@ private:
     CCallMergeMap& map_;
     CEditableListCtrl* list_;
     MapPageCommands commands_;
+    bool filling_ = false;
     bool changed_ = false;
 };
 

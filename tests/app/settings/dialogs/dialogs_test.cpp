@@ -304,6 +304,24 @@ TEST(NamingMapEditorTest, MovesAndResolvedNamesCountAsChanges) {
     EXPECT_EQ(page.List()->GetItemText(2, 1), "10.0.0.3");
 }
 
+TEST(MapEditorsTest, StoredRulesInUseAreNoUnappliedChange) {
+    CNamingMap names;
+    names.SetDefaults();
+    names.AddEntry({true, "10.0.0.1", "Proxy", NameMatchType::Exact, true});
+    CCustomNamingDlg naming(names, {}, {});
+    EXPECT_FALSE(naming.IsChanged());
+    EXPECT_TRUE(naming.Commands().importFile->isEnabled());
+    naming.List()->SetCheck(0, false);
+    EXPECT_TRUE(naming.IsChanged()) << "a click on the box still counts";
+
+    CCallMergeMap merge;
+    merge.SetDefaults();
+    merge.AddLutEntry({true, "leg", "other"});
+    CCallMergeSheet sheet(merge, false);
+    EXPECT_FALSE(sheet.LutPage()->IsChanged());
+    EXPECT_TRUE(sheet.LutPage()->Commands().importFile->isEnabled());
+}
+
 TEST(CallMergeEditorTest, RulesPageOffersFieldsByIdAndGuardsUnavailableRules) {
     test::ScriptedPrompts prompts;
     CCallMergeMap map;
