@@ -280,8 +280,20 @@ bool CFiltersAndTriggersDlg::ValidateAndApply() {
         return false;
     }
     filterTabs_->ApplyAll();
-    TriggerLimitInput input{ReadDecimal(preTrigger_->text()), ReadDecimal(stopAfter_->text()),
-                            never_->isChecked(), ReadDecimal(maximum_->text()), noLimit_->isChecked()};
+    // A text that holds no number keeps the number the trigger had.
+    const TriggerLimits& before = set_.trigger.limits;
+    auto number = [this](const QLineEdit* edit, std::int64_t previous) {
+        if (edit->text().contains(QRegularExpression("[0-9]"))) {
+            return ReadDecimal(edit->text());
+        }
+        if (edit->isEnabled()) {
+            ShowWarning(this, "Please enter an integer.");
+        }
+        return previous;
+    };
+    TriggerLimitInput input{number(preTrigger_, before.preCaptureSize),
+                            number(stopAfter_, LimitText(before.stopCaptureAfter)), never_->isChecked(),
+                            number(maximum_, LimitText(before.maxTimesToTrigger)), noLimit_->isChecked()};
     set_.trigger.limits = StoreTriggerLimits(input);
     triggerTabs_->ApplyAll();
     set_.filter.SetBpfText(bpf);

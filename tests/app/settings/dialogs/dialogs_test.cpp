@@ -468,6 +468,21 @@ TEST_F(FilterDialogTest, OkStoresValuesKindsActionsAndLimits) {
     EXPECT_EQ(result.filter.GetBpfText(), "udp port 5060");
 }
 
+TEST_F(FilterDialogTest, ALimitThatIsNoNumberKeepsThePreviousOne) {
+    CaptureFilterEdit set;
+    set.trigger.SetEnabled(true);
+    set.trigger.limits.maxTimesToTrigger = 3;
+    set.trigger.limits.preCaptureSize = 200;
+    CFiltersAndTriggersDlg dialog(
+        set, 1, {}, [](const std::string&) { return true; }, false);
+    dialog.MaximumEdit()->setText("");
+    dialog.PreTriggerEdit()->setText("-");
+    dialog.accept();
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Please enter an integer.", "Please enter an integer."));
+    EXPECT_EQ(dialog.Result().trigger.limits.maxTimesToTrigger, 3u);
+    EXPECT_EQ(dialog.Result().trigger.limits.preCaptureSize, 200u);
+}
+
 TEST_F(FilterDialogTest, DisplayFilterSaveAndCloseAsksAboutAnEmptyFilter) {
     DisplayFilterEdit set;
     set.filter.SetEnabled(true);
