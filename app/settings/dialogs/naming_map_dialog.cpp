@@ -208,6 +208,8 @@ CCustomNamingDlg::CCustomNamingDlg(CNamingMap& map, QString initialName, LadderN
     connect(catchAllText_, &QLineEdit::textEdited, this, &CCustomNamingDlg::SetChanged);
 
     Fill();
+    // A bad stored rule is shown at once.
+    Validate();
     if (!initialName_.isEmpty() && pendingEdit_ < 0) {
         pendingEdit_ = AppendRow(NewRule(initialName_));
         changed_ = true;

@@ -262,6 +262,8 @@ TEST(NamingMapEditorTest, ABadExpressionBlocksOkAndTheCatchAllSurvivesAnEmptyLis
     map.SetDefaults();
     map.AddEntry({true, "(", "Broken", NameMatchType::RegEx, true});
     CCustomNamingDlg page(map, {}, {});
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre(testing::StartsWith("\"(\" is not a proper")))
+        << "a bad stored rule is reported on opening";
     EXPECT_FALSE(page.Validate());
     EXPECT_EQ(
         prompts.TakeTexts().back(),
