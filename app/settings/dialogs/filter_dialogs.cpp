@@ -126,6 +126,10 @@ QWidget* CFiltersAndTriggersDlg::BuildFilterTab() {
     radios->addWidget(enableFilter_);
     radios->addWidget(disable);
     radios->addStretch();
+    auto* clear = new QPushButton("Clear", tab);
+    clear->setObjectName("ClearCaptureFilter");
+    radios->addWidget(clear);
+    connect(clear, &QPushButton::clicked, filterTabs_, &CFiltersAndTriggersBase::ClearAll);
     layout->addLayout(radios);
     layout->addWidget(filterTabs_, 1);
     (set_.filter.IsEnabled() ? enableFilter_ : disable)->setChecked(true);
@@ -185,6 +189,10 @@ QWidget* CFiltersAndTriggersDlg::BuildTriggerTab() {
     top->addWidget(stopGroup);
     top->addWidget(limitGroup);
     top->addStretch();
+    auto* clear = new QPushButton("Clear", tab);
+    clear->setObjectName("ClearTriggers");
+    top->addWidget(clear, 0, Qt::AlignTop);
+    connect(clear, &QPushButton::clicked, triggerTabs_, &CFiltersAndTriggersBase::ClearAll);
     layout->addLayout(top);
     layout->addWidget(triggerTabs_, 1);
 

@@ -409,6 +409,17 @@ TEST_F(FilterDialogTest, ProtocolTabsAndTheirMarks) {
     sip->List()->SetCheck(sip->FindRow("From"), false);
     EXPECT_FALSE(dialog.FilterTabs()->IsTabMarked(sipTab));
     EXPECT_TRUE(dialog.Tabs()->tabIcon(CFiltersAndTriggersDlg::CaptureFilterTab).isNull());
+
+    // Each tab's Clear empties only its own selections.
+    Check(sip, "From");
+    Check(SipPage(dialog.TriggerTabs()), "Invite");
+    dialog.findChild<QPushButton*>("ClearCaptureFilter")->click();
+    EXPECT_EQ(sip->CheckedCount(), 0);
+    EXPECT_TRUE(dialog.Result().filter.GetGroups().empty());
+    EXPECT_TRUE(dialog.Tabs()->tabIcon(CFiltersAndTriggersDlg::CaptureFilterTab).isNull());
+    EXPECT_EQ(SipPage(dialog.TriggerTabs())->CheckedCount(), 1);
+    dialog.findChild<QPushButton*>("ClearTriggers")->click();
+    EXPECT_TRUE(dialog.Result().trigger.GetGroups().empty());
 }
 
 TEST_F(FilterDialogTest, ABadExpressionBlocksOkButNotCancel) {
