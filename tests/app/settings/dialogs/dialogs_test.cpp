@@ -452,7 +452,7 @@ TEST_F(FilterDialogTest, OkStoresValuesKindsActionsAndLimits) {
     sip->RegularExpression()->click();
     Check(sip, "From");
     Check(sip, "Invite");
-    sip->List()->SetItemText(sip->FindRow("From"), 1, "alice.*");
+    sip->List()->SetItemText(sip->FindRow("From"), 1, "  alice.* ");
     sip->RegularExpression()->click();  // rewrites the text events, not the test for presence
 
     CFilterItemPage* trigger = SipPage(dialog.TriggerTabs());
@@ -469,7 +469,7 @@ TEST_F(FilterDialogTest, OkStoresValuesKindsActionsAndLimits) {
     const CaptureFilterEdit& result = dialog.Result();
     const auto* from = result.filter.FindEvent(FilterProtocolId::Sip, FilterCriterionId::SipFrom);
     ASSERT_TRUE(from);
-    EXPECT_EQ(from->GetCompareText(), "alice.*");
+    EXPECT_EQ(from->GetCompareText(), "alice.* ") << "only leading blanks are dropped";
     EXPECT_EQ(from->GetCompareKind(), EventCompareKind::Text);
     const auto* invite = result.filter.FindEvent(FilterProtocolId::Sip, FilterCriterionId::SipInvite);
     ASSERT_TRUE(invite);
