@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <mutex>
 
 #include "app/settings/dialogs/add_port_mapping_dialog.h"
@@ -72,6 +74,31 @@ TEST(EditableListTest, EscapeKeepsTheCellAndEnterStoresItOnce) {
     EXPECT_EQ(list.GetItemText(row, 1), "after");
     EXPECT_EQ(completed.count(), 1);
     EXPECT_FALSE(list.ShowInPlaceEdit(row, 0)) << "column 0 is never edited in place";
+}
+
+TEST(EditableListTest, EnterAndEscapeInAnEditorLeaveTheSheetOpen) {
+    QDialog sheet;
+    auto* list = new CEditableListCtrl(&sheet);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    list->SetColumns({"Use", "Value"});
+    const int row = list->AppendRow("row");
+    list->SetCellEditable(row, 1, true);
+    sheet.show();
+    for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
+        ASSERT_TRUE(list->ShowInPlaceEdit(row, 1));
+        auto* editor = list->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->setFocus();
+        QTest::keyClick(editor, key);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(sheet.isVisible()) << key;
+    }
 }
 
 TEST(HiddenOptionsTest, OkStoresWhatWasTypedAndDefaultsStayAfterCancel) {
