@@ -153,9 +153,12 @@ CCallMergeMapPage::Side CCallMergeMapPage::BuildSide(const QString& title, bool 
     grid->addWidget(side.protocol, 0, 1, 1, 3);
     grid->addWidget(new QLabel("Field:", side.group), 1, 0);
     grid->addWidget(side.field, 1, 1, 1, 3);
-    grid->addWidget(new QLabel("RegEx / Var:", side.group), 2, 0);
+    side.regExLabel = new QLabel("RegEx / Var:", side.group);
+    side.regExLabel->setBuddy(side.regEx);
+    side.slash = new QLabel("/", side.group);
+    grid->addWidget(side.regExLabel, 2, 0);
     grid->addWidget(side.regEx, 2, 1);
-    grid->addWidget(new QLabel("/", side.group), 2, 2);
+    grid->addWidget(side.slash, 2, 2);
     grid->addWidget(side.variable, 2, 3);
     grid->addWidget(side.sample, 3, 0, 1, 2);
     grid->addWidget(side.test, 3, 2, 1, 2);
@@ -255,8 +258,9 @@ void CCallMergeMapPage::EnableByMatchType() {
     const bool regex =
         matchType_->currentData().toInt() == static_cast<int>(MergeMatchType::RegularExpression);
     for (const Side* side : {&source_, &destination_}) {
-        for (QWidget* widget : std::initializer_list<QWidget*>{side->regEx, side->variable, side->sample,
-                                                               side->test, side->result}) {
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{side->regExLabel, side->regEx, side->slash, side->variable,
+                                             side->sample, side->test, side->result}) {
             widget->setEnabled(regex);
         }
     }

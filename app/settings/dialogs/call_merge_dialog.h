@@ -62,6 +62,8 @@ public:
         QLineEdit* sample;
         QPushButton* test;
         QLabel* result;
+        QLabel* regExLabel = nullptr;
+        QLabel* slash = nullptr;
     };
     const Side& CallLeg() const { return source_; }
     const Side& AssociatedLeg() const { return destination_; }

@@ -367,6 +367,8 @@ TEST(CallMergeEditorTest, RulesPageOffersFieldsByIdAndGuardsUnavailableRules) {
     }
     page->MatchType()->setCurrentIndex(0);
     EXPECT_FALSE(page->CallLeg().regEx->isEnabled());
+    EXPECT_FALSE(page->AssociatedLeg().regExLabel->isEnabled());
+    EXPECT_FALSE(page->AssociatedLeg().slash->isEnabled());
     EXPECT_FALSE(page->UseLut()->isEnabled());
     page->MatchType()->setCurrentIndex(1);
     EXPECT_TRUE(page->UseLut()->isEnabled());
