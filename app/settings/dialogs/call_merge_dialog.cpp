@@ -335,6 +335,7 @@ void CCallMergeMapPage::ShowRule(int row) {
     }
     matchType_->setEnabled(available);
     if (!available) {
+        useLut_->setEnabled(false);
         return;
     }
     loading_ = true;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -389,6 +390,38 @@ TEST(CallMergeEditorTest, RulesPageOffersFieldsByIdAndGuardsUnavailableRules) {
     sheet.accept();
     ASSERT_EQ(map.GetRules().size(), 1u);
     EXPECT_EQ(map.GetRules()[0].source.regEx, "sip:(\\d+)");
+}
+
+TEST(CallMergeEditorTest, ARuleOfAMissingExtensionIsShownDisabledAndStaysUnchecked) {
+    test::ScriptedPrompts prompts;
+    CCallMergeMap map;
+    map.SetDefaults();
+    CCallMergeRule missing;
+    missing.inUse = true;
+    missing.inUseAsRead = true;
+    missing.source = {.protocol = kFirstExtensionProtocol, .event = 0, .isExtension = true};
+    missing.destination.protocol = static_cast<int>(FilterProtocolId::Sip);
+    missing.destination.event = static_cast<int>(FilterCriterionId::SipFrom);
+    map.AddRule(missing);
+    CCallMergeSheet sheet(map, false);
+    auto* page = sheet.RulesPage();
+    ASSERT_EQ(page->Rules().size(), 1u);
+    EXPECT_FALSE(page->List()->GetCheck(0));
+    page->MatchType()->setCurrentIndex(1);
+    ASSERT_TRUE(page->UseLut()->isEnabled());
+    page->List()->setCurrentCell(0, 1);
+    EXPECT_FALSE(page->CallLeg().group->isEnabled());
+    EXPECT_FALSE(page->MatchType()->isEnabled());
+    EXPECT_FALSE(page->UseLut()->isEnabled());
+    page->List()->SetCheck(0, true);
+    EXPECT_FALSE(page->List()->GetCheck(0));
+    EXPECT_THAT(
+        prompts.TakeTexts(),
+        testing::Contains(testing::StartsWith("Items with an unavailable protocol can not be checked.")));
+    sheet.accept();
+    ASSERT_EQ(map.GetRules().size(), 1u);
+    EXPECT_TRUE(map.GetRules()[0].unavailable);
+    EXPECT_TRUE(map.GetRules()[0].inUseAsRead) << "written back as it was read";
 }
 
 TEST(CallMergeEditorTest, LookupTableKeepsTheLaterEntryAndEditsAreWritten) {
