@@ -104,7 +104,7 @@ CFiltersAndTriggersDlg::CFiltersAndTriggersDlg(CaptureFilterEdit set, int initia
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(clear, &QPushButton::clicked, this, &CFiltersAndTriggersDlg::Clear);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { ShowHelp(kFilterTabHelp[tabs_->currentIndex()]); });
+            [this] { ShowWindowHelp(*this, kFilterTabHelp[tabs_->currentIndex()]); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
     layout->addWidget(buttons);
@@ -353,7 +353,7 @@ void CFiltersAndTriggersDlg::Clear() {
 
 bool CFiltersAndTriggersDlg::event(QEvent* event) {
     if (IsF1(event)) {
-        ShowHelp(kFilterTabHelp[tabs_->currentIndex()]);
+        ShowWindowHelp(*this, kFilterTabHelp[tabs_->currentIndex()]);
         return true;
     }
     return QDialog::event(event);
@@ -393,7 +393,8 @@ CDisplayFilterDlg::CDisplayFilterDlg(DisplayFilterEdit set, DisplayFilterSaver s
     connect(save, &QPushButton::clicked, this, &CDisplayFilterDlg::SaveAndClose);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(clear, &QPushButton::clicked, tabs_, &CFiltersAndTriggersBase::ClearAll);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelp(kDisplayFilterHelp); });
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [this] { ShowWindowHelp(*this, kDisplayFilterHelp); });
     auto* layout = new QVBoxLayout(this);
     auto* radios = new QHBoxLayout;
     radios->addWidget(enable_);
@@ -437,7 +438,7 @@ void CDisplayFilterDlg::SaveAndClose() {
 
 bool CDisplayFilterDlg::event(QEvent* event) {
     if (IsF1(event)) {
-        ShowHelp(kDisplayFilterHelp);
+        ShowWindowHelp(*this, kDisplayFilterHelp);
         return true;
     }
     return QDialog::event(event);
@@ -479,7 +480,7 @@ CFindFrameDlg::CFindFrameDlg(const CFrameFilter& filter, bool searchUp, bool sho
     connect(markAll, &QPushButton::clicked, this, &CFindFrameDlg::MarkAll);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(clear, &QPushButton::clicked, tabs_, &CFiltersAndTriggersBase::ClearAll);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelp(kFindHelp); });
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { ShowWindowHelp(*this, kFindHelp); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
     auto* bottom = new QHBoxLayout;
@@ -513,7 +514,7 @@ void CFindFrameDlg::MarkAll() {
 
 bool CFindFrameDlg::event(QEvent* event) {
     if (IsF1(event)) {
-        ShowHelp(kFindHelp);
+        ShowWindowHelp(*this, kFindHelp);
         return true;
     }
     return QDialog::event(event);

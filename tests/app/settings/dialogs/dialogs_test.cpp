@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -556,6 +557,19 @@ TEST_F(FilterDialogTest, ALimitThatIsNoNumberKeepsThePreviousOne) {
     EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Please enter an integer.", "Please enter an integer."));
     EXPECT_EQ(dialog.Result().trigger.limits.maxTimesToTrigger, 3u);
     EXPECT_EQ(dialog.Result().trigger.limits.preCaptureSize, 200u);
+}
+
+TEST_F(FilterDialogTest, HelpFollowsTheSharedRuleForRepeatsAndThePointer) {
+    CFiltersAndTriggersDlg dialog(
+        CaptureFilterEdit{}, 2, {}, [](const std::string&) { return true; }, false);
+    dialog.show();
+    dialog.move(QCursor::pos() - QPoint(20, 20));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog.frameGeometry().contains(QCursor::pos()));
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    ASSERT_EQ(prompts.helpRequests.size(), 1u) << "a second request within a second is ignored";
+    EXPECT_EQ(prompts.helpRequests[0].context, 1) << "the Advanced tab's topic";
 }
 
 TEST_F(FilterDialogTest, DisplayFilterSaveAndCloseAsksAboutAnEmptyFilter) {
