@@ -153,9 +153,12 @@ CCallMergeMapPage::Side CCallMergeMapPage::BuildSide(const QString& title, bool 
     grid->addWidget(side.protocol, 0, 1, 1, 3);
     grid->addWidget(new QLabel("Field:", side.group), 1, 0);
     grid->addWidget(side.field, 1, 1, 1, 3);
-    grid->addWidget(new QLabel("RegEx / Var:", side.group), 2, 0);
+    side.regExLabel = new QLabel("RegEx / Var:", side.group);
+    side.regExLabel->setBuddy(side.regEx);
+    side.slash = new QLabel("/", side.group);
+    grid->addWidget(side.regExLabel, 2, 0);
     grid->addWidget(side.regEx, 2, 1);
-    grid->addWidget(new QLabel("/", side.group), 2, 2);
+    grid->addWidget(side.slash, 2, 2);
     grid->addWidget(side.variable, 2, 3);
     grid->addWidget(side.sample, 3, 0, 1, 2);
     grid->addWidget(side.test, 3, 2, 1, 2);
@@ -255,8 +258,9 @@ void CCallMergeMapPage::EnableByMatchType() {
     const bool regex =
         matchType_->currentData().toInt() == static_cast<int>(MergeMatchType::RegularExpression);
     for (const Side* side : {&source_, &destination_}) {
-        for (QWidget* widget : std::initializer_list<QWidget*>{side->regEx, side->variable, side->sample,
-                                                               side->test, side->result}) {
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{side->regExLabel, side->regEx, side->slash, side->variable,
+                                             side->sample, side->test, side->result}) {
             widget->setEnabled(regex);
         }
     }
@@ -331,6 +335,7 @@ void CCallMergeMapPage::ShowRule(int row) {
     }
     matchType_->setEnabled(available);
     if (!available) {
+        useLut_->setEnabled(false);
         return;
     }
     loading_ = true;
@@ -474,7 +479,12 @@ CCallMergeLUTPage::CCallMergeLUTPage(CCallMergeMap& map, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
     layout->addWidget(list_, 1);
-    connect(list_, &CEditableListCtrl::CheckChanged, this, &CCallMergeLUTPage::SetChanged);
+    connect(list_, &CEditableListCtrl::CheckChanged, this, [this] {
+        // Entries shown from the table change nothing.
+        if (!filling_) {
+            SetChanged();
+        }
+    });
     connect(list_, &CEditableListCtrl::EditComplete, this, &CCallMergeLUTPage::SetChanged);
     connect(list_, &QTableWidget::itemSelectionChanged, this, &CCallMergeLUTPage::UpdateCommands);
     connect(commands_.importFile, &QAction::triggered, this, [this] {
@@ -496,6 +506,7 @@ CCallMergeLUTPage::CCallMergeLUTPage(CCallMergeMap& map, QWidget* parent)
 }
 
 void CCallMergeLUTPage::Fill() {
+    filling_ = true;
     list_->DeleteAllRows();
     for (const CLutEntry& entry : map_.GetLutEntries()) {
         const int row = list_->AppendRow({});
@@ -505,6 +516,7 @@ void CCallMergeLUTPage::Fill() {
         list_->SetCellEditable(row, kLutOriginal, true);
         list_->SetCellEditable(row, kLutReplacement, true);
     }
+    filling_ = false;
     list_->resizeColumnToContents(kLutUse);
     list_->setColumnWidth(kLutOriginal,
                           std::max(200, (list_->contentsRect().width() - list_->columnWidth(0)) / 2));

@@ -62,6 +62,8 @@ public:
         QLineEdit* sample;
         QPushButton* test;
         QLabel* result;
+        QLabel* regExLabel = nullptr;
+        QLabel* slash = nullptr;
     };
     const Side& CallLeg() const { return source_; }
     const Side& AssociatedLeg() const { return destination_; }
@@ -121,6 +123,7 @@ private:
     CCallMergeMap& map_;
     CEditableListCtrl* list_;
     MapPageCommands commands_;
+    bool filling_ = false;
     bool changed_ = false;
 };
 

@@ -104,7 +104,7 @@ CFiltersAndTriggersDlg::CFiltersAndTriggersDlg(CaptureFilterEdit set, int initia
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(clear, &QPushButton::clicked, this, &CFiltersAndTriggersDlg::Clear);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { ShowHelp(kFilterTabHelp[tabs_->currentIndex()]); });
+            [this] { ShowWindowHelp(*this, kFilterTabHelp[tabs_->currentIndex()]); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
     layout->addWidget(buttons);
@@ -126,6 +126,10 @@ QWidget* CFiltersAndTriggersDlg::BuildFilterTab() {
     radios->addWidget(enableFilter_);
     radios->addWidget(disable);
     radios->addStretch();
+    auto* clear = new QPushButton("Clear", tab);
+    clear->setObjectName("ClearCaptureFilter");
+    radios->addWidget(clear);
+    connect(clear, &QPushButton::clicked, filterTabs_, &CFiltersAndTriggersBase::ClearAll);
     layout->addLayout(radios);
     layout->addWidget(filterTabs_, 1);
     (set_.filter.IsEnabled() ? enableFilter_ : disable)->setChecked(true);
@@ -185,6 +189,10 @@ QWidget* CFiltersAndTriggersDlg::BuildTriggerTab() {
     top->addWidget(stopGroup);
     top->addWidget(limitGroup);
     top->addStretch();
+    auto* clear = new QPushButton("Clear", tab);
+    clear->setObjectName("ClearTriggers");
+    top->addWidget(clear, 0, Qt::AlignTop);
+    connect(clear, &QPushButton::clicked, triggerTabs_, &CFiltersAndTriggersBase::ClearAll);
     layout->addLayout(top);
     layout->addWidget(triggerTabs_, 1);
 
@@ -280,8 +288,20 @@ bool CFiltersAndTriggersDlg::ValidateAndApply() {
         return false;
     }
     filterTabs_->ApplyAll();
-    TriggerLimitInput input{ReadDecimal(preTrigger_->text()), ReadDecimal(stopAfter_->text()),
-                            never_->isChecked(), ReadDecimal(maximum_->text()), noLimit_->isChecked()};
+    // A text that holds no number keeps the number the trigger had.
+    const TriggerLimits& before = set_.trigger.limits;
+    auto number = [this](const QLineEdit* edit, std::int64_t previous) {
+        if (edit->text().contains(QRegularExpression("[0-9]"))) {
+            return ReadDecimal(edit->text());
+        }
+        if (edit->isEnabled()) {
+            ShowWarning(this, "Please enter an integer.");
+        }
+        return previous;
+    };
+    TriggerLimitInput input{number(preTrigger_, before.preCaptureSize),
+                            number(stopAfter_, LimitText(before.stopCaptureAfter)), never_->isChecked(),
+                            number(maximum_, LimitText(before.maxTimesToTrigger)), noLimit_->isChecked()};
     set_.trigger.limits = StoreTriggerLimits(input);
     triggerTabs_->ApplyAll();
     set_.filter.SetBpfText(bpf);
@@ -333,7 +353,7 @@ void CFiltersAndTriggersDlg::Clear() {
 
 bool CFiltersAndTriggersDlg::event(QEvent* event) {
     if (IsF1(event)) {
-        ShowHelp(kFilterTabHelp[tabs_->currentIndex()]);
+        ShowWindowHelp(*this, kFilterTabHelp[tabs_->currentIndex()]);
         return true;
     }
     return QDialog::event(event);
@@ -373,7 +393,8 @@ CDisplayFilterDlg::CDisplayFilterDlg(DisplayFilterEdit set, DisplayFilterSaver s
     connect(save, &QPushButton::clicked, this, &CDisplayFilterDlg::SaveAndClose);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(clear, &QPushButton::clicked, tabs_, &CFiltersAndTriggersBase::ClearAll);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelp(kDisplayFilterHelp); });
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [this] { ShowWindowHelp(*this, kDisplayFilterHelp); });
     auto* layout = new QVBoxLayout(this);
     auto* radios = new QHBoxLayout;
     radios->addWidget(enable_);
@@ -417,7 +438,7 @@ void CDisplayFilterDlg::SaveAndClose() {
 
 bool CDisplayFilterDlg::event(QEvent* event) {
     if (IsF1(event)) {
-        ShowHelp(kDisplayFilterHelp);
+        ShowWindowHelp(*this, kDisplayFilterHelp);
         return true;
     }
     return QDialog::event(event);
@@ -459,7 +480,7 @@ CFindFrameDlg::CFindFrameDlg(const CFrameFilter& filter, bool searchUp, bool sho
     connect(markAll, &QPushButton::clicked, this, &CFindFrameDlg::MarkAll);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(clear, &QPushButton::clicked, tabs_, &CFiltersAndTriggersBase::ClearAll);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelp(kFindHelp); });
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { ShowWindowHelp(*this, kFindHelp); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_, 1);
     auto* bottom = new QHBoxLayout;
@@ -493,7 +514,7 @@ void CFindFrameDlg::MarkAll() {
 
 bool CFindFrameDlg::event(QEvent* event) {
     if (IsF1(event)) {
-        ShowHelp(kFindHelp);
+        ShowWindowHelp(*this, kFindHelp);
         return true;
     }
     return QDialog::event(event);

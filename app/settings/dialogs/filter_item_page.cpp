@@ -44,6 +44,15 @@ bool SetTextSafely(CTsqEvent& event, const std::string& text) {
     }
 }
 
+// Values lose their leading blanks only; a trailing blank can be part of the text to compare.
+QString WithoutLeadingBlanks(const QString& text) {
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isSpace()) {
+        ++at;
+    }
+    return text.mid(at);
+}
+
 }  // namespace
 
 QString GetFilterTabName(FilterProtocolId protocol) {
@@ -296,7 +305,7 @@ void CFilterItemPage::OnMatchingOptions() {
 void CFilterItemPage::Apply() {
     for (int row = 0; row < list_->rowCount(); ++row) {
         const CTsqTriggerEvent& rowEvent = rowEvents_[static_cast<std::size_t>(row)];
-        const std::string value = list_->GetItemText(row, 1).trimmed().toStdString();
+        const std::string value = WithoutLeadingBlanks(list_->GetItemText(row, 1)).toStdString();
         const bool include = list_->GetItemText(row, SelectionColumn()).trimmed() != "FALSE";
         WithSet([&](auto& set) {
             auto* event =
@@ -322,7 +331,7 @@ bool CFilterItemPage::Validate() {
         return true;
     }
     for (int row = 0; row < list_->rowCount(); ++row) {
-        const QString value = list_->GetItemText(row, 1).trimmed();
+        const QString value = WithoutLeadingBlanks(list_->GetItemText(row, 1));
         std::string text = value.toStdString();
         if (text.empty() || value == kNoValue || CTsqEvent::IsValidRegex(text)) {
             continue;

@@ -214,7 +214,8 @@ std::optional<StreamJitterSettings> EditStreamJitterSettings(QWidget* owner, con
         }
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog, [] { ShowHelp(kStreamJitterHelp); });
+    QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
+                     [&] { ShowWindowHelp(dialog, kStreamJitterHelp); });
     page->EnsureLoaded();
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;

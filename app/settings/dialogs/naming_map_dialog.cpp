@@ -196,13 +196,20 @@ CCustomNamingDlg::CCustomNamingDlg(CNamingMap& map, QString initialName, LadderN
     connect(commands_.moveUp, &QAction::triggered, this, [this] { Move(-1); });
     connect(commands_.moveDown, &QAction::triggered, this, [this] { Move(1); });
     connect(list_, &QTableWidget::itemSelectionChanged, this, &CCustomNamingDlg::UpdateCommands);
-    connect(list_, &CEditableListCtrl::CheckChanged, this, &CCustomNamingDlg::SetChanged);
+    connect(list_, &CEditableListCtrl::CheckChanged, this, [this] {
+        // Rows shown from the map change nothing.
+        if (!filling_) {
+            SetChanged();
+        }
+    });
     connect(list_, &CEditableListCtrl::EditComplete, this, &CCustomNamingDlg::SetChanged);
     connect(catchAll_, &QCheckBox::clicked, this, &CCustomNamingDlg::SetChanged);
     connect(catchAllInList_, &QCheckBox::clicked, this, &CCustomNamingDlg::SetChanged);
     connect(catchAllText_, &QLineEdit::textEdited, this, &CCustomNamingDlg::SetChanged);
 
     Fill();
+    // A bad stored rule is shown at once.
+    Validate();
     if (!initialName_.isEmpty() && pendingEdit_ < 0) {
         pendingEdit_ = AppendRow(NewRule(initialName_));
         changed_ = true;
@@ -236,6 +243,7 @@ int CCustomNamingDlg::AppendRow(const CNamingMapEntry& entry) {
 }
 
 void CCustomNamingDlg::Fill() {
+    filling_ = true;
     list_->DeleteAllRows();
     const NamingRows split = SplitNamingEntries(map_.GetEntries());
     int byOriginal = -1;
@@ -253,6 +261,7 @@ void CCustomNamingDlg::Fill() {
     catchAll_->setChecked(split.catchAll.inUse);
     catchAllText_->setText(ToQString(split.catchAll.replacementText));
     catchAllInList_->setChecked(split.catchAll.useInList);
+    filling_ = false;
     ResizeColumns();
     if (split.catchAllCount > 1) {
         ShowMessage(

@@ -106,6 +106,7 @@ private:
     QCheckBox* catchAllInList_;
     MapPageCommands commands_;
     int pendingEdit_ = -1;
+    bool filling_ = false;
     bool changed_ = false;
     bool applied_ = false;
 };

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <mutex>
 
 #include "app/settings/dialogs/add_port_mapping_dialog.h"
@@ -72,6 +76,31 @@ TEST(EditableListTest, EscapeKeepsTheCellAndEnterStoresItOnce) {
     EXPECT_EQ(list.GetItemText(row, 1), "after");
     EXPECT_EQ(completed.count(), 1);
     EXPECT_FALSE(list.ShowInPlaceEdit(row, 0)) << "column 0 is never edited in place";
+}
+
+TEST(EditableListTest, EnterAndEscapeInAnEditorLeaveTheSheetOpen) {
+    QDialog sheet;
+    auto* list = new CEditableListCtrl(&sheet);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    list->SetColumns({"Use", "Value"});
+    const int row = list->AppendRow("row");
+    list->SetCellEditable(row, 1, true);
+    sheet.show();
+    for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
+        ASSERT_TRUE(list->ShowInPlaceEdit(row, 1));
+        auto* editor = list->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        editor->setFocus();
+        QTest::keyClick(editor, key);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(sheet.isVisible()) << key;
+    }
 }
 
 TEST(HiddenOptionsTest, OkStoresWhatWasTypedAndDefaultsStayAfterCancel) {
@@ -262,6 +291,8 @@ TEST(NamingMapEditorTest, ABadExpressionBlocksOkAndTheCatchAllSurvivesAnEmptyLis
     map.SetDefaults();
     map.AddEntry({true, "(", "Broken", NameMatchType::RegEx, true});
     CCustomNamingDlg page(map, {}, {});
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre(testing::StartsWith("\"(\" is not a proper")))
+        << "a bad stored rule is reported on opening";
     EXPECT_FALSE(page.Validate());
     EXPECT_EQ(
         prompts.TakeTexts().back(),
@@ -304,6 +335,24 @@ TEST(NamingMapEditorTest, MovesAndResolvedNamesCountAsChanges) {
     EXPECT_EQ(page.List()->GetItemText(2, 1), "10.0.0.3");
 }
 
+TEST(MapEditorsTest, StoredRulesInUseAreNoUnappliedChange) {
+    CNamingMap names;
+    names.SetDefaults();
+    names.AddEntry({true, "10.0.0.1", "Proxy", NameMatchType::Exact, true});
+    CCustomNamingDlg naming(names, {}, {});
+    EXPECT_FALSE(naming.IsChanged());
+    EXPECT_TRUE(naming.Commands().importFile->isEnabled());
+    naming.List()->SetCheck(0, false);
+    EXPECT_TRUE(naming.IsChanged()) << "a click on the box still counts";
+
+    CCallMergeMap merge;
+    merge.SetDefaults();
+    merge.AddLutEntry({true, "leg", "other"});
+    CCallMergeSheet sheet(merge, false);
+    EXPECT_FALSE(sheet.LutPage()->IsChanged());
+    EXPECT_TRUE(sheet.LutPage()->Commands().importFile->isEnabled());
+}
+
 TEST(CallMergeEditorTest, RulesPageOffersFieldsByIdAndGuardsUnavailableRules) {
     test::ScriptedPrompts prompts;
     CCallMergeMap map;
@@ -320,6 +369,8 @@ TEST(CallMergeEditorTest, RulesPageOffersFieldsByIdAndGuardsUnavailableRules) {
     }
     page->MatchType()->setCurrentIndex(0);
     EXPECT_FALSE(page->CallLeg().regEx->isEnabled());
+    EXPECT_FALSE(page->AssociatedLeg().regExLabel->isEnabled());
+    EXPECT_FALSE(page->AssociatedLeg().slash->isEnabled());
     EXPECT_FALSE(page->UseLut()->isEnabled());
     page->MatchType()->setCurrentIndex(1);
     EXPECT_TRUE(page->UseLut()->isEnabled());
@@ -340,6 +391,38 @@ TEST(CallMergeEditorTest, RulesPageOffersFieldsByIdAndGuardsUnavailableRules) {
     sheet.accept();
     ASSERT_EQ(map.GetRules().size(), 1u);
     EXPECT_EQ(map.GetRules()[0].source.regEx, "sip:(\\d+)");
+}
+
+TEST(CallMergeEditorTest, ARuleOfAMissingExtensionIsShownDisabledAndStaysUnchecked) {
+    test::ScriptedPrompts prompts;
+    CCallMergeMap map;
+    map.SetDefaults();
+    CCallMergeRule missing;
+    missing.inUse = true;
+    missing.inUseAsRead = true;
+    missing.source = {.protocol = kFirstExtensionProtocol, .event = 0, .isExtension = true};
+    missing.destination.protocol = static_cast<int>(FilterProtocolId::Sip);
+    missing.destination.event = static_cast<int>(FilterCriterionId::SipFrom);
+    map.AddRule(missing);
+    CCallMergeSheet sheet(map, false);
+    auto* page = sheet.RulesPage();
+    ASSERT_EQ(page->Rules().size(), 1u);
+    EXPECT_FALSE(page->List()->GetCheck(0));
+    page->MatchType()->setCurrentIndex(1);
+    ASSERT_TRUE(page->UseLut()->isEnabled());
+    page->List()->setCurrentCell(0, 1);
+    EXPECT_FALSE(page->CallLeg().group->isEnabled());
+    EXPECT_FALSE(page->MatchType()->isEnabled());
+    EXPECT_FALSE(page->UseLut()->isEnabled());
+    page->List()->SetCheck(0, true);
+    EXPECT_FALSE(page->List()->GetCheck(0));
+    EXPECT_THAT(
+        prompts.TakeTexts(),
+        testing::Contains(testing::StartsWith("Items with an unavailable protocol can not be checked.")));
+    sheet.accept();
+    ASSERT_EQ(map.GetRules().size(), 1u);
+    EXPECT_TRUE(map.GetRules()[0].unavailable);
+    EXPECT_TRUE(map.GetRules()[0].inUseAsRead) << "written back as it was read";
 }
 
 TEST(CallMergeEditorTest, LookupTableKeepsTheLaterEntryAndEditsAreWritten) {
@@ -389,6 +472,17 @@ TEST_F(FilterDialogTest, ProtocolTabsAndTheirMarks) {
     sip->List()->SetCheck(sip->FindRow("From"), false);
     EXPECT_FALSE(dialog.FilterTabs()->IsTabMarked(sipTab));
     EXPECT_TRUE(dialog.Tabs()->tabIcon(CFiltersAndTriggersDlg::CaptureFilterTab).isNull());
+
+    // Each tab's Clear empties only its own selections.
+    Check(sip, "From");
+    Check(SipPage(dialog.TriggerTabs()), "Invite");
+    dialog.findChild<QPushButton*>("ClearCaptureFilter")->click();
+    EXPECT_EQ(sip->CheckedCount(), 0);
+    EXPECT_TRUE(dialog.Result().filter.GetGroups().empty());
+    EXPECT_TRUE(dialog.Tabs()->tabIcon(CFiltersAndTriggersDlg::CaptureFilterTab).isNull());
+    EXPECT_EQ(SipPage(dialog.TriggerTabs())->CheckedCount(), 1);
+    dialog.findChild<QPushButton*>("ClearTriggers")->click();
+    EXPECT_TRUE(dialog.Result().trigger.GetGroups().empty());
 }
 
 TEST_F(FilterDialogTest, ABadExpressionBlocksOkButNotCancel) {
@@ -421,7 +515,7 @@ TEST_F(FilterDialogTest, OkStoresValuesKindsActionsAndLimits) {
     sip->RegularExpression()->click();
     Check(sip, "From");
     Check(sip, "Invite");
-    sip->List()->SetItemText(sip->FindRow("From"), 1, "alice.*");
+    sip->List()->SetItemText(sip->FindRow("From"), 1, "  alice.* ");
     sip->RegularExpression()->click();  // rewrites the text events, not the test for presence
 
     CFilterItemPage* trigger = SipPage(dialog.TriggerTabs());
@@ -438,7 +532,7 @@ TEST_F(FilterDialogTest, OkStoresValuesKindsActionsAndLimits) {
     const CaptureFilterEdit& result = dialog.Result();
     const auto* from = result.filter.FindEvent(FilterProtocolId::Sip, FilterCriterionId::SipFrom);
     ASSERT_TRUE(from);
-    EXPECT_EQ(from->GetCompareText(), "alice.*");
+    EXPECT_EQ(from->GetCompareText(), "alice.* ") << "only leading blanks are dropped";
     EXPECT_EQ(from->GetCompareKind(), EventCompareKind::Text);
     const auto* invite = result.filter.FindEvent(FilterProtocolId::Sip, FilterCriterionId::SipInvite);
     ASSERT_TRUE(invite);
@@ -448,6 +542,34 @@ TEST_F(FilterDialogTest, OkStoresValuesKindsActionsAndLimits) {
     EXPECT_EQ(fired->GetAction(), TriggerAction::Beep);
     EXPECT_EQ(result.trigger.limits.preCaptureSize, 50000u);
     EXPECT_EQ(result.filter.GetBpfText(), "udp port 5060");
+}
+
+TEST_F(FilterDialogTest, ALimitThatIsNoNumberKeepsThePreviousOne) {
+    CaptureFilterEdit set;
+    set.trigger.SetEnabled(true);
+    set.trigger.limits.maxTimesToTrigger = 3;
+    set.trigger.limits.preCaptureSize = 200;
+    CFiltersAndTriggersDlg dialog(
+        set, 1, {}, [](const std::string&) { return true; }, false);
+    dialog.MaximumEdit()->setText("");
+    dialog.PreTriggerEdit()->setText("-");
+    dialog.accept();
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Please enter an integer.", "Please enter an integer."));
+    EXPECT_EQ(dialog.Result().trigger.limits.maxTimesToTrigger, 3u);
+    EXPECT_EQ(dialog.Result().trigger.limits.preCaptureSize, 200u);
+}
+
+TEST_F(FilterDialogTest, HelpFollowsTheSharedRuleForRepeatsAndThePointer) {
+    CFiltersAndTriggersDlg dialog(
+        CaptureFilterEdit{}, 2, {}, [](const std::string&) { return true; }, false);
+    dialog.show();
+    dialog.move(QCursor::pos() - QPoint(20, 20));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog.frameGeometry().contains(QCursor::pos()));
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    ASSERT_EQ(prompts.helpRequests.size(), 1u) << "a second request within a second is ignored";
+    EXPECT_EQ(prompts.helpRequests[0].context, 1) << "the Advanced tab's topic";
 }
 
 TEST_F(FilterDialogTest, DisplayFilterSaveAndCloseAsksAboutAnEmptyFilter) {
