@@ -53,7 +53,14 @@ void AnnounceFaxPort(const FillInput& input, const DecodedField& field, std::str
 void CH225Info::Fill(const FillInput& input) {
     std::optional<std::uint16_t> h245Port;
     std::optional<IpAddress> h245Address;
-    for (const DecodedField& field : input.fields) {
+    for (std::size_t index = 0; index < input.fields.size(); ++index) {
+        const DecodedField& field = input.fields[index];
+        if (field.id == FieldId::Qsig) {
+            // What follows are the tunnelled message's own records.
+            qsig_ = std::make_unique<CQsigInfo>();
+            qsig_->Fill(input.fields.subspan(index + 1));
+            break;
+        }
         switch (field.id) {
         case FieldId::H245Port:
             h245Port = static_cast<std::uint16_t>(field.value);
@@ -104,8 +111,11 @@ std::optional<bool> CH225Info::Match(const CTsqEvent& event) const {
     case FilterProtocolId::H323:
         return MatchH323Criterion(event);
     case FilterProtocolId::Qsig:
-        // Answered by the tunnelled QSIG message, which this layer does not keep.
-        return false;
+        // Answered by the tunnelled QSIG message, when there is one.
+        if (event.GetFieldId() == FilterCriterionId::QsigFrames) {
+            return qsig_ != nullptr;
+        }
+        return qsig_ && qsig_->Match(event);
     default:
         return std::nullopt;
     }
@@ -165,7 +175,7 @@ Handle<CCallMessage> CH225Info::CreateCallMessage(const CLayer& layer, CallMessa
 }
 
 void CH225Info::Serialize(CRecordArchive& archive) {
-    archive(messageType_, callReference_, callingNumber_, calledNumber_, callId_, cause_, media_);
+    archive(messageType_, callReference_, callingNumber_, calledNumber_, callId_, cause_, media_, qsig_);
 }
 
 }  // namespace tamsor

@@ -2,9 +2,11 @@
 // decode worker; read by any thread.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/layers/network/application_layer.h"
+#include "engine/layers/tdm/q931_info.h"
 
 namespace tamsor {
 
@@ -38,6 +40,7 @@ public:
     void Count(CTrafficStatistics& statistics) const;
     Handle<CCallMessage> CreateCallMessage(const CLayer& layer, CallMessageMode mode) const;
     bool HasMediaChannels() const { return !media_.empty(); }
+    const CQsigInfo* GetTunnelledQsig() const { return qsig_.get(); }
     void Serialize(CRecordArchive& archive);
 
 private:
@@ -50,6 +53,8 @@ private:
     std::string callId_;
     std::uint8_t cause_ = 0;
     MediaList media_;
+    // The QSIG message that the H.225 message tunnels, if any.
+    std::unique_ptr<CQsigInfo> qsig_;
 };
 
 using CH225Layer = CApplicationLayer<CTcpLayer, CH225Info>;

@@ -131,6 +131,32 @@ struct Records {
     FillInput Input(CDynamicPortTable& ports) const { return {fields, endpoints, transport, ports}; }
 };
 
+TEST(H225Layer, KeepsTheQsigMessageThatItTunnelsAlsoThroughTheCache) {
+    CDynamicPortTable ports;
+    CH225Layer setup;
+    setup.Fill(Records{{{FieldId::H225MessageType, 5},
+                        {FieldId::H225CalledNumber, 0, 0, "9246526"},
+                        {FieldId::Qsig, 0},
+                        {FieldId::Q931MessageType, 5},
+                        {FieldId::Q931CalledNumber, 0, 0, "1001"}}}
+                   .Input(ports));
+    const auto answers = [](const CLayer& layer) {
+        return std::vector<bool>{layer.Match(CTsqEvent(Id::QsigFrames)),
+                                 layer.Match(CTsqEvent(Id::QsigCalledPartyNumber, "1001")),
+                                 layer.Match(CTsqEvent(Id::QsigCalledPartyNumber, "9246526")),
+                                 layer.Match(CTsqEvent(Id::H323CalledPartyNumber, "9246526"))};
+    };
+    EXPECT_THAT(answers(setup), ElementsAre(true, true, false, true));
+    setup.SetFrame(std::make_unique<CEthFrame>(std::span<const std::uint8_t>()));
+    const Handle<CLayer> copy = ReadBack(setup);
+    ASSERT_TRUE(copy);
+    EXPECT_THAT(answers(*copy), ElementsAre(true, true, false, true));
+
+    CH225Layer plain;
+    plain.Fill(Records{{{FieldId::H225MessageType, 5}}}.Input(ports));
+    EXPECT_FALSE(plain.Match(CTsqEvent(Id::QsigFrames)));
+}
+
 TEST(H225Layer, AnnouncesFaxPortsOverTheirOwnTransportAndH245WithBothAddressAndPort) {
     CDynamicPortTable ports;
     CH225Info setup;
