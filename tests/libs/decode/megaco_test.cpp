@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "libs/decode/decoder.h"
+#include "tests/libs/decode/decoded_frames.h"
 #include "tests/support/packets/megaco_messages.h"
 #include "tests/support/packets/network_packets.h"
 #include "tests/support/test_environment.h"
@@ -57,18 +58,6 @@ constexpr std::string_view kPendingAndAck =
 
 constexpr std::string_view kMessageError = "MEGACO/1 [10.0.0.2]:2944 Error = 402 { \"Unauthorized\" }";
 
-class NoCallbacks final : public DecodeCallbacks {
-public:
-    std::optional<PortProtocolId> LookUpPort(std::uint16_t, TransportCode) const override { return {}; }
-    std::optional<PortProtocolId> LookUpDynamicPort(std::uint16_t, const IpAddress&,
-                                                    TransportCode) const override {
-        return {};
-    }
-    Framing FrameExtension(std::uint16_t, Bytes stream, std::size_t) const override {
-        return Framing::Garbage(stream.size());
-    }
-};
-
 using Record = std::pair<FieldId, std::string>;
 using Records = std::vector<Record>;
 
@@ -96,7 +85,8 @@ protected:
         return decode::Describe("ETH", frame_, PortProtocolId::Megaco, TransportCode::Udp).text;
     }
 
-    NoCallbacks callbacks_;
+    // Answers nothing: only the default ports and the look of the payload decide.
+    test::PortAnswers callbacks_;
     Decoder decoder_{callbacks_};
     Packet frame_;
 };

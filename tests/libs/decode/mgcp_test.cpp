@@ -44,18 +44,6 @@ constexpr std::string_view kResponseAndRqnt =
 
 constexpr std::string_view kError = "510 1206 Unknown endpoint\n";
 
-class NoCallbacks final : public DecodeCallbacks {
-public:
-    std::optional<PortProtocolId> LookUpPort(std::uint16_t, TransportCode) const override { return {}; }
-    std::optional<PortProtocolId> LookUpDynamicPort(std::uint16_t, const IpAddress&,
-                                                    TransportCode) const override {
-        return {};
-    }
-    Framing FrameExtension(std::uint16_t, Bytes stream, std::size_t) const override {
-        return Framing::Garbage(stream.size());
-    }
-};
-
 // A record as a test writes it: the id and the text, or the number when there is no text.
 using Record = std::pair<FieldId, std::string>;
 
@@ -77,7 +65,8 @@ protected:
         return decoder_.Decode("ETH", frame_, 0);
     }
 
-    NoCallbacks callbacks_;
+    // Answers nothing: only the default ports and the look of the payload decide.
+    test::PortAnswers callbacks_;
     Decoder decoder_{callbacks_};
     Packet frame_;
 };
