@@ -102,6 +102,8 @@ class CCallMergeLUTPage : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kHelpContext = 38;
+
     explicit CCallMergeLUTPage(CCallMergeMap& map, QWidget* parent = nullptr);
 
     void Fill();
