@@ -1,0 +1,76 @@
+// The MEGACO criteria, asked of decoded text messages, at each level of the message's tree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/engine/layers/filter/criterion_rows.h"
+
+namespace tamsor::test {
+namespace {
+
+using Id = FilterCriterionId;
+
+const Host kController{"10.0.0.1", 2944};
+const Host kGateway{"10.0.0.2", 2944};
+
+Scene Megaco(std::string_view text) {
+    return Frames({Eth(UdpFrame(kController, kGateway, "MEGACO/1 [10.0.0.1]:2944\n" + std::string(text)))});
+}
+
+// One request with one command in context 5.
+Scene Command(std::string_view command) {
+    return Megaco("T=1{C=5{" + std::string(command) + "}}");
+}
+
+Scene AddWithMedia(std::string_view address, std::string_view port) {
+    return Megaco(
+        "Transaction = 10 { Context = $ { Add = tdm/1 { Media { Stream = 1 { Local {\nv=0\nc=IN IP4 " +
+        std::string(address) + "\nm=audio " + std::string(port) + " RTP/AVP 0\n} } } } } }");
+}
+
+CriterionRow CommandKind(Id id, std::string_view command, std::string_view otherCommand) {
+    return {id, "1", Command(command), Command(otherCommand)};
+}
+
+}  // namespace
+
+const std::vector<CriterionRow>& MegacoCriterionRows() {
+    static const std::vector<CriterionRow> rows = {
+        {Id::MegacoPackets, "1", Command("A=t1"),
+         Frames({Eth(UdpFrame(kController, {"10.0.0.2", 2427}, "hello"))})},
+        {Id::MegacoTransactionId, "1", Command("A=t1"), Megaco("T=2{C=5{A=t1}}")},
+        {Id::MegacoTerminationId, "t1", Command("A=t1"), Command("A=t2")},
+        {Id::MegacoContextId, "5", Command("A=t1"), Megaco("T=1{C=6{A=t1}}")},
+        // An error of the message, of a transaction, of a context and of a command.
+        {Id::MegacoError, "1", Megaco("ER=402{\"Unauthorized\"}"), Command("A=t1")},
+        {Id::MegacoError, "1", Megaco("P=1{ER=500{}}"), Megaco("P=1{C=5{A=t1}}")},
+        {Id::MegacoError, "1", Megaco("P=1{C=5{A=t1,ER=501{}}}")},
+        {Id::MegacoError, "1", Megaco("P=1{C=5{A=t1{ER=502{}}}}")},
+        {Id::MegacoErrorCode, "402", Megaco("ER=402{\"Unauthorized\"}"), Megaco("ER=403{\"Forbidden\"}")},
+        {Id::MegacoErrorCode, "500", Megaco("P=1{ER=500{}}"), Megaco("P=1{ER=510{}}")},
+        {Id::MegacoErrorCode, "501", Megaco("P=1{C=5{A=t1,ER=501{}}}"), Megaco("P=1{C=5{A=t1}}")},
+        {Id::MegacoErrorCode, "502", Megaco("P=1{C=5{A=t1{ER=502{}}}}"), Megaco("P=1{C=5{A=t1{ER=503{}}}}")},
+        CommandKind(Id::MegacoServiceChange, "SC=ROOT{SV{MT=RS,RE=\"901\"}}", "A=t1"),
+        CommandKind(Id::MegacoAdd, "A=t1", "S=t1"),
+        CommandKind(Id::MegacoSubtract, "S=t1", "A=t1"),
+        CommandKind(Id::MegacoModify, "MF=t1", "A=t1"),
+        CommandKind(Id::MegacoMove, "MV=t1", "A=t1"),
+        CommandKind(Id::MegacoAudit, "AV=t1", "A=t1"),
+        CommandKind(Id::MegacoNotify, "N=t1{OE=1{al/of}}", "A=t1"),
+        {Id::MegacoResponse, "1", Megaco("P=1{C=5{A=t1}}"), Command("A=t1")},
+        {Id::MegacoMediaEndpoint, "10.0.0.7:3456", AddWithMedia("10.0.0.7", "3456"), Command("A=t1")},
+        {Id::MegacoSdpIpAddress, "10.0.0.7", AddWithMedia("10.0.0.7", "3456"),
+         AddWithMedia("10.0.0.8", "3456")},
+        {Id::MegacoSdpPortNumber, "3456", AddWithMedia("10.0.0.7", "3456"), AddWithMedia("10.0.0.7", "3458")},
+    };
+    return rows;
+}
+
+namespace {
+
+TEST(MegacoCriteria, EachHoldsOnItsMessageAndNotOnAnother) {
+    CheckRows(MegacoCriterionRows());
+}
+
+}  // namespace
+}  // namespace tamsor::test
