@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/engine/layers/filter/criterion_rows.h"
+#include "tests/support/packets/megaco_messages.h"
 
 namespace tamsor::test {
 namespace {
@@ -26,6 +27,18 @@ Scene AddWithMedia(std::string_view address, std::string_view port) {
     return Megaco(
         "Transaction = 10 { Context = $ { Add = tdm/1 { Media { Stream = 1 { Local {\nv=0\nc=IN IP4 " +
         std::string(address) + "\nm=audio " + std::string(port) + " RTP/AVP 0\n} } } } } }");
+}
+
+// The binary encoding, on its own port.
+Scene Binary(const Packet& message) {
+    return Frames({Eth(UdpFrame({"10.0.0.1", 2945}, {"10.0.0.2", 2945}, message))});
+}
+
+// Over TCP a TPKT header stands before each message.
+Scene OverTcp(std::string_view text) {
+    return Frames({Eth(TcpFrame(
+        {"10.0.0.1", 40000}, kGateway,
+        PacketWriter().U8(3).U8(0).U16(static_cast<std::uint32_t>(text.size() + 4)).Add(text).Get()))});
 }
 
 CriterionRow CommandKind(Id id, std::string_view command, std::string_view otherCommand) {
@@ -58,6 +71,14 @@ const std::vector<CriterionRow>& MegacoCriterionRows() {
         CommandKind(Id::MegacoAudit, "AV=t1", "A=t1"),
         CommandKind(Id::MegacoNotify, "N=t1{OE=1{al/of}}", "A=t1"),
         {Id::MegacoResponse, "1", Megaco("P=1{C=5{A=t1}}"), Command("A=t1")},
+        {Id::MegacoAdd, "1", Binary(BinaryMegacoRequest(10, {{kMegacoChooseContext, {{0, {0x01, 0x02}}}}})),
+         Binary(BinaryMegacoRequest(10, {{kMegacoChooseContext, {{3, {0x01, 0x02}}}}}))},
+        {Id::MegacoTerminationId, "258",
+         Binary(BinaryMegacoRequest(10, {{kMegacoChooseContext, {{0, {0x01, 0x02}}}}})),
+         Binary(BinaryMegacoRequest(10, {{kMegacoChooseContext, {{0, {0x01, 0x03}}}}}))},
+        {Id::MegacoResponse, "1", Binary(BinaryMegacoReply(10, {{5, {{0, {0x01}}}}})),
+         Binary(BinaryMegacoRequest(10, {{5, {{0, {0x01}}}}}))},
+        {Id::MegacoContextId, "5", OverTcp("!/1 x\nP=10{C=5{A=t1}}"), OverTcp("!/1 x\nP=10{C=6{A=t1}}")},
         {Id::MegacoMediaEndpoint, "10.0.0.7:3456", AddWithMedia("10.0.0.7", "3456"), Command("A=t1")},
         {Id::MegacoSdpIpAddress, "10.0.0.7", AddWithMedia("10.0.0.7", "3456"),
          AddWithMedia("10.0.0.8", "3456")},

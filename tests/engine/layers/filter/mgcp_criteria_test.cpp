@@ -40,6 +40,9 @@ CriterionRow Verb(Id id, std::string_view verb) {
 const std::vector<CriterionRow>& MgcpCriterionRows() {
     static const std::vector<CriterionRow> rows = {
         {Id::MgcpPackets, "1", Command("RQNT"), Frames({Eth(UdpFrame(kAgent, {"10.0.0.2", 2944}, "hello"))})},
+        {Id::MgcpCrcx, "1",
+         Frames({Eth(TcpFrame(kAgent.WithPort(40000), kGateway, "CRCX 1 aaln/1@gw MGCP 1.0\r\n"))}),
+         Frames({Eth(TcpFrame(kAgent.WithPort(40000), kGateway, "MDCX 1 aaln/1@gw MGCP 1.0\r\n"))})},
         Verb(Id::MgcpEpcf, "EPCF"),
         Verb(Id::MgcpCrcx, "CRCX"),
         Verb(Id::MgcpMdcx, "MDCX"),

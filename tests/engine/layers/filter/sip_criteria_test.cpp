@@ -52,6 +52,11 @@ const std::vector<CriterionRow>& SipCriterionRows() {
     static const std::vector<CriterionRow> rows = {
         {Id::SipPackets, "1", Request("INVITE"),
          Frames({Eth(UdpFrame(kCaller, {"10.0.0.2", 40000}, "hello"))})},
+        {Id::SipPackets, "1",
+         Frames({Eth(TcpFrame({"10.0.0.1", 40000}, kCallee, SipDialog{}.Request("INVITE")))})},
+        {Id::SipInvite, "1",
+         Frames({Eth(TcpFrame({"10.0.0.1", 40000}, kCallee, SipDialog{}.Request("INVITE")))}),
+         Frames({Eth(TcpFrame({"10.0.0.1", 40000}, kCallee, SipDialog{}.Request("BYE")))})},
         {Id::SipT, "1", SipT(), Request("INVITE")},
         {Id::SipFrom, "<sip:alice@example.com>;tag=1", Request("INVITE"),
          Sip(SipDialog{.from = "sip:carol@example.com"}.Request("INVITE"))},

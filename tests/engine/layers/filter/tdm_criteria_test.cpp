@@ -46,6 +46,23 @@ Scene Qsig(std::uint8_t type, std::initializer_list<Packet> elements = {},
     return Q931(type, elements, TdmLinkSubtype::Qsig, callReference);
 }
 
+// Q.931 or QSIG backhauled over TCP behind its 12-octet header.
+Scene Backhaul(std::uint8_t type, std::initializer_list<Packet> elements = {},
+               PortProtocolId protocol = PortProtocolId::IsdnBackhaul) {
+    const Packet message = Q931Message(0x0102, type, elements);
+    TcpConnection connection({"10.0.0.1", 13355}, {"10.0.0.2", 2428});
+    return Frames({Eth(connection.FromClient(PacketWriter()
+                                                 .Add(FromHex("00 04 00 00 00 11 80 00 00 01"))
+                                                 .U16(static_cast<std::uint32_t>(message.size()))
+                                                 .Add(message)
+                                                 .Get()))},
+                  {{2428, protocol, TransportCode::Tcp}});
+}
+
+Scene QsigBackhaul(std::uint8_t type) {
+    return Backhaul(type, {}, PortProtocolId::QsigBackhaul);
+}
+
 Packet Channel(std::uint8_t number) {
     return PacketWriter().U8(0x18).U8(3).U8(0xA9).U8(0x83).U8(0x80 | number).Get();
 }
@@ -151,6 +168,19 @@ std::vector<CriterionRow> MakeRows() {
          Q931(kSetup, {CallingSubaddress()})},
         {Id::IsdnCallingPartySubaddress, "123F", Q931(kSetup, {CallingSubaddress()}),
          Q931(kSetup, {CalledSubaddress()})},
+
+        // Q.931 and QSIG over TCP are ISDN messages, and not TCP ones.
+        {Id::IsdnFrames, "1", Backhaul(kSetup), QsigBackhaul(kSetup)},
+        {Id::IsdnQ931Frames, "1", Backhaul(kSetup), QsigBackhaul(kSetup)},
+        {Id::IsdnSetup, "1", Backhaul(kSetup), Backhaul(kConnect)},
+        {Id::IsdnCalledPartyNumber, "5552000", Backhaul(kSetup, {NumberElement(0x70, "5552000")}),
+         Backhaul(kSetup)},
+        {Id::QsigFrames, "1", QsigBackhaul(kSetup), Backhaul(kSetup)},
+        {Id::QsigSetup, "1", QsigBackhaul(kSetup), QsigBackhaul(kConnect)},
+        {Id::TcpPackets, "1", Frames({Eth(TcpFrame({"10.0.0.1", 13355}, {"10.0.0.2", 2428}, "hello"))}),
+         Backhaul(kSetup)},
+        {Id::TcpDestinationPort, "2428",
+         Frames({Eth(TcpFrame({"10.0.0.1", 13355}, {"10.0.0.2", 2428}, "hello"))}), Backhaul(kSetup)},
 
         // QSIG
         {Id::QsigFrames, "1", Qsig(kSetup), Q931(kSetup)},
