@@ -32,6 +32,32 @@ Scene Q931(std::uint8_t type, std::initializer_list<Packet> elements = {},
     return H225(Tpkt(Q931Message(callReference, type, elements)));
 }
 
+// A SETUP whose user-user information has an empty body and tunnels one QSIG message (H.323 Annex M.1),
+// in aligned PER: the body's extension alternative "empty", then the sixth extension of the PDU.
+Scene TunnelledQsig(const Packet& qsig) {
+    const Packet tunnel = PacketWriter()
+                              .U8(0x00)  // no options, the protocol given by its object identifier
+                              .U8(3)
+                              .Add(FromHex("2b 0c 09"))
+                              .U8(1)
+                              .U8(static_cast<std::uint32_t>(qsig.size()))
+                              .Add(qsig)
+                              .Get();
+    const Packet information = PacketWriter()
+                                   .Add(FromHex("28 10 01 00"))  // extended PDU, body "empty"
+                                   .Add(FromHex("0a 08"))        // six extensions, the sixth present
+                                   .U8(static_cast<std::uint32_t>(tunnel.size()))
+                                   .Add(tunnel)
+                                   .Get();
+    const Packet userUser = PacketWriter()
+                                .U8(0x7E)
+                                .U16(static_cast<std::uint32_t>(information.size() + 1))
+                                .U8(0x05)
+                                .Add(information)
+                                .Get();
+    return H225(Tpkt(Q931Message(0x0102, 5, {NumberElement(0x70, "9246526"), userUser})));
+}
+
 Scene Ras(const Packet& message) {
     return Frames({Eth(UdpFrame(kEndpoint, kGatekeeper, message))});
 }
@@ -78,6 +104,13 @@ std::vector<CriterionRow> MakeRows() {
          Q931(5, {NumberElement(0x70, "5551000")})},
         {Id::H323CallId, kH225CallId, H225(H225Setup()), Q931(5)},
         {Id::H323CallId, kRasCallId, Ras(RasAdmissionRequest()), Ras(RasAdmissionConfirm())},
+        // A tunnelled QSIG message answers the QSIG criteria.
+        {Id::QsigFrames, "1", TunnelledQsig(Q931Message(7, 5)), H225(H225Setup())},
+        {Id::QsigSetup, "1", TunnelledQsig(Q931Message(7, 5)), TunnelledQsig(Q931Message(7, 7))},
+        {Id::QsigCalledPartyNumber, "1001", TunnelledQsig(Q931Message(7, 5, {NumberElement(0x70, "1001")})),
+         TunnelledQsig(Q931Message(7, 5))},
+        {Id::H323CalledPartyNumber, "9246526",
+         TunnelledQsig(Q931Message(7, 5, {NumberElement(0x70, "1001")})), Q931(5)},
         {Id::H323CauseCode, "16", Q931(90, {CauseElement(16)}), Q931(90, {CauseElement(17)})},
         // Only real endpoints open media channels in the call signalling itself.
         {Id::H323MediaEndpoint, "174.132.174.114:21980", FromCapture(kFastStart, "fastStart")},
