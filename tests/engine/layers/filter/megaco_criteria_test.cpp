@@ -79,6 +79,18 @@ const std::vector<CriterionRow>& MegacoCriterionRows() {
         {Id::MegacoResponse, "1", Binary(BinaryMegacoReply(10, {{5, {{0, {0x01}}}}})),
          Binary(BinaryMegacoRequest(10, {{5, {{0, {0x01}}}}}))},
         {Id::MegacoContextId, "5", OverTcp("!/1 x\nP=10{C=5{A=t1}}"), OverTcp("!/1 x\nP=10{C=6{A=t1}}")},
+        // The long forms of the keywords.
+        {Id::MegacoResponse, "1", Megaco("Reply = 1 { Context = 5 { Add = t1 } }"),
+         Megaco("Transaction = 1 { Context = 5 { Add = t1 } }")},
+        {Id::MegacoErrorCode, "501", Megaco("Reply = 1 { Context = 5 { Add = t1, Error = 501 { } } }"),
+         Megaco("Reply = 1 { Context = 5 { Add = t1, Error = 502 { } } }")},
+        {Id::MegacoServiceChange, "1",
+         Megaco("Transaction = 9998 { Context = - { ServiceChange = ROOT { Services { Method = Restart, "
+                "ServiceChangeAddress = 55555, Profile = ResGW/1 } } } }"),
+         Megaco("Transaction = 9998 { Context = - { Notify = ROOT { ObservedEvents = 1 { al/of } } } }")},
+        {Id::MegacoAudit, "1",
+         Megaco("Transaction = 9 { Context = - { AuditCapability = t1 { Audit { Media } } } }"),
+         Megaco("Transaction = 9 { Context = - { Modify = t1 } }")},
         {Id::MegacoMediaEndpoint, "10.0.0.7:3456", AddWithMedia("10.0.0.7", "3456"), Command("A=t1")},
         {Id::MegacoSdpIpAddress, "10.0.0.7", AddWithMedia("10.0.0.7", "3456"),
          AddWithMedia("10.0.0.8", "3456")},

@@ -31,6 +31,13 @@ Scene Crcx(std::string_view address, std::string_view port) {
                        std::string(address) + "\r\nm=audio " + std::string(port) + " RTP/AVP 0\r\n");
 }
 
+// A response that describes the connection it made.
+Scene Answer() {
+    return Frames({Eth(
+        UdpFrame(kGateway, kAgent,
+                 "200 1204 OK\r\nI: 1F\r\n\r\nv=0\r\nc=IN IP4 10.0.0.7\r\nm=audio 3456 RTP/AVP 0\r\n"))});
+}
+
 CriterionRow Verb(Id id, std::string_view verb) {
     return {id, "1", Command(verb), Command(verb == "RQNT" ? "NTFY" : "RQNT")};
 }
@@ -43,6 +50,12 @@ const std::vector<CriterionRow>& MgcpCriterionRows() {
         {Id::MgcpCrcx, "1",
          Frames({Eth(TcpFrame(kAgent.WithPort(40000), kGateway, "CRCX 1 aaln/1@gw MGCP 1.0\r\n"))}),
          Frames({Eth(TcpFrame(kAgent.WithPort(40000), kGateway, "MDCX 1 aaln/1@gw MGCP 1.0\r\n"))})},
+        // Verbs and parameter names are case-insensitive.
+        {Id::MgcpCrcx, "1", Mgcp("crcx 1 aaln/1@gw mgcp 1.0\r\nc: 77\r\n"),
+         Mgcp("mdcx 1 aaln/1@gw mgcp 1.0\r\n")},
+        {Id::MgcpCallId, "77", Mgcp("crcx 1 aaln/1@gw mgcp 1.0\r\nc: 77\r\n"), Command("CRCX", "C: 78\r\n")},
+        {Id::MgcpConnectionId, "1F", Answer(), Response("200 1204 OK")},
+        {Id::MgcpSdpIpAddress, "10.0.0.7", Answer(), Response("200 1204 OK")},
         Verb(Id::MgcpEpcf, "EPCF"),
         Verb(Id::MgcpCrcx, "CRCX"),
         Verb(Id::MgcpMdcx, "MDCX"),

@@ -33,6 +33,21 @@ Scene SipT() {
     return Sip(dialog.Request("INVITE", std::string(iam.begin() + 2, iam.end())));
 }
 
+// Compact header names, as phones short of room send them.
+Scene Compact() {
+    return Sip(
+        "INVITE sip:bob@example.com SIP/2.0\r\nv: SIP/2.0/UDP h;branch=z9hG4bK1\r\n"
+        "f: <sip:alice@example.com>;tag=1\r\nt: <sip:bob@example.com>\r\ni: abc@h\r\nCSeq: 1 INVITE\r\n"
+        "l: 0\r\n\r\n");
+}
+
+// The media's own connection line overrides the session's.
+Scene MediaConnection() {
+    return Request("INVITE",
+                   "v=0\r\no=- 1 1 IN IP4 10.0.0.1\r\ns=-\r\nc=IN IP4 10.0.0.9\r\nt=0 0\r\n"
+                   "m=audio 3456 RTP/AVP 0\r\nc=IN IP4 10.0.0.8\r\n");
+}
+
 Scene Offer() {
     return Request("INVITE", AudioSdp(kMedia));
 }
@@ -60,6 +75,9 @@ const std::vector<CriterionRow>& SipCriterionRows() {
         {Id::SipT, "1", SipT(), Request("INVITE")},
         {Id::SipFrom, "<sip:alice@example.com>;tag=1", Request("INVITE"),
          Sip(SipDialog{.from = "sip:carol@example.com"}.Request("INVITE"))},
+        {Id::SipFrom, "<sip:alice@example.com>;tag=1", Compact()},
+        {Id::SipTo, "<sip:bob@example.com>", Compact()},
+        {Id::SipCallId, "abc@h", Compact(), Request("INVITE")},
         {Id::SipTo, "<sip:bob@example.com>", Request("INVITE"),
          Sip(SipDialog{.to = "sip:carol@example.com"}.Request("INVITE"))},
         {Id::SipCallId, "call-1@example.com", Request("INVITE"),
@@ -89,6 +107,7 @@ const std::vector<CriterionRow>& SipCriterionRows() {
         Class(Id::Sip6xx, "603 Decline", "503 Service Unavailable"),
         {Id::SipMediaEndpoint, "10.0.0.7:3456", Offer(), Request("INVITE")},
         {Id::SipSdpIpAddress, "10.0.0.7", Offer(), Request("INVITE", AudioSdp({"10.0.0.8", 3456}))},
+        {Id::SipSdpIpAddress, "10.0.0.8", MediaConnection(), Request("INVITE", AudioSdp({"10.0.0.9", 3456}))},
         {Id::SipSdpPortNumber, "3456", Offer(), Request("INVITE", AudioSdp({"10.0.0.7", 3458}))},
         // SIP-T carries its ISUP message to the SS7 criteria.
         {Id::Ss7Frames, "1", SipT(), Request("INVITE")},
