@@ -12,6 +12,7 @@
 #include "tests/support/packets/rtp_packets.h"
 #include "tests/support/packets/sip_messages.h"
 #include "tests/support/packets/tdm_packets.h"
+#include "tests/support/test_environment.h"
 
 namespace tamsor {
 namespace {
@@ -277,6 +278,49 @@ TEST_F(TrafficCounting, EveryCounterOfADecodedProtocolCountsWhatItsTableSays) {
         SCOPED_TRACE(CTrafficStatistics::GetName(counter));
         EXPECT_GT(expected[counter], 0u) << "no frame feeds it";
         EXPECT_EQ(statistics.Get(counter), expected[counter]);
+    }
+}
+
+// Real captures, and what tshark (with its RTP heuristic) counts in them.
+TEST_F(TrafficCounting, RealCapturesCountAsAnIndependentDecoderDoes) {
+    SKIP_WITHOUT_CAPTURES();
+    struct Capture {
+        std::string_view name;
+        std::vector<std::pair<TrafficCounter, std::uint64_t>> counts;
+    };
+    const Capture captures[] = {
+        // 691 frames, 647 of them IP. The 21 keep-alives of blanks to port 5060, which tshark leaves
+        // undecoded, are SIP packets here.
+        {"sip/aaa.pcap",
+         {{C::EthernetBytes, 99997},
+          {C::EthernetPackets, 691},
+          {C::IpPackets, 647},
+          {C::TcpPackets, 57},
+          {C::UdpPackets, 590},
+          {C::SipPackets, 81 + 21},
+          {C::SipInvites, 11},
+          {C::SipRegisters, 18},
+          {C::SipAcks, 7},
+          {C::SipByes, 0},
+          {C::SipCancels, 11},
+          {C::Sip1xx, 8},
+          {C::Sip2xx, 3},
+          {C::Sip3xx, 0},
+          {C::Sip4xxError, 23},
+          {C::Sip5xxError, 0},
+          {C::Sip6xxError, 0}}},
+        {"mgcp/mgcp.pcap",
+         {{C::EthernetPackets, 29}, {C::MgcpPackets, 23}, {C::MgcpCrcxs, 0}, {C::MgcpErrors, 3}}},
+        {"rtp/SIP_DTMF2.pcap", {{C::RtpPackets, 1331}, {C::Rfc2833Packets, 35}, {C::RtcpPackets, 0}}},
+    };
+    for (const Capture& capture : captures) {
+        SCOPED_TRACE(capture.name);
+        database.Clear();
+        const std::filesystem::path path = test::RealCapture(capture.name);
+        ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+        for (const auto& [counter, count] : capture.counts) {
+            EXPECT_EQ(database.GetStatistics().Get(counter), count) << CTrafficStatistics::GetName(counter);
+        }
     }
 }
 
