@@ -48,6 +48,17 @@ Scene MediaConnection() {
                    "m=audio 3456 RTP/AVP 0\r\nc=IN IP4 10.0.0.8\r\n");
 }
 
+// SIP-T as gateways send it: the offer and the ISUP message in parts of one body.
+Scene MultipartSipT() {
+    SipDialog dialog;
+    dialog.contentType = "multipart/mixed; boundary=\"unique-boundary-1\"";
+    const Packet iam = IsupIam(0, "5552000", "5551000");
+    return Sip(dialog.Request(
+        "INVITE", "--unique-boundary-1\r\nContent-Type: application/sdp\r\n\r\n" + AudioSdp(kMedia) +
+                      "\r\n--unique-boundary-1\r\nContent-Type: application/isup\r\n\r\n" +
+                      std::string(iam.begin() + 2, iam.end()) + "\r\n--unique-boundary-1--\r\n"));
+}
+
 Scene Offer() {
     return Request("INVITE", AudioSdp(kMedia));
 }
@@ -114,6 +125,9 @@ const std::vector<CriterionRow>& SipCriterionRows() {
         {Id::IsupFrames, "1", SipT(), Request("INVITE")},
         {Id::IsupIam, "1", SipT(), Request("INVITE")},
         {Id::IsupCalledPartyNumber, "5552000", SipT(), Request("INVITE")},
+        {Id::SipT, "1", MultipartSipT()},
+        {Id::SipMediaEndpoint, "10.0.0.7:3456", MultipartSipT()},
+        {Id::IsupCallingPartyNumber, "5551000", MultipartSipT(), Offer()},
     };
     return rows;
 }
