@@ -284,6 +284,13 @@ void CEditableListCtrl::SelectOnly(int row) {
     scrollToItem(item(row, 0));
 }
 
+void CEditableListCtrl::FitColumnsToContents() {
+    // A column sized to its contents no longer stretches, so the stretch is asked for afresh.
+    horizontalHeader()->setStretchLastSection(false);
+    resizeColumnsToContents();
+    horizontalHeader()->setStretchLastSection(true);
+}
+
 bool CEditableListCtrl::ShowInPlaceEdit(int row, int column) {
     auto* cell = Cell(row, column);
     if (!cell || column == 0 || !(cell->editable || cell->combo) || columnWidth(column) < 5) {

@@ -57,6 +57,9 @@ public:
     std::vector<int> SelectedRows() const;
     void SelectOnly(int row);
 
+    // Every column as wide as its heading and texts, the last one also reaching the right edge.
+    void FitColumnsToContents();
+
     // Opens the in-place editor on a cell; false when the cell cannot be edited.
     bool ShowInPlaceEdit(int row, int column);
 
