@@ -225,6 +225,32 @@ TEST(MediaPagesTest, StreamDialogDefaultsLeaveTheGroupAlone) {
     EXPECT_EQ(prefs.jitterMaxValue, 400u);
 }
 
+// The edit takes only digits, so a maximum beyond the range can still be typed, even one too long for
+// any integer.
+TEST(MediaPagesTest, JitterMaximumBeyondItsRangeKeepsThePageOpen) {
+    test::ScriptedPrompts prompts;
+    CJitterBufferPrefs prefs;
+    CJitterBufferOptions page(prefs);
+    page.EnsureLoaded();
+    auto* maximum = page.findChild<QLineEdit*>("JitterMaxValue");
+    ASSERT_NE(maximum, nullptr);
+    for (const char* text : {"1001", "99999999999999999999", ""}) {
+        maximum->setText(text);
+        EXPECT_FALSE(page.Validate()) << text;
+    }
+    maximum->setText("1000");
+    EXPECT_TRUE(page.Validate());
+}
+
+TEST(MediaPagesTest, LegendGreysTheStatesThatTheGraphsDoNotMark) {
+    CMediaColorPrefs prefs;
+    prefs.Of(MediaFrameState::LostFrame).check = false;
+    CMediaOptions legend(prefs, CMediaOptions::Mode::Legend);
+    legend.EnsureLoaded();
+    EXPECT_FALSE(legend.Button(MediaFrameState::LostFrame)->isEnabled());
+    EXPECT_TRUE(legend.Button(MediaFrameState::Silence)->isEnabled());
+}
+
 TEST(MediaPagesTest, LegendShowsElevenStatesWithoutPalette) {
     CMediaColorPrefs prefs;
     CMediaOptions legend(prefs, CMediaOptions::Mode::Legend);
