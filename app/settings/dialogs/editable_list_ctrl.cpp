@@ -123,6 +123,9 @@ CEditableListCtrl::CEditableListCtrl(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
     setWordWrap(false);
+    // Tab leaves the list and Ctrl+Tab turns the sheet's page, as in every other control of a sheet;
+    // the arrow keys move between the rows.
+    setTabKeyNavigation(false);
     // Scrolling takes the focus, which ends an open edit and keeps its text.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CEditableListCtrl::CommitOpenEditor);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &CEditableListCtrl::CommitOpenEditor);

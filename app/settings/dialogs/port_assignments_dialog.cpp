@@ -42,6 +42,9 @@ CPortAssignmentsDlg::CPortAssignmentsDlg(CPortMap& portMap, bool showCorvomux, Q
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->hide();
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 8);
+    // Tab goes on to the buttons; the arrow keys move between the rows.
+    list_->setTabKeyNavigation(false);
     list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     list_->horizontalHeader()->setSectionsClickable(true);
     showDefaults_->setChecked(true);

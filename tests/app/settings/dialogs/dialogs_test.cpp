@@ -103,6 +103,31 @@ TEST(EditableListTest, EnterAndEscapeInAnEditorLeaveTheSheetOpen) {
     }
 }
 
+TEST(EditableListTest, TabLeavesTheListAndCtrlTabTurnsThePage) {
+    QTabWidget sheet;
+    auto* page = new QWidget;
+    auto* list = new CEditableListCtrl(page);
+    auto* after = new QPushButton("Defaults", page);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(list);
+    layout->addWidget(after);
+    sheet.addTab(page, "Values");
+    sheet.addTab(new QWidget, "Other");
+    list->SetColumns({"Use", "Value"});
+    for (int row = 0; row < 3; ++row) {
+        list->SetCellEditable(list->AppendRow("row"), 1, true);
+    }
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    list->setFocus();
+    list->setCurrentCell(0, 1);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus()) << "Tab stays inside the list";
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet.currentIndex(), 1) << "Ctrl+Tab does not reach the sheet";
+}
+
 TEST(HiddenOptionsTest, OkStoresWhatWasTypedAndDefaultsStayAfterCancel) {
     CHiddenOptionsPrefs prefs;
     prefs.SetDefaults();
