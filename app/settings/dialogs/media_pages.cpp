@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -216,6 +217,8 @@ std::optional<StreamJitterSettings> EditStreamJitterSettings(QWidget* owner, con
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
+                     [&] { ShowWindowHelp(dialog, kStreamJitterHelp); });
+    QObject::connect(new QShortcut(QKeySequence::HelpContents, &dialog), &QShortcut::activated, &dialog,
                      [&] { ShowWindowHelp(dialog, kStreamJitterHelp); });
     page->EnsureLoaded();
     // Room for the parameter names and values beside each other.
