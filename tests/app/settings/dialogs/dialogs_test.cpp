@@ -318,6 +318,21 @@ TEST(ViewPagesTest, LadderPreviewNeverGoesBelowOneButOkRefusesTheValue) {
     EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Please enter an integer between 50 and 250."));
 }
 
+// Up and Down do what the arrows of a spin box would, within the range, and the preview follows.
+TEST(ViewPagesTest, ArrowKeysStepTheLadderNumbersWithinTheirRange) {
+    CLadderControlPrefs prefs;
+    CLadderPreferencesPage page(prefs, {});
+    page.EnsureLoaded();
+    page.ArrowEdit()->setText("19");
+    QTest::keyClick(page.ArrowEdit(), Qt::Key_Up);
+    QTest::keyClick(page.ArrowEdit(), Qt::Key_Up);
+    EXPECT_EQ(page.ArrowEdit()->text(), "20");
+    page.SpacingEdit()->setText("0");
+    QTest::keyClick(page.SpacingEdit(), Qt::Key_Down);
+    EXPECT_EQ(page.SpacingEdit()->text(), "50");
+    EXPECT_EQ(page.Sample()->GetColumnWidth(), 50);
+}
+
 TEST(NamingMapEditorTest, ANewNameGetsAnUncheckedRowToEdit) {
     CNamingMap map;
     map.SetDefaults();
