@@ -171,6 +171,33 @@ TEST(PreferencesSheetTest, OffersProtocolPropertiesOnlyWithAnExtension) {
     EXPECT_EQ(with.Tabs()->tabText(8), "Advanced - Capture Settings");
 }
 
+// The refusal is read with the refused values in view, and the user stays on their page.
+TEST(PreferencesSheetTest, ARefusedPageStaysInViewWhileItsMessageShows) {
+    class WatchingPrompts : public test::ScriptedPrompts {
+    public:
+        Answer AnswerMessage(const Message& message) override {
+            shownPage = tabs ? tabs->currentIndex() : -1;
+            return ScriptedPrompts::AnswerMessage(message);
+        }
+        QTabWidget* tabs = nullptr;
+        int shownPage = -1;
+    };
+    WatchingPrompts prompts;
+    CPreferencesSheet sheet(thePreferences(), {}, false);
+    prompts.tabs = sheet.Tabs();
+    auto* quality = static_cast<CVoiceQualityOptions*>(sheet.Page(PreferencesPage::VoiceQuality));
+    const int qualityTab = sheet.Tabs()->indexOf(quality);
+    sheet.Tabs()->setCurrentIndex(qualityTab);
+    quality->List()->SetItemText(10, 3, "-81");
+    sheet.Tabs()->setCurrentIndex(0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.shownPage, qualityTab);
+    EXPECT_EQ(sheet.Tabs()->currentIndex(), qualityTab);
+    quality->List()->SetItemText(10, 3, "-70");
+    sheet.Tabs()->setCurrentIndex(0);
+    EXPECT_EQ(sheet.Tabs()->currentIndex(), 0);
+}
+
 TEST(AdvancedPageTest, KeepsTheFramesUnlessALimitChangedAndTheSaveWorked) {
     test::ScriptedPrompts prompts;
     CMemoryLimitPrefs prefs;
