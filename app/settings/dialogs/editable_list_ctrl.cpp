@@ -287,6 +287,13 @@ void CEditableListCtrl::SelectOnly(int row) {
     scrollToItem(item(row, 0));
 }
 
+QSize CEditableListCtrl::minimumSizeHint() const {
+    constexpr int kRowsInView = 5;
+    const int height = horizontalHeader()->sizeHint().height() +
+                       kRowsInView * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
+    return QTableWidget::minimumSizeHint().expandedTo(QSize(0, height));
+}
+
 void CEditableListCtrl::FitColumnsToContents() {
     // A column sized to its contents no longer stretches, so the stretch is asked for afresh.
     horizontalHeader()->setStretchLastSection(false);

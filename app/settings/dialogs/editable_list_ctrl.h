@@ -69,6 +69,9 @@ public:
     // Stores what an open in-place editor holds, as leaving it would.
     void CommitOpenEditor();
 
+    // However small the sheet, a few rows stay in view.
+    QSize minimumSizeHint() const override;
+
 signals:
     // The user stored a text into a cell (Escape stores nothing).
     void EditComplete(int row, int column);

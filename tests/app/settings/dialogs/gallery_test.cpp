@@ -25,8 +25,9 @@
 namespace tamsor {
 namespace {
 
-// Every page of a dialog, at the dialog's own size, has the room its layout asks for; with
-// TAMSOR_DIALOG_SHOTS naming a folder, each is also saved there as a picture.
+// Every page of a dialog, at the dialog's own size and at the smallest size it allows, has the room its
+// layout asks for and shows its headings whole; with TAMSOR_DIALOG_SHOTS naming a folder, each is also
+// saved there as a picture at its own size.
 class DialogGallery {
 public:
     explicit DialogGallery(const char* name) : name_(name) {}
@@ -34,6 +35,17 @@ public:
     void Check(QWidget& dialog, const QString& page = {}) {
         dialog.show();
         QCoreApplication::processEvents();
+        CheckRoom(dialog, page);
+        Save(dialog, page);
+        const QSize own = dialog.size();
+        dialog.resize(dialog.minimumSizeHint());
+        QCoreApplication::processEvents();
+        CheckRoom(dialog, page + " (smallest)");
+        dialog.resize(own);
+        QCoreApplication::processEvents();
+    }
+
+    void CheckRoom(QWidget& dialog, const QString& page) {
         for (QWidget* child : dialog.findChildren<QWidget*>()) {
             if (!child->isVisible() || !child->layout()) {
                 continue;
@@ -58,6 +70,9 @@ public:
                     << name_ << " " << page.toStdString() << " last column does not stretch";
             }
         }
+    }
+
+    void Save(QWidget& dialog, const QString& page) {
         const QString folder = qEnvironmentVariable("TAMSOR_DIALOG_SHOTS");
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
