@@ -535,6 +535,36 @@ TEST(CallMergeEditorTest, LookupTableKeepsTheLaterEntryAndEditsAreWritten) {
     EXPECT_TRUE(page.Commands().importFile->isEnabled());
 }
 
+// A text typed into a cell is an unapplied change like any other, so Import cannot discard it; two legs
+// in use that share their associated string make it a shared one.
+TEST(CallMergeEditorTest, LookupTableEditsHoldImportBackAndSharedStringsAreFound) {
+    CCallMergeMap map;
+    map.SetDefaults();
+    CCallMergeLUTPage page(map);
+    page.resize(500, 300);
+    page.show();
+    page.Add();
+    page.Add();
+    for (int row = 0; row < 2; ++row) {
+        page.List()->SetCheck(row, true);
+        page.List()->SetItemText(row, 1, row == 0 ? "leg-a" : "leg-b");
+        page.List()->SetItemText(row, 2, "trunk");
+    }
+    page.Apply();
+    EXPECT_TRUE(map.IsSharedLutReplacement("trunk"));
+    ASSERT_TRUE(page.Commands().importFile->isEnabled());
+
+    ASSERT_TRUE(page.List()->ShowInPlaceEdit(0, 1));
+    auto* editor = page.List()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("leg-c");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.List()->GetItemText(0, 1), "leg-c");
+    EXPECT_FALSE(page.Commands().importFile->isEnabled());
+    EXPECT_FALSE(page.Commands().exportFile->isEnabled());
+}
+
 class FilterDialogTest : public testing::Test {
 protected:
     static CFilterItemPage* SipPage(CFiltersAndTriggersBase* tabs) { return tabs->FindPage("SIP"); }
