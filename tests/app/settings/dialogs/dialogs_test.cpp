@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QFontComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -358,6 +359,26 @@ TEST(ViewPagesTest, ArrowKeysStepTheLadderNumbersWithinTheirRange) {
     QTest::keyClick(page.SpacingEdit(), Qt::Key_Down);
     EXPECT_EQ(page.SpacingEdit()->text(), "50");
     EXPECT_EQ(page.Sample()->GetColumnWidth(), 50);
+}
+
+// A face this machine lacks becomes the stored default; that default stays stored though another face
+// draws it here.
+TEST(ViewPagesTest, AMissingFontFallsBackToTheStoredDefault) {
+    CLadderControlPrefs prefs;
+    prefs.font = "No Such Face Anywhere";
+    CLadderPreferencesPage ladder(prefs, {});
+    ladder.EnsureLoaded();
+    ladder.Commit();
+    EXPECT_EQ(prefs.font, "Lucida Console");
+
+    CDecodeTreeViewPrefs decode;
+    CDecodePreferencesPage page(decode, {});
+    page.EnsureLoaded();
+    EXPECT_EQ(page.findChild<QFontComboBox*>("DecodeFont")->currentFont().family(),
+              SubstituteFace("Lucida Console"));
+    page.Commit();
+    EXPECT_EQ(decode.font, "Lucida Console");
+    EXPECT_EQ(decode.fontSize, 100);
 }
 
 TEST(NamingMapEditorTest, ANewNameGetsAnUncheckedRowToEdit) {
