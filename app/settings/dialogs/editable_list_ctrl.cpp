@@ -123,6 +123,9 @@ CEditableListCtrl::CEditableListCtrl(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
     setWordWrap(false);
+    // Tab leaves the list and Ctrl+Tab turns the sheet's page, as in every other control of a sheet;
+    // the arrow keys move between the rows.
+    setTabKeyNavigation(false);
     // Scrolling takes the focus, which ends an open edit and keeps its text.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CEditableListCtrl::CommitOpenEditor);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &CEditableListCtrl::CommitOpenEditor);
@@ -282,6 +285,20 @@ void CEditableListCtrl::SelectOnly(int row) {
     }
     setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollToItem(item(row, 0));
+}
+
+QSize CEditableListCtrl::minimumSizeHint() const {
+    constexpr int kRowsInView = 5;
+    const int height = horizontalHeader()->sizeHint().height() +
+                       kRowsInView * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
+    return QTableWidget::minimumSizeHint().expandedTo(QSize(0, height));
+}
+
+void CEditableListCtrl::FitColumnsToContents() {
+    // A column sized to its contents no longer stretches, so the stretch is asked for afresh.
+    horizontalHeader()->setStretchLastSection(false);
+    resizeColumnsToContents();
+    horizontalHeader()->setStretchLastSection(true);
 }
 
 bool CEditableListCtrl::ShowInPlaceEdit(int row, int column) {

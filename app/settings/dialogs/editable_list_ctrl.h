@@ -57,6 +57,9 @@ public:
     std::vector<int> SelectedRows() const;
     void SelectOnly(int row);
 
+    // Every column as wide as its heading and texts, the last one also reaching the right edge.
+    void FitColumnsToContents();
+
     // Opens the in-place editor on a cell; false when the cell cannot be edited.
     bool ShowInPlaceEdit(int row, int column);
 
@@ -65,6 +68,9 @@ public:
 
     // Stores what an open in-place editor holds, as leaving it would.
     void CommitOpenEditor();
+
+    // However small the sheet, a few rows stay in view.
+    QSize minimumSizeHint() const override;
 
 signals:
     // The user stored a text into a cell (Escape stores nothing).

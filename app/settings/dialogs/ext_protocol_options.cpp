@@ -77,8 +77,7 @@ void CExtProtocolOptions::Fill(bool reload) {
             list_->SetItemText(row, 2, ToQString(parameter.value));
         }
     }
-    list_->resizeColumnsToContents();
-    list_->horizontalHeader()->setStretchLastSection(true);
+    list_->FitColumnsToContents();
 }
 
 std::string CExtProtocolOptions::RowValue(int row) {

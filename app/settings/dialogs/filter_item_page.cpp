@@ -217,9 +217,11 @@ void CFilterItemPage::resizeEvent(QResizeEvent* event) {
     // Shares of the list's width, in 64ths; the last column takes the rest.
     const int width = std::max(0, list_->contentsRect().width() - 2);
     if (trigger_) {
+        // The action heading is long; what it needs beyond its share comes out of the value column.
+        const int action = std::max(width * 12 / 64, list_->horizontalHeader()->sectionSizeHint(2));
         list_->setColumnWidth(0, width * 23 / 64);
-        list_->setColumnWidth(1, width * 19 / 64);
-        list_->setColumnWidth(2, width * 12 / 64);
+        list_->setColumnWidth(1, std::max(width * 19 / 64 - (action - width * 12 / 64), width * 12 / 64));
+        list_->setColumnWidth(2, action);
     } else {
         list_->setColumnWidth(0, width * 25 / 64);
         list_->setColumnWidth(1, width * 20 / 64);

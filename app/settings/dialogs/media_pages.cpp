@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -161,7 +162,8 @@ void CJitterBufferOptions::Defaults() {
 
 bool CJitterBufferOptions::Validate() {
     const QString text = max_->text().trimmed();
-    if (text.isEmpty() || text.toULongLong() > kMaxJitterMaxValue) {
+    // Read with saturation, so that a run of digits too long for any integer is refused as well.
+    if (text.isEmpty() || ReadDecimal(text) > kMaxJitterMaxValue) {
         ShowWarning(this, RangeMessage(0, kMaxJitterMaxValue));
         max_->setFocus();
         max_->selectAll();
@@ -216,7 +218,11 @@ std::optional<StreamJitterSettings> EditStreamJitterSettings(QWidget* owner, con
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
                      [&] { ShowWindowHelp(dialog, kStreamJitterHelp); });
+    QObject::connect(new QShortcut(QKeySequence::HelpContents, &dialog), &QShortcut::activated, &dialog,
+                     [&] { ShowWindowHelp(dialog, kStreamJitterHelp); });
     page->EnsureLoaded();
+    // Room for the parameter names and values beside each other.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(480, 420)));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -319,8 +325,8 @@ void CMediaOptions::Enable() {
         if (!row.button) {
             continue;
         }
-        const bool shown =
-            row.check ? row.check->isChecked() : (mode_ == Mode::Legend || prefs_.Of(entry.state).check);
+        // The legend has no check boxes, but greys the states that the graphs do not mark.
+        const bool shown = row.check ? row.check->isChecked() : prefs_.Of(entry.state).check;
         row.button->setEnabled(shown);
         row.label->setEnabled(shown);
     }
@@ -458,8 +464,7 @@ void CVoiceQualityOptions::Load() {
         list_->SetCellEditable(row, 3, true);
     }
     (prefs_.rFactorType == RFactorType::G107 ? vqmon_ : japanese_)->setChecked(true);
-    list_->resizeColumnsToContents();
-    list_->horizontalHeader()->setStretchLastSection(true);
+    list_->FitColumnsToContents();
 }
 
 std::vector<QString> CVoiceQualityOptions::Texts() const {

@@ -177,6 +177,7 @@ CCustomNamingDlg::CCustomNamingDlg(CNamingMap& map, QString initialName, LadderN
     catchAll->addWidget(catchAllText_, 0, 2);
     catchAll->addWidget(catchAllInList_, 0, 3);
     catchAll->setColumnStretch(2, 1);
+    catchAllText_->setMinimumWidth(160);
     layout->addLayout(catchAll);
 
     connect(commands_.importFile, &QAction::triggered, this, &CCustomNamingDlg::Import);

@@ -7,8 +7,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/settings/dialogs/add_port_mapping_dialog.h"
 #include "app/settings/store/tsq_preference_manager.h"
@@ -42,6 +44,20 @@ CPortAssignmentsDlg::CPortAssignmentsDlg(CPortMap& portMap, bool showCorvomux, Q
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->hide();
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 8);
+    // Tab goes on to the buttons; the arrow keys move between the rows.
+    list_->setTabKeyNavigation(false);
+    // The columns share the width equally, so each gets room for the longest heading.
+    int widest = 0;
+    for (int column = 0; column < list_->columnCount(); ++column) {
+        widest = std::max(widest, list_->horizontalHeader()->sectionSizeHint(column));
+    }
+    const int headings = widest * list_->columnCount();
+    constexpr int kRowsInView = 6;
+    list_->setMinimumSize(headings + list_->verticalScrollBar()->sizeHint().width() + 2 * list_->frameWidth(),
+                          list_->horizontalHeader()->sizeHint().height() +
+                              kRowsInView * list_->verticalHeader()->defaultSectionSize() +
+                              2 * list_->frameWidth());
     list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     list_->horizontalHeader()->setSectionsClickable(true);
     showDefaults_->setChecked(true);

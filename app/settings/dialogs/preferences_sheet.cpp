@@ -67,14 +67,16 @@ void CPreferencesSheet::TurnTo(int index) {
     if (index == current_ || index < 0) {
         return;
     }
-    // A page whose values are refused keeps the user.
+    // The page being left stays in view while it is checked, so that what it says is seen beside the
+    // values it is about; a page whose values are refused keeps the user.
+    const QSignalBlocker blocker(tabs_);
+    tabs_->setCurrentIndex(current_);
     if (!pages_[static_cast<std::size_t>(current_)]->Validate()) {
-        const QSignalBlocker blocker(tabs_);
-        tabs_->setCurrentIndex(current_);
         return;
     }
     current_ = index;
     pages_[static_cast<std::size_t>(index)]->EnsureLoaded();
+    tabs_->setCurrentIndex(index);
 }
 
 void CPreferencesSheet::accept() {

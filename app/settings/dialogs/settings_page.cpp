@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <limits>
 
 #include "app/widgets/message_box.h"
@@ -32,6 +34,38 @@ std::int64_t ReadDecimal(const QString& text) {
     }
     return negative ? -value : value;
 }
+
+namespace {
+
+// Up and Down step a number edit through its range, as the arrows of a spin box would; what is typed is
+// still checked only when the page is left.
+class CNumberStepper : public QObject {
+public:
+    CNumberStepper(QLineEdit* edit, std::int64_t minimum, std::int64_t maximum)
+        : QObject(edit), edit_(edit), minimum_(minimum), maximum_(maximum) {
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != edit_ || event->type() != QEvent::KeyPress || edit_->isReadOnly()) {
+            return false;
+        }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down) {
+            return false;
+        }
+        const std::int64_t step = key == Qt::Key_Up ? 1 : -1;
+        edit_->setText(QString::number(std::clamp(ReadDecimal(edit_->text()) + step, minimum_, maximum_)));
+        return true;
+    }
+
+private:
+    QLineEdit* edit_;
+    std::int64_t minimum_;
+    std::int64_t maximum_;
+};
+
+}  // namespace
 
 std::uint32_t ReadUnsigned(const QString& text) {
     const std::int64_t value = ReadDecimal(text);
@@ -75,6 +109,7 @@ void CValueBindings::BindNumber(QLineEdit* edit, std::function<std::int64_t()> g
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(minimum < 0 ? "-?[0-9]*" : "[0-9]*"), edit));
     edit->setMaximumWidth(120);
+    new CNumberStepper(edit, minimum, maximum);
     bindings_.push_back({[edit, get] { edit->setText(QString::number(get())); },
                          [edit, minimum, maximum]() -> std::optional<QString> {
                              bool ok = false;

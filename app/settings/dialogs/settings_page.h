@@ -57,7 +57,8 @@ private:
 class CValueBindings {
 public:
     void Bind(QCheckBox* box, std::function<bool()> get, std::function<void(bool)> set);
-    // The edit accepts digits only; the value is checked against the range when stored.
+    // The edit accepts digits only, and Up and Down step it through the range; the value is checked against
+    // the range when stored.
     void BindNumber(QLineEdit* edit, std::function<std::int64_t()> get, std::function<void(std::int64_t)> set,
                     std::int64_t minimum, std::int64_t maximum, QString name);
     void Show() const;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QFontComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,31 @@ TEST(EditableListTest, EnterAndEscapeInAnEditorLeaveTheSheetOpen) {
     }
 }
 
+TEST(EditableListTest, TabLeavesTheListAndCtrlTabTurnsThePage) {
+    QTabWidget sheet;
+    auto* page = new QWidget;
+    auto* list = new CEditableListCtrl(page);
+    auto* after = new QPushButton("Defaults", page);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(list);
+    layout->addWidget(after);
+    sheet.addTab(page, "Values");
+    sheet.addTab(new QWidget, "Other");
+    list->SetColumns({"Use", "Value"});
+    for (int row = 0; row < 3; ++row) {
+        list->SetCellEditable(list->AppendRow("row"), 1, true);
+    }
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    list->setFocus();
+    list->setCurrentCell(0, 1);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus()) << "Tab stays inside the list";
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet.currentIndex(), 1) << "Ctrl+Tab does not reach the sheet";
+}
+
 TEST(HiddenOptionsTest, OkStoresWhatWasTypedAndDefaultsStayAfterCancel) {
     CHiddenOptionsPrefs prefs;
     prefs.SetDefaults();
@@ -144,6 +170,33 @@ TEST(PreferencesSheetTest, OffersProtocolPropertiesOnlyWithAnExtension) {
     EXPECT_EQ(with.PageCount(), 9);
     EXPECT_EQ(with.Tabs()->tabText(7), "Protocol Properties");
     EXPECT_EQ(with.Tabs()->tabText(8), "Advanced - Capture Settings");
+}
+
+// The refusal is read with the refused values in view, and the user stays on their page.
+TEST(PreferencesSheetTest, ARefusedPageStaysInViewWhileItsMessageShows) {
+    class WatchingPrompts : public test::ScriptedPrompts {
+    public:
+        Answer AnswerMessage(const Message& message) override {
+            shownPage = tabs ? tabs->currentIndex() : -1;
+            return ScriptedPrompts::AnswerMessage(message);
+        }
+        QTabWidget* tabs = nullptr;
+        int shownPage = -1;
+    };
+    WatchingPrompts prompts;
+    CPreferencesSheet sheet(thePreferences(), {}, false);
+    prompts.tabs = sheet.Tabs();
+    auto* quality = static_cast<CVoiceQualityOptions*>(sheet.Page(PreferencesPage::VoiceQuality));
+    const int qualityTab = sheet.Tabs()->indexOf(quality);
+    sheet.Tabs()->setCurrentIndex(qualityTab);
+    quality->List()->SetItemText(10, 3, "-81");
+    sheet.Tabs()->setCurrentIndex(0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.shownPage, qualityTab);
+    EXPECT_EQ(sheet.Tabs()->currentIndex(), qualityTab);
+    quality->List()->SetItemText(10, 3, "-70");
+    sheet.Tabs()->setCurrentIndex(0);
+    EXPECT_EQ(sheet.Tabs()->currentIndex(), 0);
 }
 
 TEST(AdvancedPageTest, KeepsTheFramesUnlessALimitChangedAndTheSaveWorked) {
@@ -225,6 +278,32 @@ TEST(MediaPagesTest, StreamDialogDefaultsLeaveTheGroupAlone) {
     EXPECT_EQ(prefs.jitterMaxValue, 400u);
 }
 
+// The edit takes only digits, so a maximum beyond the range can still be typed, even one too long for
+// any integer.
+TEST(MediaPagesTest, JitterMaximumBeyondItsRangeKeepsThePageOpen) {
+    test::ScriptedPrompts prompts;
+    CJitterBufferPrefs prefs;
+    CJitterBufferOptions page(prefs);
+    page.EnsureLoaded();
+    auto* maximum = page.findChild<QLineEdit*>("JitterMaxValue");
+    ASSERT_NE(maximum, nullptr);
+    for (const char* text : {"1001", "99999999999999999999", ""}) {
+        maximum->setText(text);
+        EXPECT_FALSE(page.Validate()) << text;
+    }
+    maximum->setText("1000");
+    EXPECT_TRUE(page.Validate());
+}
+
+TEST(MediaPagesTest, LegendGreysTheStatesThatTheGraphsDoNotMark) {
+    CMediaColorPrefs prefs;
+    prefs.Of(MediaFrameState::LostFrame).check = false;
+    CMediaOptions legend(prefs, CMediaOptions::Mode::Legend);
+    legend.EnsureLoaded();
+    EXPECT_FALSE(legend.Button(MediaFrameState::LostFrame)->isEnabled());
+    EXPECT_TRUE(legend.Button(MediaFrameState::Silence)->isEnabled());
+}
+
 TEST(MediaPagesTest, LegendShowsElevenStatesWithoutPalette) {
     CMediaColorPrefs prefs;
     CMediaOptions legend(prefs, CMediaOptions::Mode::Legend);
@@ -265,6 +344,41 @@ TEST(ViewPagesTest, LadderPreviewNeverGoesBelowOneButOkRefusesTheValue) {
     EXPECT_FALSE(page.Validate());
     EXPECT_EQ(prefs.ladderSpacing, 100);
     EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Please enter an integer between 50 and 250."));
+}
+
+// Up and Down do what the arrows of a spin box would, within the range, and the preview follows.
+TEST(ViewPagesTest, ArrowKeysStepTheLadderNumbersWithinTheirRange) {
+    CLadderControlPrefs prefs;
+    CLadderPreferencesPage page(prefs, {});
+    page.EnsureLoaded();
+    page.ArrowEdit()->setText("19");
+    QTest::keyClick(page.ArrowEdit(), Qt::Key_Up);
+    QTest::keyClick(page.ArrowEdit(), Qt::Key_Up);
+    EXPECT_EQ(page.ArrowEdit()->text(), "20");
+    page.SpacingEdit()->setText("0");
+    QTest::keyClick(page.SpacingEdit(), Qt::Key_Down);
+    EXPECT_EQ(page.SpacingEdit()->text(), "50");
+    EXPECT_EQ(page.Sample()->GetColumnWidth(), 50);
+}
+
+// A face this machine lacks becomes the stored default; that default stays stored though another face
+// draws it here.
+TEST(ViewPagesTest, AMissingFontFallsBackToTheStoredDefault) {
+    CLadderControlPrefs prefs;
+    prefs.font = "No Such Face Anywhere";
+    CLadderPreferencesPage ladder(prefs, {});
+    ladder.EnsureLoaded();
+    ladder.Commit();
+    EXPECT_EQ(prefs.font, "Lucida Console");
+
+    CDecodeTreeViewPrefs decode;
+    CDecodePreferencesPage page(decode, {});
+    page.EnsureLoaded();
+    EXPECT_EQ(page.findChild<QFontComboBox*>("DecodeFont")->currentFont().family(),
+              SubstituteFace("Lucida Console"));
+    page.Commit();
+    EXPECT_EQ(decode.font, "Lucida Console");
+    EXPECT_EQ(decode.fontSize, 100);
 }
 
 TEST(NamingMapEditorTest, ANewNameGetsAnUncheckedRowToEdit) {
@@ -440,6 +554,36 @@ TEST(CallMergeEditorTest, LookupTableKeepsTheLaterEntryAndEditsAreWritten) {
     ASSERT_EQ(map.GetLutEntries().size(), 2u);
     EXPECT_EQ(map.GetLutEntries()[1].replacementText, "second");
     EXPECT_TRUE(page.Commands().importFile->isEnabled());
+}
+
+// A text typed into a cell is an unapplied change like any other, so Import cannot discard it; two legs
+// in use that share their associated string make it a shared one.
+TEST(CallMergeEditorTest, LookupTableEditsHoldImportBackAndSharedStringsAreFound) {
+    CCallMergeMap map;
+    map.SetDefaults();
+    CCallMergeLUTPage page(map);
+    page.resize(500, 300);
+    page.show();
+    page.Add();
+    page.Add();
+    for (int row = 0; row < 2; ++row) {
+        page.List()->SetCheck(row, true);
+        page.List()->SetItemText(row, 1, row == 0 ? "leg-a" : "leg-b");
+        page.List()->SetItemText(row, 2, "trunk");
+    }
+    page.Apply();
+    EXPECT_TRUE(map.IsSharedLutReplacement("trunk"));
+    ASSERT_TRUE(page.Commands().importFile->isEnabled());
+
+    ASSERT_TRUE(page.List()->ShowInPlaceEdit(0, 1));
+    auto* editor = page.List()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("leg-c");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.List()->GetItemText(0, 1), "leg-c");
+    EXPECT_FALSE(page.Commands().importFile->isEnabled());
+    EXPECT_FALSE(page.Commands().exportFile->isEnabled());
 }
 
 class FilterDialogTest : public testing::Test {

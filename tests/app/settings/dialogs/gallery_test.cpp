@@ -2,24 +2,32 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/settings/dialogs/add_port_mapping_dialog.h"
 #include "app/settings/dialogs/call_merge_dialog.h"
 #include "app/settings/dialogs/filter_dialogs.h"
+#include "app/settings/dialogs/filter_tabs.h"
 #include "app/settings/dialogs/hidden_options_dialog.h"
+#include "app/settings/dialogs/media_pages.h"
 #include "app/settings/dialogs/naming_map_dialog.h"
+#include "app/settings/dialogs/port_assignments_dialog.h"
 #include "app/settings/dialogs/preferences_sheet.h"
 #include "app/settings/dialogs/settings_page.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "engine/layers/port_map.h"
+#include "tests/support/qt/modal_script.h"
 #include "tests/support/qt/scripted_prompts.h"
 
 namespace tamsor {
 namespace {
 
-// Every page of a dialog, at the dialog's own size, has the room its layout asks for; with
-// TAMSOR_DIALOG_SHOTS naming a folder, each is also saved there as a picture.
+// Every page of a dialog, at the dialog's own size and at the smallest size it allows, has the room its
+// layout asks for and shows its headings whole; with TAMSOR_DIALOG_SHOTS naming a folder, each is also
+// saved there as a picture at its own size.
 class DialogGallery {
 public:
     explicit DialogGallery(const char* name) : name_(name) {}
@@ -27,6 +35,17 @@ public:
     void Check(QWidget& dialog, const QString& page = {}) {
         dialog.show();
         QCoreApplication::processEvents();
+        CheckRoom(dialog, page);
+        Save(dialog, page);
+        const QSize own = dialog.size();
+        dialog.resize(dialog.minimumSizeHint());
+        QCoreApplication::processEvents();
+        CheckRoom(dialog, page + " (smallest)");
+        dialog.resize(own);
+        QCoreApplication::processEvents();
+    }
+
+    void CheckRoom(QWidget& dialog, const QString& page) {
         for (QWidget* child : dialog.findChildren<QWidget*>()) {
             if (!child->isVisible() || !child->layout()) {
                 continue;
@@ -37,6 +56,23 @@ public:
             EXPECT_LE(needed.height(), child->height() + 1)
                 << name_ << " " << page.toStdString() << " " << child->metaObject()->className();
         }
+        // Headings are read in full, and a list whose last column stretches fills its width.
+        for (auto* header : dialog.findChildren<QHeaderView*>()) {
+            if (!header->isVisible() || header->orientation() != Qt::Horizontal) {
+                continue;
+            }
+            for (int section = 0; section < header->count(); ++section) {
+                EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section))
+                    << name_ << " " << page.toStdString() << " column " << section;
+            }
+            if (header->stretchLastSection() && header->count() > 0) {
+                EXPECT_GE(header->length(), header->viewport()->width() - 1)
+                    << name_ << " " << page.toStdString() << " last column does not stretch";
+            }
+        }
+    }
+
+    void Save(QWidget& dialog, const QString& page) {
         const QString folder = qEnvironmentVariable("TAMSOR_DIALOG_SHOTS");
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
@@ -46,15 +82,20 @@ public:
         }
     }
 
-    void CheckTabs(QWidget& dialog, QTabWidget* tabs) {
+    void CheckTabs(QWidget& dialog, QTabWidget* tabs, const QString& prefix = {}) {
         for (int index = 0; index < tabs->count(); ++index) {
             tabs->setCurrentIndex(index);
             if (auto* page = qobject_cast<CSettingsPage*>(tabs->widget(index))) {
                 page->EnsureLoaded();
             }
-            Check(dialog, tabs->tabText(index));
+            Check(dialog, prefix + tabs->tabText(index));
             EXPECT_EQ(tabs->currentIndex(), index) << "a page refused to be left";
         }
+    }
+
+    // The protocol tabs of a filter dialog, each inside the outer tab that holds them.
+    void CheckProtocolTabs(QWidget& dialog, CFiltersAndTriggersBase* protocols, const QString& prefix) {
+        CheckTabs(dialog, protocols->Tabs(), prefix);
     }
 
 private:
@@ -97,12 +138,46 @@ TEST(DialogGalleryTest, EverySheetLeavesItsControlsTheRoomTheyNeed) {
         DialogGallery("filters-and-triggers").CheckTabs(dialog, dialog.Tabs());
     }
     {
-        CDisplayFilterDlg dialog({}, {}, false);
-        DialogGallery("display-filter").Check(dialog);
+        CaptureFilterEdit set;
+        set.filter.SetEnabled(true);
+        set.trigger.SetEnabled(true);
+        CFiltersAndTriggersDlg dialog(
+            set, 0, {}, [](const std::string&) { return true; }, true);
+        DialogGallery gallery("filters-and-triggers");
+        dialog.show();
+        gallery.CheckProtocolTabs(dialog, dialog.FilterTabs(), "filter-");
+        dialog.Tabs()->setCurrentIndex(CFiltersAndTriggersDlg::TriggersTab);
+        gallery.CheckProtocolTabs(dialog, dialog.TriggerTabs(), "trigger-");
     }
     {
-        CFindFrameDlg dialog({}, false, false);
-        DialogGallery("find-frame").Check(dialog);
+        CDisplayFilterDlg dialog({}, {}, false);
+        DialogGallery("display-filter").Check(dialog);
+        dialog.EnableButton()->click();
+        DialogGallery("display-filter").CheckProtocolTabs(dialog, dialog.FilterTabs(), "");
+    }
+    {
+        CFindFrameDlg dialog({}, false, true);
+        DialogGallery("find-frame").CheckProtocolTabs(dialog, dialog.FilterTabs(), "");
+    }
+    {
+        CPortMap portMap;
+        portMap.Load();
+        CPortAssignmentsDlg dialog(portMap, false);
+        DialogGallery("port-assignments").Check(dialog);
+    }
+    {
+        QDialog* legend = ShowMediaLegend(nullptr);
+        DialogGallery("media-legend").Check(*legend);
+        delete legend;
+    }
+    {
+        const test::ModalScript script("Jitter : Stream", [](QDialog& dialog) {
+            DialogGallery("stream-jitter").Check(dialog);
+            dialog.reject();
+        });
+        EditStreamJitterSettings(nullptr, "Stream",
+                                 StreamJitterSettings::FromGroup(thePreferences().jitterBuffer));
+        EXPECT_TRUE(script.Ran());
     }
     {
         CAddPortMappingDlg dialog({{PortProtocolId::Sip, "SIP"}}, {{TransportCode::Udp, "UDP"}}, 5060, 1720,

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QPushButton>
+
 #include "app/settings/dialogs/editable_list_ctrl.h"
 #include "app/settings/dialogs/ext_protocol_options.h"
 #include "engine/layers/protocol_extension_manager.h"
@@ -84,6 +86,28 @@ TEST_F(ProtocolPropertiesTest, ChangesAskForWhatTheirScopeNeedsOnlyWithFramesLoa
     page.List()->SetItemText(Row(page, "SCCP MAXIMUM MESSAGE LENGTH"), 2, "3000");
     prompts_.WillAnswer(Answer::Yes);
     EXPECT_TRUE(page.Validate());
+    EXPECT_TRUE(page.ReprocessRequested());
+}
+
+// Defaults say nothing when pressed; what they changed is asked about when the page is next saved.
+TEST_F(ProtocolPropertiesTest, DefaultsAreAskedAboutAtTheNextSave) {
+    PreferencesHost host{.frameListRowCount = [this] { return frames_; }};
+    CExtProtocolOptions page(prefs_, host);
+    page.EnsureLoaded();
+    page.List()->SetItemText(Row(page, "SCCP MAXIMUM MESSAGE LENGTH"), 2, "3000");
+    ASSERT_TRUE(page.Validate());
+    frames_ = 10;
+    for (auto* button : page.findChildren<QPushButton*>()) {
+        if (button->text() == "Defaults") {
+            button->click();
+        }
+    }
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_EQ(prefs_.parameters["SCCP MAXIMUM MESSAGE LENGTH"].value, "5000");
+    prompts_.WillAnswer(Answer::Yes);
+    EXPECT_TRUE(page.Validate());
+    EXPECT_THAT(prompts_.TakeTexts(),
+                testing::ElementsAre(testing::HasSubstr("the database must be recycled")));
     EXPECT_TRUE(page.ReprocessRequested());
 }
 
