@@ -2,7 +2,8 @@
 // programs only as the component "install-check", and so finds the widget libraries as they do.
 //   tamsor-install-check widgets FOLDER       shows the ladder, the graph and the about box, saves each
 //                                             as a PNG in FOLDER; fails unless each drew something and
-//                                             came from the library beside this program
+//                                             came from the library beside this program, and unless
+//                                             the controls' factories are found there by name
 //   tamsor-install-check boot-status SOCKET   prints the word that the boot service answers there
 //   tamsor-install-check remember-loopback    chooses the loopback adapter as the dialog would, so that
 //                                             the analyzer starts without asking
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QLibrary>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -141,6 +143,14 @@ bool ShowAboutBox(const QDir& folder) {
     return drawn;
 }
 
+// A program that loads the library by name finds the factory that this one is linked to.
+bool LoadsByName(const QString& name, const char* factory, const void* linked) {
+    QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+    const auto found = reinterpret_cast<const void*>(library.resolve(factory));
+    std::printf("%s: %s %s by name\n", qPrintable(name), factory, found == linked ? "found" : "NOT found");
+    return found == linked;
+}
+
 int CheckWidgets(const QDir& folder) {
     // Every check runs, so that one report names all that is wrong.
     bool sound = ComesFromBeside(reinterpret_cast<const void*>(&CreateOrlLadderCtrl), "libOrlLadderCtrl.so");
@@ -148,6 +158,12 @@ int CheckWidgets(const QDir& folder) {
     sound =
         ComesFromBeside(reinterpret_cast<const void*>(&Obx_ShowAboutDialog), "libVantrelAboutDialog.so") &&
         sound;
+    sound = LoadsByName("libOrlLadderCtrl.so", "CreateOrlLadderCtrl",
+                        reinterpret_cast<const void*>(&CreateOrlLadderCtrl)) &&
+            sound;
+    sound = LoadsByName("libJwGraphCtrl.so", "CreateJwGraphCtrl",
+                        reinterpret_cast<const void*>(&CreateJwGraphCtrl)) &&
+            sound;
     sound = ShowLadder(folder) && sound;
     sound = ShowGraph(folder) && sound;
     sound = ShowAboutBox(folder) && sound;
