@@ -1,4 +1,4 @@
-// The helper by which scripts/install-check proves an installed tree. It is installed beside the
+// The program by which scripts/install-check proves an installed tree. It is installed beside the
 // programs only as the component "install-check", and so finds the widget libraries as they do.
 //   tamsor-install-check widgets FOLDER       shows the ladder, the graph and the about box, saves each
 //                                             as a PNG in FOLDER; fails unless each drew something and
