@@ -375,11 +375,10 @@ void COfflineCaptureWriter::CloseFile() {
         return;
     }
     cutPending_ = true;
-    const int error = file_.Close() ? 0 : file_.GetErrorNumber();
-    if (error == 0) {
+    if (file_.Close()) {
         cutPending_ = false;
     } else if (!failed_) {
-        Fail(FileErrorCode::UnableToSave, currentPath_, error);
+        Fail(FileErrorCode::UnableToSave, currentPath_);
     }
 }
 
