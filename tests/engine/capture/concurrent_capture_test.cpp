@@ -138,8 +138,9 @@ TEST(ConcurrentCapture, TheInterfaceReadsTheRightFramesWhileTheStoreSpillsAndSli
 
     const FrameRange kept = database.GetStore().GetKeptRange();
     EXPECT_EQ(kept.end, kFrames);
+    // The partly filled page that waits to be written comes on top of the pages kept on disk.
     EXPECT_GE(kept.Size(), kTotal - kFramesPerBlock);
-    EXPECT_LE(kept.Size(), kTotal);
+    EXPECT_LE(kept.Size(), kTotal + kFramesPerBlock);
     EXPECT_EQ(reader.wrongFrames, 0u);
     EXPECT_GT(reader.newFramesRead, kFrames / 2);
     EXPECT_GT(reader.oldFramesRead, 0u);
