@@ -56,6 +56,7 @@ FileErrorCode Finish(CSerialFile& file, CDraftFile& draft, const fs::path& targe
     } else {
         error = errno;
     }
+    draft.Discard();
     const FileErrorCode code = FileErrorCode::UnableToSave;
     return Reported(code, DescribeFileError(code, target, error));
 }
