@@ -3,11 +3,13 @@
 // shown and what was found on the disk.
 // Usage: full_disk_check FOLDER, where FOLDER lies on a file system of a few megabytes, such as
 //   mount -t tmpfs -o size=2m tmpfs /mnt/full
+// or full_disk_check --count CAPTURE..., which counts the frames of each file and says whether it is whole.
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -191,8 +193,20 @@ bool CheckCaptureOnly(PrintingHost& host, const fs::path& folder) {
 
 int main(int argc, char** argv) {
     using namespace tamsor;
+    if (argc > 2 && std::string_view(argv[1]) == "--count") {
+        // For files written elsewhere, such as by the program's capture-only window.
+        bool whole = true;
+        for (int i = 2; i < argc; ++i) {
+            const int frames = FramesIn(argv[i]);
+            std::printf("%s: %d frames%s\n", argv[i], frames, frames < 0 ? " (damaged)" : "");
+            whole = whole && frames >= 0;
+        }
+        return whole ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: full_disk_check FOLDER (on a file system of a few megabytes)\n");
+        std::fprintf(stderr,
+                     "usage: full_disk_check FOLDER (on a file system of a few megabytes)\n"
+                     "       full_disk_check --count CAPTURE...\n");
         return 2;
     }
     const fs::path root = argv[1];
