@@ -86,8 +86,13 @@ CDraftFile::CDraftFile(const fs::path& target) {
 }
 
 CDraftFile::~CDraftFile() {
+    Discard();
+}
+
+void CDraftFile::Discard() {
     if (!draft_.empty()) {
         ::unlink(draft_.c_str());
+        draft_.clear();
     }
 }
 

@@ -23,6 +23,8 @@ public:
     // An empty file to write to; an empty path when the target cannot be created or replaced.
     const std::filesystem::path& GetPath() const { return draft_; }
     bool Commit();
+    // Removes the draft now, so that a full disk has its room back before the user is told.
+    void Discard();
 
 private:
     std::filesystem::path target_;

@@ -1,6 +1,8 @@
 #include "engine/base/frame_store.h"
 
 #include <algorithm>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "engine/base/engine_host.h"
@@ -69,11 +71,17 @@ std::uint32_t CFrameStoreBase::AddElement(Element element) {
     const std::uint32_t index = KeptRange().Size() - 1;
 
     if (pageLost && !std::exchange(lossReported_, true)) {
+        const int error = spilled_.GetWriteError();
+        const std::string folder = spilled_.GetFolder().string();
         lock.unlock();
-        CEngineHost::Current().ShowMessage(
+        std::string text =
             "Unable to write to the frame cache; the disk may be full.\n\n"
-            "Frames that do not fit in memory are being lost.",
-            MessageSeverity::Error);
+            "Frames that do not fit in memory are being lost.";
+        if (error != 0) {
+            text += "\n\n" + (folder.empty() ? std::string() : folder + ": ") +
+                    std::generic_category().message(error);
+        }
+        CEngineHost::Current().ShowMessage(text, MessageSeverity::Error);
     }
     return index;
 }

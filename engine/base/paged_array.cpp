@@ -1,6 +1,7 @@
 #include "engine/base/paged_array.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "engine/base/serial_file.h"
@@ -68,7 +69,9 @@ std::filesystem::path CPagedArray::PagePath(std::uint32_t fileNumber) const {
 
 CPagedArray::CCachePage CPagedArray::StoreTail(std::uint32_t fileNumber) {
     CCachePageFile file;
+    writeError_ = 0;
     if (!folder_.Create() || !file.Open(PagePath(fileNumber), CSerialFile::Mode::Create)) {
+        writeError_ = errno;
         return {};
     }
     CCachePage page;
@@ -79,6 +82,7 @@ CPagedArray::CCachePage CPagedArray::StoreTail(std::uint32_t fileNumber) {
         tail_[slot]->Write(file);
     }
     if (!file.Close()) {
+        writeError_ = file.GetErrorNumber();
         DeletePageFile(fileNumber);
         return {};
     }

@@ -33,6 +33,8 @@ public:
 
     // False when the element completed a page that could not be written; that page is lost.
     bool Append(Element element);
+    // Why the last page could not be written (an errno value), or 0.
+    int GetWriteError() const { return writeError_; }
     // Empty past the end and for an element that cannot be read back.
     Element GetAt(std::uint32_t number);
     // Also removes the page files and their folder.
@@ -62,6 +64,7 @@ private:
     std::vector<Element> tail_;
     std::vector<LoadedRun> loadedRuns_;  // the one used last comes last
     CCacheFolder folder_;
+    int writeError_ = 0;
 };
 
 }  // namespace tamsor

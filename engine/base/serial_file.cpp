@@ -52,6 +52,7 @@ bool CSerialFile::Open(const std::filesystem::path& path, Mode mode) {
     buffer_.reset(new std::byte[writing_ ? kWriteBufferSize : kReadBufferSize]);
     limit_ = writing_ ? kWriteBufferSize : 0;
     failed_ = false;
+    errorNumber_ = 0;
     return true;
 }
 
@@ -61,6 +62,9 @@ bool CSerialFile::Close() {
     }
     const bool flushed = !writing_ || Flush();
     const bool closed = ::close(std::exchange(descriptor_, -1)) == 0;
+    if (!closed && errorNumber_ == 0) {
+        errorNumber_ = errno;
+    }
     path_.clear();
     buffer_.reset();
     bufferPosition_ = size_ = 0;
@@ -87,6 +91,8 @@ bool CSerialFile::Flush() {
         if (written > 0) {
             done += static_cast<std::size_t>(written);
         } else if (written == 0 || errno != EINTR) {
+            // A write that moves nothing without an error has run out of room all the same.
+            errorNumber_ = written == 0 ? ENOSPC : errno;
             SetFailed();
         }
     }

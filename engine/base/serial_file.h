@@ -43,6 +43,8 @@ public:
     void Seek(std::uint64_t position);
 
     bool Failed() const { return failed_; }
+    // Why the file system refused the last write or close (an errno value), or 0.
+    int GetErrorNumber() const { return errorNumber_; }
     // For a reader that finds a record damaged.
     void SetFailed();
 
@@ -90,6 +92,7 @@ private:
     std::uint64_t size_ = 0;
     bool writing_ = false;
     bool failed_ = false;
+    int errorNumber_ = 0;
 };
 
 }  // namespace tamsor

@@ -46,8 +46,19 @@ FileErrorCode Reported(FileErrorCode code, const std::string& text = {}) {
     return code;
 }
 
-FileErrorCode Finish(CSerialFile& file, CDraftFile& draft) {
-    return Reported(file.Close() && draft.Commit() ? FileErrorCode::None : FileErrorCode::UnableToSave);
+// A file that did not reach the disk whole is named, with the reason, and never takes the target's place.
+FileErrorCode Finish(CSerialFile& file, CDraftFile& draft, const fs::path& target) {
+    int error = 0;
+    if (!file.Close()) {
+        error = file.GetErrorNumber();
+    } else if (draft.Commit()) {
+        return FileErrorCode::None;
+    } else {
+        error = errno;
+    }
+    draft.Discard();
+    const FileErrorCode code = FileErrorCode::UnableToSave;
+    return Reported(code, DescribeFileError(code, target, error));
 }
 
 }  // namespace
@@ -58,7 +69,8 @@ FileErrorCode CFrameDatabase::SaveFile(const fs::path& path) const {
     if (const FileErrorCode code = file.OpenForWriting(draft.GetPath()); code != FileErrorCode::None) {
         return Reported(code);
     }
-    return WriteAllFrames(store_, file, "Saving", path) ? Finish(file, draft) : FileErrorCode::UnableToSave;
+    return WriteAllFrames(store_, file, "Saving", path) ? Finish(file, draft, path)
+                                                        : FileErrorCode::UnableToSave;
 }
 
 FileErrorCode CFrameDatabase::ExportFile(const fs::path& path, int type) const {
@@ -67,8 +79,8 @@ FileErrorCode CFrameDatabase::ExportFile(const fs::path& path, int type) const {
     if (const FileErrorCode code = file.OpenForWriting(draft.GetPath(), type); code != FileErrorCode::None) {
         return Reported(code, file.GetErrorText());
     }
-    const FileErrorCode code =
-        WriteAllFrames(store_, file, "Exporting", path) ? Finish(file, draft) : FileErrorCode::UnableToSave;
+    const FileErrorCode code = WriteAllFrames(store_, file, "Exporting", path) ? Finish(file, draft, path)
+                                                                               : FileErrorCode::UnableToSave;
     // A good export may still have left frames out.
     return code == FileErrorCode::None ? Reported(code, file.GetErrorText()) : code;
 }
@@ -85,7 +97,7 @@ FileErrorCode CFrameDatabase::SaveMarkedFrames(std::span<const FrameNumber> numb
             file.WriteFrame(layer->GetFrame());
         }
     }
-    return Finish(file, draft);
+    return Finish(file, draft, path);
 }
 
 FileErrorCode CFrameDatabase::SaveMarkedFramesAsRtp(std::span<const FrameNumber> numbers,
@@ -101,7 +113,7 @@ FileErrorCode CFrameDatabase::SaveMarkedFramesAsRtp(std::span<const FrameNumber>
             file.WriteBytes(payload.data(), payload.size());
         }
     }
-    return Finish(file, draft);
+    return Finish(file, draft, path);
 }
 
 }  // namespace tamsor

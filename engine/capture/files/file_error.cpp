@@ -1,5 +1,7 @@
 #include "engine/capture/files/file_error.h"
 
+#include <system_error>
+
 namespace tamsor {
 namespace {
 
@@ -22,6 +24,14 @@ constexpr std::string_view kFileErrorTexts[] = {
 
 std::string_view GetFileErrorText(FileErrorCode code) {
     return kFileErrorTexts[static_cast<std::size_t>(code)];
+}
+
+std::string DescribeFileError(FileErrorCode code, const std::filesystem::path& path, int errorNumber) {
+    std::string text = std::string(GetFileErrorText(code)) + "\n\n" + path.string();
+    if (errorNumber != 0) {
+        text += "\n\n" + std::generic_category().message(errorNumber);
+    }
+    return text;
 }
 
 void ReportFileError(FileErrorCode code, const std::string& text, MessageSeverity severity) {

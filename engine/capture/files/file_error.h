@@ -1,6 +1,7 @@
 // The results of file operations, and their messages.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ enum class FileErrorCode {
 };
 
 std::string_view GetFileErrorText(FileErrorCode code);
+// The code's text, the file and, for a non-zero error number, the system's reason ("No space left on
+// device"), a paragraph each.
+std::string DescribeFileError(FileErrorCode code, const std::filesystem::path& path, int errorNumber);
 
 // Shows the text, or without one the code's own; None without a text shows nothing. Any thread.
 void ReportFileError(FileErrorCode code, const std::string& text = {},

@@ -65,7 +65,8 @@ bool MoveIntoPlace(const fs::path& from, const fs::path& to) {
 // Creates FOLDER/PREFIXhhhh_MM-DD-YYYY_HH-MM-SS.tsq with its header, or gives an empty path. The file is
 // written under a hidden name first and appears under its own only with a whole header, and never in
 // place of a file that another run or another user has.
-fs::path CreateSeriesFile(CNativeCaptureFile& file, const fs::path& folder, const std::string& prefix) {
+fs::path CreateSeriesFile(CNativeCaptureFile& file, const fs::path& folder, const std::string& prefix,
+                          int& error) {
     constexpr unsigned kAttempts = 0x10000;
     const unsigned first = std::random_device()();
     fs::path draft;
@@ -77,6 +78,7 @@ fs::path CreateSeriesFile(CNativeCaptureFile& file, const fs::path& folder, cons
         }
     }
     if (!file.IsOpen() || !file.Flush()) {
+        error = file.IsOpen() ? file.GetErrorNumber() : errno;
         file.Close();
         std::error_code ignored;
         fs::remove(draft, ignored);
@@ -93,6 +95,7 @@ fs::path CreateSeriesFile(CNativeCaptureFile& file, const fs::path& folder, cons
             break;
         }
     }
+    error = errno;
     file.Close();
     std::error_code ignored;
     fs::remove(draft, ignored);
@@ -283,7 +286,7 @@ void COfflineCaptureWriter::WriteBatch(Batch& batch) {
 void COfflineCaptureWriter::FlushFile() {
     if (file_.IsOpen() && !failed_) {
         if (file_.Flush()) {
-            durableSize_ = file_.GetPosition();
+            MarkDurable();
         } else {
             Fail(FileErrorCode::UnableToSave, currentPath_);
         }
@@ -328,14 +331,14 @@ bool COfflineCaptureWriter::OpenNextFile() {
         return false;
     }
     MakeRoom();
-    durableSize_ = 0;
-    const fs::path path = CreateSeriesFile(file_, folder_, filePrefix_);
+    durable_ = {};
+    int error = 0;
+    const fs::path path = CreateSeriesFile(file_, folder_, filePrefix_, error);
     if (path.empty()) {
-        Fail(FileErrorCode::UnableToCreate, folder_);
+        Fail(FileErrorCode::UnableToCreate, folder_, error);
         return false;
     }
     currentPath_ = path;
-    durableSize_ = file_.GetPosition();
     newFile_ = false;
     ++settings_.filesWritten;
     settings_.framesInFile = 0;
@@ -346,7 +349,12 @@ bool COfflineCaptureWriter::OpenNextFile() {
     }
     settings_.SetCurrentFile(path.string());
     settings_.fileStartTime = Now();
+    MarkDurable();
     return true;
+}
+
+void COfflineCaptureWriter::MarkDurable() {
+    durable_ = {file_.GetPosition(), settings_.framesWritten, settings_.framesInFile, settings_.bytesInFile};
 }
 
 void COfflineCaptureWriter::MakeRoom() {
@@ -361,32 +369,40 @@ void COfflineCaptureWriter::MakeRoom() {
     }
 }
 
+// Closing writes what is still buffered, and that may not fit either.
 void COfflineCaptureWriter::CloseFile() {
-    if (file_.IsOpen()) {
-        const fs::path path = currentPath_;
-        if (!file_.Close() && !failed_) {
-            Fail(FileErrorCode::UnableToSave, path);
-        }
+    if (!file_.IsOpen()) {
+        return;
+    }
+    cutPending_ = true;
+    if (file_.Close()) {
+        cutPending_ = false;
+    } else if (!failed_) {
+        Fail(FileErrorCode::UnableToSave, currentPath_);
     }
 }
 
 // What did not reach the disk is cut off, so the file ends after its last whole batch; a file that
 // never got its header goes. The capture stops.
-void COfflineCaptureWriter::Fail(FileErrorCode code, const fs::path& path) {
+void COfflineCaptureWriter::Fail(FileErrorCode code, const fs::path& path, int error) {
     if (std::exchange(failed_, true)) {
         return;
     }
-    if (file_.IsOpen()) {
-        const fs::path written = currentPath_;
+    if (file_.IsOpen() || cutPending_) {
+        error = error != 0 ? error : file_.GetErrorNumber();
         file_.Close();
         std::error_code ignored;
-        if (durableSize_ == 0) {
-            fs::remove(written, ignored);
+        if (durable_.size == 0) {
+            fs::remove(currentPath_, ignored);
         } else {
-            fs::resize_file(written, durableSize_, ignored);
+            fs::resize_file(currentPath_, durable_.size, ignored);
         }
+        settings_.framesWritten = durable_.framesWritten;
+        settings_.framesInFile = durable_.framesInFile;
+        settings_.bytesInFile = durable_.bytesInFile;
+        cutPending_ = false;
     }
-    ReportFileError(code, std::string(GetFileErrorText(code)) + "\n\n" + path.string());
+    ReportFileError(code, DescribeFileError(code, path, error));
     RequestStop();
 }
 

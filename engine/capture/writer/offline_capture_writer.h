@@ -45,7 +45,9 @@ private:
     bool OpenNextFile();
     void MakeRoom();
     bool FileLimitReached() const;
-    void Fail(FileErrorCode code, const std::filesystem::path& path);
+    // The error number, when there is one, says why.
+    void Fail(FileErrorCode code, const std::filesystem::path& path, int error = 0);
+    void MarkDurable();
     void CloseFile();
     void WaitUntilWritten();
 
@@ -67,8 +69,16 @@ private:
     std::filesystem::path currentPath_;
     bool newFile_ = true;
     bool failed_ = false;
-    // Where the file ends after the last batch that reached the disk.
-    std::uint64_t durableSize_ = 0;
+    // The file and its counters after the last batch that reached the disk.
+    struct Durable {
+        std::uint64_t size = 0;
+        std::uint32_t framesWritten = 0;
+        std::uint32_t framesInFile = 0;
+        std::uint64_t bytesInFile = 0;
+    };
+    Durable durable_;
+    // Set while a close may have left part of a batch in the file.
+    bool cutPending_ = false;
     std::deque<std::filesystem::path> fileList_;
 
     std::mutex batchMutex_;

@@ -118,7 +118,12 @@ TEST(FrameStore, ReportsLostPagesOnceAndKeepsTheRest) {
         Fill(store, 200);
     }
     Fill(store, 100);
-    EXPECT_EQ(host.Take().size(), 1u);
+    const std::vector<std::string> shown = host.Take();
+    ASSERT_EQ(shown.size(), 1u);
+    // It says where and why.
+    EXPECT_TRUE(
+        shown[0].ends_with(store.GetCacheFolder().string() + ": " + std::generic_category().message(EFBIG)))
+        << shown[0];
     EXPECT_EQ(TextOf(store.GetFrame(99)), "99");
     EXPECT_EQ(TextOf(store.GetFrame(150)), "none");
     EXPECT_EQ(TextOf(store.GetFrame(350)), "350");

@@ -83,15 +83,28 @@ TEST_F(SerialFile, ALengthBeyondTheFileFailsBeforeAnythingIsAllocated) {
     EXPECT_TRUE(text.empty());
 }
 
-TEST_F(SerialFile, AWriteThatDoesNotReachTheDiskFailsTheClose) {
+TEST_F(SerialFile, AWriteThatDoesNotReachTheDiskFailsTheCloseAndSaysWhy) {
     const std::string block(100'000, 'x');
     CSerialFile file;
     ASSERT_TRUE(file.Open(path_, CSerialFile::Mode::Create));
-    const test::FileSizeLimit fullDisk(1000);
-    for (int i = 0; i < 5; ++i) {
-        file.WriteBytes(block.data(), block.size());
+    {
+        const test::FileSizeLimit fullDisk(1000);
+        for (int i = 0; i < 5; ++i) {
+            file.WriteBytes(block.data(), block.size());
+        }
+        EXPECT_FALSE(file.Close());
     }
+    EXPECT_EQ(file.GetErrorNumber(), EFBIG);
+
+    // A device that is always full, and a file that is opened again afresh.
+    ASSERT_TRUE(file.Open("/dev/full", CSerialFile::Mode::Create));
+    file.WriteBytes(block.data(), 10);
     EXPECT_FALSE(file.Close());
+    EXPECT_EQ(file.GetErrorNumber(), ENOSPC);
+    ASSERT_TRUE(file.Open(path_, CSerialFile::Mode::Create));
+    EXPECT_EQ(file.GetErrorNumber(), 0);
+    file.WriteBytes(block.data(), 10);
+    EXPECT_TRUE(file.Close());
 }
 
 }  // namespace

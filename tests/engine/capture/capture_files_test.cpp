@@ -155,7 +155,10 @@ TEST_F(CaptureFiles, AFailedOrCancelledSaveLeavesTheEarlierFileWhole) {
         EXPECT_EQ(database.ExportFile(path, 0), Code::UnableToSave);
         EXPECT_EQ(database.SaveMarkedFrames(marked, path), Code::UnableToSave);
     }
-    EXPECT_EQ(host.Take(), std::vector(3, "Error - Unable To Save File"s));
+    // Each names the file; the export's library does not say why.
+    const std::string refusal = "Error - Unable To Save File\n\n" + path.string();
+    const std::string reason = "\n\n" + std::generic_category().message(EFBIG);
+    EXPECT_THAT(host.Take(), ElementsAre(refusal + reason, refusal, refusal + reason));
     host.onPump = [] { return false; };
     EXPECT_EQ(database.SaveFile(path), Code::UnableToSave);
     EXPECT_THAT(host.Take(), IsEmpty());

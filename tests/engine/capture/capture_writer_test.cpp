@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "engine/base/traffic_statistics.h"
 #include "engine/capture/files/capture_file.h"
@@ -183,33 +184,55 @@ TEST_F(CaptureWriter, AFolderThatVanishesCountsAsNoShortageOfSpace) {
 }
 
 TEST_F(CaptureWriter, AFullDiskStopsTheCaptureAndSpoilsNoFile) {
-    // The second file's larger frames overflow the disk in its second batch.
-    COfflineCaptureWriter writer(queue, statistics, settings, 50);
-    writer.Start();
-    FrameBatch batch;
-    for (int i = 0; i < 300; ++i) {
-        batch.push_back(std::make_unique<CEthFrame>(
-            test::UdpFrame(kAlice, kBob, std::string(i < 100 ? 20 : 400, 'x')), FrameTime{1, 0}));
+    struct Case {
+        const char* when;
+        std::uint32_t framesPerFile;
+        std::size_t diskBytes;
+        std::vector<int> framesKept;
+    };
+    // Batches of 50 frames; the first 100 frames are small, the rest large.
+    const Case cases[] = {
+        // The second file's larger frames overflow the disk in its second batch.
+        {"while a batch is written", 100, 30000, {100, 50}},
+        // The end of the first file, written as it is closed at its limit, does not fit.
+        {"as a file is closed at its limit", 120, 12000, {100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        for (const fs::path& file : CaptureFiles(folder.Path())) {
+            fs::remove(file);
+        }
+        settings.fileLimit = c.framesPerFile;
+        COfflineCaptureWriter writer(queue, statistics, settings, 50);
+        writer.Start();
+        FrameBatch batch;
+        for (int i = 0; i < 300; ++i) {
+            batch.push_back(std::make_unique<CEthFrame>(
+                test::UdpFrame(kAlice, kBob, std::string(i < 100 ? 20 : 400, 'x')), FrameTime{1, 0}));
+        }
+        {
+            const test::FileSizeLimit disk(c.diskBytes);
+            queue.InsertBatch(batch);
+            ASSERT_TRUE(queue.WaitUntilIdle(60s));
+            WaitUntilWaiting(0);
+            writer.Stop(CFrameProcessorBase::Waiting::Keep);
+        }
+        const std::vector<std::string> posted = host.Take();
+        ASSERT_EQ(posted.size(), 2u);
+        EXPECT_THAT(posted[0], HasSubstr(std::string(GetFileErrorText(FileErrorCode::UnableToSave))));
+        EXPECT_THAT(posted[0], HasSubstr(std::generic_category().message(EFBIG)));
+        EXPECT_EQ(posted[1], "stop capture to file");
+        EXPECT_THAT(FramesPerFile(folder.Path()), testing::UnorderedElementsAreArray(c.framesKept));
+        EXPECT_EQ(settings.framesWritten,
+                  static_cast<std::uint32_t>(std::accumulate(c.framesKept.begin(), c.framesKept.end(), 0)));
+        CNativeCaptureFile oldest;
+        ASSERT_EQ(oldest.OpenForReading(settings.OldestFile()), FileErrorCode::None);
+        int frames = 0;
+        while (oldest.ReadNextFrame()) {
+            ++frames;
+        }
+        EXPECT_EQ(frames, 100);
     }
-    {
-        const test::FileSizeLimit disk(30000);
-        queue.InsertBatch(batch);
-        ASSERT_TRUE(queue.WaitUntilIdle(60s));
-        WaitUntilWaiting(0);
-        writer.Stop(CFrameProcessorBase::Waiting::Keep);
-    }
-    const std::vector<std::string> posted = host.Take();
-    ASSERT_EQ(posted.size(), 2u);
-    EXPECT_THAT(posted[0], HasSubstr(std::string(GetFileErrorText(FileErrorCode::UnableToSave))));
-    EXPECT_EQ(posted[1], "stop capture to file");
-    EXPECT_THAT(FramesPerFile(folder.Path()), testing::UnorderedElementsAre(100, 50));
-    CNativeCaptureFile oldest;
-    ASSERT_EQ(oldest.OpenForReading(settings.OldestFile()), FileErrorCode::None);
-    int frames = 0;
-    while (oldest.ReadNextFrame()) {
-        ++frames;
-    }
-    EXPECT_EQ(frames, 100);
 }
 
 TEST_F(CaptureWriter, ARunKilledAtAnyMomentLeavesFilesThatLoad) {
