@@ -78,8 +78,8 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
     connect(&document, &CTamsorUxDoc::ViewsCleared, pump_, &CRefreshPump::Restart);
     BindWindowCommands();
     SetFilterEditors({});
-    WireMainFrame(*this);
     SetCallWindowOps({});
+    WireMainFrame(*this);
     OnCaptureSourcesChanged();
     UpdateTitle();
     UpdateStatus();
