@@ -83,6 +83,12 @@ CNodeToolBar::CNodeToolBar(COrlLadderCtrl& ladder, QWidget* parent)
             RemoveNode(GetComboText().toStdString());
             combo_->setCurrentIndex(0);
         });
+    // Ctrl+Delete works wherever the owner of the ladder has the focus, not only on the bar itself.
+    removeNode->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    removeNode->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    if (parent) {
+        parent->addAction(removeNode);
+    }
     removeAllNodes = command("clear", "Remove All Nodes", "Remove all nodes from the node list",
                              [this] { RemoveAllNodes(); });
     addSeparator();
