@@ -31,8 +31,9 @@ constexpr bool kNoFileOperation[] = {1, 1, 1, 0, 0};
 constexpr bool kAlways[] = {1, 1, 1, 1, 1};
 // A re-decode has the stored frames in transit, so it is not one to cut short.
 constexpr bool kStoppable[] = {0, 0, 1, 1, 0};
-// The views start again with every load and re-decode.
+// The views start again with every load and re-decode, and the marks with them.
 constexpr bool kHasRows[] = {0, 1, 1, 0, 0};
+constexpr bool kHasMarks[] = {0, 1, 1, 0, 0};
 
 Rule MakeRule(CommandId id, const bool (&enabled)[kStates]) {
     Rule rule{id, {}};
@@ -61,6 +62,7 @@ std::vector<Rule> Rules() {
     }
     rules.push_back(MakeRule(StopCapture, kStoppable));
     rules.push_back(MakeRule(Find, kHasRows));
+    rules.push_back(MakeRule(SaveMarkedPackets, kHasMarks));
     return rules;
 }
 
@@ -97,6 +99,7 @@ TEST_F(CommandStates, EachCommandIsOfferedExactlyInTheStatesItsRuleAllows) {
     EXPECT_THAT(Mismatches(Loading), testing::IsEmpty());
     TickUntilDone();
     ASSERT_GT(RowCount(), 0);
+    frame_.FrameList().SelectRow(1, {.mark = true});
     EXPECT_THAT(Mismatches(Loaded), testing::IsEmpty());
 
     frame_.Commands().Action(CommandId::StartCapture)->trigger();
@@ -108,6 +111,7 @@ TEST_F(CommandStates, EachCommandIsOfferedExactlyInTheStatesItsRuleAllows) {
     frame_.Commands().Action(CommandId::Refresh)->trigger();
     ASSERT_EQ(document_.GetActivity(), Activity::Reprocessing);
     EXPECT_THAT(Mismatches(Redecoding), testing::IsEmpty());
+    // The re-decode gives the marks back.
     TickUntilDone();
     EXPECT_THAT(Mismatches(Loaded), testing::IsEmpty());
 }
