@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/application/guarded_application.h"
@@ -6,8 +7,35 @@
 #include "app/frame/main_frame.h"
 #include "app/widgets/icons.h"
 
+namespace {
+
+QStringList LocalWords(int argc, char** argv) {
+    QStringList words;
+    for (int i = 1; i < argc; ++i) {
+        words << QString::fromLocal8Bit(argv[i]);
+    }
+    return words;
+}
+
+void ReportUnknownOptions(const QStringList& options) {
+    for (const QString& option : options) {
+        std::fprintf(stderr, "Tamsorix: unknown option \"%s\" is ignored.\n", qPrintable(option));
+    }
+    if (!options.isEmpty()) {
+        std::fputs("Run Tamsorix -help to list the options.\n", stderr);
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace tamsor;
+
+    // Before the application, which needs a display that a question about the options does not.
+    if (CTamsorixCommandLineInfo::Parse(LocalWords(argc, argv)).helpRequested) {
+        std::fputs(qPrintable(CTamsorixCommandLineInfo::Usage()), stdout);
+        return EXIT_SUCCESS;
+    }
 
     CGuardedApplication application(argc, argv);
     QApplication::setApplicationName("Tamsorix");
@@ -16,7 +44,9 @@ int main(int argc, char** argv) {
     // The program lives on while its window is hidden or in the notification area.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Only now, with the toolkit's own options taken out.
     const auto commandLine = CTamsorixCommandLineInfo::Parse(QApplication::arguments().mid(1));
+    ReportUnknownOptions(commandLine.unknownOptions);
     // Before the preferences are loaded: a second start must not save them over those of the first.
     CSingleInstance instance;
     if (!instance.Claim()) {

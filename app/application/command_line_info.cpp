@@ -1,5 +1,7 @@
 #include "app/application/command_line_info.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
 
 namespace tamsor {
@@ -11,6 +13,8 @@ struct Option {
     const char* word;
     void (*onGiven)(Info&);
     void (*onValue)(Info&, const QString&);
+    const char* values;
+    const char* meaning;
 };
 
 std::uint32_t LeadingNumber(const QString& text) {
@@ -43,24 +47,34 @@ void AddToList(Info& info, const QString& value) {
 }
 
 constexpr Option kOptions[] = {
-    {"dfilter", nullptr, [](Info& info, const QString& value) { info.displayFilterFile = value; }},
-    {"multiload", BeginList<&Info::loadList>, AddToList<&Info::loadList>},
-    {"multiimport", BeginList<&Info::importList>, AddToList<&Info::importList>},
-    {"offline", [](Info& info) { info.captureOnly.offline = true; }, nullptr},
-    {"minimized", [](Info& info) { info.captureOnly.minimized = true; }, nullptr},
-    {"folder", nullptr, SetText<&CaptureOnlyOptions::folder>},
-    {"fileprefix", nullptr, SetText<&CaptureOnlyOptions::filePrefix>},
-    {"bpf", nullptr, SetText<&CaptureOnlyOptions::bpf>},
-    {"filemaxsize", nullptr, SetFileLimit<0>},
-    {"filemaxframes", nullptr, SetFileLimit<1>},
-    {"filemaxminutes", nullptr, SetFileLimit<2>},
-    {"stopmaxfiles", nullptr, SetStop<1>},
-    {"stopmaxframes", nullptr, SetStop<2>},
-    {"stopminutes", nullptr, SetStop<3>},
-    {"pushbutton", nullptr, [](Info& info, const QString& value) { info.pushButton = value; }},
-    {"automation", [](Info& info) { info.automation = true; }, nullptr},
-    {"embedding", [](Info& info) { info.automation = true; }, nullptr},
+    {"dfilter", nullptr, [](Info& info, const QString& value) { info.displayFilterFile = value; }, "FILE.dft",
+     "display filter in force from the start"},
+    {"multiload", BeginList<&Info::loadList>, AddToList<&Info::loadList>, "FILE...",
+     "load these capture files as one"},
+    {"multiimport", BeginList<&Info::importList>, AddToList<&Info::importList>, "FILE...",
+     "import these foreign capture files as one"},
+    {"offline", [](Info& info) { info.captureOnly.offline = true; }, nullptr, "",
+     "start in capture-only mode"},
+    {"minimized", [](Info& info) { info.captureOnly.minimized = true; }, nullptr, "",
+     "capture-only mode: start in the notification area"},
+    {"folder", nullptr, SetText<&CaptureOnlyOptions::folder>, "FOLDER", "capture-only mode: where files go"},
+    {"fileprefix", nullptr, SetText<&CaptureOnlyOptions::filePrefix>, "TEXT",
+     "capture-only mode: file name prefix"},
+    {"bpf", nullptr, SetText<&CaptureOnlyOptions::bpf>, "FILTER", "capture-only mode: BPF capture filter"},
+    {"filemaxsize", nullptr, SetFileLimit<0>, "BYTES", "capture-only mode: a new file after so many bytes"},
+    {"filemaxframes", nullptr, SetFileLimit<1>, "N", "capture-only mode: a new file after so many frames"},
+    {"filemaxminutes", nullptr, SetFileLimit<2>, "N", "capture-only mode: a new file after so many minutes"},
+    {"stopmaxfiles", nullptr, SetStop<1>, "N", "capture-only mode: stop after so many files"},
+    {"stopmaxframes", nullptr, SetStop<2>, "N", "capture-only mode: stop after so many frames"},
+    {"stopminutes", nullptr, SetStop<3>, "N", "capture-only mode: stop after so many minutes"},
+    {"pushbutton", nullptr, [](Info& info, const QString& value) { info.pushButton = value; },
+     "start|stop|exit", "press a button of the capture-only window of the running program"},
+    {"automation", [](Info& info) { info.automation = true; }, nullptr, "",
+     "start without a window, to be driven over D-Bus"},
+    {"embedding", [](Info& info) { info.automation = true; }, nullptr, "", "the same as -automation"},
 };
+
+constexpr const char* kHelpWords[] = {"help", "h", "?"};
 
 const Option* FindOption(const QString& word) {
     if (word.startsWith('-') || word.startsWith('/')) {
@@ -71,6 +85,12 @@ const Option* FindOption(const QString& word) {
         }
     }
     return nullptr;
+}
+
+bool IsHelpWord(const QString& word) {
+    const QString bare = word.trimmed().remove(QRegularExpression("^--?"));
+    return std::any_of(std::begin(kHelpWords), std::end(kHelpWords),
+                       [&](const char* help) { return bare.compare(help, Qt::CaseInsensitive) == 0; });
 }
 
 }  // namespace
@@ -86,6 +106,11 @@ CTamsorixCommandLineInfo CTamsorixCommandLineInfo::Parse(const QStringList& word
             if (option && option->onGiven) {
                 option->onGiven(info);
             }
+            if (!option && IsHelpWord(word)) {
+                info.helpRequested = true;
+            } else if (!option) {
+                info.unknownOptions << word;
+            }
         } else if (pending && pending->onValue) {
             pending->onValue(info, word.trimmed());
         } else if (info.fileName.isEmpty()) {
@@ -93,6 +118,18 @@ CTamsorixCommandLineInfo CTamsorixCommandLineInfo::Parse(const QStringList& word
         }
     }
     return info;
+}
+
+QString CTamsorixCommandLineInfo::Usage() {
+    QString text =
+        "Usage: Tamsorix [FILE] [OPTION [VALUE...]]...\n"
+        "Opens FILE, a capture in the program's own format or a foreign one. An option that takes\n"
+        "values takes every word up to the next option; options may begin with - or /.\n\n";
+    for (const Option& option : kOptions) {
+        const QString words = QString("  -%1 %2").arg(option.word, option.values);
+        text += words.leftJustified(34) + ' ' + option.meaning + '\n';
+    }
+    return text + QString("  -help").leftJustified(34) + " list the options and end\n";
 }
 
 }  // namespace tamsor

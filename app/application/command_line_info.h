@@ -38,6 +38,13 @@ struct CTamsorixCommandLineInfo {
     CaptureOnlyOptions captureOnly;
     // Started to be driven over D-Bus: no window is shown.
     bool automation = false;
+    // Option words that mean nothing here, as given; the start goes on without them.
+    QStringList unknownOptions;
+    // -help, -h or -?: the options are listed and nothing starts.
+    bool helpRequested = false;
+
+    // One line for each option, for -help and after an unknown option.
+    static QString Usage();
 };
 
 }  // namespace tamsor

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "aboutbox/about_library.h"
 #include "app/capture/offline_properties.h"
 #include "app/widgets/help.h"
 #include "app/widgets/icons.h"
@@ -192,6 +193,8 @@ QWidget* CCaptureOnlyDlg::BuildButtons() {
     connect(help, &QPushButton::clicked, this, &CCaptureOnlyDlg::OnHelp);
     connect(exit_, &QPushButton::clicked, this, &CCaptureOnlyDlg::Deactivate);
     stop_->setEnabled(false);
+    // As in the main window's Help menu: the support program is not part of every installation.
+    support->setEnabled(Obx_IsSupportAppInstalled());
     return row;
 }
 

@@ -1,8 +1,10 @@
 #include "app/widgets/message_box.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/widgets/prompt_responder.h"
 #include "app/widgets/wait_cursor.h"
@@ -21,6 +23,26 @@ QMessageBox::StandardButton ButtonOf(Answer answer) {
     return kButtons[static_cast<int>(answer)];
 }
 
+// Our messages break their own lines. The box would wrap any text wider than about 500 pixels once more and
+// leave single words on lines of their own, so the label is made as wide as its longest line, as long as that
+// stays readable at a glance; a deep path is still left to wrap.
+constexpr int kWidestUnwrappedLine = 900;
+
+void KeepOwnLineBreaks(QMessageBox& box, const QString& text) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    if (!label) {
+        return;
+    }
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : text.split('\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    if (widest <= kWidestUnwrappedLine) {
+        label->setMinimumWidth(widest);
+    }
+}
+
 }  // namespace
 
 Answer Ask(QWidget* parent, const Message& message) {
@@ -33,6 +55,7 @@ Answer Ask(QWidget* parent, const Message& message) {
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setText(message.text);
+    KeepOwnLineBreaks(box, message.text);
     for (const Answer answer : message.answers) {
         box.addButton(ButtonOf(answer));
     }

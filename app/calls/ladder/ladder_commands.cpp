@@ -37,7 +37,7 @@ CLadderCommands::CLadderCommands(QWidget* owner, COrlLadderCtrl& ladder, CNodeTo
             emit ShowMessageTextRequested(*key);
         }
     });
-    removeNode = AddViewCommand(owner, "removeNode", "Remove Node",
+    removeNode = AddViewCommand(owner, "removeClickedNode", "Remove Node",
                                 [this] { toolBar_.RemoveNode(toolBar_.Nodes().FindLabel(node_)); });
     print = AddViewCommand(owner, "print", "Print", [this] { Print(); });
     print->setIcon(LoadIcon("print"));

@@ -6,6 +6,7 @@
 
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/icons.h"
+#include "app/widgets/pane_commands.h"
 #include "app/widgets/qt_conversions.h"
 
 namespace tamsor {
@@ -78,11 +79,14 @@ CNodeToolBar::CNodeToolBar(COrlLadderCtrl& ladder, QWidget* parent)
                 SelectLabel(text);
             }
         });
-    removeNode =
-        command("remove", "Remove Node", "Remove the currently selected node from the node list", [this] {
-            RemoveNode(GetComboText().toStdString());
-            combo_->setCurrentIndex(0);
-        });
+    // The keyboard table's Ctrl+Delete works wherever the ladder's owner has the focus.
+    removeNode = AddPaneCommand(parent ? parent : this, PaneCommand::RemoveNode);
+    removeNode->setStatusTip("Remove the currently selected node from the node list");
+    connect(removeNode, &QAction::triggered, this, [this] {
+        RemoveNode(GetComboText().toStdString());
+        combo_->setCurrentIndex(0);
+    });
+    addAction(removeNode);
     removeAllNodes = command("clear", "Remove All Nodes", "Remove all nodes from the node list",
                              [this] { RemoveAllNodes(); });
     addSeparator();

@@ -40,6 +40,12 @@ CAssociatedCallDlg& CCallWindows::ShowAssociatedCall(FrameItemKey call) {
         return *open;
     }
     const int slot = static_cast<int>(GetWindows().size());
+    CAssociatedCallDlg& window = Create(call);
+    window.CascadeAndShow(slot, true, GetCascadeArea());
+    return window;
+}
+
+CAssociatedCallDlg& CCallWindows::Create(FrameItemKey call) {
     const auto peers = [this] {
         std::vector<CSingleCallDlg*> ladders;
         for (CAssociatedCallDlg* window : GetWindows()) {
@@ -61,8 +67,11 @@ CAssociatedCallDlg& CCallWindows::ShowAssociatedCall(FrameItemKey call) {
     connect(&commands, &CLadderCommands::ShowMessageTextRequested, this,
             &CCallWindows::ShowMessageTextRequested);
     connect(&commands, &CLadderCommands::EditNamingMapRequested, this, &CCallWindows::EditNamingMapRequested);
-    window->CascadeAndShow(slot, true, area_ ? area_() : QRect());
     return *window;
+}
+
+QRect CCallWindows::GetCascadeArea() const {
+    return area_ ? area_() : QRect();
 }
 
 void CCallWindows::RefreshAll() {

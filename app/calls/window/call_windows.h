@@ -28,6 +28,9 @@ public:
 
     // Opens the call's window, or brings it up when it is open already.
     CAssociatedCallDlg& ShowAssociatedCall(FrameItemKey call);
+    // Makes the call's window, tied to the others, without showing it; its placement is the caller's.
+    CAssociatedCallDlg& Create(FrameItemKey call);
+    QRect GetCascadeArea() const;
     CAssociatedCallDlg* Find(FrameItemKey call) const;
     std::vector<CAssociatedCallDlg*> GetWindows() const;
 

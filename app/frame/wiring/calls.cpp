@@ -3,8 +3,10 @@
 #include "app/calls/ladder/ladder_commands.h"
 #include "app/calls/list/call_list_view.h"
 #include "app/calls/list/ladder_view.h"
+#include "app/calls/window/associated_call_dlg.h"
 #include "app/calls/window/call_windows.h"
 #include "app/document/tamsor_ux_doc.h"
+#include "app/frame/call_window_map.h"
 #include "app/frame/frame_wiring.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/refresh_pump.h"
@@ -13,6 +15,30 @@
 #include "app/views/frame_list/frame_view.h"
 
 namespace tamsor {
+namespace {
+
+// The main window keeps the call windows and tells them what concerns them all; they are made here.
+CallWindowOps MakeCallWindowOps(CCallWindows* windows) {
+    const auto dialog = [](QWidget* window) { return static_cast<CAssociatedCallDlg*>(window); };
+    return {
+        .create = [windows](FrameItemKey call, QWidget*) -> QWidget* { return &windows->Create(call); },
+        .cascadeAndShow =
+            [windows, dialog](QWidget* window, int slot, bool reposition) {
+                dialog(window)->CascadeAndShow(slot, reposition, windows->GetCascadeArea());
+            },
+        .setTimeFormat = [dialog](QWidget* window,
+                                  TimeFormat format) { dialog(window)->SingleCall().SetTimeFormat(format); },
+        .setBaseFrameTime = [dialog](QWidget* window,
+                                     double time) { dialog(window)->SingleCall().SetBaseFrameTime(time); },
+        .applyLadderPreferences =
+            [dialog](QWidget* window) { dialog(window)->SingleCall().ApplyPreferences(); },
+        .rebuildCallFlow = [dialog](QWidget* window) { dialog(window)->Refresh(); },
+        .resetSelections = [dialog](QWidget* window) { dialog(window)->SingleCall().ResetSelections(); },
+        .title = [](QWidget* window) { return window->windowTitle(); },
+    };
+}
+
+}  // namespace
 
 void WireCallWindows(CMainFrame& frame) {
     CFrameView* list = &frame.FrameList();
@@ -35,14 +61,12 @@ void WireCallWindows(CMainFrame& frame) {
         });
     QObject::connect(&frame.Pump(), &CRefreshPump::SliceFinished, calls, &CCallListView::UpdateItemCount);
 
-    const auto open = [windows](FrameNumber frameNumber, std::uint16_t itemIndex) {
-        windows->ShowAssociatedCall({frameNumber, itemIndex});
+    frame.SetCallWindowOps(MakeCallWindowOps(windows));
+    const auto open = [&frame](FrameNumber frameNumber, std::uint16_t itemIndex) {
+        frame.ShowAssociatedCall(frameNumber, itemIndex);
     };
-    QObject::connect(list, &CFrameView::AssociatedCallRequested, windows, open);
-    QObject::connect(calls, &CCallListView::AssociatedCallRequested, windows, open);
-    QObject::connect(ladder, &CLadderView::AssociatedCallRequested, windows, open);
-    QObject::connect(list, &CFrameView::CallWindowSelectionsResetRequested, windows,
-                     &CCallWindows::ResetSelections);
+    QObject::connect(calls, &CCallListView::AssociatedCallRequested, &frame, open);
+    QObject::connect(ladder, &CLadderView::AssociatedCallRequested, &frame, open);
     QObject::connect(&ladder->Commands(), &CLadderCommands::ShowMessageTextRequested, list,
                      &CFrameView::ShowMessageText);
     QObject::connect(windows, &CCallWindows::ShowMessageTextRequested, list, &CFrameView::ShowMessageText);
@@ -51,22 +75,15 @@ void WireCallWindows(CMainFrame& frame) {
     QObject::connect(windows, &CCallWindows::EditNamingMapRequested, &frame, editNames);
 
     QObject::connect(&frame, &CMainFrame::TimeDisplayChanged, ladder, &CLadderView::SetTimeFormat);
-    QObject::connect(&frame, &CMainFrame::TimeDisplayChanged, windows, &CCallWindows::SetTimeFormat);
     QObject::connect(list, &CFrameView::BaseTimeChanged, ladder, &CLadderView::SetBaseFrameTime);
-    QObject::connect(list, &CFrameView::BaseTimeChanged, windows, &CCallWindows::SetBaseFrameTime);
     QObject::connect(&ladder->Commands(), &CLadderCommands::TimeFormatRequested, &frame,
                      &CMainFrame::SetTimeDisplay);
     QObject::connect(&ladder->Commands(), &CLadderCommands::DeltaTimeBaseRequested, list,
                      &CFrameView::SetDeltaTimeBase);
     QObject::connect(windows, &CCallWindows::TimeFormatRequested, &frame, &CMainFrame::SetTimeDisplay);
     QObject::connect(windows, &CCallWindows::DeltaTimeBaseRequested, list, &CFrameView::SetDeltaTimeBase);
-    QObject::connect(&thePreferences().ladderControl, &CPreferenceGroup::Changed, ladder, [ladder, windows] {
-        ladder->ApplyPreferences();
-        windows->ApplyPreferences();
-    });
-    // The call preferences decide what a call flow holds, so every call window builds its own again.
-    QObject::connect(&thePreferences().callList, &CPreferenceGroup::Changed, windows,
-                     &CCallWindows::RefreshAll);
+    QObject::connect(&thePreferences().ladderControl, &CPreferenceGroup::Changed, ladder,
+                     &CLadderView::ApplyPreferences);
     QObject::connect(&frame.Document(), &CTamsorUxDoc::ViewsCleared, ladder, [ladder, calls] {
         ladder->OnInitialUpdate();
         calls->OnInitialUpdate();

@@ -52,7 +52,8 @@ void WireFrameListCommands(CMainFrame& frame) {
 
     const auto update = [&frame, &commands, list] {
         commands.SetAvailable(Find, list->GetEntry(0).IsValid());
-        commands.SetAvailable(SaveMarkedPackets, !frame.Document().IsBusy() && list->HasMarkedFrames());
+        // As in the list's own menu: marked frames can be kept while the capture goes on.
+        commands.SetAvailable(SaveMarkedPackets, list->HasMarkedFrames());
     };
     QObject::connect(list, &CFrameView::StateChanged, list, update);
     QObject::connect(&frame.Document(), &CTamsorUxDoc::StatusChanged, list, update);

@@ -129,7 +129,6 @@ signals:
     // The format is one setting for all windows, so the list changes only when it is told to.
     void TimeFormatRequested(TimeFormat format);
     void FindDialogRequested();
-    void DisplayMarkedPacketsAsTextRequested();
     void SaveMarkedPacketsRequested(const std::vector<FrameNumber>& frames);
     void SaveMarkedPacketsAsRtpRequested(const std::vector<FrameNumber>& frames);
     // The transport is LayerTypeId::Udp or LayerTypeId::Tcp.

@@ -47,6 +47,34 @@ TEST(CommandLine, LaterWordsReplaceValuesAndExtendLists) {
     EXPECT_EQ(info.captureOnly.stop, (Limit{3, 0}));
 }
 
+TEST(CommandLine, NamesTheOptionsItDoesNotKnowAndTakesTheHelpWords) {
+    struct Case {
+        const char* line;
+        QStringList unknown;
+        bool help;
+    };
+    const Case cases[] = {
+        {"-foo a.tsq -Offline", {"-foo"}, false},
+        {"-folder x -frames 5 -print", {"-frames", "-print"}, false},
+        {"/offline /foo.tsq", {}, false},
+        {"-", {"-"}, false},
+        {"--help", {}, true},
+        {"a.tsq -H", {}, true},
+        {"-?", {}, true},
+        {"-helper", {"-helper"}, false},
+    };
+    for (const Case& test : cases) {
+        const auto info = Parse(test.line);
+        EXPECT_EQ(info.unknownOptions, test.unknown) << test.line;
+        EXPECT_EQ(info.helpRequested, test.help) << test.line;
+    }
+    // The list of options names each of them.
+    for (const char* word : {"-dfilter FILE.dft", "-multiload FILE...", "-offline",
+                             "-pushbutton start|stop|exit", "-stopminutes N", "-help"}) {
+        EXPECT_TRUE(CTamsorixCommandLineInfo::Usage().contains(word)) << word;
+    }
+}
+
 class SingleInstance : public testing::Test {
 protected:
     SingleInstance() {

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
 #include <fstream>
 #include <sstream>
 
@@ -369,6 +371,32 @@ TEST(NodeToolBar, RemovalRenumbersTheNodesAndTheListByExactLabel) {
     toolBar.RemoveAllNodes();
     EXPECT_EQ(ladder.GetNodeCount(), 0);
     EXPECT_EQ(toolBar.Combo().count(), 0);
+}
+
+TEST(NodeToolBar, CtrlDeleteRemovesTheNodeOfTheListWhereverTheOwnerHasTheFocus) {
+    const CTsqPreferenceManager preferences;
+    QWidget owner;
+    auto* ladder = new COrlLadderCtrl(&owner);
+    auto* toolBar = new CNodeToolBar(*ladder, &owner);
+    auto* layout = new QVBoxLayout(&owner);
+    layout->addWidget(toolBar);
+    layout->addWidget(ladder);
+    for (const char* label : {"10.0.0.1", "10.0.0.2"}) {
+        toolBar->GetNode(label);
+    }
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    toolBar->Combo().setCurrentIndex(toolBar->Combo().findText("10.0.0.2"));
+    ladder->setFocus();
+    QTest::keyClick(ladder, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(toolBar->Nodes().Find("10.0.0.2"), -1);
+    EXPECT_EQ(ladder->GetNodeCount(), 1);
+    // A name that is not a node leaves the key without a command.
+    toolBar->Combo().setEditText("10.9.9.9");
+    EXPECT_FALSE(toolBar->removeNode->isEnabled());
+    QTest::keyClick(ladder, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ladder->GetNodeCount(), 1);
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ TEST_F(CallWindowsTest, WindowsGoWhenTheyCloseAndWhenTheListIsCleared) {
 }
 
 TEST_F(MainFrameTest, NoCallWindowOpensBeforeTheirOpsAreGiven) {
+    frame_.SetCallWindowOps({});
     EXPECT_FALSE(IsEnabled(CommandId::CascadeCalls));
     EXPECT_EQ(frame_.ShowAssociatedCall(0, kLayerItemIndex), nullptr);
 }

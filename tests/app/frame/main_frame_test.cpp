@@ -71,8 +71,7 @@ TEST_F(MainFrameTest, PanesKeepTheirPlacesFromRunToRunUntilReset) {
 
 TEST_F(MainFrameTest, CommandsThatWaitForTheirWindowsAreDisabledUntilThenAndTheRestWork) {
     using enum CommandId;
-    for (const CommandId id :
-         {StartCapture, CaptureOnlyMode, TdmSetup, LinkStatus, CascadeCalls, SetAdapter}) {
+    for (const CommandId id : {StartCapture, CaptureOnlyMode, TdmSetup, LinkStatus, SetAdapter}) {
         EXPECT_FALSE(IsEnabled(id)) << GetCommandInfo(id).name;
     }
     for (const CommandId id : {FileNew,
@@ -91,6 +90,7 @@ TEST_F(MainFrameTest, CommandsThatWaitForTheirWindowsAreDisabledUntilThenAndTheR
                                CaptureFilters,
                                DisplayFilters,
                                ResetPositions,
+                               CascadeCalls,
                                About,
                                PortAssignments,
                                Preferences,

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -49,6 +50,23 @@ TEST(MessageBox, ShowsMarkupAsTextAndTakesEscapeForTheLastAnswer) {
 
     WhenShown<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
     EXPECT_TRUE(AskYesNo(nullptr, "Sure?"));
+}
+
+TEST(MessageBox, KeepsItsOwnLineBreaksAndWrapsOnlyWhatIsTooWide) {
+    // A box's lines are its own, or wrapped where they would not fit.
+    const auto lineCount = [](const QString& text) {
+        int lines = 0;
+        WhenShown<QMessageBox>([&lines](QMessageBox& box) {
+            const QLabel* label = box.findChild<QLabel*>("qt_msgbox_label");
+            lines = label->height() / QFontMetrics(label->font()).lineSpacing();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        ShowWarning(nullptr, text);
+        return lines;
+    };
+    const QString sentence = "If you are certain this file is a Tamsor file, there is indication that it";
+    EXPECT_EQ(lineCount(sentence + "\nmay have been made by a newer version.\n\nAsk us."), 4);
+    EXPECT_GT(lineCount(QString("/deep").repeated(60)), 1);
 }
 
 TEST(FileDialog, ReportsCompletedNameTypeAndCheckBox) {
