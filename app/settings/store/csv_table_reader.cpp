@@ -28,6 +28,10 @@ void CCsvTableReader::ReadTable(std::string_view text, bool hasHeader, int defau
         header_ = std::move(rows_.front());
         rows_.erase(rows_.begin());
     }
+    columns_.clear();
+    for (std::size_t column = 0; column < header_.size(); ++column) {
+        columns_.insert_or_assign(header_[column], column);
+    }
 }
 
 CCsvTableReader::Fields CCsvTableReader::SplitLine(std::string_view line) const {
@@ -73,12 +77,9 @@ std::string CCsvTableReader::GetHeaderName(std::size_t column) const {
 
 std::string CCsvTableReader::GetField(std::size_t row, std::string_view columnName) const {
     const Fields& fields = rows_.at(row);
-    for (std::size_t column = header_.size(); column-- > 0;) {
-        if (header_[column] == columnName) {
-            return column < fields.size() ? fields[column] : std::string();
-        }
-    }
-    return {};
+    const auto column = columns_.find(columnName);
+    return column != columns_.end() && column->second < fields.size() ? fields[column->second]
+                                                                      : std::string();
 }
 
 std::uint32_t CCsvTableReader::GetNumber(std::size_t row, std::string_view columnName) const {

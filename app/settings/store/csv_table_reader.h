@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,8 @@ private:
     char quote_;
     bool hasHeader_ = false;
     Fields header_;
+    // Where each name's field stands; a wide header would otherwise make every lookup a search.
+    std::map<std::string, std::size_t, std::less<>> columns_;
     std::vector<Fields> rows_;
 };
 

@@ -188,8 +188,8 @@ bool CPcapBpfAdapter::SetFilter(const std::string& bpf, bool checkOnly) {
         return false;
     }
     bpf_program program{};
-    if (pcap_compile(GetHandle(), &program, bpf.c_str(), 1, netmask_) != 0) {
-        SetErrorText(pcap_geterr(GetHandle()));
+    if (std::string reason; !Compile(GetHandle(), bpf, netmask_, program, reason)) {
+        SetErrorText(reason);
         return false;
     }
     const bool installed = checkOnly || pcap_setfilter(GetHandle(), &program) == 0;
@@ -198,6 +198,19 @@ bool CPcapBpfAdapter::SetFilter(const std::string& bpf, bool checkOnly) {
     }
     pcap_freecode(&program);
     return installed;
+}
+
+bool CPcapBpfAdapter::Compile(pcap* handle, const std::string& bpf, std::uint32_t netmask,
+                              bpf_program& program, std::string& reason) {
+    if (bpf.size() > kMaxBpfLength) {
+        reason = "The filter is longer than " + std::to_string(kMaxBpfLength) + " characters";
+        return false;
+    }
+    if (pcap_compile(handle, &program, bpf.c_str(), 1, netmask) != 0) {
+        reason = pcap_geterr(handle);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tamsor

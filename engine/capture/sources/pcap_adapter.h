@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+struct bpf_program;
 struct pcap;
 struct pcap_pkthdr;
 
@@ -81,6 +82,13 @@ public:
     // False without an open adapter or when the text does not compile, with libpcap's reason in the
     // error text. A check installs nothing.
     virtual bool SetFilter(const std::string& bpf, bool checkOnly);
+
+    // The filter files never held a longer text, and libpcap's optimiser spends minutes on a few thousand
+    // characters, so a longer one is refused before it is compiled.
+    static constexpr std::size_t kMaxBpfLength = 999;
+    // False with the reason; a program that was made has to be freed with pcap_freecode.
+    static bool Compile(pcap* handle, const std::string& bpf, std::uint32_t netmask, bpf_program& program,
+                        std::string& reason);
 
 private:
     std::uint32_t network_ = 0;

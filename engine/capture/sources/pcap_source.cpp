@@ -73,11 +73,12 @@ bool CPcapSource::CompilesForEthernet(const std::string& bpf, std::string* reaso
         return false;
     }
     bpf_program program{};
-    const bool compiled = pcap_compile(dead, &program, bpf.c_str(), 1, PCAP_NETMASK_UNKNOWN) == 0;
+    std::string refusal;
+    const bool compiled = CPcapBpfAdapter::Compile(dead, bpf, PCAP_NETMASK_UNKNOWN, program, refusal);
     if (compiled) {
         pcap_freecode(&program);
     } else if (reason) {
-        *reason = pcap_geterr(dead);
+        *reason = std::move(refusal);
     }
     pcap_close(dead);
     return compiled;

@@ -1,5 +1,6 @@
 #include "engine/layers/filter/filter_file_lines.h"
 
+#include <algorithm>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -27,6 +28,8 @@ std::string ReadTextLine(std::istream& in) {
     if (line.ends_with('\r')) {
         line.pop_back();
     }
+    // As the writer would have put it, so that a set reads the same before and after it is saved.
+    std::replace(line.begin(), line.end(), '\r', ' ');
     return line;
 }
 

@@ -1,6 +1,7 @@
 #include "extensions/sccp/dictionary/xmj_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <utility>
 
@@ -88,6 +89,17 @@ std::optional<std::string_view> FindInStartTag(std::string_view tag, std::string
     return std::nullopt;
 }
 
+// Room for the largest file is only made when the file is that large.
+std::string ReadAtMost(std::istream& in, std::size_t limit) {
+    std::string data;
+    std::array<char, 1 << 14> chunk;
+    while (data.size() < limit &&
+           in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())).gcount() > 0) {
+        data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    return data.substr(0, limit);
+}
+
 std::string Reveal(std::string_view value) {
     std::string text(value.substr(0, kLongestValue));
     for (char& c : text) {
@@ -105,9 +117,7 @@ bool XMJ_Reader::XMJ_readFile(const std::filesystem::path& file, std::string_vie
         return Fail("No such file " + file.string() + "(pass1/2)");
     }
     // A dictionary holds at most 128 phrases of 255 bytes, so anything far larger is not one.
-    data_.resize(kLargestFile + 1);
-    in.read(data_.data(), static_cast<std::streamsize>(data_.size()));
-    data_.resize(static_cast<std::size_t>(in.gcount()));
+    data_ = ReadAtMost(in, kLargestFile + 1);
     if (data_.size() > kLargestFile) {
         data_.clear();
         return Fail("File too large " + file.string());
@@ -163,17 +173,29 @@ std::optional<std::string> XMJ_Reader::XMJ_getAttribute(std::string_view name) {
 }
 
 std::optional<XMJ_Reader::Element> XMJ_Reader::FindElement(std::string_view name, std::size_t from,
-                                                           std::size_t to) const {
-    const std::string_view data = std::string_view(data_).substr(0, to);
+                                                           std::size_t to) {
+    to = std::min(to, data_.size());
     const std::string opening = "<" + std::string(name);
-    for (std::size_t at = data.find(opening, from); at != kNone; at = data.find(opening, at + 1)) {
+    const std::string closing = "</" + std::string(name) + ">";
+    for (std::size_t at = FindFrom(opening, from); at != kNone && at + opening.size() < to;
+         at = FindFrom(opening, at + 1)) {
         const std::size_t afterName = at + opening.size();
-        if (afterName < data.size() && (data[afterName] == '>' || IsBlank(data[afterName]))) {
-            const std::size_t closingTag = data.find("</" + std::string(name) + ">", afterName);
-            return closingTag == kNone ? std::nullopt : std::optional(Element{afterName, closingTag});
+        if (data_[afterName] == '>' || IsBlank(data_[afterName])) {
+            const std::size_t closingTag = FindFrom(closing, afterName);
+            return closingTag == kNone || closingTag + closing.size() > to
+                       ? std::nullopt
+                       : std::optional(Element{afterName, closingTag});
         }
     }
     return std::nullopt;
+}
+
+std::size_t XMJ_Reader::FindFrom(const std::string& text, std::size_t from) {
+    SearchResult& last = searches_[text];
+    if (!last.searched || from < last.from || from > last.at) {
+        last = {true, from, data_.find(text, from)};
+    }
+    return last.at;
 }
 
 bool XMJ_Reader::HasLevel(std::string_view name, int level) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,17 @@ private:
         std::size_t nextChild = 0;
     };
 
-    std::optional<Element> FindElement(std::string_view name, std::size_t from, std::size_t to) const;
+    // The last search for each text, with where it began and what it found.
+    struct SearchResult {
+        bool searched = false;
+        std::size_t from = 0;
+        std::size_t at = 0;
+    };
+
+    std::optional<Element> FindElement(std::string_view name, std::size_t from, std::size_t to);
+    // Where `text` next stands from `from` on. Siblings are visited in order and each looks for the same
+    // closing tag, so a search that begins between the last one's start and its find is answered at once.
+    std::size_t FindFrom(const std::string& text, std::size_t from);
     bool HasLevel(std::string_view name, int level);
     bool EnterChild(std::string_view name, int level, std::size_t from);
     bool Fail(std::string message);
@@ -41,6 +52,7 @@ private:
     std::string data_;
     // The root first, the current element last.
     std::vector<Element> levels_;
+    std::map<std::string, SearchResult, std::less<>> searches_;
     std::string lastError_;
 };
 

@@ -99,6 +99,19 @@ TEST_F(LiveCapture, RefusesAFilterThatDoesNotCompileWithLibpcapsReason) {
     EXPECT_TRUE(CPcapSource::CompilesForEthernet("udp port 5060"));
 }
 
+// A filter file with a line of 1600 ports once held up the start of a capture for a minute.
+TEST(PcapSource, RefusesAFilterTooLongToCompileInTime) {
+    std::string bpf = "udp port 1";
+    for (int port = 2; bpf.size() <= CPcapBpfAdapter::kMaxBpfLength; ++port) {
+        bpf += " or udp port " + std::to_string(port);
+    }
+    std::string reason;
+    EXPECT_FALSE(CPcapSource::CompilesForEthernet(bpf, &reason));
+    EXPECT_EQ(reason, "The filter is longer than 999 characters");
+    bpf.resize(bpf.rfind(" or "));
+    EXPECT_TRUE(CPcapSource::CompilesForEthernet(bpf));
+}
+
 TEST(PcapAdapter, AnIndexPastTheListIsAnInvalidDevice) {
     CPcapAdapter adapter;
     const std::size_t count = adapter.GetAdapterNames().size();

@@ -28,6 +28,30 @@ TEST(CsvTableReaderTest, ReadsQuotesShortRowsAndEveryLineEnd) {
     EXPECT_THAT(rows, testing::ElementsAre("x,\"yz|12|", "open,-1|0|", "|4294967295|3"));
 }
 
+TEST(CsvTableReaderTest, ColumnNamedTwiceReadsTheLaterField) {
+    CCsvTableReader table;
+    table.ReadTable("a,b,a\n1,2,3\n");
+    EXPECT_EQ(table.GetField(0, "a"), "3");
+    EXPECT_EQ(table.GetField(0, "b"), "2");
+}
+
+// An imported file that once took minutes: every field of every row searched the whole header.
+TEST_F(MapsTest, MapWithAWideHeaderReadsEveryRow) {
+    std::string contents = "InUse,OriginalText,ReplacementText";
+    for (int column = 0; column < 100000; ++column) {
+        contents += ",x" + std::to_string(column);
+    }
+    for (int row = 0; row < 100000; ++row) {
+        contents += "\n1,a,b";
+    }
+    const fs::path imported = UserConfigFolder() / "wide.txt";
+    test::WriteFile(imported, contents);
+    CCallMergeMap map;
+    ASSERT_TRUE(map.ReadLUT(imported));
+    EXPECT_EQ(map.GetLutEntries().size(), 100000u);
+    EXPECT_EQ(map.GetLutEntries().back(), (CLutEntry{true, "a", "b"}));
+}
+
 TEST_F(MapsTest, FirstActiveEntryNamesATextUntilTheCachesAreCleared) {
     test::WriteFile(UserConfigFolder() / "TsqNamingMap.txt",
                     "a,b,c,d,e\n0,10.1.2.3,Off\n1,(,Broken,RegEx\n1,x*,Empty,RegEx\n"

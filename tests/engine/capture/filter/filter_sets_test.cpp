@@ -99,6 +99,21 @@ TEST_F(FilterFileTest, OlderVersionsAndCutFilesLoad) {
     }
 }
 
+// A lone carriage return once survived the reading but not the writing, so a set that was saved unchanged
+// sorted its events differently and matched other values.
+TEST_F(FilterFileTest, CarriageReturnsWithinALineReadAsTheyAreWritten) {
+    const CaptureFilterFile read = Read("1\n1\n1\n3\n1\n1\n14\nFr\rom\n1\nb\rob\n0\n3\nudp\r\r\n").value();
+    EXPECT_EQ(DescribeFilter(read.filter), "SIP: ( (Fr om:b ob) ) \n");
+    EXPECT_EQ(read.filter.GetBpfText(), "udp ");
+    EXPECT_TRUE(read.filter.Match(test::FieldLayer{{SipFrom, "b ob"}}));
+
+    ASSERT_TRUE(WriteCaptureFilterFile(path_, read.filter, read.trigger));
+    const std::string written = test::ReadFile(path_);
+    const CaptureFilterFile reread = ReadCaptureFilterFile(path_).value();
+    ASSERT_TRUE(WriteCaptureFilterFile(path_, reread.filter, reread.trigger));
+    EXPECT_EQ(test::ReadFile(path_), written);
+}
+
 TEST_F(FilterFileTest, UnusableFilesAreRefused) {
     EXPECT_FALSE(ReadDisplayFilterFile(folder_ / "missing.dft"));
     EXPECT_FALSE(ReadDisplayFilterFile(folder_.Path()));

@@ -1,0 +1,71 @@
+// Reads any bytes as the settings file "Tamsorix.ini" in the user's config folder: the port map's
+// assignments, in the old layout and the new, and every preference group, which are saved again when the
+// program ends. Nothing may crash, hang, or allocate more than the bytes justify.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/settings/store/tsq_preference_manager.h"
+#include "engine/base/engine_host.h"
+#include "engine/base/user_folders.h"
+#include "engine/layers/port_map.h"
+#include "fuzz/support/sample_traffic.h"
+
+namespace tamsor {
+namespace {
+
+class QuietHost final : public CEngineHost {
+public:
+    void ShowMessage(const std::string&, MessageSeverity, const std::string&) override {}
+};
+
+// The settings are read again only when their file looks changed, so each input is given a time of its own.
+void WriteSettings(const std::uint8_t* data, std::size_t size) {
+    static std::int64_t seconds = 1'000'000'000;
+    const std::filesystem::path path = UserConfigFolder() / "Tamsorix.ini";
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const timespec times[2] = {{++seconds, 0}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+}  // namespace
+}  // namespace tamsor
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace tamsor;
+    static QuietHost host;
+    CEngineHost::Install(&host);
+    // A folder of our own, so that no real settings are read or replaced.
+    char folder[] = "/tmp/tamsor-fuzz-settings-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        std::abort();
+    }
+    ::setenv("XDG_CONFIG_HOME", folder, 1);
+    fuzz::AddSccpExtension();
+    CPortMap::RegisterExtensionPorts();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tamsor;
+    WriteSettings(data, size);
+    {
+        CPortMap portMap;
+        portMap.Load();
+        for (const PortMapColumn column :
+             {PortMapColumn::Port, PortMapColumn::Name, PortMapColumn::Transport, PortMapColumn::Type}) {
+            portMap.GetRows(true, true, column);
+        }
+    }
+    const CTsqPreferenceManager preferences;
+    return 0;
+}
