@@ -147,7 +147,6 @@ QWidget* CMainFrame::ShowAssociatedCall(FrameNumber frameNumber, std::uint16_t i
 
 void CMainFrame::SetDeltaTimeBase(double baseTime) {
     callWindows_->SetBaseFrameTime(baseTime);
-    emit DeltaTimeBaseChanged(baseTime);
 }
 
 void CMainFrame::DisplayFrame(FrameNumber frameNumber, std::uint16_t itemIndex) {

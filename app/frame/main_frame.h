@@ -73,7 +73,6 @@ public:
 
 signals:
     void TimeDisplayChanged(tamsor::TimeFormat format);
-    void DeltaTimeBaseChanged(double baseTime);
     void Closed();
 
 protected:

@@ -60,7 +60,6 @@ public:
 
     // Pause, Resume and Stop of "Play All".
     void OnPageButton(StreamButton button);
-    bool IsPlayingAll() const { return playAll_; }
 
 signals:
     void Scrolled(int position, int step);
