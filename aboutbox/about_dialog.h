@@ -1,4 +1,5 @@
 // The about box: a module's version values, the maker's addresses and the legal notice.
+// Interface thread only.
 #pragma once
 
 #include <QDialog>

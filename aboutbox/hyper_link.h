@@ -1,4 +1,5 @@
 // A label that, as a link, opens its text between a prefix and a suffix in the user's browser or mailer.
+// Interface thread only.
 #pragma once
 
 #include <QLabel>

@@ -1,4 +1,5 @@
 // The viewer's Find dialog: stays open beside the page and searches it on every Find Next.
+// Interface thread only.
 #pragma once
 
 #include <QDialog>

@@ -16,7 +16,6 @@ public:
     explicit CTsqViewerDoc(bool& keepFlag) : keep_(keepFlag) {}
 
     const QString& GetPathName() const { return path_; }
-    bool HasFile() const { return !noFileYet_ && !path_.isEmpty(); }
     bool IsTemporary() const { return !temporaryPath_.isEmpty() && temporaryPath_ == path_; }
 
     bool OnNewDocument();
@@ -36,7 +35,6 @@ public:
     bool OnSaveDocument(const QString& target, QString* error = nullptr);
 
     void OnKeepFile() { keep_ = !keep_; }
-    bool IsKeepFileChecked() const { return keep_; }
 
     static QString WithExtension(const QString& path);
 

@@ -32,7 +32,6 @@ public:
 
     CTsqViewerDoc& Document() { return *document_; }
     CTsqViewerView& View() { return *view_; }
-    bool KeepFlag() const { return keep_; }
     void SetKeepFlag(bool keep);
 
     // Opens a file, reporting a failure; false when it failed. A temporary report is not worth

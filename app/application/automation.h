@@ -1,5 +1,6 @@
 // Lets the user's other programs start and stop a capture, over the session bus:
 //   dbus-send --print-reply --dest=com.vantrel.Tamsorix /Document com.vantrel.Tamsorix.Document.StartCapture
+// Interface thread only.
 #pragma once
 
 #include <QObject>

@@ -1,5 +1,5 @@
 // Qt's application object, with a last line of defence: an exception that escapes an event handler is
-// reported, and the user can save the capture before deciding whether to go on.
+// reported, and the user can save the capture before deciding whether to go on. Interface thread only.
 #pragma once
 
 #include <QApplication>

@@ -98,6 +98,18 @@ QLineEdit* CKindChoice::Edit(int kind) const {
     return kind >= 0 && kind < static_cast<int>(edits_.size()) ? edits_[kind] : nullptr;
 }
 
+void CKindChoice::Choose(int kind, std::uint32_t value) {
+    if (QLineEdit* edit = Edit(kind)) {
+        edit->setText(QString::number(value));
+    }
+    SetKind(kind);
+}
+
+std::optional<std::uint32_t> CKindChoice::ChosenNumber() const {
+    const QLineEdit* edit = Edit(Kind());
+    return edit ? std::optional<std::uint32_t>(ReadNumber(edit).value_or(0)) : std::nullopt;
+}
+
 std::optional<PageError> CKindChoice::CheckNumbers() const {
     for (QLineEdit* edit : edits_) {
         if (edit && !ReadNumber(edit)) {
@@ -149,17 +161,12 @@ void COfflineFileParameters::SetValues(const Values& values) {
     // A long path shows where it starts, not its last letters.
     folder_->setCursorPosition(0);
     prefix_->setText(values.prefix);
-    const int kind = static_cast<int>(values.kind);
-    if (QLineEdit* edit = kinds_.Edit(kind)) {
-        edit->setText(QString::number(values.value));
-    }
-    kinds_.SetKind(kind);
+    kinds_.Choose(static_cast<int>(values.kind), values.value);
 }
 
 COfflineFileParameters::Values COfflineFileParameters::GetValues() const {
-    const int kind = kinds_.Kind();
-    return {folder_->text().trimmed(), prefix_->text().trimmed(), static_cast<FileLimitKind>(kind),
-            ReadNumber(kinds_.Edit(kind)).value_or(0)};
+    return {folder_->text().trimmed(), prefix_->text().trimmed(), static_cast<FileLimitKind>(kinds_.Kind()),
+            kinds_.ChosenNumber().value_or(0)};
 }
 
 std::optional<PageError> COfflineFileParameters::Validate() const {
@@ -206,18 +213,12 @@ COfflineStopConditions::COfflineStopConditions(QWidget* parent) : QWidget(parent
 }
 
 void COfflineStopConditions::SetValues(StopKind kind, std::uint32_t value) {
-    const int index = static_cast<int>(kind);
-    if (QLineEdit* edit = kinds_.Edit(index)) {
-        edit->setText(QString::number(value));
-    }
-    kinds_.SetKind(index);
+    kinds_.Choose(static_cast<int>(kind), value);
 }
 
 std::pair<StopKind, std::uint32_t> COfflineStopConditions::GetValues() const {
-    const int kind = kinds_.Kind();
-    const QLineEdit* edit = kinds_.Edit(kind);
-    return {static_cast<StopKind>(kind),
-            edit ? ReadNumber(edit).value_or(0) : COfflineCaptureSettings::kNoStopValue};
+    return {static_cast<StopKind>(kinds_.Kind()),
+            kinds_.ChosenNumber().value_or(COfflineCaptureSettings::kNoStopValue)};
 }
 
 std::optional<PageError> COfflineStopConditions::Validate() const {

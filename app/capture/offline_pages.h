@@ -30,6 +30,10 @@ public:
     // Enables only the edit of the chosen kind.
     void ApplyEnabling();
     QLineEdit* Edit(int kind) const;
+    // Chooses the kind, and puts the value into its edit when it has one.
+    void Choose(int kind, std::uint32_t value);
+    // The number in the chosen kind's edit, 0 when that is no number; empty for a kind without an edit.
+    std::optional<std::uint32_t> ChosenNumber() const;
     std::optional<PageError> CheckNumbers() const;
     void SetEnabled(bool enabled);
 

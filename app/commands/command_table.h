@@ -1,4 +1,5 @@
 // How each command of the main window is labelled, which key runs it, and when it is enabled.
+// Interface thread only.
 #pragma once
 
 #include <span>

@@ -1,4 +1,5 @@
 // The commands of the Help menu, which need no document and so serve both of the program's main windows.
+// Interface thread only.
 #pragma once
 
 #include "app/commands/command_id.h"

@@ -1,4 +1,4 @@
-// Where the main window offers its commands: the menu bar and the standard toolbar.
+// Where the main window offers its commands: the menu bar and the standard toolbar. Interface thread only.
 #pragma once
 
 #include <QToolBar>

@@ -43,7 +43,6 @@ public:
     explicit CCallWindowMap(QWidget* owner);
     ~CCallWindowMap() override;
 
-    bool CanOpenWindows() const { return static_cast<bool>(ops_.create); }
     void SetOps(CallWindowOps ops) { ops_ = std::move(ops); }
 
     // Raises the call's window, or opens one in the next cascade slot. Null when none could be made.

@@ -1,5 +1,5 @@
 // Ties the main window's commands, panes and document together. Each topic is one function in a file of its
-// own under wiring/, and one line in WireMainFrame.
+// own under wiring/, and one line in WireMainFrame. Interface thread only.
 #pragma once
 
 class QString;

@@ -1,5 +1,5 @@
 // The analyzer's main window. It owns the commands, the bars and the panes, and shows the document's state.
-// What ties them together is set up by topic, in the functions of frame_wiring.h.
+// What ties them together is set up by topic, in the functions of frame_wiring.h. Interface thread only.
 #pragma once
 
 #include <QMainWindow>

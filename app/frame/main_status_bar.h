@@ -1,5 +1,5 @@
 // The main window's status bar: what the document is doing, the state of the filters and maps, the
-// processor load and a clock. A double click on a setting's pane asks for its editor.
+// processor load and a clock. A double click on a setting's pane asks for its editor. Interface thread only.
 #pragma once
 
 #include <QStatusBar>

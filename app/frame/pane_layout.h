@@ -1,4 +1,5 @@
 // Where the main window's docking panes lie: the default arrangement, and the user's own from run to run.
+// Interface thread only.
 #pragma once
 
 #include <QObject>

@@ -1,4 +1,5 @@
 // The tabs in the middle of the main window: "Call Flow", "Call List" and "Statistics".
+// Interface thread only.
 #pragma once
 
 #include "app/widgets/ux_tab_view.h"

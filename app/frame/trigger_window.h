@@ -1,4 +1,5 @@
 // Tells the user that a trigger has fired, without holding up the capture. A later trigger replaces the text.
+// Interface thread only.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// The tab frame of the call windows and the capture-only window. Interface thread only.
 #pragma once
 
 #include <QTabWidget>

@@ -1,3 +1,4 @@
+// The program's icons, drawn from its own SVG resources. Interface thread only.
 #pragma once
 
 #include <QIcon>

@@ -1,3 +1,4 @@
+// The small toolbars inside panes, settings pages and call windows. Interface thread only.
 #pragma once
 
 #include <QToolBar>

@@ -1,3 +1,4 @@
+// The progress window of long operations on the interface thread. Interface thread only.
 #pragma once
 
 #include <QDialog>

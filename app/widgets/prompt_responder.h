@@ -1,3 +1,4 @@
+// Answers message boxes and file dialogs in the user's place, for tests and scripted runs.
 #pragma once
 
 #include "app/widgets/message_box.h"

@@ -1,3 +1,4 @@
+// Every file dialog of the program, and the filter strings it is given. Interface thread only.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The frameless tabs of views that share one place in a window. Interface thread only.
 #pragma once
 
 #include <QTabWidget>

@@ -1,3 +1,4 @@
+// The docking panes of the main window, each holding one view. Interface thread only.
 #pragma once
 
 #include <QDockWidget>

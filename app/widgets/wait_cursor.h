@@ -1,3 +1,4 @@
+// Cursors that show for as long as an operation lasts. Interface thread only.
 #pragma once
 
 #include <QCursor>

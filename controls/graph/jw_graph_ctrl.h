@@ -129,7 +129,6 @@ public:
     void PrintContents(QPainter& painter, const QRect& target) const;
 
     const GraphModel& Model() const { return model_; }
-    const GraphOverlays& Overlays() const { return overlays_; }
     // Where the plot and the buttons are on the screen.
     const GraphLayout& Layout() const;
 

@@ -62,7 +62,6 @@ void CFaxMetricsList::resizeEvent(QResizeEvent* event) {
 
 CFaxImageDlg::CFaxImageDlg(int faxIndex, const FaxSession& session, CFaxMetricsWnd& window)
     : QWidget(&window),
-      faxIndex_(faxIndex),
       title_(new QLabel(QString::fromStdString(session.title), this)),
       list_(new CFaxMetricsList(session, window, this)) {
     setObjectName(QString("faxPage%1").arg(faxIndex));

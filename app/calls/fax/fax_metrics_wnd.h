@@ -43,14 +43,12 @@ class CFaxImageDlg final : public QWidget {
 public:
     CFaxImageDlg(int faxIndex, const FaxSession& session, CFaxMetricsWnd& window);
 
-    int GetFaxIndex() const { return faxIndex_; }
     QString GetTitle() const { return title_->text(); }
     const CFaxMetricsList& GetList() const { return *list_; }
     // The title centred at the top, then a line for each metric: its name, and its value two thirds across.
     void PrintMetrics(QPainter& painter, const QRect& rectangle) const;
 
 private:
-    int faxIndex_;
     QLabel* title_;
     CFaxMetricsList* list_;
 };

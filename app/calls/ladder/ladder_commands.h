@@ -33,7 +33,6 @@ public:
 
     // What the right button was released over; -1 for nothing.
     void SetTarget(int node, int event);
-    int GetTargetEvent() const { return event_; }
     std::optional<FrameItemKey> GetTargetKey() const;
     // The window's own items go first, after "Remove Node" and after the pictures.
     struct OwnCommands {

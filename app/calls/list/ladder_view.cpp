@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "app/calls/ladder/ladder_commands.h"
+#include "app/calls/ladder/ladder_preferences.h"
 #include "app/calls/ladder/node_tool_bar.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/common/view_commands.h"
@@ -94,10 +95,7 @@ void CLadderView::OnInitialUpdate() {
 }
 
 void CLadderView::ApplyPreferences() {
-    const LadderControlSettings& settings = thePreferences().ladderControl;
-    ladder_->SetDisplayFont(ToQString(settings.font), settings.fontSize);
-    ladder_->SetArrowScale(static_cast<float>(settings.arrowSize));
-    ladder_->SetColumnWidth(settings.ladderSpacing);
+    ApplyLadderPreferences(*ladder_);
 }
 
 void CLadderView::SetTimeFormat(TimeFormat format) {

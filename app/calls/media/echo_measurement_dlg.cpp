@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "app/calls/media/stream_graphs_dlg.h"
+#include "app/calls/media/stream_graph_page.h"
 #include "app/widgets/help.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/wait_cursor.h"

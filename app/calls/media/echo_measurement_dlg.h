@@ -54,9 +54,6 @@ public:
     void Calculate();
     QStringList GetResults() const;
 
-    QComboBox& Signal1() const { return *signal1_; }
-    QComboBox& Signal2() const { return *signal2_; }
-
 private:
     void OnSignalChanged(int which);
     void Step(QLineEdit* field, float length, int delta);

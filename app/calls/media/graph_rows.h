@@ -28,6 +28,17 @@ struct GraphRowLayout {
     int scrollMax = 0;
 };
 
+// The row of each window: whether it shows its content, and the height it keeps when it does not.
+template <class Window>
+std::vector<GraphRowInput> RowInputs(const std::vector<Window*>& windows,
+                                     int (Window::*hiddenHeight)() const) {
+    std::vector<GraphRowInput> rows;
+    for (const Window* window : windows) {
+        rows.push_back({window->IsShown(), (window->*hiddenHeight)()});
+    }
+    return rows;
+}
+
 // With one or two rows they fill the height; with more each is the graph size tall, or a fair share when
 // that is more, and the rows scroll.
 GraphRowLayout LayOutGraphRows(std::span<const GraphRowInput> rows, int height, int graphSize, int gap);

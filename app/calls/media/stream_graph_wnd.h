@@ -39,7 +39,6 @@ public:
     void PrintGraph(QPainter& painter, const QRect& target) const;
 
     std::uint16_t GetStreamKey() const { return streamKey_; }
-    Mode GetMode() const { return mode_; }
     bool IsShown() const { return shown_; }
     int GetLabelHeight() const;
     QString GetLabelText() const;

@@ -5,14 +5,13 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
-#include "app/calls/media/graph_rows.h"
-#include "app/calls/media/stream_graph_wnd.h"
+#include "app/calls/media/stream_graph_page.h"
 
 class QLineEdit;
 class QRadioButton;
-class QScrollBar;
 class QTabWidget;
 
 namespace tamsor {
@@ -22,69 +21,6 @@ class CProgressWnd;
 class CRtpStreamStats;
 class CStreamMetricsDlg;
 class IStreamHost;
-
-// The graph size that the user chose, if any.
-std::optional<int> ReadGraphSize();
-bool WriteGraphSize(int size);
-
-// One window a stream, on the "SQS" page or on the "Waveform" page.
-class CStreamGraphPage : public QWidget {
-    Q_OBJECT
-
-public:
-    enum class Kind { Ivd, Waveform };
-    enum class Move { Up = 0, Down = 1, None = 2 };
-
-    CStreamGraphPage(Kind kind, IStreamHost* host, QWidget* parent, VoiceSinkFactory sinks = CreateAudioSink);
-
-    void AddGraphs(const std::vector<std::uint16_t>& keys);
-    void ClearGraphs();
-    const std::vector<CStreamGraphWnd*>& GetGraphs() const { return graphs_; }
-    CStreamGraphWnd* GetGraph(std::size_t index) const;
-    Kind GetKind() const { return kind_; }
-
-    int GetGraphSize() const { return graphSize_; }
-    void SetGraphSize(int size) { graphSize_ = size; }
-    // Exchanges a window with its neighbour, and lays the page out again.
-    void RearrangeGraphs(Move move, int index);
-    void LayOut();
-    int GetScrollPos() const;
-    void SetScrollPos(int position);
-
-    // The waveform labels, each up to its first comma.
-    QStringList GetLabels() const;
-    // The samples of two time ranges of two waveforms, held by their graphs.
-    std::pair<std::span<const qint16>, std::span<const qint16>> MeasureEchoPair(float start1, float end1,
-                                                                                float start2, float end2,
-                                                                                int first, int second);
-
-    // Pause, Resume and Stop of "Play All".
-    void OnPageButton(StreamButton button);
-    bool IsPlayingAll() const { return playAll_; }
-
-signals:
-    void Scrolled(int position, int step);
-    void ResizeGraphsRequested(tamsor::CStreamGraphWnd* window);
-    void MoveGraphRequested(tamsor::CStreamGraphWnd* window, bool up);
-    void MeasureEchoRequested();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    void SetPositions();
-    void OnMenuAboutToOpen(CStreamGraphWnd* window);
-
-    Kind kind_;
-    IStreamHost* host_;
-    VoiceSinkFactory sinks_;
-    QScrollBar* scrollBar_;
-    std::vector<CStreamGraphWnd*> graphs_;
-    int graphSize_ = kDefaultGraphSize;
-    int lastPosition_ = 0;
-    bool playAll_ = false;
-};
 
 class CStreamGraphsDlg : public QWidget {
     Q_OBJECT

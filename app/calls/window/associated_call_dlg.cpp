@@ -9,6 +9,7 @@
 #include "app/calls/media/stream_graphs_dlg.h"
 #include "app/calls/window/media_page.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/widgets/framed_tab_wnd.h"
 #include "app/widgets/help.h"
 #include "app/widgets/icons.h"
 
@@ -29,7 +30,7 @@ CAssociatedCallDlg::CAssociatedCallDlg(FrameItemKey call, CFrameView* frameList,
                                        CSingleCallDlg::PeerList peers, QWidget* owner, VoiceSinkFactory sinks)
     : QWidget(owner, Qt::Window),
       key_(call),
-      tabs_(new QTabWidget(this)),
+      tabs_(new CFramedTabWnd(this)),
       single_(new CSingleCallDlg(call, frameList, std::move(peers), nullptr)),
       media_(new CMediaPage(frameList, this, std::move(sinks))),
       fax_(new CFaxMetricsWnd(this, kFaxHelpTopic)) {

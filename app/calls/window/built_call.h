@@ -39,8 +39,6 @@ public:
     CBuiltCall(FrameItemKey call, std::span<const FrameItemKey> mergedCalls, const CallListSettings& settings,
                NameLookup nameOf);
 
-    // Every message, in order of capture time.
-    const CCallFlow& GetFlow() const { return flow_; }
     // "Associated Call" when the call has none.
     std::string GetCallId() const;
     // The streams that hold RTP, in order of first appearance.

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/calls/ladder/ladder_commands.h"
+#include "app/calls/ladder/ladder_preferences.h"
 #include "app/calls/ladder/node_tool_bar.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/common/view_commands.h"
@@ -90,10 +91,7 @@ CSingleCallDlg::CSingleCallDlg(FrameItemKey call, CFrameView* frameList, PeerLis
 CSingleCallDlg::~CSingleCallDlg() = default;
 
 void CSingleCallDlg::ApplyPreferences() {
-    const LadderControlSettings& settings = thePreferences().ladderControl;
-    ladder_->SetDisplayFont(ToQString(settings.font), settings.fontSize);
-    ladder_->SetArrowScale(static_cast<float>(settings.arrowSize));
-    ladder_->SetColumnWidth(settings.ladderSpacing);
+    ApplyLadderPreferences(*ladder_);
 }
 
 void CSingleCallDlg::SetTimeFormat(TimeFormat format) {

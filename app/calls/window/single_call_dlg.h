@@ -38,7 +38,6 @@ public:
     FrameItemKey GetCallKey() const { return key_; }
     // "Frame Handle %u : Associated Call" until the first build.
     const QString& GetTitle() const { return title_; }
-    const QString& GetCaption() const { return caption_; }
     const std::vector<FrameItemKey>& GetMergedCalls() const { return merged_; }
     // False when that call is merged already.
     bool MergeCall(const CSingleCallDlg& other);
@@ -49,13 +48,10 @@ public:
     void SetBaseFrameTime(double seconds);
     // The frame list's marks have been cleared by someone else.
     void ResetSelections();
-    bool IsSelecting() const { return selecting_; }
 
     void SelectCallFrames(bool clearMarks, bool signalling, bool media);
     void ToggleSelectSignalling();
     void ToggleSelectMedia();
-    bool GetSelectSignalling() const { return selectSignalling_; }
-    bool GetSelectMedia() const { return selectMedia_; }
 
     COrlLadderCtrl& Ladder() const { return *ladder_; }
     CNodeToolBar& ToolBar() const { return *toolBar_; }

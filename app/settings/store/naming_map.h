@@ -48,7 +48,6 @@ public:
     // Answers the new entry's index.
     std::size_t AddEntry(CNamingMapEntry entry);
     const std::vector<CNamingMapEntry>& GetEntries() const { return entries_; }
-    std::size_t GetActiveCount() const { return active_.size(); }
     std::string GetStatusText() const { return DescribeActiveCount(active_.size(), "Item"); }
 
     // The first active entry that matches, or null. The answer for a text stands, and the pointer stays

@@ -61,7 +61,6 @@ public:
     void SetCharacterGap(int pixels);
     virtual void SetReadOnly(bool readOnly);
     void SetColors(const Colors& colors);
-    const Colors& GetColors() const { return colors_; }
     // A font that is not of fixed pitch is refused.
     void SetFont(const QFont& font);
     // The host hears of the left button through the three mouse signals.

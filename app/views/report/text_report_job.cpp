@@ -101,7 +101,6 @@ void CTextReportJob::OnFinished(bool written, const QString& error) {
     }
     progress_.reset();
     finished_ = true;
-    succeeded_ = written;
     if (!written) {
         ShowError(owner_, error);
         std::error_code ignored;

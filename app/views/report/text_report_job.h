@@ -34,7 +34,6 @@ public:
     void Cancel() { cancelled_ = true; }
     bool IsFinished() const { return finished_; }
     const std::filesystem::path& GetPath() const { return path_; }
-    bool Succeeded() const { return succeeded_; }
 
 signals:
     void Finished();
@@ -51,7 +50,6 @@ private:
     std::unique_ptr<CProgressWnd> progress_;
     std::atomic<bool> cancelled_{false};
     bool finished_ = false;
-    bool succeeded_ = false;
     std::jthread worker_;
 };
 

@@ -1,3 +1,4 @@
+// The jitter-buffer model that holds every packet for the same time. One thread at a time.
 #pragma once
 
 #include "engine/calls/media/jitter_buffer.h"

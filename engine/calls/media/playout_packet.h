@@ -1,3 +1,4 @@
+// The record of one packet in a jitter-buffer emulation. A plain value.
 #pragma once
 
 // What a jitter-buffer emulation did with one packet, or put in the place of a missing one.

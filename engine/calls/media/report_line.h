@@ -1,3 +1,4 @@
+// Writes one line of a stream report. Any thread.
 #pragma once
 
 // The "label:value" lines of the stream reports, unaffected by the stream's locale.

@@ -1,3 +1,4 @@
+// The RTP and RTCP packets that the stream analysis is fed, as plain values.
 #pragma once
 
 // What the stream analysis needs to know of an RTP or RTCP packet, as plain values.

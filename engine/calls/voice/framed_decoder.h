@@ -1,3 +1,5 @@
+// The base of the voice decoders whose payloads are runs of equal frames. Like every voice decoder, one
+// thread at a time.
 #pragma once
 
 #include "engine/calls/voice/voice_decoder.h"

@@ -1,3 +1,4 @@
+// The G.711 decoders, A-law and mu-law. Like every voice decoder, one thread at a time.
 #pragma once
 
 #include <array>

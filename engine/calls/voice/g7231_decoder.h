@@ -1,3 +1,4 @@
+// The G.723.1 decoder. Like every voice decoder, one thread at a time.
 #pragma once
 
 #include "engine/calls/voice/framed_decoder.h"

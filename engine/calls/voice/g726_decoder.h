@@ -1,3 +1,4 @@
+// The G.726 decoders at each of their four rates. Like every voice decoder, one thread at a time.
 #pragma once
 
 #include "engine/calls/voice/voice_decoder.h"

@@ -29,7 +29,6 @@ public:
     bool Match(CLayer& layer);
     bool MatchItem(CDecodeNode& item);
 
-    std::uint32_t GetFireCount() const { return fireCount_; }
     bool IsExhausted() const { return fireCount_ >= limits.maxTimesToTrigger; }
 
     // The set's lines, then the limits and the fire count; numbers that are missing keep their values.

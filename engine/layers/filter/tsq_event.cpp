@@ -9,6 +9,7 @@
 #include "engine/layers/filter/filter_file_lines.h"
 #include "engine/layers/layer.h"
 #include "engine/layers/protocol_extension_manager.h"
+#include "libs/decode/text_scan.h"
 
 namespace tamsor {
 namespace {
@@ -20,11 +21,6 @@ constexpr char FoldCase(char character) {
     return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-}
-
 bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
     if (needle.empty()) {
         return true;
@@ -33,7 +29,7 @@ bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
     const auto occursWith = [&](char first) {
         for (auto at = haystack.find(first); at != std::string_view::npos;
              at = haystack.find(first, at + 1)) {
-            if (EqualsNoCase(haystack.substr(at, needle.size()), needle)) {
+            if (decode::EqualsIgnoringCase(haystack.substr(at, needle.size()), needle)) {
                 return true;
             }
         }
@@ -164,7 +160,7 @@ bool CTsqEvent::CompareText(std::string_view value) const {
     if (search_) {
         return Contains(value);
     }
-    return matchCase_ ? value == compareText_ : EqualsNoCase(value, compareText_);
+    return matchCase_ ? value == compareText_ : decode::EqualsIgnoringCase(value, compareText_);
 }
 
 bool CTsqEvent::RegexMatch(std::string_view text) const {

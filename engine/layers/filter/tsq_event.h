@@ -55,14 +55,12 @@ public:
     bool GetSearch() const { return search_; }
     // A set inverts the result of an event that is not included.
     bool GetInclude() const { return include_; }
-    const CProtocolAttribute* GetExtensionAttribute() const { return attribute_; }
 
     void SetCompareText(std::string_view text);
     void SetCompareKind(EventCompareKind kind);
     void SetMatchOption(bool matchCase);
     void SetSearch(bool search) { search_ = search; }
     void SetInclude(bool include) { include_ = include; }
-    void SetExtensionAttribute(const CProtocolAttribute* attribute) { attribute_ = attribute; }
 
     bool Evaluate(const CLayer& layer) const;
     bool EvaluateItem(const CDecodeNode& item) const;

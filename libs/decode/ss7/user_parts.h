@@ -16,8 +16,6 @@ struct MtpLabel {
 void ParseIsup(Sink& sink, ByteCursor message, Ss7Variant variant);
 // An ISUP message from its message type on, as SIP-T carries it; for the body table of SIP.
 void ParseIsupBody(Context& context, ByteCursor body);
-// The address digits and the cause of ISUP's parameters are recorded as they are read.
-void ParseIsupParameters(Sink& sink, ByteCursor message, std::uint8_t messageType);
 
 void ParseTup(Sink& sink, ByteCursor message, const MtpLabel& label);
 void ParseNetworkManagement(Sink& sink, ByteCursor message, Ss7Variant variant);
