@@ -4,6 +4,7 @@
 #include <boost/regex.hpp>
 #include <charconv>
 #include <istream>
+#include <iterator>
 
 #include "engine/layers/filter/event_field_table.h"
 #include "engine/layers/filter/filter_file_lines.h"
@@ -16,6 +17,33 @@ namespace {
 
 constexpr int kFirstVersionWithOptions = 2;
 constexpr int kFirstVersionWithInclude = 3;
+
+// A pointer into captured text that shows the matcher only a bidirectional iterator. For such an
+// iterator the matcher gives up after a fixed number of steps (BOOST_REGEX_MAX_STATE_COUNT, set where
+// Boost is found) instead of a number that grows with the square of the expression's size, so an
+// expression that backtracks without end costs milliseconds, not seconds, on every frame.
+struct StepBoundedText {
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* at = nullptr;
+
+    reference operator*() const { return *at; }
+    StepBoundedText& operator++() {
+        ++at;
+        return *this;
+    }
+    StepBoundedText operator++(int) { return {at++}; }
+    StepBoundedText& operator--() {
+        --at;
+        return *this;
+    }
+    StepBoundedText operator--(int) { return {at--}; }
+    bool operator==(const StepBoundedText&) const = default;
+};
 
 constexpr char FoldCase(char character) {
     return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
@@ -168,9 +196,9 @@ bool CTsqEvent::RegexMatch(std::string_view text) const {
         return false;
     }
     // Reused, or every frame would pay for an allocation.
-    thread_local boost::cmatch groups;
-    const char* begin = text.data();
-    const char* end = begin + text.size();
+    thread_local boost::match_results<StepBoundedText> groups;
+    const StepBoundedText begin{text.data()};
+    const StepBoundedText end{text.data() + text.size()};
     try {
         if (search_ || fieldId_ == FilterCriterionId::TextSearch) {
             return boost::regex_search(begin, end, groups, pattern_->expression, boost::match_any);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <sstream>
 
 #include "engine/layers/filter/event_field_table.h"
@@ -52,6 +53,26 @@ TEST(TsqEvent, ComparesNumbersAsTextAndBytesByContainment) {
     const std::uint8_t bytes[] = {0, 'i', 'N', 'v', 0, 0xFF};
     EXPECT_TRUE(CTsqEvent(Id::TextSearch, "INV").CompareTextN(bytes));
     EXPECT_FALSE(CTsqEvent(Id::TextSearch, "INVITE").CompareTextN(bytes));
+}
+
+TEST(TsqEvent, AnExpressionThatBacktracksWithoutEndGivesUpOnEveryFrame) {
+    // A frame of many short lines: an anchored expression restarts on each of them.
+    std::string frame;
+    while (frame.size() < 4000) {
+        frame += "Via: SIP/2.0/UDP 10.0.2.20:5060;branch=z9hG4bK-1966-1-0\r\n";
+    }
+    const std::span text(reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size());
+    // Before the matcher's steps were bounded, this took seconds for each frame.
+    CTsqEvent runaway(Id::TextSearch, "^(|.()1*|.)*0[*0[2-]9+D", Kind::Regex);
+    for (int frameNumber = 0; frameNumber < 20; ++frameNumber) {
+        EXPECT_FALSE(runaway.CompareTextN(text));
+    }
+    // The bound leaves room for ordinary expressions over long texts.
+    CTsqEvent late(Id::TextSearch, "call-id: *[^@]+@host", Kind::Regex);
+    frame += "Call-ID: 1-1966@host\r\n";
+    EXPECT_TRUE(late.CompareTextN({reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()}));
+    EXPECT_TRUE(CTsqEvent(Id::TextSearch, "via:.*branch.*host", Kind::Regex)
+                    .CompareTextN({reinterpret_cast<const std::uint8_t*>(frame.data()), frame.size()}));
 }
 
 TEST(TsqEvent, ABadPatternThrowsAndChangesNothing) {
