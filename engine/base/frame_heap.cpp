@@ -145,7 +145,8 @@ private:
         if (lead < kRegionSize) {
             ::munmap(start + lead + kRegionSize, kRegionSize - lead);
         }
-        ::madvise(region, kRegionSize, MADV_HUGEPAGE);
+        // No huge pages: the kernel clears each on the first touch, in one go, and a load of signalling
+        // spent more time there than in decoding.
         for (std::size_t index = 0; index < kSlabsPerRegion; ++index) {
             new (SlabOfRegion(region, index)) Slab;
         }
