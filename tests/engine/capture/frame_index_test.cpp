@@ -65,13 +65,16 @@ TEST(FrameIndex, AnswersAsAWalkOverTheKeptFramesWould) {
 // kept frames would, long after the first dropped ones were forgotten.
 TEST(FrameIndex, FindsTheSelectedFramesWhileTheStoreSlides) {
     using enum LayerTypeId;
-    constexpr LayerTypeId kTypes[] = {Udp, Rtp, Sip, Rtcp};
+    // Media frames would need real packets, which the call tests give them.
+    constexpr LayerTypeId kTypes[] = {Udp, Tcp, Sip, Mgcp};
     constexpr FrameNumber kKept = 1500;
     const struct {
         FrameSelection selection;
         std::vector<LayerTypeId> types;
-    } kCases[] = {
-        {{Sip}, {Sip}}, {{Sip, Rtcp}, {Sip, Rtcp}}, {FrameSelection::AllButMedia(), {Udp, Sip}}, {{}, {}}};
+    } kCases[] = {{{Sip}, {Sip}},
+                  {{Sip, Mgcp}, {Sip, Mgcp}},
+                  {FrameSelection::AllButMedia(), {Udp, Tcp, Sip, Mgcp}},
+                  {{}, {}}};
     std::minstd_rand random;
     std::vector<LayerTypeId> types;
     CFrameIndex index;
