@@ -34,6 +34,8 @@ CTamsorUxDoc::~CTamsorUxDoc() {
     recentDisplayFilters_.Write();
     CFrameDatabase::Instance().StopCapture();
     CFrameDatabase::Instance().Clear();
+    // The frames must be gone before the program's other static objects go.
+    CFrameDatabase::Instance().WaitUntilReleased();
 }
 
 void CTamsorUxDoc::SetName(const QString& title, const QString& pathName) {

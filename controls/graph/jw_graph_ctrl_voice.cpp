@@ -64,6 +64,7 @@ StepSeries<T> ToSteps(T initial, const std::vector<int>& boundaries, const std::
             steps.SetFrom(boundaries[i], values[i]);
         }
     }
+    steps.ShrinkToFit();
     return steps;
 }
 
@@ -99,6 +100,8 @@ void CJwGraphCtrl::SetPCMFileExt(const QString& fileName, int blockAlign, int bi
         LoadVoice(file.TakeAll(),
                   ToSteps(defaultColor_.rgb(), transitions_.stateBoundaries, transitions_.colors, count));
         LoadJitter(count);
+        // They described this file alone; the next one asks for its own.
+        transitions_ = {};
     }
     for (CGraphDataSet& set : model_.sets) {
         set.SetDrawStyle(CGraphDataSet::DrawStyle::Window);

@@ -17,6 +17,8 @@ public:
     };
 
     bool IsEmpty() const { return steps_.empty(); }
+    // For a series that is complete: a trace of an hour may hold a step for every packet.
+    void ShrinkToFit() { steps_.shrink_to_fit(); }
 
     // The value holds from `start` on. A start that is not after the last one replaces that one's value.
     void SetFrom(qint64 start, T value) {

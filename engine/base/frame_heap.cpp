@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-// Memory comes in regions of one huge page. A region is cut into slabs, and a slab into blocks of one
+// Memory comes in regions of 2 MiB. A region is cut into slabs, and a slab into blocks of one
 // size. Both are aligned to their size and begin with their header, so a block leads to either. An empty
 // slab is free for any size again, and an empty region goes back to the system.
 
@@ -95,7 +95,7 @@ public:
     Slab* Take() {
         std::unique_lock lock(lock_);
         if (!free_.first) {
-            // Clearing a huge page takes a while, in which other threads need not wait.
+            // Mapping a region takes a while, in which other threads need not wait.
             lock.unlock();
             Slab* region = MapRegion();
             lock.lock();
@@ -145,7 +145,8 @@ private:
         if (lead < kRegionSize) {
             ::munmap(start + lead + kRegionSize, kRegionSize - lead);
         }
-        ::madvise(region, kRegionSize, MADV_HUGEPAGE);
+        // No huge pages: the kernel clears each on the first touch, in one go, and a load of signalling
+        // spent more time there than in decoding.
         for (std::size_t index = 0; index < kSlabsPerRegion; ++index) {
             new (SlabOfRegion(region, index)) Slab;
         }

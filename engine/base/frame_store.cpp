@@ -38,6 +38,24 @@ void CFrameStoreBase::Clear() {
     lossReported_ = false;
 }
 
+void CFrameStoreBase::ClearInBackground() {
+    std::deque<Element> ring;
+    CPagedArray spilled(reader_);
+    {
+        const std::lock_guard lock(mutex_);
+        std::swap(ring, ring_);
+        std::swap(spilled, spilled_);
+        ApplyPaging(spilled_, limits_);
+        dropped_ = 0;
+        lossReported_ = false;
+    }
+    release_.Release(std::pair(std::move(ring), std::move(spilled)));
+}
+
+void CFrameStoreBase::WaitUntilReleased() {
+    release_.Wait();
+}
+
 FrameRange CFrameStoreBase::GetKeptRange() const {
     const std::lock_guard lock(mutex_);
     return KeptRange();

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/base/background_release.h"
 #include "engine/base/paged_array.h"
 
 namespace tamsor {
@@ -42,6 +43,11 @@ public:
 
     // Numbering restarts at 0; the limits stay.
     void Clear();
+    // The same at once for every reader, but the frames and page files are let go on a worker, for a
+    // store of a million frames takes a good part of a second to free.
+    void ClearInBackground();
+    // Returns when what ClearInBackground gave up is gone.
+    void WaitUntilReleased();
 
     FrameRange GetKeptRange() const;
     std::uint32_t GetCount() const { return GetKeptRange().Size(); }
@@ -55,7 +61,7 @@ public:
 protected:
     using Element = CPagedArray::Element;
 
-    explicit CFrameStoreBase(CPagedArray::RecordReader reader) : spilled_(reader) {}
+    explicit CFrameStoreBase(CPagedArray::RecordReader reader) : reader_(reader), spilled_(reader) {}
     ~CFrameStoreBase() = default;
 
     std::uint32_t AddElement(Element element);
@@ -68,12 +74,16 @@ private:
     FrameRange KeptRange() const;
     Element ElementAt(std::uint32_t index) const;
 
+    CPagedArray::RecordReader reader_;
     mutable std::mutex mutex_;
     StoreLimits limits_;
     std::deque<Element> ring_;
     mutable CPagedArray spilled_;
     std::uint32_t dropped_ = 0;
     bool lossReported_ = false;
+    // Only the thread that clears the store touches it. Last, so that its destructor waits while the
+    // rest is still whole.
+    CBackgroundRelease release_;
 };
 
 // T is a CCachedObject with `static Handle<T> Load(CSerialFile&)`, which reads one record back.

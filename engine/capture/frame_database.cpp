@@ -69,6 +69,7 @@ void CFrameDatabase::Shutdown() {
     CloseSources();
     BuildChain();
     Clear();
+    store_.WaitUntilReleased();
 }
 
 void CFrameDatabase::CreateStore(std::uint32_t total, std::uint32_t inMemory, std::uint32_t framesPerBlock) {
@@ -91,7 +92,7 @@ void CFrameDatabase::CreateStore(std::uint32_t total, std::uint32_t inMemory, st
 void CFrameDatabase::Clear() {
     chain_->WhilePaused([this] {
         ClearSourceNames();
-        store_.Clear();
+        store_.ClearInBackground();
         index_.Clear();
         ResetStatistics();
         ResetDecoder();

@@ -1,6 +1,7 @@
 #include "engine/capture/frame_index.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/layers/media/media_packet.h"
 
@@ -42,36 +43,69 @@ FrameSelection FrameSelection::AllButMedia() {
 }
 
 void FrameSelection::AddMediaEndpoint(const IpAddress& address, std::uint16_t port) {
-    endpointKeys_[MakeEndpointKey(address, port)] = true;
+    const std::uint16_t key = MakeEndpointKey(address, port);
+    if (!endpointKeys_[key]) {
+        endpointKeys_[key] = true;
+        keyList_.push_back(key);
+    }
 }
 
 std::size_t CFrameIndex::Add(const CLayer& layer) {
-    const Tag tag{static_cast<std::uint8_t>(layer.GetTypeId()), !layer.GetChildren().empty(),
-                  MakeEndpointKey(layer)};
+    const auto type = static_cast<std::uint8_t>(layer.GetTypeId());
+    const bool hasItems = !layer.GetChildren().empty();
+    const std::uint16_t endpointKey = MakeEndpointKey(layer);
     const std::uint32_t seconds = layer.GetTime().seconds;
     const std::lock_guard lock(mutex_);
     if (seconds_.empty() || seconds_.back().seconds != seconds) {
-        seconds_.push_back({GetIndexedRange().end, seconds});
+        seconds_.push_back({end_, seconds});
     }
-    tags_.push_back(tag);
-    return tags_.size();
+    byType_[type % byType_.size()].push_back(end_);
+    if (hasItems) {
+        withItems_.push_back(end_);
+    }
+    if (endpointKey != 0) {
+        byEndpoint_[endpointKey].push_back(end_);
+    }
+    ++end_;
+    return end_ - first_;
 }
 
 void CFrameIndex::DropBefore(FrameNumber first) {
     const std::lock_guard lock(mutex_);
     const std::uint32_t count = Clip({first_, first}).Size();
-    tags_.erase(tags_.begin(), tags_.begin() + count);
     first_ += count;
+    droppedSinceForgotten_ += count;
     while (seconds_.size() > 1 && seconds_[1].first <= first_) {
         seconds_.pop_front();
     }
+    // Searches pass over the numbers of dropped frames, so they may wait until there are as many as kept.
+    if (droppedSinceForgotten_ > std::max<FrameNumber>(end_ - first_, kSlack)) {
+        ForgetDropped();
+    }
+}
+
+void CFrameIndex::ForgetDropped() {
+    const auto forget = [this](Numbers& numbers) {
+        numbers.erase(numbers.begin(), std::ranges::lower_bound(numbers, first_));
+    };
+    std::ranges::for_each(byType_, forget);
+    forget(withItems_);
+    for (auto entry = byEndpoint_.begin(); entry != byEndpoint_.end();) {
+        forget(entry->second);
+        entry = entry->second.empty() ? byEndpoint_.erase(entry) : std::next(entry);
+    }
+    droppedSinceForgotten_ = 0;
 }
 
 void CFrameIndex::Clear() {
     const std::lock_guard lock(mutex_);
     first_ = 0;
-    tags_ = {};
+    end_ = 0;
+    byType_ = {};
+    withItems_ = {};
+    byEndpoint_ = {};
     seconds_ = {};
+    droppedSinceForgotten_ = 0;
 }
 
 FrameRange CFrameIndex::GetRunBefore(FrameNumber end, const SecondsTest& test) const {
@@ -97,37 +131,50 @@ FrameRange CFrameIndex::GetRunFrom(FrameNumber first, const SecondsTest& test) c
     return {first, failed == seconds_.end() ? GetIndexedRange().end : std::max(failed->first, first)};
 }
 
+template <class Visit>
+void CFrameIndex::ForEachList(const FrameSelection& selection, Visit visit) const {
+    for (std::uint32_t types = selection.types_; types != 0; types &= types - 1) {
+        visit(byType_[std::countr_zero(types)]);
+    }
+    if (selection.withItems_) {
+        visit(withItems_);
+    }
+    for (const std::uint16_t key : selection.keyList_) {
+        if (const auto found = byEndpoint_.find(key); found != byEndpoint_.end()) {
+            visit(found->second);
+        }
+    }
+}
+
 FrameNumber CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection) const {
     const std::lock_guard lock(mutex_);
     range = Clip(range);
-    auto tag = tags_.begin() + (range.first - first_);
-    for (FrameNumber number = range.first; number != range.end; ++number) {
-        if (IsSelected(*tag++, selection)) {
-            return number;
+    FrameNumber found = range.end;
+    ForEachList(selection, [&](const Numbers& numbers) {
+        const auto next = std::ranges::lower_bound(numbers, range.first);
+        if (next != numbers.end() && *next < found) {
+            found = *next;
         }
-    }
-    return kNoFrame;
+    });
+    return found != range.end ? found : kNoFrame;
 }
 
 FrameNumber CFrameIndex::FindLast(FrameRange range, const FrameSelection& selection) const {
     const std::lock_guard lock(mutex_);
     range = Clip(range);
-    auto tag = tags_.begin() + (range.end - first_);
-    for (FrameNumber end = range.end; end != range.first; --end) {
-        if (IsSelected(*--tag, selection)) {
-            return end - 1;
+    FrameNumber found = kNoFrame;
+    ForEachList(selection, [&](const Numbers& numbers) {
+        const auto after = std::ranges::lower_bound(numbers, range.end);
+        if (after != numbers.begin() && *std::prev(after) >= range.first &&
+            (found == kNoFrame || *std::prev(after) > found)) {
+            found = *std::prev(after);
         }
-    }
-    return kNoFrame;
-}
-
-bool CFrameIndex::IsSelected(Tag tag, const FrameSelection& selection) {
-    return (selection.types_ & TypeBit(LayerTypeId{tag.type})) != 0 ||
-           (tag.hasItems && selection.withItems_) || selection.endpointKeys_[tag.endpointKey];
+    });
+    return found;
 }
 
 FrameRange CFrameIndex::GetIndexedRange() const {
-    return {first_, first_ + static_cast<FrameNumber>(tags_.size())};
+    return {first_, end_};
 }
 
 FrameRange CFrameIndex::Clip(FrameRange range) const {

@@ -1,13 +1,18 @@
-// Four bytes for each stored frame, from which a search over minutes of traffic learns which frames are
-// worth fetching. The decode worker adds to it while any thread asks.
+// For each kind of frame, and for the media of each endpoint, the numbers of the stored frames of that
+// kind in order: a search over minutes of traffic looks up the frames worth fetching instead of passing
+// over the others. About four bytes for each stored frame, eight for a media packet. The decode worker
+// adds to it while any thread asks.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/layers/layer.h"
 
@@ -32,6 +37,7 @@ private:
     std::uint32_t types_ = 0;  // A bit for each LayerTypeId.
     bool withItems_ = false;
     std::bitset<0x10000> endpointKeys_;
+    std::vector<std::uint16_t> keyList_;  // the same keys, each once
 };
 
 class CFrameIndex {
@@ -58,11 +64,8 @@ public:
     FrameNumber FindLast(FrameRange range, const FrameSelection& selection) const;
 
 private:
-    struct Tag {
-        std::uint8_t type;
-        bool hasItems;
-        std::uint16_t endpointKey;  // 0 for anything but RTP and RTCP.
-    };
+    // Ascending frame numbers; those before `first_` are left until there are many.
+    using Numbers = std::vector<FrameNumber>;
 
     // Consecutive frames of one capture second; it lasts until the next begins.
     struct Second {
@@ -70,16 +73,22 @@ private:
         std::uint32_t seconds;
     };
 
-    static bool IsSelected(Tag tag, const FrameSelection& selection);
-
+    // Calls `visit` with each list that the selection asks for.
+    template <class Visit>
+    void ForEachList(const FrameSelection& selection, Visit visit) const;
     FrameRange GetIndexedRange() const;
     FrameRange Clip(FrameRange range) const;
     std::deque<Second>::const_iterator FindSecond(FrameNumber number) const;
+    void ForgetDropped();
 
     mutable std::mutex mutex_;
     FrameNumber first_ = 0;
-    std::deque<Tag> tags_;
+    FrameNumber end_ = 0;
+    std::array<Numbers, 32> byType_;  // by LayerTypeId
+    Numbers withItems_;
+    std::unordered_map<std::uint16_t, Numbers> byEndpoint_;  // RTP and RTCP, by endpoint key
     std::deque<Second> seconds_;
+    FrameNumber droppedSinceForgotten_ = 0;
 };
 
 }  // namespace tamsor

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <numeric>
+#include <utility>
 
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/qt_conversions.h"
@@ -61,7 +62,7 @@ CFrameListModel::CFrameListModel(QObject* parent) : QAbstractTableModel(parent) 
 
 void CFrameListModel::Reset(std::uint32_t rowLimit) {
     beginResetModel();
-    rows_ = CFrameRows(rowLimit);
+    oldRows_.Release(std::exchange(rows_, CFrameRows(rowLimit)));
     marks_ = {};
     shownRows_.clear();
     endResetModel();

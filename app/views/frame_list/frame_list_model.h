@@ -10,6 +10,7 @@
 #include "app/views/frame_list/frame_row_formatter.h"
 #include "app/views/frame_list/frame_rows.h"
 #include "app/views/frame_list/mark_set.h"
+#include "engine/base/background_release.h"
 
 namespace tamsor {
 
@@ -62,6 +63,8 @@ private:
     CFrameRowFormatter formatter_;
     QIcon blankIcon_;
     mutable std::unordered_map<EntryNumber, ShownRow> shownRows_;
+    // A million rows take tens of milliseconds to free.
+    CBackgroundRelease oldRows_;
 };
 
 }  // namespace tamsor

@@ -91,6 +91,30 @@ TEST(FrameStore, SpillsAndSlidesKeepingFrameNumbers) {
     EXPECT_EQ(mark, 12u);
 }
 
+// The store is empty at once for every reader; the frames and page files go on a worker. A frame that a
+// reader still holds outlives both.
+TEST(FrameStore, ClearsInTheBackgroundAndStartsAgainFromZero) {
+    Store store;
+    store.Configure(10, 4, 2);
+    Fill(store, 12);
+    const Handle<const Record> held = store.GetFrame(11);
+    const fs::path folder = store.GetCacheFolder();
+
+    store.ClearInBackground();
+    EXPECT_TRUE(store.GetKeptRange().Empty());
+    EXPECT_EQ(TextOf(store.GetFrame(11)), "none");
+    Fill(store, 5);
+    EXPECT_EQ(store.GetKeptRange(), (FrameRange{0, 5}));
+    EXPECT_EQ(TextOf(store.GetFrame(0)), "0");
+    EXPECT_NE(store.GetCacheFolder(), folder);
+
+    store.ClearInBackground();
+    store.WaitUntilReleased();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(Record::alive, 1);
+    EXPECT_EQ(TextOf(held), "11");
+}
+
 TEST(FrameStore, DropsWhenEverythingIsToBeInMemory) {
     Store store;
     store.Configure(3, 3, 2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace tamsor {
@@ -58,6 +59,47 @@ TEST(FrameIndex, AnswersAsAWalkOverTheKeptFramesWould) {
         ASSERT_EQ(index.FindLast(walked, sip), found.empty() ? kNoFrame : found.back());
     }
     EXPECT_EQ(index.FindLast({0, kFirst}, sip), kNoFrame);
+}
+
+// A sliding store drops frames all the time; searches of any selection still answer as a walk over the
+// kept frames would, long after the first dropped ones were forgotten.
+TEST(FrameIndex, FindsTheSelectedFramesWhileTheStoreSlides) {
+    using enum LayerTypeId;
+    // Media frames would need real packets, which the call tests give them.
+    constexpr LayerTypeId kTypes[] = {Udp, Tcp, Sip, Mgcp};
+    constexpr FrameNumber kKept = 1500;
+    const struct {
+        FrameSelection selection;
+        std::vector<LayerTypeId> types;
+    } kCases[] = {{{Sip}, {Sip}},
+                  {{Sip, Mgcp}, {Sip, Mgcp}},
+                  {FrameSelection::AllButMedia(), {Udp, Tcp, Sip, Mgcp}},
+                  {{}, {}}};
+    std::minstd_rand random;
+    std::vector<LayerTypeId> types;
+    CFrameIndex index;
+    FrameNumber first = 0;
+    for (FrameNumber end = 1; end <= 8000; ++end) {
+        types.push_back(kTypes[random() % std::size(kTypes)]);
+        index.Add(TypedLayer(types.back(), end / 50));
+        if (end % 700 == 0) {
+            first = end - std::min(end, kKept);
+            index.DropBefore(first);
+        } else if (end % 97 != 0) {
+            continue;
+        }
+        for (const auto& [selection, wanted] : kCases) {
+            const FrameRange range{static_cast<FrameNumber>(random() % end), end};
+            std::vector<FrameNumber> found;
+            for (FrameNumber number = std::max(range.first, first); number < range.end; ++number) {
+                if (std::ranges::find(wanted, types[number]) != wanted.end()) {
+                    found.push_back(number);
+                }
+            }
+            ASSERT_EQ(index.FindFirst(range, selection), found.empty() ? kNoFrame : found.front()) << end;
+            ASSERT_EQ(index.FindLast(range, selection), found.empty() ? kNoFrame : found.back()) << end;
+        }
+    }
 }
 
 }  // namespace
