@@ -26,9 +26,10 @@ public:
 
     explicit CPagedArray(RecordReader reader);
 
+    // The runs read back lately; private to the array's own file.
     class CRunCache;
 
-    // An element on disk, with its page file open: a page deleted after Find has still been read.
+    // An element on disk, with its page file open, so that a page deleted after Find is still read.
     class CSpilledRead {
     public:
         // False when Find gave the answer itself.
