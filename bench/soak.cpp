@@ -277,6 +277,9 @@ struct Reader {
     std::uint64_t callsFromDisk = 0;
     std::uint64_t packetsMeasured = 0;
     double callSeconds = 0;
+    double diskCallSeconds = 0;
+    // What the processing worker stored while calls from the disk cache were being opened.
+    std::uint64_t framesStoredDuringDiskCalls = 0;
     int refreshes = 0;
 
     void Refresh(const CFrameDatabase& database) {
@@ -301,11 +304,17 @@ struct Reader {
             oldest ? FrameRange{kept.first, kept.first + span} : FrameRange{kept.end - span, kept.end};
         const FrameNumber start = FindCallStart(part, !oldest);
         if (start != kNoFrame) {
+            const FrameNumber storedBefore = database.GetStore().GetKeptRange().end;
             const Clock::time_point opened = Clock::now();
             packetsMeasured += OpenCall(start);
-            callSeconds += std::chrono::duration<double>(Clock::now() - opened).count();
+            const double took = std::chrono::duration<double>(Clock::now() - opened).count();
+            callSeconds += took;
             ++callsOpened;
-            callsFromDisk += oldest ? 1 : 0;
+            if (oldest) {
+                ++callsFromDisk;
+                diskCallSeconds += took;
+                framesStoredDuringDiskCalls += database.GetStore().GetKeptRange().end - storedBefore;
+            }
         }
     }
 };
@@ -367,6 +376,17 @@ int Run(std::uint64_t frames, std::uint32_t inMemory, std::uint32_t total) {
         static_cast<unsigned long long>(reader.callsFromDisk),
         static_cast<unsigned long long>(reader.packetsMeasured),
         reader.callsOpened ? reader.callSeconds * 1e3 / reader.callsOpened : 0.0);
+    const double otherSeconds = seconds - reader.diskCallSeconds;
+    std::printf(
+        "calls from the disk cache: %.1f ms each; the worker stored %.0f frames/s while they were opened, "
+        "%.0f frames/s the rest of the time (ratio %.2f)\n",
+        reader.callsFromDisk ? reader.diskCallSeconds * 1e3 / reader.callsFromDisk : 0.0,
+        reader.diskCallSeconds > 0 ? reader.framesStoredDuringDiskCalls / reader.diskCallSeconds : 0.0,
+        otherSeconds > 0 ? (kept.end - reader.framesStoredDuringDiskCalls) / otherSeconds : 0.0,
+        reader.diskCallSeconds > 0 && otherSeconds > 0
+            ? (reader.framesStoredDuringDiskCalls / reader.diskCallSeconds) /
+                  ((kept.end - reader.framesStoredDuringDiskCalls) / otherSeconds)
+            : 0.0);
 
     // Warm-up lasts until the store is full and its window of page files has slid a few times.
     std::vector<Sample> settled;

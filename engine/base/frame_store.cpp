@@ -105,14 +105,24 @@ std::uint32_t CFrameStoreBase::AddElement(Element element) {
 }
 
 CFrameStoreBase::Element CFrameStoreBase::GetElement(FrameNumber number) const {
-    const std::lock_guard lock(mutex_);
-    // A number below the first one kept wraps to an index far past the end.
-    return ElementAt(number - KeptRange().first);
+    CPagedArray::CSpilledRead read;
+    Element element;
+    {
+        const std::lock_guard lock(mutex_);
+        // A number below the first one kept wraps to an index far past the end.
+        element = FindElement(number - KeptRange().first, read);
+    }
+    return read.IsPending() ? read.Read() : element;
 }
 
 CFrameStoreBase::Element CFrameStoreBase::GetElementAt(std::uint32_t index) const {
-    const std::lock_guard lock(mutex_);
-    return ElementAt(index);
+    CPagedArray::CSpilledRead read;
+    Element element;
+    {
+        const std::lock_guard lock(mutex_);
+        element = FindElement(index, read);
+    }
+    return read.IsPending() ? read.Read() : element;
 }
 
 CFrameStoreBase::Element CFrameStoreBase::TakeElementAt(std::uint32_t index) {
@@ -137,9 +147,16 @@ FrameRange CFrameStoreBase::KeptRange() const {
 }
 
 CFrameStoreBase::Element CFrameStoreBase::ElementAt(std::uint32_t index) const {
+    CPagedArray::CSpilledRead read;
+    Element element = FindElement(index, read);
+    return read.IsPending() ? read.Read() : element;
+}
+
+CFrameStoreBase::Element CFrameStoreBase::FindElement(std::uint32_t index,
+                                                      CPagedArray::CSpilledRead& read) const {
     const std::uint32_t spilledCount = spilled_.GetCount();
     if (index < spilledCount) {
-        return spilled_.GetAt(index);
+        return spilled_.Find(index, read);
     }
     return index - spilledCount < ring_.size() ? ring_[index - spilledCount] : nullptr;
 }

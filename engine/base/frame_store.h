@@ -1,5 +1,6 @@
 // The store of decoded frames: the newest in memory, older ones spilled to disk or dropped. Any thread
-// may use it; what it hands out is a reference taken under its lock.
+// may use it; what it hands out is a reference taken under its lock. A frame is read back from disk
+// after the lock is let go, so that frames go on being added meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +73,10 @@ protected:
 
 private:
     FrameRange KeptRange() const;
+    // Reads a spilled element under the lock.
     Element ElementAt(std::uint32_t index) const;
+    // Leaves a spilled element that must be read from disk to `read`, for after the lock.
+    Element FindElement(std::uint32_t index, CPagedArray::CSpilledRead& read) const;
 
     CPagedArray::RecordReader reader_;
     mutable std::mutex mutex_;

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <semaphore>
 #include <thread>
 
 #include "engine/base/record_archive.h"
@@ -14,11 +15,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Holds the next record read from disk until the test lets it go. Gives up after a while, so that a
+// store that waits for the read fails the test instead of hanging it.
+struct LoadGate {
+    std::atomic<bool> armed = true;
+    std::binary_semaphore entered{0};
+    std::binary_semaphore go{0};
+    bool gaveUp = false;
+
+    void Pass() {
+        if (armed.exchange(false)) {
+            entered.release();
+            gaveUp = !go.try_acquire_for(std::chrono::seconds(5));
+        }
+    }
+};
+
 struct Record : CCachedObject {
     explicit Record(std::uint32_t number = 0) : text(std::to_string(number)) { ++alive; }
     ~Record() override { --alive; }
 
     static Handle<Record> Load(CSerialFile& file) {
+        if (LoadGate* const held = gate.load()) {
+            held->Pass();
+        }
         auto record = MakeHandle<Record>();
         CRecordArchive(file, CRecordArchive::Direction::Load)(record->text);
         return file.Failed() ? nullptr : record;
@@ -31,6 +51,7 @@ struct Record : CCachedObject {
     }
 
     static inline std::atomic<int> alive = 0;
+    static inline std::atomic<LoadGate*> gate = nullptr;
     std::string text;
 };
 
@@ -186,6 +207,38 @@ TEST(FrameStore, ReadersNeverSeeTheWrongFrameWhileItSlides) {
             ASSERT_THAT(TextOf(store.GetFrame(number)), testing::AnyOf(std::to_string(number), "none"));
         }
     }
+}
+
+// While a frame is read back from its page file, frames go on being added; neither the slide that
+// deletes that page nor a clear that writes a new file of the same name changes what the read gives,
+// and what it read is not taken for the new frames.
+TEST(FrameStore, AReadFromDiskLetsFramesBeAddedAndIsNotMisledBySlidesOrClears) {
+    Store store;
+    store.Configure(6, 2, 2);
+    Fill(store, 4);  // frames 0 and 1 on disk
+    const fs::path page = store.GetCacheFolder() / "TsqFrameCache.0";
+    ASSERT_TRUE(fs::exists(page));
+
+    LoadGate gate;
+    Record::gate = &gate;
+    std::string read;
+    std::jthread reader([&] { read = TextOf(store.GetFrame(0)); });
+    gate.entered.acquire();
+    Fill(store, 20);
+    EXPECT_FALSE(fs::exists(page));
+    EXPECT_EQ(TextOf(store.GetFrame(0)), "none");
+    store.Clear();
+    for (std::uint32_t number = 100; number < 104; ++number) {
+        store.Add(MakeHandle<Record>(number));
+    }
+    gate.go.release();
+    reader.join();
+    Record::gate = nullptr;
+
+    EXPECT_FALSE(gate.gaveUp) << "adding frames waited for the read";
+    EXPECT_EQ(read, "0");
+    EXPECT_EQ(TextOf(store.GetFrame(0)), "100");
+    EXPECT_EQ(TextOf(store.GetFrame(1)), "101");
 }
 
 }  // namespace
