@@ -1,0 +1,243 @@
+// Loads a short capture into the frame database, builds the call of every message in it, from each frame
+// and each extension item in turn, and analyses the media of every call as a call window does: stream
+// statistics with their packet log, the jitter-buffer emulation and its voice file, and the fax metrics.
+// SCCP takes part through its extension. Nothing may crash, hang, or allocate more than the bytes justify.
+//
+// Input: a byte of settings, then frames. The settings byte: bits 0-3 choose what the user has assigned
+// to a few well-known ports, bits 4-5 the receiver's buffer, bit 6 keeps only two frames in memory so
+// that the others are read back from the disk cache, and bit 7 narrows the search window to two seconds.
+// Each frame is a byte naming its link (below), a 16-bit big-endian length, 16-bit big-endian
+// milliseconds since the frame before, and the frame's bytes. In the link byte, bits 0-2 choose
+// Ethernet, Linux cooked v1 or v2, raw IP, loopback or a TDM span; for a TDM span bits 3-5 give the link
+// subtype and bits 6-7 the span.
+#include <pcap/dlt.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/calls/fax/fax_metrics.h"
+#include "engine/calls/fax/fax_sessions.h"
+#include "engine/calls/flow/call_leg_counter.h"
+#include "engine/calls/flow/call_stream.h"
+#include "engine/calls/flow/frame_walk.h"
+#include "engine/calls/media/fixed_jitter_buffer.h"
+#include "engine/calls/media/rtp_stream_stats.h"
+#include "engine/capture/frame_database.h"
+#include "engine/layers/decoding/decode_engine.h"
+#include "engine/layers/port_map.h"
+#include "engine/layers/protocol_extension_manager.h"
+#include "extensions/sccp/sccp_protocol_extension.h"
+#include "libs/fileutil/link_conversion.h"
+
+namespace tamsor {
+namespace {
+
+constexpr std::size_t kMaxFrames = 32;
+// A frame's own layer and the datagrams it completes.
+constexpr std::uint32_t kStoreSize = 4 * kMaxFrames;
+constexpr std::uint32_t kSpillingInMemory = 2;
+constexpr std::uint32_t kFramesPerBlock = 2;
+constexpr std::uint16_t kMaxItems = 4;
+constexpr std::uint32_t kWideWindow = 180;
+constexpr std::uint32_t kNarrowWindow = 2;
+// A stream that starts later gets this much silence before it at most, to keep voice files small.
+constexpr std::int64_t kMaxLeadInMs = 500;
+constexpr std::uint32_t kTailMs = 40;
+
+constexpr std::uint16_t kAssignedPorts[] = {5004, 5060, 1720, 2944, 2427, 16384, 2000};
+
+// What a user may assign to a port; the first entry assigns nothing.
+constexpr std::optional<PortProtocolId> kAssignments[] = {
+    std::nullopt,
+    PortProtocolId::Sip,
+    PortProtocolId::Rtp,
+    PortProtocolId::Rtcp,
+    PortProtocolId::None,
+    PortProtocolId::T38,
+    PortProtocolId::H225,
+    PortProtocolId::H245,
+    PortProtocolId::H225Ras,
+    PortProtocolId::Megaco,
+    PortProtocolId::Mgcp,
+    PortProtocolId::Corvomux,
+    PortProtocolId::IsdnBackhaul,
+    PortProtocolId::QsigBackhaul,
+};
+
+const CJitterBufferModel kModels[] = {
+    {JitterBufferType::None, {}},
+    {JitterBufferType::Fixed, {"0"}},
+    {JitterBufferType::Fixed, {"20"}},
+    {JitterBufferType::Fixed, {"120"}},
+};
+
+// Links that reach the program as Ethernet frames, by the link type of their capture file.
+constexpr int kConvertedLinks[] = {DLT_EN10MB, DLT_LINUX_SLL, DLT_LINUX_SLL2, DLT_RAW, DLT_NULL};
+constexpr unsigned kTdmLink = std::size(kConvertedLinks);
+constexpr unsigned kTdmSubtypes = 6;
+
+// A capture file that hands out frames made beforehand.
+class CMemoryCaptureFile final : public CCaptureFile {
+public:
+    explicit CMemoryCaptureFile(std::vector<std::unique_ptr<CFrame>> frames) : frames_(std::move(frames)) {}
+
+    std::unique_ptr<CFrame> ReadNextFrame() override {
+        return next_ < frames_.size() ? std::move(frames_[next_++]) : nullptr;
+    }
+    std::uint32_t WriteFrame(const CFrame&) override { return 0; }
+    std::uint64_t GetBytesRead() const override { return 0; }
+
+private:
+    std::vector<std::unique_ptr<CFrame>> frames_;
+    std::size_t next_ = 0;
+};
+
+std::unique_ptr<CFrame> MakeFrame(std::uint8_t link, Bytes bytes, FrameTime time) {
+    const unsigned kind = link & 7;
+    if (kind == kTdmLink) {
+        const auto subtype = static_cast<TdmLinkSubtype>((link >> 3 & 7) % kTdmSubtypes);
+        return std::make_unique<CTdmFrame>(bytes, time, link >> 6, subtype);
+    }
+    const int linkType = kConvertedLinks[kind % std::size(kConvertedLinks)];
+    if (const LinkConversion convert = FindLinkConversion(linkType)) {
+        std::vector<std::uint8_t> frame;
+        convert(bytes, frame);
+        return std::make_unique<CEthFrame>(frame, time);
+    }
+    return std::make_unique<CEthFrame>(bytes, time);
+}
+
+std::vector<std::unique_ptr<CFrame>> ReadFrames(ByteCursor& input) {
+    std::vector<std::unique_ptr<CFrame>> frames;
+    std::int64_t microseconds = std::int64_t{1'000'000'000} * 1'000'000;
+    while (frames.size() < kMaxFrames && input.Has(5)) {
+        const std::uint8_t link = input.U8();
+        const std::size_t length = input.U16();
+        microseconds += std::int64_t{input.U16()} * 1000;
+        const Bytes bytes = input.TakeBytes(std::min(length, input.Remaining()));
+        frames.push_back(MakeFrame(link, bytes, FrameTime::FromMicroseconds(microseconds)));
+    }
+    return frames;
+}
+
+const std::filesystem::path& VoicePath() {
+    static const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tamsor-fuzz-voice-" + std::to_string(::getpid()));
+    return path;
+}
+
+void AnalyseMedia(const CCallFlow& flow, const CJitterBufferModel& model) {
+    const std::vector<CallStream> streams = CollectStreams(flow);
+    std::optional<std::int64_t> earliest;
+    for (const CallStream& stream : streams) {
+        if (const auto voice = stream.FindFirstVoice()) {
+            earliest =
+                std::min(earliest.value_or(voice->time.ToMicroseconds()), voice->time.ToMicroseconds());
+        }
+    }
+    for (const CallStream& stream : streams) {
+        const std::optional<CallStream::FirstVoice> voice = stream.FindFirstVoice();
+        CRtpStreamStats stats;
+        stats.RegisterSsrc(model, voice ? voice->ssrc : 0);
+        std::ostringstream out;
+        stats.OpenPacketLog(out);
+        const std::unique_ptr<CJitterBuffer> emulator = CreateJitterBufferEmulator(model);
+        stream.Replay(stats, emulator.get());
+        stats.WriteSummary(out);
+        stats.WriteSqsBins(out);
+        stats.GetVoiceQuality();
+        if (voice && voice->descriptor && emulator) {
+            const std::int64_t leadIn =
+                std::min((voice->time.ToMicroseconds() - earliest.value_or(0)) / 1000, kMaxLeadInMs);
+            emulator->DecodeToFile(VoicePath(), static_cast<std::uint32_t>(leadIn), kTailMs);
+            emulator->WriteCounters(out);
+        }
+    }
+    for (const auto& [number, session] : SplitFaxSessions(flow)) {
+        ComputeFaxMetrics(session);
+    }
+}
+
+void BuildEveryCall(const CJitterBufferModel& model, std::uint32_t window) {
+    const CLayerStore& store = CFrameDatabase::Instance().GetStore();
+    const FrameRange kept = store.GetKeptRange();
+    for (FrameNumber number = kept.first; number != kept.end; ++number) {
+        const std::optional<StoredFrame> frame = StoredFrame::Fetch(number);
+        if (!frame) {
+            continue;
+        }
+        const auto items =
+            static_cast<std::uint16_t>(std::min<std::size_t>(frame->layer->GetChildren().size(), kMaxItems));
+        for (std::uint16_t item = 0; item <= items; ++item) {
+            const std::uint16_t itemIndex = item == items ? kLayerItemIndex : item;
+            if (!frame->CreateMessage(CallMessageMode::Detailed, itemIndex)) {
+                continue;
+            }
+            CallLegCounter::Set(0);
+            CCallFlow flow;
+            flow.Build(number, window, itemIndex);
+            flow.SortEntries();
+            AnalyseMedia(flow, model);
+        }
+    }
+}
+
+void AssignPorts(std::optional<PortProtocolId> protocol) {
+    CDecodeEngine& engine = CDecodeEngine::Instance();
+    for (const std::uint16_t port : kAssignedPorts) {
+        for (const TransportCode transport : {TransportCode::Udp, TransportCode::Tcp}) {
+            if (protocol) {
+                engine.SetPortProtocol(port, *protocol, transport);
+            } else {
+                engine.RemovePortProtocol(port, transport);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tamsor
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace tamsor;
+    // The disk cache and the settings go to a folder of this process's own.
+    char root[] = "/tmp/tamsor-fuzz-XXXXXX";
+    if (::mkdtemp(root) == nullptr) {
+        std::abort();
+    }
+    for (const char* variable :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        ::setenv(variable, root, 1);
+    }
+    CProtocolExtensionManager::Instance().AddExtension(sccp::CSccpProtocolExtension::Instance(), "Skinplug");
+    CPortMap::RegisterExtensionPorts();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tamsor;
+    if (size == 0) {
+        return 0;
+    }
+    const std::uint8_t settings = data[0];
+    ByteCursor input(Bytes(data + 1, size - 1));
+    AssignPorts(kAssignments[(settings & 0xF) % std::size(kAssignments)]);
+    const CJitterBufferModel& model = kModels[settings >> 4 & 3];
+    const bool spills = (settings & 0x40) != 0;
+    const std::uint32_t window = (settings & 0x80) != 0 ? kNarrowWindow : kWideWindow;
+
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.CreateStore(kStoreSize, spills ? kSpillingInMemory : kStoreSize, kFramesPerBlock);
+    CaptureFileList files;
+    files.push_back(std::make_unique<CMemoryCaptureFile>(ReadFrames(input)));
+    database.LoadOpenedFiles({FileErrorCode::None, std::move(files)}, LoadMode::Append);
+    BuildEveryCall(model, window);
+    return 0;
+}
