@@ -20,6 +20,8 @@ ETHERNET, RAW, SLL, NULL, LOOP, MTP2, LINUX_LAPD, IPV4, IPV6, SLL2 = 1, 101, 113
 # The link byte of the call-building fuzzer: a converted link, or a TDM span with its subtype.
 CALL_LINKS = {ETHERNET: 0, SLL: 1, SLL2: 2, RAW: 3, IPV4: 3, IPV6: 3, NULL: 4, LOOP: 4}
 TDM_LINK = 5
+# The settings bytes of the call-building fuzzer: no port assigned, every call-merge rule.
+CALL_SETTINGS = b"\x00\x03"
 TDM_Q921, TDM_MTP2 = 0, 1
 
 MAX_RUN = 32  # Frames in one input, as many as the call-building fuzzer reads.
@@ -230,7 +232,7 @@ def main():
             if port is not None:
                 with open(os.path.join(folder, name), "rb") as file:
                     frame = udp_frame(file.read()[:1400], port)
-                calls.write(b"\x00" + call_frame(ETHERNET, 0, None, frame))
+                calls.write(CALL_SETTINGS + call_frame(ETHERNET, 0, None, frame))
                 decoding.write(decoding_input([(ETHERNET, 0, frame)]))
                 continue
             if not name.endswith((".pcap", ".pcapng", ".cap")):
@@ -248,13 +250,13 @@ def main():
                         body += frame
                         previous = micro
                 if body:
-                    calls.write(b"\x00" + body)
+                    calls.write(CALL_SETTINGS + body)
                 decoding.write(decoding_input(run))
                 files.write(native_capture(run))
             for link, micro, payload in singles(frames):
                 frame = call_frame(link, micro, None, payload)
                 if frame is not None:
-                    calls.write(b"\x00" + frame)
+                    calls.write(CALL_SETTINGS + frame)
                 decoding.write(decoding_input([(link, micro, payload)]))
     for writer in (calls, decoding, files):
         print(f"{writer.folder}: {writer.count} files")

@@ -3,9 +3,10 @@
 // statistics with their packet log, the jitter-buffer emulation and its voice file, and the fax metrics.
 // SCCP takes part through its extension. Nothing may crash, hang, or allocate more than the bytes justify.
 //
-// Input: a byte of settings, then frames. The settings byte: bits 0-3 choose what the user has assigned
+// Input: two bytes of settings, then frames. The first byte: bits 0-3 choose what the user has assigned
 // to a few well-known ports, bits 4-5 the receiver's buffer, bit 6 keeps only two frames in memory so
 // that the others are read back from the disk cache, and bit 7 narrows the search window to two seconds.
+// In the second byte, bits 0-1 choose the call-merge rules.
 // Each frame is a byte naming its link (below), a 16-bit big-endian length, 16-bit big-endian
 // milliseconds since the frame before, and the frame's bytes. In the link byte, bits 0-2 choose
 // Ethernet, Linux cooked v1 or v2, raw IP, loopback or a TDM span; for a TDM span bits 3-5 give the link
@@ -29,6 +30,7 @@
 #include "engine/calls/flow/frame_walk.h"
 #include "engine/calls/media/fixed_jitter_buffer.h"
 #include "engine/calls/media/rtp_stream_stats.h"
+#include "engine/calls/merge/merge_rule_set.h"
 #include "engine/capture/frame_database.h"
 #include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/port_map.h"
@@ -52,6 +54,30 @@ constexpr std::int64_t kMaxLeadInMs = 500;
 constexpr std::uint32_t kTailMs = 40;
 
 constexpr std::uint16_t kAssignedPorts[] = {5004, 5060, 1720, 2944, 2427, 16384, 2000};
+
+struct MergeRuleText {
+    const char* sourceProtocol;
+    const char* sourceField;
+    MergeMatchType matchType;
+    const char* destinationProtocol;
+    const char* destinationField;
+    bool lutInUse = false;
+    const char* regEx = "";
+};
+
+// Rules that tie calls of each kind to calls of another; the first set is empty.
+constexpr MergeRuleText kFirstMergeRules[] = {
+    {"ISDN", "Called Party Number", MergeMatchType::Substring, "SIP", "To"},
+    {"SIP", "Media Endpoint (IP:Port)", MergeMatchType::Substring, "MGCP", "Media Endpoint (IP:Port)"},
+};
+constexpr MergeRuleText kSecondMergeRules[] = {
+    {"SS7", "ISUP Called Party Number", MergeMatchType::RegularExpression, "H.323", "Called Party Number",
+     false, "([0-9]{3,})"},
+    {"MEGACO", "Media Endpoint (IP:Port)", MergeMatchType::ReverseSubstring, "SIP",
+     "Media Endpoint (IP:Port)"},
+    {"QSIG", "Calling Party Number", MergeMatchType::Substring, "SIP", "From", true},
+    {"H.323", "Media Endpoint (IP:Port)", MergeMatchType::Substring, "MEGACO", "Media Endpoint (IP:Port)"},
+};
 
 // What a user may assign to a port; the first entry assigns nothing.
 constexpr std::optional<PortProtocolId> kAssignments[] = {
@@ -193,12 +219,44 @@ void AssignPorts(std::optional<PortProtocolId> protocol) {
     CDecodeEngine& engine = CDecodeEngine::Instance();
     for (const std::uint16_t port : kAssignedPorts) {
         for (const TransportCode transport : {TransportCode::Udp, TransportCode::Tcp}) {
-            if (protocol) {
-                engine.SetPortProtocol(port, *protocol, transport);
-            } else {
-                engine.RemovePortProtocol(port, transport);
-            }
+            engine.RemovePortProtocol(port, transport);
         }
+    }
+    CPortMap::RegisterExtensionPorts();
+    if (!protocol) {
+        return;
+    }
+    for (const std::uint16_t port : kAssignedPorts) {
+        for (const TransportCode transport : {TransportCode::Udp, TransportCode::Tcp}) {
+            engine.SetPortProtocol(port, *protocol, transport);
+        }
+    }
+}
+
+MergeRuleSide MakeSide(const char* protocol, const char* field, const char* regEx) {
+    MergeRuleSide side{.regEx = regEx, .regExField = "1", .protocolText = protocol, .eventText = field};
+    side.ResolveNames();
+    return side;
+}
+
+void ChooseMergeRules(unsigned choice) {
+    CMergeRuleSet& rules = CMergeRuleSet::Instance();
+    rules = {};
+    const auto add = [&](std::span<const MergeRuleText> texts) {
+        for (const MergeRuleText& text : texts) {
+            rules.AddRule(
+                {.source = MakeSide(text.sourceProtocol, text.sourceField, text.regEx),
+                 .matchType = text.matchType,
+                 .destination = MakeSide(text.destinationProtocol, text.destinationField, text.regEx),
+                 .lutInUse = text.lutInUse});
+        }
+    };
+    if ((choice & 1) != 0) {
+        add(kFirstMergeRules);
+    }
+    if ((choice & 2) != 0) {
+        add(kSecondMergeRules);
+        rules.lookupTable = {{"1000", "2000"}, {"4000", ""}};
     }
 }
 
@@ -217,17 +275,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         ::setenv(variable, root, 1);
     }
     CProtocolExtensionManager::Instance().AddExtension(sccp::CSccpProtocolExtension::Instance(), "Skinplug");
-    CPortMap::RegisterExtensionPorts();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tamsor;
-    if (size == 0) {
+    if (size < 2) {
         return 0;
     }
     const std::uint8_t settings = data[0];
-    ByteCursor input(Bytes(data + 1, size - 1));
+    ByteCursor input(Bytes(data + 2, size - 2));
+    ChooseMergeRules(data[1] & 3);
     AssignPorts(kAssignments[(settings & 0xF) % std::size(kAssignments)]);
     const CJitterBufferModel& model = kModels[settings >> 4 & 3];
     const bool spills = (settings & 0x40) != 0;
@@ -238,6 +296,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CaptureFileList files;
     files.push_back(std::make_unique<CMemoryCaptureFile>(ReadFrames(input)));
     database.LoadOpenedFiles({FileErrorCode::None, std::move(files)}, LoadMode::Append);
+    // The worker would go on waiting for frames, with buffers that the leak check cannot see held.
+    database.StopCapture();
     BuildEveryCall(model, window);
     return 0;
 }
