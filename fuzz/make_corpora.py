@@ -5,8 +5,9 @@
 
 Captures hold other people's traffic, so OUT lies outside the repository. It gets a folder for each
 fuzzer: call_building/ and decoding/ hold every frame on its own and runs of consecutive frames, in
-the input formats that the comments of those fuzzers describe; capture_file/ holds the start of each
-capture and the same frames as native capture files.
+the input formats that the comments of those fuzzers describe; media/ holds the RTP streams of the
+captures, a run of packets of one source in each file, once for each codec that a call could have
+negotiated; capture_file/ holds the start of each capture and the same frames as native capture files.
 """
 
 import hashlib
@@ -185,6 +186,60 @@ def udp_frame(payload, port):
     return bytes([2, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 1, 8, 0]) + ip + udp
 
 
+MAX_STREAM = 96  # RTP packets in one media input.
+MEDIA_CODECS = 14  # Choices of the media fuzzer's codec.
+
+
+def udp_payload(link, payload):
+    """The UDP payload of an IPv4 frame, or None."""
+    offset = {ETHERNET: 14, SLL: 16, RAW: 0, IPV4: 0, NULL: 4, LOOP: 4}.get(link)
+    if offset is None:
+        return None
+    if link == ETHERNET and payload[12:14] == b"\x81\x00":
+        offset += 4
+    ip = payload[offset:]
+    if len(ip) < 28 or ip[0] >> 4 != 4 or ip[9] != 17:
+        return None
+    return ip[(ip[0] & 15) * 4 + 8 :]
+
+
+def media_inputs(frames):
+    """The first packets of each RTP source, as inputs of the media fuzzer, one for each codec choice."""
+    streams = {}
+    for link, micro, payload in frames:
+        rtp = udp_payload(link, payload)
+        if rtp is None or len(rtp) < 12 or rtp[0] >> 6 != 2:
+            continue
+        kind = rtp[1] & 0x7F
+        rtcp = 72 <= kind <= 76
+        ssrc = rtp[4:8] if rtcp else rtp[8:12]
+        stream = streams.setdefault(ssrc, [])
+        if len(stream) < MAX_STREAM:
+            stream.append((micro, rtp, rtcp))
+    inputs = []
+    for stream in streams.values():
+        if sum(1 for packet in stream if not packet[2]) < 4:
+            continue
+        body = b""
+        previous = stream[0][0]
+        for micro, rtp, rtcp in stream:
+            gap = max(0, min(0xFFFF, (micro - previous) // 1000))
+            previous = micro
+            if rtcp:
+                # The sender's SSRC and NTP time, then the report blocks.
+                blocks = rtp[28:] if rtp[1] == 200 else rtp[8:]
+                report = bytes([rtp[1] == 200]) + rtp[4:8] + (rtp[8:16] if rtp[1] == 200 else bytes(8)) + blocks
+                report = report[:255]
+                body += struct.pack(">BHIHBB", 1, 0, 0, gap, 0, len(report)) + report
+                continue
+            sequence, timestamp = struct.unpack(">HI", rtp[2:8])
+            header = 12 + 4 * (rtp[0] & 15)
+            voice = rtp[header:][:255]
+            body += struct.pack(">BHIHBB", 0, sequence, timestamp, gap, rtp[1] & 0x7F, len(voice)) + voice
+        inputs.extend(bytes([codec]) + body for codec in range(MEDIA_CODECS))
+    return inputs
+
+
 class Writer:
     def __init__(self, folder):
         self.folder = folder
@@ -226,6 +281,7 @@ def main():
     calls = Writer(os.path.join(out, "call_building"))
     decoding = Writer(os.path.join(out, "decoding"))
     files = Writer(os.path.join(out, "capture_file"))
+    media = Writer(os.path.join(out, "media"))
     for folder, _, names in sorted(os.walk(captures)):
         port = MESSAGE_FOLDERS.get(os.path.basename(folder))
         for name in sorted(names):
@@ -241,6 +297,8 @@ def main():
                 data = file.read()
             frames = read_capture(data)
             files.write(data[:CAPTURE_HEAD])
+            for stream in media_inputs(frames):
+                media.write(stream)
             for run in runs(frames):
                 body = b""
                 previous = None
@@ -258,7 +316,7 @@ def main():
                 if frame is not None:
                     calls.write(CALL_SETTINGS + frame)
                 decoding.write(decoding_input([(link, micro, payload)]))
-    for writer in (calls, decoding, files):
+    for writer in (calls, decoding, files, media):
         print(f"{writer.folder}: {writer.count} files")
 
 
