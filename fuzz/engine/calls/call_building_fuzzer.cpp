@@ -1,11 +1,12 @@
 // Loads a short capture into the frame database, builds the call of every message in it, from each frame
 // and each extension item in turn, and analyses the media of every call as a call window does: stream
 // statistics with their packet log, the jitter-buffer emulation and its voice file, and the fax metrics.
-// SCCP takes part through its extension. Nothing may crash, hang, or allocate more than the bytes justify.
+// SCCP takes part through its extension. Nothing may crash, hang, or allocate more than the bytes justify,
+// and frames read back from the disk cache must give the same calls and figures as frames kept in memory.
 //
 // Input: two bytes of settings, then frames. The first byte: bits 0-3 choose what the user has assigned
-// to a few well-known ports, bits 4-5 the receiver's buffer, bit 6 keeps only two frames in memory so
-// that the others are read back from the disk cache, and bit 7 narrows the search window to two seconds.
+// to a few well-known ports, bits 4-5 the receiver's buffer, bit 6 loads the frames a second time with
+// only two of them in memory and compares, and bit 7 narrows the search window to two seconds.
 // In the second byte, bits 0-1 choose the call-merge rules.
 // Each frame is a byte naming its link (below), a 16-bit big-endian length, 16-bit big-endian
 // milliseconds since the frame before, and the frame's bytes. In the link byte, bits 0-2 choose
@@ -15,12 +16,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/calls/fax/fax_metrics.h"
@@ -159,7 +162,18 @@ const std::filesystem::path& VoicePath() {
     return path;
 }
 
-void AnalyseMedia(const CCallFlow& flow, const CJitterBufferModel& model) {
+// What the builds found that must not depend on where the frames were kept.
+struct CallFigures {
+    // Frame number, item index, leg and call identifier of each entry of each flow.
+    std::vector<std::tuple<FrameNumber, std::uint16_t, std::uint16_t, std::string>> entries;
+    // Received, lost, out of sequence, duplicates and jitter of each stream.
+    std::vector<std::array<std::uint32_t, 5>> streams;
+    std::string fax;
+
+    bool operator==(const CallFigures&) const = default;
+};
+
+void AnalyseMedia(const CCallFlow& flow, const CJitterBufferModel& model, CallFigures& figures) {
     const std::vector<CallStream> streams = CollectStreams(flow);
     std::optional<std::int64_t> earliest;
     for (const CallStream& stream : streams) {
@@ -179,6 +193,8 @@ void AnalyseMedia(const CCallFlow& flow, const CJitterBufferModel& model) {
         stats.WriteSummary(out);
         stats.WriteSqsBins(out);
         stats.GetVoiceQuality();
+        figures.streams.push_back({stats.GetReceived(), stats.GetLost(), stats.GetOutOfSequence(),
+                                   stats.GetDuplicates(), stats.GetJitter()});
         if (voice && voice->descriptor && emulator) {
             const std::int64_t leadIn =
                 std::min((voice->time.ToMicroseconds() - earliest.value_or(0)) / 1000, kMaxLeadInMs);
@@ -187,11 +203,12 @@ void AnalyseMedia(const CCallFlow& flow, const CJitterBufferModel& model) {
         }
     }
     for (const auto& [number, session] : SplitFaxSessions(flow)) {
-        ComputeFaxMetrics(session);
+        figures.fax += ComputeFaxMetrics(session);
     }
 }
 
-void BuildEveryCall(const CJitterBufferModel& model, std::uint32_t window) {
+CallFigures BuildEveryCall(const CJitterBufferModel& model, std::uint32_t window) {
+    CallFigures figures;
     const CLayerStore& store = CFrameDatabase::Instance().GetStore();
     const FrameRange kept = store.GetKeptRange();
     for (FrameNumber number = kept.first; number != kept.end; ++number) {
@@ -210,9 +227,26 @@ void BuildEveryCall(const CJitterBufferModel& model, std::uint32_t window) {
             CCallFlow flow;
             flow.Build(number, window, itemIndex);
             flow.SortEntries();
-            AnalyseMedia(flow, model);
+            for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+                figures.entries.emplace_back(message->frameNumber, message->itemIndex, message->legId,
+                                             message->callId);
+            }
+            AnalyseMedia(flow, model, figures);
         }
     }
+    return figures;
+}
+
+CallFigures LoadAndBuild(std::vector<std::unique_ptr<CFrame>> frames, std::uint32_t inMemory,
+                         const CJitterBufferModel& model, std::uint32_t window) {
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.CreateStore(kStoreSize, inMemory, kFramesPerBlock);
+    CaptureFileList files;
+    files.push_back(std::make_unique<CMemoryCaptureFile>(std::move(frames)));
+    database.LoadOpenedFiles({FileErrorCode::None, std::move(files)}, LoadMode::Append);
+    // The worker would go on waiting for frames, with buffers that the leak check cannot see held.
+    database.StopCapture();
+    return BuildEveryCall(model, window);
 }
 
 void AssignPorts(std::optional<PortProtocolId> protocol) {
@@ -291,13 +325,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool spills = (settings & 0x40) != 0;
     const std::uint32_t window = (settings & 0x80) != 0 ? kNarrowWindow : kWideWindow;
 
-    CFrameDatabase& database = CFrameDatabase::Instance();
-    database.CreateStore(kStoreSize, spills ? kSpillingInMemory : kStoreSize, kFramesPerBlock);
-    CaptureFileList files;
-    files.push_back(std::make_unique<CMemoryCaptureFile>(ReadFrames(input)));
-    database.LoadOpenedFiles({FileErrorCode::None, std::move(files)}, LoadMode::Append);
-    // The worker would go on waiting for frames, with buffers that the leak check cannot see held.
-    database.StopCapture();
-    BuildEveryCall(model, window);
+    std::vector<std::unique_ptr<CFrame>> frames = ReadFrames(input);
+    std::vector<std::unique_ptr<CFrame>> copies;
+    if (spills) {
+        for (const std::unique_ptr<CFrame>& frame : frames) {
+            copies.push_back(frame->Clone());
+        }
+    }
+    const CallFigures inMemory = LoadAndBuild(std::move(frames), kStoreSize, model, window);
+    if (spills && LoadAndBuild(std::move(copies), kSpillingInMemory, model, window) != inMemory) {
+        std::abort();
+    }
     return 0;
 }
