@@ -156,9 +156,26 @@ std::vector<std::unique_ptr<CFrame>> ReadFrames(ByteCursor& input) {
     return frames;
 }
 
+// The disk cache, the settings and the voice files go to a folder of this process's own, which is
+// removed at the end.
+const std::filesystem::path& PrivateFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tamsor-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+void RemovePrivateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(PrivateFolder(), ignored);
+}
+
 const std::filesystem::path& VoicePath() {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("tamsor-fuzz-voice-" + std::to_string(::getpid()));
+    static const std::filesystem::path path = PrivateFolder() / "voice.pcm";
     return path;
 }
 
@@ -299,15 +316,12 @@ void ChooseMergeRules(unsigned choice) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace tamsor;
-    // The disk cache and the settings go to a folder of this process's own.
-    char root[] = "/tmp/tamsor-fuzz-XXXXXX";
-    if (::mkdtemp(root) == nullptr) {
-        std::abort();
-    }
     for (const char* variable :
          {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        ::setenv(variable, root, 1);
+        ::setenv(variable, PrivateFolder().c_str(), 1);
     }
+    // Registered once the folder's name exists, so that the name outlives the removal.
+    std::atexit(RemovePrivateFolder);
     CProtocolExtensionManager::Instance().AddExtension(sccp::CSccpProtocolExtension::Instance(), "Skinplug");
     return 0;
 }

@@ -55,12 +55,27 @@ constexpr std::uint8_t kEventFlag = 2;
 constexpr std::uint8_t kOtherSsrcFlag = 4;
 constexpr std::uint8_t kDynamicPayloadType = 101;
 
-const std::filesystem::path& VoicePath(const char* use) {
-    static const std::string pid = std::to_string(::getpid());
-    static const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    static const std::filesystem::path played = folder / ("tamsor-fuzz-played-" + pid);
-    static const std::filesystem::path decoded = folder / ("tamsor-fuzz-decoded-" + pid);
-    return use[0] == 'p' ? played : decoded;
+// The voice files of the emulation and of the decoder alone, removed at the end.
+struct VoicePaths {
+    VoicePaths() {
+        const std::string pid = std::to_string(::getpid());
+        const std::filesystem::path folder = std::filesystem::temp_directory_path();
+        played = folder / ("tamsor-fuzz-played-" + pid);
+        decoded = folder / ("tamsor-fuzz-decoded-" + pid);
+    }
+    ~VoicePaths() {
+        std::error_code ignored;
+        std::filesystem::remove(played, ignored);
+        std::filesystem::remove(decoded, ignored);
+    }
+
+    std::filesystem::path played;
+    std::filesystem::path decoded;
+};
+
+const VoicePaths& Voice() {
+    static const VoicePaths paths;
+    return paths;
 }
 
 RtcpReport ReadReport(ByteCursor& cursor) {
@@ -100,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::unique_ptr<CJitterBuffer> emulator = CreateJitterBufferEmulator(model);
     std::unique_ptr<CVoiceDecoder> decoder;
     if (negotiated && (decoder = CreateVoiceDecoder(*negotiated))) {
-        decoder->Open(VoicePath("decoded"), framed ? kLeadInMs : 0);
+        decoder->Open(Voice().decoded, framed ? kLeadInMs : 0);
     }
 
     ByteCursor input(Bytes(data + 1, size - 1));
@@ -139,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stats.WriteSqsBins(out);
     stats.GetVoiceQuality();
     if (emulator) {
-        emulator->DecodeToFile(VoicePath("played"), framed ? kLeadInMs : 0, framed ? kTailMs : 0);
+        emulator->DecodeToFile(Voice().played, framed ? kLeadInMs : 0, framed ? kTailMs : 0);
         emulator->WriteCounters(out);
     }
     if (decoder) {
