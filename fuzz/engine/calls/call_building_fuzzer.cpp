@@ -45,8 +45,8 @@ namespace tamsor {
 namespace {
 
 constexpr std::size_t kMaxFrames = 32;
-// A frame's own layer and the datagrams it completes.
-constexpr std::uint32_t kStoreSize = 4 * kMaxFrames;
+// A frame's own layer and the datagrams and messages that it completes.
+constexpr std::uint32_t kStoreSize = 32 * kMaxFrames;
 constexpr std::uint32_t kSpillingInMemory = 2;
 constexpr std::uint32_t kFramesPerBlock = 2;
 constexpr std::uint16_t kMaxItems = 4;
@@ -181,6 +181,9 @@ const std::filesystem::path& VoicePath() {
 
 // What the builds found that must not depend on where the frames were kept.
 struct CallFigures {
+    // The store drops its oldest frames a page at a time once it is full, so a store that spills may
+    // keep a few more than one that does not; only builds over the same frames compare.
+    FrameNumber firstKept = 0;
     // Frame number, item index, leg and call identifier of each entry of each flow.
     std::vector<std::tuple<FrameNumber, std::uint16_t, std::uint16_t, std::string>> entries;
     // Received, lost, out of sequence, duplicates and jitter of each stream.
@@ -228,6 +231,7 @@ CallFigures BuildEveryCall(const CJitterBufferModel& model, std::uint32_t window
     CallFigures figures;
     const CLayerStore& store = CFrameDatabase::Instance().GetStore();
     const FrameRange kept = store.GetKeptRange();
+    figures.firstKept = kept.first;
     for (FrameNumber number = kept.first; number != kept.end; ++number) {
         const std::optional<StoredFrame> frame = StoredFrame::Fetch(number);
         if (!frame) {
@@ -347,8 +351,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const CallFigures inMemory = LoadAndBuild(std::move(frames), kStoreSize, model, window);
-    if (spills && LoadAndBuild(std::move(copies), kSpillingInMemory, model, window) != inMemory) {
-        std::abort();
+    if (spills) {
+        const CallFigures spilled = LoadAndBuild(std::move(copies), kSpillingInMemory, model, window);
+        if (inMemory.firstKept == 0 && spilled.firstKept == 0 && spilled != inMemory) {
+            std::abort();
+        }
     }
     return 0;
 }
