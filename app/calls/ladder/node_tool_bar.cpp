@@ -138,6 +138,7 @@ void CNodeToolBar::RemoveAllNodes() {
     // The combo's model lets go of its items in one step, without deleting them one by one.
     if (auto* items = qobject_cast<QStandardItemModel*>(combo_->model()); items && items->rowCount() > 0) {
         std::vector<std::unique_ptr<QStandardItem>> taken;
+        taken.reserve(items->rowCount());
         for (QStandardItem* item : items->takeColumn(0)) {
             taken.emplace_back(item);
         }
