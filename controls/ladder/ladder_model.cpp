@@ -52,10 +52,11 @@ void LadderModel::RemoveNode(int node) {
 
 void LadderModel::RemoveAllNodes() {
     RemoveAllEvents();
-    nodes_.clear();
+    Drop(nodes_);
+    Drop(nodesByLabel_);
     order_.clear();
+    positions_.clear();
     selectedNode_ = -1;
-    IndexNodes();
 }
 
 int LadderModel::PositionOf(int node) const {
@@ -101,7 +102,7 @@ void LadderModel::RemoveEventAt(int number) {
 }
 
 void LadderModel::RemoveAllEvents() {
-    events_ = {};
+    Drop(events_);
     pairs_.clear();
 }
 
@@ -168,6 +169,15 @@ void LadderModel::RenumberAfter(int removedNode) {
         if (!Node(event.destination)) {
             event.destination = event.origin + 1;
         }
+    }
+}
+
+template <class Container>
+void LadderModel::Drop(Container& container) {
+    if (release_) {
+        release_->Release(std::exchange(container, {}));
+    } else {
+        container = {};
     }
 }
 

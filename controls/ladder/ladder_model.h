@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "controls/common/sliced_release.h"
 #include "controls/ladder/ladder_types.h"
 
 namespace tamsor {
@@ -39,6 +40,10 @@ struct LadderEventPair {
 
 class LadderModel {
 public:
+    // Where removing all nodes or events leaves what they held, to be freed later; by default it is
+    // freed at once.
+    void SetRelease(CSlicedRelease* release) { release_ = release; }
+
     int NodeCount() const { return static_cast<int>(nodes_.size()); }
     // Null for a number that names no node.
     const LadderNode* Node(int node) const;
@@ -94,6 +99,8 @@ private:
     void ValidateEventPairs();
     void RenumberAfter(int removedNode);
     void IndexNodes();
+    template <class Container>
+    void Drop(Container& container);
 
     std::vector<LadderNode> nodes_;
     std::vector<int> order_;
@@ -107,6 +114,7 @@ private:
 
     int selectedNode_ = -1;
     std::optional<Serial> selectedEvent_;
+    CSlicedRelease* release_ = nullptr;
 };
 
 }  // namespace tamsor

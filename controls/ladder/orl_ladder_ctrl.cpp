@@ -27,6 +27,7 @@ COrlLadderCtrl::COrlLadderCtrl(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    model_.SetRelease(&release_);
     SetDisplayFont("Courier", 100);
 }
 
@@ -168,7 +169,8 @@ bool COrlLadderCtrl::SelectNodeByLabel(const QString& label) {
 }
 
 void COrlLadderCtrl::SetDisplayFont(const QString& name, int tenthsOfPoint) {
-    if (tenthsOfPoint > 0) {
+    if (tenthsOfPoint > 0 &&
+        std::exchange(fontAsked_, {name, tenthsOfPoint}) != std::pair(name, tenthsOfPoint)) {
         style_.font = ControlFont(name, "DejaVu Sans Mono", tenthsOfPoint);
         Relayout();
     }

@@ -142,8 +142,12 @@ private:
     void NotifyMouseClick(const QMouseEvent& event, LadderAction action);
     std::optional<QString> BrowseForEMFFolder();
 
+    // Frees what a cleared ladder held while the window goes on.
+    CSlicedRelease release_;
     LadderModel model_;
     LadderStyle style_;
+    // The font asked for last: asking again looks nothing up in the font database.
+    std::pair<QString, int> fontAsked_;
     float arrowScale_ = 10;
     QColor foreColor_;
     QColor backColor_;

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStandardItemModel>
+#include <memory>
 #include <vector>
 
 #include "app/settings/store/tsq_preference_manager.h"
@@ -38,7 +40,11 @@ void CLadderNodes::Remove(const std::string& label) {
 
 void CLadderNodes::RemoveAll() {
     ladder_.RemoveAllNodes();
-    nodes_.clear();
+    if (release_) {
+        release_->Release(std::exchange(nodes_, {}));
+    } else {
+        nodes_.clear();
+    }
 }
 
 std::string CLadderNodes::FindLabel(int node) const {
@@ -57,7 +63,7 @@ void CLadderNodes::Renumber() {
 }
 
 CNodeToolBar::CNodeToolBar(COrlLadderCtrl& ladder, QWidget* parent)
-    : QToolBar(parent), ladder_(ladder), nodes_(ladder), combo_(new QComboBox) {
+    : QToolBar(parent), ladder_(ladder), nodes_(ladder, &release_), combo_(new QComboBox) {
     setIconSize({16, 16});
     setMovable(false);
     combo_->setEditable(true);
@@ -129,6 +135,16 @@ void CNodeToolBar::RemoveNode(const std::string& label) {
 
 void CNodeToolBar::RemoveAllNodes() {
     nodes_.RemoveAll();
+    // The combo's model lets go of its items in one step, without deleting them one by one.
+    if (auto* items = qobject_cast<QStandardItemModel*>(combo_->model()); items && items->rowCount() > 0) {
+        std::vector<std::unique_ptr<QStandardItem>> taken;
+        taken.reserve(items->rowCount());
+        for (QStandardItem* item : items->takeColumn(0)) {
+            taken.emplace_back(item);
+        }
+        items->setColumnCount(1);
+        release_.Release(std::move(taken));
+    }
     combo_->clear();
     UpdateCommands();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "controls/common/sliced_release.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
 
 class QComboBox;
@@ -16,7 +17,9 @@ namespace tamsor {
 // so the map does too.
 class CLadderNodes {
 public:
-    explicit CLadderNodes(COrlLadderCtrl& ladder) : ladder_(ladder) {}
+    // What RemoveAll lets go of is freed through `release`, when given.
+    explicit CLadderNodes(COrlLadderCtrl& ladder, CSlicedRelease* release = nullptr)
+        : ladder_(ladder), release_(release) {}
 
     // -1 when there is none.
     int Find(const std::string& label) const;
@@ -33,6 +36,7 @@ private:
     void Renumber();
 
     COrlLadderCtrl& ladder_;
+    CSlicedRelease* release_;
     std::unordered_map<std::string, int> nodes_;
 };
 
@@ -64,6 +68,8 @@ private:
     QString GetComboText() const;
 
     COrlLadderCtrl& ladder_;
+    // Thousands of nodes leave in one step; their labels are freed while the window goes on.
+    CSlicedRelease release_;
     CLadderNodes nodes_;
     QComboBox* combo_;
 };

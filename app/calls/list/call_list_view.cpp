@@ -27,7 +27,7 @@ CCallListModel::CCallListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void CCallListModel::Reset(std::size_t capacity) {
     beginResetModel();
-    rows_ = CRowRing<CCallListItem>(capacity);
+    release_.Release(std::exchange(rows_, CRowRing<CCallListItem>(capacity)).TakeRows());
     published_ = 0;
     endResetModel();
 }

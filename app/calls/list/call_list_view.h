@@ -8,6 +8,7 @@
 #include "app/views/common/report_list_view.h"
 #include "app/views/common/row_ring.h"
 #include "app/views/frame_list/frame_list_entry.h"
+#include "controls/common/sliced_release.h"
 
 namespace tamsor {
 
@@ -56,6 +57,8 @@ private:
 
     CRowRing<CCallListItem> rows_;
     int published_ = 0;
+    // The rows of a reset are freed while the window goes on.
+    CSlicedRelease release_;
 };
 
 class CCallListView : public CReportListView {

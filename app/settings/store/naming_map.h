@@ -7,6 +7,7 @@
 
 #include "app/settings/store/map_file.h"
 #include "app/settings/store/preference_group.h"
+#include "controls/common/sliced_release.h"
 #include "engine/calls/merge/reg_ex_helper.h"
 
 namespace tamsor {
@@ -56,7 +57,8 @@ public:
     // The text as the ladders and as the frame list show it.
     std::string GetLadderName(std::string_view text) const;
     std::string GetListName(std::string_view text) const;
-    void ClearCaches() { cache_.clear(); }
+    // A capture's worth of addresses: the old answers are freed while the window goes on.
+    void ClearCaches() { release_.Release(std::exchange(cache_, {})); }
 
     // Whether the name can stand for more than one address.
     bool IsSharedName(std::string_view name) const;
@@ -86,6 +88,7 @@ private:
     TextMap<bool> replacements_;
     // Texts that nothing matches are remembered too.
     mutable TextMap<std::optional<ResolvedName>> cache_;
+    CSlicedRelease release_;
 };
 
 }  // namespace tamsor

@@ -14,6 +14,8 @@ public:
     explicit CRowRing(std::size_t capacity = 1) : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
     void Append(Row row) { rows_.push_back(std::move(row)); }
+    // All rows, oldest first, for a ring that is done with.
+    std::deque<Row> TakeRows() && { return std::move(rows_); }
 
     // Releases the oldest rows beyond the capacity and returns how many those were.
     std::size_t DropOverflow() {

@@ -56,6 +56,49 @@ TEST_F(CallViews, LadderDrawsOneArrowForEachSipMessageAndNoneForRtp) {
     EXPECT_EQ(selected->GetFrameNumber(), 2U);
 }
 
+// The combo's items, the nodes from left to right with their types, and the arrows with their ends.
+QStringList LadderPicture(const CLadderView& view) {
+    const COrlLadderCtrl& ladder = view.Ladder();
+    QStringList picture;
+    for (int item = 0; item < view.ToolBar().Combo().count(); ++item) {
+        picture.push_back("item " + view.ToolBar().Combo().itemText(item));
+    }
+    for (int position = 0; position < ladder.GetNodeCount(); ++position) {
+        const int node = ladder.Model().NodeAt(position);
+        picture.push_back(
+            QString("node %1 %2").arg(ladder.GetNodeLabel(node)).arg(int(*ladder.GetNodeType(node))));
+    }
+    for (int event = 0; event < ladder.GetEventCount(); ++event) {
+        const CLadderEvent& arrow = *ladder.Model().Event(event);
+        picture.push_back(
+            QString("event %1 %2 %3").arg(arrow.label).arg(arrow.origin).arg(arrow.destination));
+    }
+    return picture;
+}
+
+TEST_F(CallViews, LadderClearedForASecondLoadLooksAsAfterTheFirst) {
+    AddCall(call_, 2);
+    Sip(call_.Request("BYE"));
+    LoadAndPump();
+    const QStringList first = LadderPicture(ladder_);
+    ASSERT_EQ(ladder_.Ladder().GetNodeCount(), 2);
+
+    // The old nodes leave at once, though their memory goes later; the new load may start meanwhile.
+    ladder_.OnInitialUpdate();
+    EXPECT_THAT(LadderPicture(ladder_), testing::IsEmpty());
+    EXPECT_FALSE(ladder_.ToolBar().removeAllNodes->isEnabled());
+    Pump();
+    QTest::qWait(20);
+    EXPECT_EQ(LadderPicture(ladder_), first);
+    EXPECT_TRUE(ladder_.ToolBar().removeAllNodes->isEnabled());
+
+    // Cleared twice in a row, before anything was freed.
+    ladder_.OnInitialUpdate();
+    ladder_.OnInitialUpdate();
+    Pump();
+    EXPECT_EQ(LadderPicture(ladder_), first);
+}
+
 TEST_F(CallViews, LadderWithoutDiscoveryDrawsOnlyKnownNodes) {
     preferences_.ladderControl.autoDiscover = false;
     ladder_.OnInitialUpdate();
