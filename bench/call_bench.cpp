@@ -8,6 +8,7 @@
 #include <numeric>
 #include <vector>
 
+#include "bench/open_call.h"
 #include "engine/calls/flow/call_leg_counter.h"
 #include "engine/calls/flow/call_stream.h"
 #include "engine/calls/flow/frame_walk.h"
@@ -37,23 +38,6 @@ std::vector<FrameNumber> FindCallStarts(const CFrameDatabase& database) {
     return starts;
 }
 
-// Returns the number of packets measured.
-std::size_t OpenCall(FrameNumber start) {
-    CallLegCounter::RestartIfHigh();
-    CCallFlow flow;
-    flow.Build(start, kDefaultCallSearchWindow);
-    flow.SortEntries();
-    std::size_t packets = 0;
-    for (const CallStream& stream : CollectStreams(flow)) {
-        const std::optional<CallStream::FirstVoice> voice = stream.FindFirstVoice();
-        CRtpStreamStats stats;
-        stats.RegisterSsrc(CJitterBufferModel{}, voice ? voice->ssrc : 0);
-        stream.Replay(stats);
-        packets += stats.GetReceived();
-    }
-    return packets;
-}
-
 int Run(const std::filesystem::path& path) {
     CFrameDatabase& database = CFrameDatabase::Instance();
     constexpr std::uint32_t kDefault = CFrameDatabase::kDefaultLimit;
@@ -74,7 +58,7 @@ int Run(const std::filesystem::path& path) {
     std::size_t packets = 0;
     for (const FrameNumber start : starts) {
         const Clock::time_point callStart = Clock::now();
-        packets += OpenCall(start);
+        packets += bench::OpenCall(start);
         times.push_back(SecondsSince(callStart));
     }
     const double all = std::accumulate(times.begin(), times.end(), 0.0);

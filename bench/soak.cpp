@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/open_call.h"
 #include "engine/calls/flow/call_flow.h"
 #include "engine/calls/flow/call_leg_counter.h"
 #include "engine/calls/flow/call_stream.h"
@@ -232,23 +233,6 @@ private:
     std::jthread thread_;
 };
 
-// What the call window does: the flow, then the statistics of each stream. Returns the packets measured.
-std::size_t OpenCall(FrameNumber start) {
-    CallLegCounter::RestartIfHigh();
-    CCallFlow flow;
-    flow.Build(start, kDefaultCallSearchWindow);
-    flow.SortEntries();
-    std::size_t packets = 0;
-    for (const CallStream& stream : CollectStreams(flow)) {
-        const std::optional<CallStream::FirstVoice> voice = stream.FindFirstVoice();
-        CRtpStreamStats stats;
-        stats.RegisterSsrc(CJitterBufferModel{}, voice ? voice->ssrc : 0);
-        stream.Replay(stats);
-        packets += stats.GetReceived();
-    }
-    return packets;
-}
-
 // The first call start in the range, searching from its front or its back.
 FrameNumber FindCallStart(FrameRange range, bool fromBack) {
     FrameWalk walk(range, FrameSelection{LayerTypeId::Sip});
@@ -306,7 +290,7 @@ struct Reader {
         if (start != kNoFrame) {
             const FrameNumber storedBefore = database.GetStore().GetKeptRange().end;
             const Clock::time_point opened = Clock::now();
-            packetsMeasured += OpenCall(start);
+            packetsMeasured += bench::OpenCall(start);
             const double took = std::chrono::duration<double>(Clock::now() - opened).count();
             callSeconds += took;
             ++callsOpened;

@@ -19,6 +19,7 @@
 #include "engine/layers/call_message.h"
 #include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/filter/tsq_event.h"
+#include "fuzz/support/port_assignments.h"
 
 namespace tamsor {
 namespace {
@@ -26,24 +27,6 @@ namespace {
 constexpr std::size_t kMaxFrames = 64;
 // Real traffic runs on these, so an assignment there decodes it as something else.
 constexpr std::uint16_t kAssignedPorts[] = {5004, 5060, 1720, 2944, 16384};
-
-// What a user may assign to a port; the first entry assigns nothing.
-constexpr std::optional<PortProtocolId> kAssignments[] = {
-    std::nullopt,
-    PortProtocolId::Sip,
-    PortProtocolId::Rtp,
-    PortProtocolId::Rtcp,
-    PortProtocolId::None,
-    PortProtocolId::T38,
-    PortProtocolId::H225,
-    PortProtocolId::H245,
-    PortProtocolId::H225Ras,
-    PortProtocolId::Megaco,
-    PortProtocolId::Mgcp,
-    PortProtocolId::Corvomux,
-    PortProtocolId::IsdnBackhaul,
-    PortProtocolId::QsigBackhaul,
-};
 
 // A criterion of each kind of layer, with a value that some inputs will hit.
 const CTsqEvent& Events(std::size_t index) {
@@ -138,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned tdmSubtype = data[0] >> 5;
     ByteCursor input(Bytes(data + 1, size - 1));
     CDecodeEngine engine;
-    if (const auto protocol = kAssignments[(data[0] >> 1 & 0xF) % std::size(kAssignments)]) {
+    if (const auto protocol = fuzz::kAssignments[(data[0] >> 1 & 0xF) % std::size(fuzz::kAssignments)]) {
         for (const std::uint16_t port : kAssignedPorts) {
             engine.SetPortProtocol(port, *protocol, TransportCode::Udp);
             engine.SetPortProtocol(port, *protocol, TransportCode::Tcp);

@@ -16,15 +16,11 @@
 #include "engine/base/engine_host.h"
 #include "engine/calls/merge/merge_matcher.h"
 #include "fuzz/support/memory_file.h"
+#include "fuzz/support/quiet_host.h"
 #include "fuzz/support/sample_traffic.h"
 
 namespace tamsor {
 namespace {
-
-class QuietHost final : public CEngineHost {
-public:
-    void ShowMessage(const std::string&, MessageSeverity, const std::string&) override {}
-};
 
 // Where maps are written, which has to be a folder of files that can be replaced.
 const std::filesystem::path& WrittenPath() {
@@ -124,8 +120,7 @@ void UseLookupTable(const std::string& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace tamsor;
-    static QuietHost host;
-    CEngineHost::Install(&host);
+    fuzz::InstallQuietHost();
     fuzz::AddSccpExtension();
     return 0;
 }

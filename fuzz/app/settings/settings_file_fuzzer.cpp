@@ -17,15 +17,11 @@
 #include "engine/base/engine_host.h"
 #include "engine/base/user_folders.h"
 #include "engine/layers/port_map.h"
+#include "fuzz/support/quiet_host.h"
 #include "fuzz/support/sample_traffic.h"
 
 namespace tamsor {
 namespace {
-
-class QuietHost final : public CEngineHost {
-public:
-    void ShowMessage(const std::string&, MessageSeverity, const std::string&) override {}
-};
 
 // The settings are read again only when their file looks changed, so each input is given a time of its own.
 void WriteSettings(const std::uint8_t* data, std::size_t size) {
@@ -42,8 +38,7 @@ void WriteSettings(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace tamsor;
-    static QuietHost host;
-    CEngineHost::Install(&host);
+    fuzz::InstallQuietHost();
     // A folder of our own, so that no real settings are read or replaced.
     char folder[] = "/tmp/tamsor-fuzz-settings-XXXXXX";
     if (!::mkdtemp(folder)) {

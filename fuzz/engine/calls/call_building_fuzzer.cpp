@@ -39,6 +39,7 @@
 #include "engine/layers/port_map.h"
 #include "engine/layers/protocol_extension_manager.h"
 #include "extensions/sccp/sccp_protocol_extension.h"
+#include "fuzz/support/port_assignments.h"
 #include "libs/fileutil/link_conversion.h"
 
 namespace tamsor {
@@ -80,24 +81,6 @@ constexpr MergeRuleText kSecondMergeRules[] = {
      "Media Endpoint (IP:Port)"},
     {"QSIG", "Calling Party Number", MergeMatchType::Substring, "SIP", "From", true},
     {"H.323", "Media Endpoint (IP:Port)", MergeMatchType::Substring, "MEGACO", "Media Endpoint (IP:Port)"},
-};
-
-// What a user may assign to a port; the first entry assigns nothing.
-constexpr std::optional<PortProtocolId> kAssignments[] = {
-    std::nullopt,
-    PortProtocolId::Sip,
-    PortProtocolId::Rtp,
-    PortProtocolId::Rtcp,
-    PortProtocolId::None,
-    PortProtocolId::T38,
-    PortProtocolId::H225,
-    PortProtocolId::H245,
-    PortProtocolId::H225Ras,
-    PortProtocolId::Megaco,
-    PortProtocolId::Mgcp,
-    PortProtocolId::Corvomux,
-    PortProtocolId::IsdnBackhaul,
-    PortProtocolId::QsigBackhaul,
 };
 
 const CJitterBufferModel kModels[] = {
@@ -338,7 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t settings = data[0];
     ByteCursor input(Bytes(data + 2, size - 2));
     ChooseMergeRules(data[1] & 3);
-    AssignPorts(kAssignments[(settings & 0xF) % std::size(kAssignments)]);
+    AssignPorts(fuzz::kAssignments[(settings & 0xF) % std::size(fuzz::kAssignments)]);
     const CJitterBufferModel& model = kModels[settings >> 4 & 3];
     const bool spills = (settings & 0x40) != 0;
     const std::uint32_t window = (settings & 0x80) != 0 ? kNarrowWindow : kWideWindow;

@@ -3,40 +3,15 @@
 // that no link would give, so its frames are decoded too. Nothing may crash, hang, or allocate more than
 // the bytes justify.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "engine/capture/files/foreign_capture_file.h"
 #include "engine/layers/decoding/decode_engine.h"
+#include "fuzz/support/memory_file.h"
 
 namespace {
-
-// libpcap and the serial file both want a path; this one needs no disk.
-class MemoryFile {
-public:
-    MemoryFile(const std::uint8_t* data, std::size_t size) : descriptor_(::memfd_create("capture", 0)) {
-        if (descriptor_ >= 0 && ::write(descriptor_, data, size) != static_cast<ssize_t>(size)) {
-            ::close(std::exchange(descriptor_, -1));
-        }
-    }
-    ~MemoryFile() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-
-    bool IsOpen() const { return descriptor_ >= 0; }
-    std::string GetPath() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
-
-private:
-    int descriptor_;
-};
 
 template <class File, class Use>
 void ReadAll(File& file, const std::string& path, Use use) {
@@ -57,7 +32,8 @@ void ReadAll(File& file, const std::string& path, Use use) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const MemoryFile memory(data, size);
+    // libpcap and the serial file both want a path; this one needs no disk.
+    const tamsor::fuzz::MemoryFile memory({reinterpret_cast<const char*>(data), size});
     if (!memory.IsOpen()) {
         return 0;
     }

@@ -16,18 +16,11 @@
 #include "engine/capture/filter/filter_files.h"
 #include "engine/capture/sources/pcap_source.h"
 #include "fuzz/support/memory_file.h"
+#include "fuzz/support/quiet_host.h"
 #include "fuzz/support/sample_traffic.h"
 
 namespace tamsor {
 namespace {
-
-// Messages and beeps of a filter go nowhere.
-class QuietHost final : public CEngineHost {
-public:
-    void ShowMessage(const std::string&, MessageSeverity, const std::string&) override {}
-    void PostTriggerFired(const std::string&) override {}
-    void Beep(int, int) override {}
-};
 
 template <class Set>
 void Judge(const Set& set) {
@@ -84,8 +77,7 @@ void CheckDisplayFilterFile(const std::string& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace tamsor;
-    static QuietHost host;
-    CEngineHost::Install(&host);
+    fuzz::InstallQuietHost();
     fuzz::AddSccpExtension();
     return 0;
 }
