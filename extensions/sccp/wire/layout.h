@@ -27,6 +27,9 @@ enum class CSccpFieldStatus : std::uint8_t {
     AboveMaximum,
     NotInTable,
     BytesLeftOver,
+    // The header announces a protocol version whose layout the catalogue does not describe (message
+    // only, and the line that stands for the bytes that were not decoded).
+    NotDescribed,
 };
 
 // A number of bytes: `base`, and `factor` times the sum of up to two captured values.
