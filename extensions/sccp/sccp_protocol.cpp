@@ -32,6 +32,39 @@ std::vector<std::string> ReadKeyParts(std::istream& in) {
     return parts;
 }
 
+// Whether the messages from the start of `run` lead to its end: each header plausible, the last message
+// perhaps cut short. A header that merely looks right turns up often in message bodies, so it takes a
+// whole message behind it, and one the catalogue knows or a second header where the first one ends.
+bool ResumesAt(std::span<const std::uint8_t> run, std::uint32_t maximumLength) {
+    std::size_t messages = 0;
+    std::size_t wholeMessages = 0;
+    std::optional<SccpMessageId> firstId;
+    for (std::size_t position = 0; position < run.size();) {
+        const std::optional<MessageHeader> header = ReadMessageHeader(run.subspan(position), maximumLength);
+        if (!header || !IsPlausibleHeaderVersion(header->version)) {
+            return false;
+        }
+        firstId = firstId.value_or(header->id);
+        ++messages;
+        position += header->size;
+        wholeMessages += position <= run.size() ? 1 : 0;
+    }
+    const bool known = FindMessageType(*firstId, SccpVersion::V401).id != kUnknownMessageId ||
+                       FindMessageType(*firstId, SccpVersion::V303).id != kUnknownMessageId;
+    return wholeMessages > 0 && (known || messages > 1);
+}
+
+// Where the messages go on in a payload that starts inside one, as when a capture begins in the middle
+// of a connection or misses a segment; the payload's size when they do not.
+std::size_t FindResumption(std::span<const std::uint8_t> payload, std::uint32_t maximumLength) {
+    for (std::size_t position = 1; position + kMessageHeaderSize <= payload.size(); ++position) {
+        if (ResumesAt(payload.subspan(position), maximumLength)) {
+            return position;
+        }
+    }
+    return payload.size();
+}
+
 }  // namespace
 
 CSccpProtocol::CSccpProtocol() : attributeList_(*this) {
@@ -57,12 +90,14 @@ bool CSccpProtocol::ParseMessages(std::span<const std::uint8_t> payload, std::ve
         return false;
     }
     const SccpVersion version = parameters_.Version();
+    const std::uint32_t maximumLength = parameters_.MaximumMessageLength();
     std::vector<std::unique_ptr<CSccpMessage>> parsed;
-    std::size_t position = 0;
+    // The bytes before the first message are left to the caller, which sees where that message starts.
+    std::size_t position =
+        ReadMessageHeader(payload, maximumLength) ? 0 : FindResumption(payload, maximumLength);
     while (position < payload.size()) {
         const std::span<const std::uint8_t> rest = payload.subspan(position);
-        const std::optional<MessageHeader> header =
-            ReadMessageHeader(rest, parameters_.MaximumMessageLength());
+        const std::optional<MessageHeader> header = ReadMessageHeader(rest, maximumLength);
         if (!header) {
             // One bad header makes the earlier ones doubtful too: this may not be SCCP at all.
             bytesLeft = static_cast<int>(payload.size());
@@ -70,6 +105,10 @@ bool CSccpProtocol::ParseMessages(std::span<const std::uint8_t> payload, std::ve
         }
         parsed.push_back(CreateMessage(header->id, version, rest.first(std::min(header->size, rest.size()))));
         position += header->size;
+    }
+    if (parsed.empty()) {
+        bytesLeft = static_cast<int>(payload.size());
+        return false;
     }
     for (std::unique_ptr<CSccpMessage>& message : parsed) {
         messages.push_back(message.release());

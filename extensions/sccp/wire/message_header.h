@@ -12,6 +12,7 @@ namespace tamsor::sccp {
 
 // The length and the type word, which the length does not count.
 inline constexpr std::uint32_t kPrefixSize = 8;
+inline constexpr std::size_t kMessageHeaderSize = 12;
 
 // The type word is the protocol version of the header. Versions 3.0.3 and 4.0.1, which the catalogue
 // describes, leave it 0; newer phones announce 17 and above and lay several messages out differently.

@@ -160,12 +160,12 @@ constexpr RealSccpCapture kRealCaptures[] = {
      "49 6 49 49 85 88 86 111 110 145 116 82 3 83 110 3 3 3 11d 111 14a 82 111 110 145 14a 83 105 111 110 "
      "145 14a "
      "83 8a 22 14a 154 49 7 83 86 113 106 8b 111 110 94 88 85",
-     30},
-    // tshark also finds a Keep Alive behind a segment that was not captured.
+     29},
+    // The Keep Alive before the last message stands behind a segment that was not captured.
     {"sccp_phone_register.pcapng",
      "15a 1 81 9b 2 e 28 25 c 10 13f 97 108 109 142 110 145 b 147 9 90 b 147 9 90 a 149 a 149 a 149 a 149 a "
      "149 "
-     "a 149 d 94 145 2d 49 49 4a 2d 42 100",
+     "a 149 d 94 145 2d 49 49 4a 2d 42 0 100",
      0},
     {"skinny.pcap",
      "26 85 88 86 111 110 145 144 14a 86 85 111 110 145 116 11d 111 14a 82 111 110 145 14a 49 49 6 85 88 86 "
@@ -173,12 +173,52 @@ constexpr RealSccpCapture kRealCaptures[] = {
      "111 111 116 85 83 105 83 111 110 145 14a 110 145 14a 83 8a 22 8a 8a 8a 8a 22 8a 14a 14a 154 154 154 "
      "154 154 "
      "154",
-     16},
+     15},
 };
+
+// A Call Info that spans two segments, and a Call State behind it in the second one.
+TEST_P(ExtensionCall, MessagesBehindATornOneAreKept) {
+    const std::vector<std::uint8_t> info = SccpCallInfo("1001", "2002", 7).Build();
+    const std::vector<std::uint8_t> state = SccpCallState(SccpState::OffHook, 7).Build();
+    constexpr std::size_t kFirstPart = 100;
+    std::vector<std::uint8_t> secondSegment(info.begin() + kFirstPart, info.end());
+    secondSegment.insert(secondSegment.end(), state.begin(), state.end());
+
+    const struct {
+        const char* what;
+        bool keepAliveFirst;
+        const char* secondSummary;
+    } cases[] = {
+        // The capture misses the segment with the Call Info's first part; the phone's acknowledgement
+        // tells that it will not come.
+        {"after a lost segment", true, "->After bytes not captured"},
+        {"picked up in the middle", false, "->Segment"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        TcpConnection control({"10.0.0.1", 50000}, {"10.9.9.9", kSccpPort});
+        std::vector<Packet> frames;
+        if (each.keepAliveFirst) {
+            frames.push_back(control.FromServer(SccpBuilder(0x0100).Build()));
+        }
+        control.FromServer(Bytes(info).first(kFirstPart));
+        frames.push_back(control.FromServer(secondSegment));
+        frames.push_back(control.FromClient(Bytes()));
+        const TempFolder folder;
+        WritePcap(folder / "torn.pcap", frames);
+        database_.CreateStore(kAllInMemory, GetParam(), 2);
+        Load(folder / "torn.pcap");
+
+        EXPECT_EQ(ReadSccpContent().ids, each.keepAliveFirst ? "100 111" : "111");
+        const Handle<const CLayer> second = database_.GetStore().GetAt(each.keepAliveFirst ? 1 : 0);
+        EXPECT_THAT(std::string(second->GetName()), testing::EndsWith(each.secondSummary));
+    }
+}
 
 // These phones speak a later protocol revision, whose Call Info (0x014A) the catalogue does not know,
 // and whose media messages carry addresses in a wider layout: no call opens by itself, and the calls
-// opened at a Call State hold no RTP.
+// opened at a Call State hold no RTP. Nothing behind the first address of such a message is read, so
+// its call reference joins no call either.
 TEST_P(ExtensionCall, RealCapturesHoldTheMessagesThatTsharkFinds) {
     SKIP_WITHOUT_CAPTURES();
     for (const RealSccpCapture& capture : kRealCaptures) {

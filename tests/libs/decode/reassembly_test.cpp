@@ -173,7 +173,7 @@ TEST(Reassembly, RetransmittedOverlappingAndEarlySegmentsGiveEachMessageOnce) {
 
     DecodedFrames frames;
     frames.Decode(syn);
-    EXPECT_THAT(frames.Decode(tail).front().summary, testing::EndsWith("->Out of order"));
+    EXPECT_THAT(frames.Decode(tail).front().summary, testing::EndsWith("->After bytes not captured"));
     frames.Decode(head);
     EXPECT_THAT(frames.Decode(head).front().summary, testing::EndsWith("->Retransmission"));
 }
