@@ -54,7 +54,11 @@ struct CSccpField {
     CSccpField Named(ValueTable under303, ValueTable under401) const;
     // The greatest value of a number, or the greatest width of a text.
     CSccpField AtMost(std::uint32_t limit) const;
+    // Keeps the value for the layout and the rules that follow.
     CSccpField Into(Slot target) const;
+    // Keeps the value, and the message answers the attribute with it: a message answers exactly the
+    // attributes that its layout names.
+    CSccpField Into(Field attribute) const;
 
     std::string_view name;
     CSccpFieldKind kind;
@@ -63,6 +67,7 @@ struct CSccpField {
     ValueTable table401 = ValueTable::None;
     std::uint32_t maximum = 0;
     Slot slot = Slot::None;
+    std::optional<Field> attribute;
 };
 
 CSccpField U32(std::string_view name);
