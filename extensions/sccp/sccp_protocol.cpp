@@ -32,26 +32,43 @@ std::vector<std::string> ReadKeyParts(std::istream& in) {
     return parts;
 }
 
+const MessageType* FindKnownType(SccpMessageId id) {
+    for (const SccpVersion version : {SccpVersion::V401, SccpVersion::V303}) {
+        if (const MessageType& type = FindMessageType(id, version); type.id != kUnknownMessageId) {
+            return &type;
+        }
+    }
+    return nullptr;
+}
+
+// Runs of NULs read as headers of the Keep Alive, whose id is 0, so a message without a body must be as
+// long as its id.
+bool MayStartMessage(const MessageHeader& header) {
+    const MessageType* type = FindKnownType(header.id);
+    const bool hasNoBody = type && type->layout.size() == 1;
+    return IsPlausibleHeaderVersion(header.version) && (!hasNoBody || header.size == kMessageHeaderSize);
+}
+
 // Whether the messages from the start of `run` lead to its end: each header plausible, the last message
 // perhaps cut short. A header that merely looks right turns up often in message bodies, so it takes a
-// whole message behind it, and one the catalogue knows or a second header where the first one ends.
+// whole message behind it, and one more sign: messages that end exactly where the run does, a second
+// header where the first message ends, or an id that the catalogue knows.
 bool ResumesAt(std::span<const std::uint8_t> run, std::uint32_t maximumLength) {
     std::size_t messages = 0;
-    std::size_t wholeMessages = 0;
+    std::size_t position = 0;
     std::optional<SccpMessageId> firstId;
-    for (std::size_t position = 0; position < run.size();) {
+    while (position < run.size()) {
         const std::optional<MessageHeader> header = ReadMessageHeader(run.subspan(position), maximumLength);
-        if (!header || !IsPlausibleHeaderVersion(header->version)) {
+        if (!header || !MayStartMessage(*header)) {
             return false;
         }
         firstId = firstId.value_or(header->id);
         ++messages;
         position += header->size;
-        wholeMessages += position <= run.size() ? 1 : 0;
     }
-    const bool known = FindMessageType(*firstId, SccpVersion::V401).id != kUnknownMessageId ||
-                       FindMessageType(*firstId, SccpVersion::V303).id != kUnknownMessageId;
-    return wholeMessages > 0 && (known || messages > 1);
+    const bool endsExactly = position == run.size();
+    const std::size_t wholeMessages = endsExactly ? messages : messages - 1;
+    return wholeMessages > 0 && (endsExactly || messages > 1 || FindKnownType(*firstId));
 }
 
 // Where the messages go on in a payload that starts inside one, as when a capture begins in the middle

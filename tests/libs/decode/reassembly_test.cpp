@@ -176,6 +176,12 @@ TEST(Reassembly, RetransmittedOverlappingAndEarlySegmentsGiveEachMessageOnce) {
     EXPECT_THAT(frames.Decode(tail).front().summary, testing::EndsWith("->After bytes not captured"));
     frames.Decode(head);
     EXPECT_THAT(frames.Decode(head).front().summary, testing::EndsWith("->Retransmission"));
+
+    // The bytes that the gap lacked come late, in a segment that holds no whole message.
+    DecodedFrames late;
+    late.DecodeAll({syn, tail});
+    const Packet headStart = TcpFrom(kClient, kServer, start, std::string_view(both).substr(0, 20));
+    EXPECT_THAT(late.Decode(headStart).front().summary, testing::EndsWith("->Out of order"));
 }
 
 TEST(Reassembly, AStreamPickedUpInTheMiddleStartsAtTheNextMessage) {
