@@ -74,8 +74,31 @@ bool ResumesAt(std::span<const std::uint8_t> run, std::uint32_t maximumLength) {
 // Where the messages go on in a payload that starts inside one, as when a capture begins in the middle
 // of a connection or misses a segment; the payload's size when they do not.
 std::size_t FindResumption(std::span<const std::uint8_t> payload, std::uint32_t maximumLength) {
+    // Every length from 4 up to the greatest maximum and every plausible version leave these bytes 0, and
+    // the length's first two not both 0; that passes over most places at a glance.
+    constexpr std::size_t kHighLengthByte = 2;
+    static constexpr std::size_t kZeroBytes[] = {kHighLengthByte, 3, 5, 6, 7};
+    const auto mayHoldHeader = [payload](std::size_t position) {
+        const bool lengthIsSmall = payload[position] < sizeof(SccpMessageId) && payload[position + 1] == 0;
+        return !lengthIsSmall && std::all_of(std::begin(kZeroBytes), std::end(kZeroBytes),
+                                             [&](std::size_t byte) { return payload[position + byte] == 0; });
+    };
+    const auto at = [payload](std::size_t position) {
+        return payload.begin() + static_cast<std::ptrdiff_t>(position);
+    };
     for (std::size_t position = 1; position + kMessageHeaderSize <= payload.size(); ++position) {
-        if (ResumesAt(payload.subspan(position), maximumLength)) {
+        // Straight to the next place whose length could be small enough, and past a run of NULs, whose
+        // length would be 0, to the last place in it.
+        position = static_cast<std::size_t>(std::find(at(position + kHighLengthByte), payload.end(), 0) -
+                                            payload.begin()) -
+                   kHighLengthByte;
+        if (payload[position] == 0 && position + kMessageHeaderSize <= payload.size()) {
+            const auto nonZero =
+                std::find_if(at(position), payload.end(), [](std::uint8_t byte) { return byte != 0; });
+            position = std::max(position, static_cast<std::size_t>(nonZero - payload.begin()) - 1);
+        }
+        if (position + kMessageHeaderSize <= payload.size() && mayHoldHeader(position) &&
+            ResumesAt(payload.subspan(position), maximumLength)) {
             return position;
         }
     }
