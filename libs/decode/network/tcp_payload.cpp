@@ -142,12 +142,12 @@ MessageStream* FindStream(Context& context, Bytes payload) {
 
 // A segment behind a gap cannot tell whether the bytes before it were lost or come late; when they come,
 // theirs is the segment out of order.
-std::string_view SummaryOf(Arrival arrival, bool fillsGap) {
+std::string_view SummaryOf(Arrival arrival, bool fillsGap, bool followsHeldBytes) {
     switch (arrival) {
     case Arrival::Repeated:
         return "Retransmission";
     case Arrival::Early:
-        return "After bytes not captured";
+        return followsHeldBytes ? "Segment" : "After bytes not captured";
     case Arrival::AtFront:
     case Arrival::Appended:
         return fillsGap ? "Out of order" : "Segment";
@@ -170,7 +170,7 @@ void ReadSegment(Context& context, const TcpSegment& segment, MessageStream& str
         const Arrival arrival = stream.bytes.Add(sequence, payload.Rest(), session.seconds);
         ownLength = reader.Read(payload.Rest(), arrival, context.uncapturedBytes);
         if (ownLength == 0) {
-            context.sink.Summary(SummaryOf(arrival, fillsGap));
+            context.sink.Summary(SummaryOf(arrival, fillsGap, stream.bytes.FollowsHeldBytes(sequence)));
         }
     }
     while (segment.Has(TcpSegment::kReset) ? stream.bytes.HasGap()

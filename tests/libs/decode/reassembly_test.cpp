@@ -177,6 +177,15 @@ TEST(Reassembly, RetransmittedOverlappingAndEarlySegmentsGiveEachMessageOnce) {
     frames.Decode(head);
     EXPECT_THAT(frames.Decode(head).front().summary, testing::EndsWith("->Retransmission"));
 
+    // Only the first segment behind the gap follows bytes that were not captured.
+    const std::string_view rest = std::string_view(both).substr(cut);
+    DecodedFrames split;
+    split.Decode(syn);
+    EXPECT_THAT(split.Decode(TcpFrom(kClient, kServer, start + cut, rest.substr(0, 5))).front().summary,
+                testing::EndsWith("->After bytes not captured"));
+    EXPECT_THAT(split.Decode(TcpFrom(kClient, kServer, start + cut + 5, rest.substr(5))).front().summary,
+                testing::EndsWith("->Segment"));
+
     // The bytes that the gap lacked come late, in a segment that holds no whole message.
     DecodedFrames late;
     late.DecodeAll({syn, tail});
