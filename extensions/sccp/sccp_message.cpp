@@ -13,33 +13,6 @@
 namespace tamsor::sccp {
 namespace {
 
-constexpr std::pair<Field, Slot> kFieldSlots[] = {
-    {Field::CallReference, Slot::CallReference},
-    {Field::CallingName, Slot::CallingName},
-    {Field::CallingNumber, Slot::CallingNumber},
-    {Field::CalledName, Slot::CalledName},
-    {Field::CalledNumber, Slot::CalledNumber},
-    {Field::Stimulus, Slot::Stimulus},
-    {Field::DeviceType, Slot::DeviceType},
-    {Field::ConferenceId, Slot::ConferenceId},
-    {Field::PassThruPartyId, Slot::PassThruPartyId},
-    {Field::Line, Slot::LineInstance},
-    {Field::StationVersion, Slot::StationVersion},
-    {Field::LocalAddress, Slot::MediaAddress},
-    {Field::LocalPort, Slot::MediaPort},
-    {Field::RemoteAddress, Slot::MediaAddress},
-    {Field::RemotePort, Slot::MediaPort},
-};
-
-Slot SlotOf(Field field) {
-    for (const auto& [candidate, slot] : kFieldSlots) {
-        if (candidate == field) {
-            return slot;
-        }
-    }
-    return Slot::None;
-}
-
 bool Contains(const std::vector<Field>& fields, Field field) {
     return std::find(fields.begin(), fields.end(), field) != fields.end();
 }

@@ -32,6 +32,79 @@ std::vector<std::string> ReadKeyParts(std::istream& in) {
     return parts;
 }
 
+const MessageType* FindKnownType(SccpMessageId id) {
+    for (const SccpVersion version : {SccpVersion::V401, SccpVersion::V303}) {
+        if (const MessageType& type = FindMessageType(id, version); type.id != kUnknownMessageId) {
+            return &type;
+        }
+    }
+    return nullptr;
+}
+
+// Runs of NULs read as headers of the Keep Alive, whose id is 0, so a message without a body must be as
+// long as its id.
+bool MayStartMessage(const MessageHeader& header) {
+    const MessageType* type = FindKnownType(header.id);
+    const bool hasNoBody = type && type->layout.size() == 1;
+    return IsPlausibleHeaderVersion(header.version) && (!hasNoBody || header.size == kMessageHeaderSize);
+}
+
+// Whether the messages from the start of `run` lead to its end: each header plausible, the last message
+// perhaps cut short. A header that merely looks right turns up often in message bodies, so it takes a
+// whole message behind it, and one more sign: messages that end exactly where the run does, a second
+// header where the first message ends, or an id that the catalogue knows.
+bool ResumesAt(std::span<const std::uint8_t> run, std::uint32_t maximumLength) {
+    std::size_t messages = 0;
+    std::size_t position = 0;
+    std::optional<SccpMessageId> firstId;
+    while (position < run.size()) {
+        const std::optional<MessageHeader> header = ReadMessageHeader(run.subspan(position), maximumLength);
+        if (!header || !MayStartMessage(*header)) {
+            return false;
+        }
+        firstId = firstId.value_or(header->id);
+        ++messages;
+        position += header->size;
+    }
+    const bool endsExactly = position == run.size();
+    const std::size_t wholeMessages = endsExactly ? messages : messages - 1;
+    return wholeMessages > 0 && (endsExactly || messages > 1 || FindKnownType(*firstId));
+}
+
+// Where the messages go on in a payload that starts inside one, as when a capture begins in the middle
+// of a connection or misses a segment; the payload's size when they do not.
+std::size_t FindResumption(std::span<const std::uint8_t> payload, std::uint32_t maximumLength) {
+    // Every length from 4 up to the greatest maximum and every plausible version leave these bytes 0, and
+    // the length's first two not both 0; that passes over most places at a glance.
+    constexpr std::size_t kHighLengthByte = 2;
+    static constexpr std::size_t kZeroBytes[] = {kHighLengthByte, 3, 5, 6, 7};
+    const auto mayHoldHeader = [payload](std::size_t position) {
+        const bool lengthIsSmall = payload[position] < sizeof(SccpMessageId) && payload[position + 1] == 0;
+        return !lengthIsSmall && std::all_of(std::begin(kZeroBytes), std::end(kZeroBytes),
+                                             [&](std::size_t byte) { return payload[position + byte] == 0; });
+    };
+    const auto at = [payload](std::size_t position) {
+        return payload.begin() + static_cast<std::ptrdiff_t>(position);
+    };
+    for (std::size_t position = 1; position + kMessageHeaderSize <= payload.size(); ++position) {
+        // Straight to the next place whose length could be small enough, and past a run of NULs, whose
+        // length would be 0, to the last place in it.
+        position = static_cast<std::size_t>(std::find(at(position + kHighLengthByte), payload.end(), 0) -
+                                            payload.begin()) -
+                   kHighLengthByte;
+        if (payload[position] == 0 && position + kMessageHeaderSize <= payload.size()) {
+            const auto nonZero =
+                std::find_if(at(position), payload.end(), [](std::uint8_t byte) { return byte != 0; });
+            position = std::max(position, static_cast<std::size_t>(nonZero - payload.begin()) - 1);
+        }
+        if (position + kMessageHeaderSize <= payload.size() && mayHoldHeader(position) &&
+            ResumesAt(payload.subspan(position), maximumLength)) {
+            return position;
+        }
+    }
+    return payload.size();
+}
+
 }  // namespace
 
 CSccpProtocol::CSccpProtocol() : attributeList_(*this) {
@@ -57,12 +130,14 @@ bool CSccpProtocol::ParseMessages(std::span<const std::uint8_t> payload, std::ve
         return false;
     }
     const SccpVersion version = parameters_.Version();
+    const std::uint32_t maximumLength = parameters_.MaximumMessageLength();
     std::vector<std::unique_ptr<CSccpMessage>> parsed;
-    std::size_t position = 0;
+    // The bytes before the first message are left to the caller, which sees where that message starts.
+    std::size_t position =
+        ReadMessageHeader(payload, maximumLength) ? 0 : FindResumption(payload, maximumLength);
     while (position < payload.size()) {
         const std::span<const std::uint8_t> rest = payload.subspan(position);
-        const std::optional<MessageHeader> header =
-            ReadMessageHeader(rest, parameters_.MaximumMessageLength());
+        const std::optional<MessageHeader> header = ReadMessageHeader(rest, maximumLength);
         if (!header) {
             // One bad header makes the earlier ones doubtful too: this may not be SCCP at all.
             bytesLeft = static_cast<int>(payload.size());
@@ -70,6 +145,10 @@ bool CSccpProtocol::ParseMessages(std::span<const std::uint8_t> payload, std::ve
         }
         parsed.push_back(CreateMessage(header->id, version, rest.first(std::min(header->size, rest.size()))));
         position += header->size;
+    }
+    if (parsed.empty()) {
+        bytesLeft = static_cast<int>(payload.size());
+        return false;
     }
     for (std::unique_ptr<CSccpMessage>& message : parsed) {
         messages.push_back(message.release());

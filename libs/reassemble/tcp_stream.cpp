@@ -59,6 +59,13 @@ void TcpStream::Trim(std::size_t count) {
     }
 }
 
+bool TcpStream::FollowsHeldBytes(std::uint32_t sequence) const {
+    const Position position = PositionOf(sequence);
+    return std::any_of(early_.begin(), early_.lower_bound(position), [position](const auto& held) {
+        return held.first + std::ssize(held.second) >= position;
+    });
+}
+
 bool TcpStream::IsGapAcknowledged(std::uint32_t acknowledgement) const {
     return HasGap() && PositionOf(acknowledgement) >= early_.begin()->first;
 }

@@ -36,6 +36,9 @@ public:
     void Trim(std::size_t count);
 
     bool HasGap() const { return !early_.empty(); }
+    // Whether bytes that wait behind the gap reach up to this early segment, so that the bytes just
+    // before it were captured.
+    bool FollowsHeldBytes(std::uint32_t sequence) const;
     // Whether waiting is pointless: the peer has acknowledged the missing bytes, so the capture lost
     // them and they will not be sent again.
     bool IsGapAcknowledged(std::uint32_t acknowledgement) const;

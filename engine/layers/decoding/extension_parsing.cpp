@@ -22,9 +22,14 @@ std::optional<Framing> TryParsing(CExtensionProtocol& extension, Bytes bytes) {
     if (messages.empty()) {
         return std::nullopt;
     }
+    const auto firstStart = static_cast<std::size_t>(messages.front()->GetData().data() - bytes.data());
     const auto lastStart = static_cast<std::size_t>(messages.back()->GetData().data() - bytes.data());
     const bool isOnlyMessage = messages.size() == 1;
     DeleteMessages(messages);
+    if (firstStart != 0) {
+        // The stream starts inside a message; the extension found where the next one begins.
+        return Framing::Garbage(firstStart);
+    }
 
     const auto difference = static_cast<std::size_t>(std::abs(std::int64_t{bytesLeft}));
     if (bytesLeft >= 0) {
@@ -45,7 +50,7 @@ std::vector<CDecodeNode*> ParseExtensionMessages(CExtensionProtocol& extension, 
 Framing FrameExtensionMessages(CExtensionProtocol& extension, Bytes stream, std::size_t scanned) {
     for (std::size_t cut = 0; cut < std::min(kMaxHeaderSize, stream.size()); ++cut) {
         const std::optional<Framing> framing = TryParsing(extension, stream.first(stream.size() - cut));
-        if (framing && (cut == 0 || framing->kind == Framing::Kind::Message)) {
+        if (framing && (cut == 0 || framing->kind != Framing::Kind::Incomplete)) {
             return *framing;
         }
     }

@@ -4,7 +4,6 @@
 #include "engine/base/traffic_statistics.h"
 #include "engine/layers/filter/tsq_event.h"
 #include "engine/layers/h323/h225_layer.h"
-#include "engine/layers/h323/h323_detail_reader.h"
 
 namespace tamsor {
 namespace {
@@ -32,16 +31,6 @@ void CH245Info::Fill(const FillInput& input) {
     }
 }
 
-MediaList CH245Info::GetMediaEndpoints() const {
-    const std::lock_guard lock(mutex_);
-    return media_;
-}
-
-bool CH245Info::HasReadDetails() const {
-    const std::lock_guard lock(mutex_);
-    return detailsRead_;
-}
-
 std::optional<bool> CH245Info::Match(const CTsqEvent& event) const {
     if (event.GetProtocolId() != FilterProtocolId::H323) {
         return std::nullopt;
@@ -51,9 +40,9 @@ std::optional<bool> CH245Info::Match(const CTsqEvent& event) const {
     case FilterCriterionId::H245Packets:
         return true;
     case FilterCriterionId::H323SdpIpAddress:
-        return MatchMediaAddress(event, GetMediaEndpoints());
+        return MatchMediaAddress(event, media_);
     case FilterCriterionId::H323SdpPortNumber:
-        return MatchMediaPort(event, GetMediaEndpoints());
+        return MatchMediaPort(event, media_);
     default:
         return std::nullopt;
     }
@@ -64,20 +53,14 @@ void CH245Info::Count(CTrafficStatistics& statistics) const {
     statistics.Add(TrafficCounter::H245Packets);
 }
 
-Handle<CCallMessage> CH245Info::CreateCallMessage(const CLayer& layer, CallMessageMode mode) const {
+Handle<CCallMessage> CH245Info::CreateCallMessage(const CLayer& layer, CallMessageMode) const {
     auto message = MakeHandle<CCallMessage>(CallMessageKind::H323, layer.GetName(), callId_);
-    const std::lock_guard lock(mutex_);
-    if (mode == CallMessageMode::Detailed && !detailsRead_) {
-        detailsRead_ = true;
-        ReadDetailMediaChannels(layer.DecodeDetails(), media_);
-    }
     message->mediaEndpoints = media_;
     return message;
 }
 
 void CH245Info::Serialize(CRecordArchive& archive) {
-    const std::lock_guard lock(mutex_);
-    archive(callId_, detailsRead_, media_);
+    archive(callId_, recordFlag_, media_);
 }
 
 }  // namespace tamsor

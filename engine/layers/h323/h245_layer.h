@@ -1,9 +1,8 @@
 // The layer of an H.245 message on its own channel. It takes its call from the H.225 message that
-// announced the channel, and may read its media channels again from the frame's detail decode, once, for
-// the first builder that asks; any thread may read the layer meanwhile.
+// announced the channel and its media channels from the decoder's records; it does not change once
+// filled, so any thread may read it.
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "engine/layers/network/application_layer.h"
@@ -20,8 +19,7 @@ public:
     void SetCallId(std::string_view callId) { callId_ = callId.substr(0, kMaxCallIdLength); }
 
     const std::string& GetCallId() const { return callId_; }
-    MediaList GetMediaEndpoints() const;
-    bool HasReadDetails() const;
+    const MediaList& GetMediaEndpoints() const { return media_; }
 
     std::optional<bool> Match(const CTsqEvent& event) const;
     void Count(CTrafficStatistics& statistics) const;
@@ -31,10 +29,9 @@ public:
 
 private:
     std::string callId_;
-    mutable std::mutex mutex_;
-    // Guarded by the mutex.
-    mutable MediaList media_;
-    mutable bool detailsRead_ = false;
+    MediaList media_;
+    // The record keeps the byte that once told whether the channels had been read from the detail decode.
+    bool recordFlag_ = true;
 };
 
 using CH245Layer = CApplicationLayer<CTcpLayer, CH245Info>;

@@ -3,7 +3,6 @@
 #include "engine/base/record_archive.h"
 #include "engine/base/traffic_statistics.h"
 #include "engine/layers/filter/tsq_event.h"
-#include "engine/layers/h323/h323_detail_reader.h"
 #include "libs/decode/text_format.h"
 
 namespace tamsor {
@@ -20,16 +19,6 @@ void CRasInfo::Fill(const FillInput& input) {
             break;
         }
     }
-}
-
-std::string CRasInfo::GetCallId() const {
-    const std::lock_guard lock(mutex_);
-    return callId_;
-}
-
-bool CRasInfo::HasReadDetails() const {
-    const std::lock_guard lock(mutex_);
-    return detailsRead_;
 }
 
 std::optional<bool> CRasInfo::Match(const CTsqEvent& event) const {
@@ -52,27 +41,14 @@ void CRasInfo::Count(CTrafficStatistics& statistics) const {
     statistics.Add(TrafficCounter::H225RasPackets);
 }
 
-Handle<CCallMessage> CRasInfo::CreateCallMessage(const CLayer& layer, CallMessageMode mode) const {
-    std::string callId;
-    {
-        const std::lock_guard lock(mutex_);
-        if (mode == CallMessageMode::Detailed && !detailsRead_) {
-            detailsRead_ = true;
-            const std::string details = layer.DecodeDetails();
-            if (std::string read = ReadDetailCallId(details); !read.empty()) {
-                callId_ = std::move(read);
-            }
-        }
-        callId = callId_;
-    }
-    auto message = MakeHandle<CCallMessage>(CallMessageKind::H323, layer.GetName(), callId);
+Handle<CCallMessage> CRasInfo::CreateCallMessage(const CLayer& layer, CallMessageMode) const {
+    auto message = MakeHandle<CCallMessage>(CallMessageKind::H323, layer.GetName(), callId_);
     message->transaction = std::to_string(static_cast<std::int32_t>(sequenceNumber_));
     return message;
 }
 
 void CRasInfo::Serialize(CRecordArchive& archive) {
-    const std::lock_guard lock(mutex_);
-    archive(callId_, detailsRead_, sequenceNumber_);
+    archive(callId_, recordFlag_, sequenceNumber_);
 }
 
 }  // namespace tamsor

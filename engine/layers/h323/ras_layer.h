@@ -1,8 +1,7 @@
-// The layer of an H.225.0 RAS message. Its call identifier may be read again from the frame's detail
-// decode, once, by the first builder that asks; any thread may read the layer meanwhile.
+// The layer of an H.225.0 RAS message, filled from the decoder's records. It does not change once filled,
+// so any thread may read it.
 #pragma once
 
-#include <mutex>
 #include <string>
 
 #include "engine/layers/network/application_layer.h"
@@ -17,10 +16,9 @@ public:
 
     void Fill(const FillInput& input);
 
-    // Upper-case hex digits; the detail decode may still add one.
-    std::string GetCallId() const;
+    // Upper-case hex digits; empty when the message names no call.
+    const std::string& GetCallId() const { return callId_; }
     std::uint32_t GetSequenceNumber() const { return sequenceNumber_; }
-    bool HasReadDetails() const;
 
     std::optional<bool> Match(const CTsqEvent& event) const;
     void Count(CTrafficStatistics& statistics) const;
@@ -30,10 +28,9 @@ public:
 
 private:
     std::uint32_t sequenceNumber_ = 0;
-    mutable std::mutex mutex_;
-    // Guarded by the mutex: a builder may read the details while a view asks for the identifier.
-    mutable std::string callId_;
-    mutable bool detailsRead_ = false;
+    std::string callId_;
+    // The record keeps the byte that once told whether the identifier had been read from the detail decode.
+    bool recordFlag_ = true;
 };
 
 using CH225RasLayer = CApplicationLayer<CUdpLayer, CRasInfo>;

@@ -43,7 +43,6 @@ std::vector<MessageType> CallMessages() {
             .name = "SCCP->Station Key Pad Button",
             .direction = Direction::Either,
             .role = CallWithSince401<Slot::LineInstance, Slot::CallReference>,
-            .fieldsSince401 = {Field::CallReference, Field::Line},
             .callReference = Identifies::Always,
             .line = Identifies::Always,
             .layout = {
@@ -58,11 +57,9 @@ std::vector<MessageType> CallMessages() {
             .direction = Direction::FromStation,
             .role = CallWithSince401<Slot::LineInstance>,
             .event = EventId::EnblocCall,
-            .fields = {Field::CalledNumber},
-            .fieldsSince401 = {Field::Line},
             .line = Identifies::UnlessZero,
             .layout = {
-                Text("Called Party Number", 24).Into(Slot::CalledNumber),
+                Text("Called Party Number", 24).Into(Field::CalledNumber),
                 Since401({LineInstance()}),
             },
         },
@@ -73,13 +70,11 @@ std::vector<MessageType> CallMessages() {
             .direction = Direction::FromStation,
             .role = CallWithSince401<Slot::CallReference>,
             .event = EventId::Stimulus,
-            .fields = {Field::Stimulus},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::UnlessZero,
             .layout = {
                 U32("Device Stimulus")
                     .Named(ValueTable::Stimulus303, ValueTable::Stimulus401)
-                    .Into(Slot::Stimulus),
+                    .Into(Field::Stimulus),
                 U32("Stimulus Instance"),
                 Since401({CallReference()}),
             },
@@ -91,7 +86,6 @@ std::vector<MessageType> CallMessages() {
             .direction = Direction::FromStation,
             .role = CallWithSince401<Slot::LineInstance, Slot::CallReference>,
             .event = EventId::OffHook,
-            .fieldsSince401 = {Field::CallReference, Field::Line},
             .callReference = Identifies::Always,
             .line = Identifies::Always,
             .layout = {
@@ -105,7 +99,6 @@ std::vector<MessageType> CallMessages() {
             .direction = Direction::FromStation,
             .role = CallWithSince401<Slot::LineInstance, Slot::CallReference>,
             .event = EventId::OnHook,
-            .fieldsSince401 = {Field::CallReference, Field::Line},
             .callReference = Identifies::UnlessZero,
             .line = Identifies::UnlessZero,
             .followsCallEnd = Always,
@@ -119,7 +112,6 @@ std::vector<MessageType> CallMessages() {
             .name = "SCCP->Station Hook Flash",
             .direction = Direction::FromStation,
             .role = CallWithSince401<Slot::LineInstance, Slot::CallReference>,
-            .fieldsSince401 = {Field::CallReference, Field::Line},
             .callReference = Identifies::UnlessZero,
             .line = Identifies::UnlessZero,
             .layout = {
@@ -133,11 +125,9 @@ std::vector<MessageType> CallMessages() {
             .direction = Direction::FromStation,
             .role = CallWithSince401<Slot::LineInstance>,
             .event = EventId::OffHook,
-            .fields = {Field::CallingNumber},
-            .fieldsSince401 = {Field::Line},
             .line = Identifies::UnlessZero,
             .layout = {
-                Text("Calling Party Number", 24).Into(Slot::CallingNumber),
+                Text("Calling Party Number", 24).Into(Field::CallingNumber),
                 Since401({
                     Text("Calling Party Number Voice Mail Box", 24),
                     LineInstance(),
@@ -150,7 +140,6 @@ std::vector<MessageType> CallMessages() {
             .name = "SCCP->Station Soft Key Event",
             .direction = Direction::FromStation,
             .role = CallWith<Slot::LineInstance, Slot::CallReference>,
-            .fields = {Field::CallReference, Field::Line},
             .callReference = Identifies::UnlessZero,
             .line = Identifies::UnlessZero,
             .layout = {U32("Soft Key Event"), LineInstance(), CallReference()},
@@ -162,17 +151,15 @@ std::vector<MessageType> CallMessages() {
             .direction = Direction::ToStation,
             .role = CallInfoRole,
             .event = EventId::CallInfo,
-            .fields = {Field::CallReference, Field::CallingName, Field::CallingNumber,
-                       Field::CalledName, Field::CalledNumber, Field::Line},
             .callReference = Identifies::UnlessZero,
             .line = Identifies::UnlessZero,
             .isCallInfoReport = IsCallInfoReport,
             .reportsParties = true,
             .layout = {
-                Text("Calling Party Name", 40).Into(Slot::CallingName),
-                Text("Calling Party", 24).Into(Slot::CallingNumber),
-                Text("Called Party Name", 40).Into(Slot::CalledName),
-                Text("Called Party", 24).Into(Slot::CalledNumber),
+                Text("Calling Party Name", 40).Into(Field::CallingName),
+                Text("Calling Party", 24).Into(Field::CallingNumber),
+                Text("Called Party Name", 40).Into(Field::CalledName),
+                Text("Called Party", 24).Into(Field::CalledNumber),
                 LineInstance(),
                 CallReference(),
                 U32("Call Type").Named(ValueTable::CallType).Into(Slot::CallType),
@@ -199,7 +186,6 @@ std::vector<MessageType> CallMessages() {
             .name = "SCCP->Station Call State",
             .direction = Direction::ToStation,
             .role = CallWithNonZero<Slot::LineInstance, Slot::CallReference>,
-            .fields = {Field::CallReference, Field::CallState, Field::Line},
             .callReference = Identifies::UnlessZero,
             .line = Identifies::UnlessZero,
             .opensExchange = OpensCall,
@@ -208,7 +194,7 @@ std::vector<MessageType> CallMessages() {
             .layout = {
                 U32("Call State")
                     .Named(ValueTable::CallState303, ValueTable::CallState401)
-                    .Into(Slot::CallState),
+                    .Into(Field::CallState),
                 LineInstance(),
                 CallReference(),
                 Since401({
@@ -226,7 +212,6 @@ std::vector<MessageType> CallMessages() {
             .name = "SCCP->Station BackSpace Request",
             .direction = Direction::ToStation,
             .role = CallWith<Slot::LineInstance, Slot::CallReference>,
-            .fields = {Field::CallReference, Field::Line},
             .callReference = Identifies::Always,
             .line = Identifies::Always,
             .layout = {LineInstance(), CallReference()},
@@ -238,7 +223,6 @@ std::vector<MessageType> CallMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = CallWith<Slot::LineInstance, Slot::CallReference>,
-            .fields = {Field::CallReference, Field::Line},
             .callReference = Identifies::Always,
             .line = Identifies::Always,
             .layout = {Text("Dialed Number", 24), LineInstance(), CallReference()},
@@ -250,7 +234,6 @@ std::vector<MessageType> CallMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = CallWith<Slot::CallReference>,
-            .fields = {Field::CallReference, Field::Line},
             .callReference = Identifies::Always,
             .line = Identifies::Always,
             .layout = {U32("Call Select Status"), CallReference(), LineInstance()},

@@ -127,9 +127,8 @@ std::vector<MessageType> CapabilityMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Registration>,
-            .fields = {Field::DeviceType},
             .layout = {
-                U32("Device Type").Named(ValueTable::DeviceType401).Into(Slot::DeviceType),
+                U32("Device Type").Named(ValueTable::DeviceType401).Into(Field::DeviceType),
                 U32("Number Of In Service Streams"),
                 U32("Max Streams Per Conference"),
                 U32("Number Of Out Of Service Streams"),

@@ -1,5 +1,6 @@
 #include "extensions/sccp/catalogue/catalogue.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -7,6 +8,43 @@
 
 namespace tamsor::sccp {
 namespace {
+
+// Collects the attributes that a layout names. A procedure walks fields of its own, which name none.
+class AttributeGatherer {
+public:
+    explicit AttributeGatherer(MessageType& type) : type_(type) {}
+
+    void Gather(const Layout& layout) {
+        for (const LayoutNode& node : layout) {
+            std::visit([this](const auto& content) { Take(content); }, node.content);
+        }
+    }
+
+private:
+    void Take(const CSccpField& field) {
+        std::vector<Field>& list = since401_ ? type_.fieldsSince401 : type_.fields;
+        if (field.attribute && std::find(list.begin(), list.end(), *field.attribute) == list.end()) {
+            list.push_back(*field.attribute);
+        }
+    }
+    void Take(const Group& group) { Gather(group.body); }
+    void Take(const Repeat& repeat) { Gather(repeat.body); }
+    void Take(const Switch& choice) {
+        for (const Switch::Case& candidate : choice.cases) {
+            Gather(candidate.body);
+        }
+        Gather(choice.otherwise);
+    }
+    void Take(const Since401& fields) {
+        since401_ = true;
+        Gather(fields.body);
+        since401_ = false;
+    }
+    void Take(Procedure) {}
+
+    MessageType& type_;
+    bool since401_ = false;
+};
 
 struct Catalogue {
     Catalogue();
@@ -31,6 +69,7 @@ Catalogue::Catalogue() {
                 layout.push_back(node);
             }
             type.layout = std::move(layout);
+            AttributeGatherer(type).Gather(type.layout);
             known.emplace(type.id, std::move(type));
         }
     }

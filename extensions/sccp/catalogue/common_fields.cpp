@@ -10,19 +10,19 @@ constexpr std::uint32_t kMaxDataLength = 2000;
 }  // namespace
 
 CSccpField CallReference(std::string_view name) {
-    return U32(name).Into(Slot::CallReference);
+    return U32(name).Into(Field::CallReference);
 }
 
 CSccpField LineInstance(std::string_view name) {
-    return U32(name).Into(Slot::LineInstance);
+    return U32(name).Into(Field::Line);
 }
 
 CSccpField ConferenceId(std::string_view name) {
-    return U32(name).Into(Slot::ConferenceId);
+    return U32(name).Into(Field::ConferenceId);
 }
 
 CSccpField PassThruPartyId(std::string_view name) {
-    return U32(name).Into(Slot::PassThruPartyId);
+    return U32(name).Into(Field::PassThruPartyId);
 }
 
 LayoutNode G723BitRateOrUnused() {

@@ -15,7 +15,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {ConferenceId(), U32("Service Number")},
         },
         {
@@ -25,7 +24,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {
                 ConferenceId(),
                 U32("Create Conference Result").Named(ValueTable::CreateConferenceResult),
@@ -40,7 +38,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {
                 ConferenceId(),
                 U32("Delete Conference Result").Named(ValueTable::DeleteConferenceResult),
@@ -53,7 +50,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {
                 ConferenceId(),
                 U32("Modify Conference Result").Named(ValueTable::ModifyConferenceResult),
@@ -68,7 +64,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = CallWith<Slot::CallReference>,
-            .fields = {Field::CallReference, Field::ConferenceId},
             .callReference = Identifies::UnlessZero,
             .layout = {
                 ConferenceId(),
@@ -106,7 +101,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {
                 U32("Audit Participant Result").Named(ValueTable::ConferenceResult),
                 U32("Last"),
@@ -122,7 +116,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {
                 ConferenceId(),
                 U32("Number of Reserved Participants"),
@@ -141,7 +134,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {ConferenceId()},
         },
         {
@@ -151,7 +143,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {
                 ConferenceId(),
                 U32("Number Of Reserved Participants"),
@@ -169,7 +160,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = CallWith<Slot::CallReference>,
-            .fields = {Field::CallReference, Field::ConferenceId},
             .callReference = Identifies::UnlessZero,
             .layout = {ConferenceId(), CallReference()},
         },
@@ -180,7 +170,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::CallReference, Field::ConferenceId},
             .callReference = Identifies::Always,
             .layout = {ConferenceId(), CallReference()},
         },
@@ -199,7 +188,6 @@ std::vector<MessageType> ConferenceMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {ConferenceId()},
         },
     };

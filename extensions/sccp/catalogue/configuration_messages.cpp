@@ -14,7 +14,6 @@ std::vector<MessageType> ConfigurationMessages() {
             .name = "SCCP->Station Forward Status Request",
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Registration>,
-            .fields = {Field::Line},
             .line = Identifies::UnlessZero,
             .layout = {LineInstance("Line Number")},
         },
@@ -32,7 +31,6 @@ std::vector<MessageType> ConfigurationMessages() {
             .name = "SCCP->Station Line Status Request",
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Registration>,
-            .fields = {Field::Line},
             .line = Identifies::UnlessZero,
             .layout = {LineInstance("Line Number")},
         },
@@ -104,7 +102,6 @@ std::vector<MessageType> ConfigurationMessages() {
             .name = "SCCP->Station Forward Status",
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Registration>,
-            .fields = {Field::Line},
             .line = Identifies::UnlessZero,
             .layout = {
                 U32("Active Forward"),
@@ -135,7 +132,6 @@ std::vector<MessageType> ConfigurationMessages() {
             .name = "SCCP->Station Line Status",
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Registration>,
-            .fields = {Field::Line},
             .line = Identifies::UnlessZero,
             .layout = {
                 LineInstance("Line Number"),

@@ -50,7 +50,6 @@ std::vector<MessageType> DeviceMessages() {
             .name = "SCCP->Station Set Ringer",
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::LineInstance, Slot::CallReference>,
-            .fieldsSince401 = {Field::CallReference, Field::Line},
             .callReference = Identifies::Always,
             .line = Identifies::Always,
             .layout = {
@@ -68,10 +67,9 @@ std::vector<MessageType> DeviceMessages() {
             .name = "SCCP->Station Set Lamp",
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::Stimulus},
             .followsCallEnd = TurnsLampOff,
             .layout = {
-                U32("Device Stimulus").Named(ValueTable::Stimulus401).Into(Slot::Stimulus),
+                U32("Device Stimulus").Named(ValueTable::Stimulus401).Into(Field::Stimulus),
                 U32("Stimulus Instance"),
                 U32("Lamp Mode").Named(ValueTable::LampMode).Into(Slot::Mode),
             },
@@ -126,7 +124,6 @@ std::vector<MessageType> DeviceMessages() {
             .name = "SCCP->Station Select Soft Keys",
             .direction = Direction::ToStation,
             .role = CallOrIdleScreen,
-            .fields = {Field::CallReference, Field::Line},
             .callReference = Identifies::UnlessZero,
             .line = Identifies::UnlessZero,
             .layout = {
@@ -142,7 +139,6 @@ std::vector<MessageType> DeviceMessages() {
             .name = "SCCP->Station Display Prompt Status",
             .direction = Direction::ToStation,
             .role = CallOrIdleScreen,
-            .fields = {Field::CallReference, Field::Line},
             .callReference = Identifies::UnlessZero,
             .line = Identifies::UnlessZero,
             .layout = {
@@ -158,7 +154,6 @@ std::vector<MessageType> DeviceMessages() {
             .name = "SCCP->Station Clear Prompt Status",
             .direction = Direction::ToStation,
             .role = CallWith<Slot::LineInstance, Slot::CallReference>,
-            .fields = {Field::CallReference, Field::Line},
             .callReference = Identifies::Always,
             .line = Identifies::Always,
             .layout = {LineInstance(), CallReference()},
@@ -184,7 +179,6 @@ std::vector<MessageType> DeviceMessages() {
             .name = "SCCP->Station Activate Call Plane",
             .direction = Direction::ToStation,
             .role = CallWith<Slot::LineInstance>,
-            .fields = {Field::Line},
             .line = Identifies::UnlessZero,
             .followsCallEnd = NamesLine,
             .layout = {LineInstance()},

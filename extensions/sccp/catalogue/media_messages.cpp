@@ -48,8 +48,6 @@ std::vector<MessageType> MediaMessages() {
             .name = "SCCP->Station Multicast Media Reception Ack",
             .direction = Direction::FromStation,
             .role = CallWithSince401<Slot::CallReference>,
-            .fields = {Field::PassThruPartyId},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::Always,
             .layout = {
                 U32("Multicast Media Reception Status").Named(ValueTable::MulticastStatus),
@@ -64,15 +62,13 @@ std::vector<MessageType> MediaMessages() {
             .direction = Direction::FromStation,
             .role = CallWithSince401<Slot::CallReference>,
             .event = EventId::OpenReceiveChannelAck,
-            .fields = {Field::PassThruPartyId, Field::LocalAddress, Field::LocalPort},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::UnlessZero,
             .hasMediaEndpoint = true,
             .mediaReport = ReportReceiveChannel,
             .layout = {
                 U32("Open Receive Channel Status").Named(ValueTable::OpenChannelStatus),
-                Ipv4("IP Address").Into(Slot::MediaAddress),
-                U32("Port Number").Into(Slot::MediaPort),
+                Ipv4("IP Address").Into(Field::LocalAddress),
+                U32("Port Number").Into(Field::LocalPort),
                 PassThruPartyId(),
                 Since401({CallReference()}),
             },
@@ -83,11 +79,10 @@ std::vector<MessageType> MediaMessages() {
             .name = "SCCP->Station Connection Statistics Response",
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::ConnectionStatistics>,
-            .fields = {Field::CallReference, Field::CalledNumber},
             .callReference = Identifies::UnlessZero,
             .closesExchange = Always,
             .layout = {
-                Text("Directory Number", 24).Into(Slot::CalledNumber),
+                Text("Directory Number", 24).Into(Field::CalledNumber),
                 CallReference("Call Identifier"),
                 U32("Stats Processing Mode").Named(ValueTable::StatisticsProcessing),
                 U32("Number Packets Sent"),
@@ -107,7 +102,6 @@ std::vector<MessageType> MediaMessages() {
             .direction = Direction::FromStation,
             .role = CallWith<Slot::CallReference>,
             .event = EventId::MediaTransmissionFailure,
-            .fields = {Field::CallReference, Field::ConferenceId, Field::PassThruPartyId},
             .callReference = Identifies::Always,
             .layout = {
                 ConferenceId(),
@@ -124,17 +118,14 @@ std::vector<MessageType> MediaMessages() {
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::CallReference>,
             .event = EventId::StartMediaTransmission,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId, Field::RemoteAddress,
-                       Field::RemotePort},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::UnlessZero,
             .hasMediaEndpoint = true,
             .mediaReport = ReportTransmission,
             .layout = {
                 ConferenceId("Conference Id"),
                 PassThruPartyId(),
-                Ipv4("Remote IP Address").Into(Slot::MediaAddress),
-                U32("Remote Port Number").Into(Slot::MediaPort),
+                Ipv4("Remote IP Address").Into(Field::RemoteAddress),
+                U32("Remote Port Number").Into(Field::RemotePort),
                 U32("Milli Second Packet Size"),
                 U32("Media payload Type")
                     .Named(ValueTable::MediaPayload303, ValueTable::MediaPayload401)
@@ -150,8 +141,6 @@ std::vector<MessageType> MediaMessages() {
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::CallReference>,
             .event = EventId::StopMediaTransmission,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::UnlessZero,
             .followsCallEnd = Always,
             .layout = {
@@ -188,8 +177,6 @@ std::vector<MessageType> MediaMessages() {
             .name = "SCCP->Station Start Multicast Media Reception",
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::CallReference>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::Always,
             .layout = {
                 ConferenceId("Conference Id"),
@@ -210,8 +197,6 @@ std::vector<MessageType> MediaMessages() {
             .name = "SCCP->Station Start Multicast Media Transmission",
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::CallReference>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::Always,
             .layout = {
                 ConferenceId("Conference Id"),
@@ -232,8 +217,6 @@ std::vector<MessageType> MediaMessages() {
             .name = "SCCP->Station Stop Multicast Media Reception",
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::CallReference>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::UnlessZero,
             .layout = {
                 ConferenceId(),
@@ -247,8 +230,6 @@ std::vector<MessageType> MediaMessages() {
             .name = "SCCP->Station Stop Multicast Media Transmission",
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::CallReference>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::Always,
             .layout = {
                 ConferenceId(),
@@ -263,8 +244,6 @@ std::vector<MessageType> MediaMessages() {
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::CallReference>,
             .event = EventId::OpenReceiveChannel,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::UnlessZero,
             .layout = {
                 ConferenceId(),
@@ -284,8 +263,6 @@ std::vector<MessageType> MediaMessages() {
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::CallReference>,
             .event = EventId::CloseReceiveChannel,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
-            .fieldsSince401 = {Field::CallReference},
             .callReference = Identifies::UnlessZero,
             .followsCallEnd = Always,
             .layout = {
@@ -300,11 +277,10 @@ std::vector<MessageType> MediaMessages() {
             .name = "SCCP->Station Connection Statistics Request",
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::ConnectionStatistics>,
-            .fields = {Field::CallReference, Field::CalledNumber},
             .callReference = Identifies::UnlessZero,
             .opensExchange = Always,
             .layout = {
-                Text("Directory Number", 24).Into(Slot::CalledNumber),
+                Text("Directory Number", 24).Into(Field::CalledNumber),
                 CallReference("Call Identifier"),
                 U32("Stats Processing Mode").Named(ValueTable::StatisticsProcessing),
             },
@@ -316,7 +292,6 @@ std::vector<MessageType> MediaMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = CallWith<Slot::CallReference>,
-            .fields = {Field::CallReference, Field::ConferenceId, Field::PassThruPartyId},
             .callReference = Identifies::Always,
             .layout = {
                 ConferenceId(),

@@ -35,7 +35,8 @@ struct MessageType {
     Direction direction;
     RoleRule role;
     EventId event = EventId::AnyMessage;
-    // The attributes that it answers, and those that it answers only while the version is 4.0.1.
+    // The attributes that it answers, and those that it answers only while the version is 4.0.1: the
+    // catalogue gathers them from the layout, which names each where its value stands.
     std::vector<Field> fields;
     std::vector<Field> fieldsSince401;
     Identifies callReference = Identifies::Never;

@@ -137,13 +137,12 @@ std::vector<MessageType> MultimediaMessages() {
             .direction = Direction::FromStation,
             .role = CallWith<Slot::CallReference>,
             .event = EventId::OpenMultimediaChannelAck,
-            .fields = {Field::CallReference, Field::PassThruPartyId, Field::LocalAddress, Field::LocalPort},
             .callReference = Identifies::UnlessZero,
             .mediaReport = ReportMultimediaReceiveChannel,
             .layout = {
                 U32("Open Receive Channel Status").Named(ValueTable::OpenChannelStatus),
-                Ipv4("IP Address").Into(Slot::MediaAddress),
-                U32("Port Number").Into(Slot::MediaPort),
+                Ipv4("IP Address").Into(Field::LocalAddress),
+                U32("Port Number").Into(Field::LocalPort),
                 PassThruPartyId(),
                 CallReference(),
             },
@@ -156,7 +155,6 @@ std::vector<MessageType> MultimediaMessages() {
             .direction = Direction::ToStation,
             .role = CallWithNonZero<Slot::LineInstance, Slot::CallReference>,
             .event = EventId::OpenMultimediaChannel,
-            .fields = {Field::CallReference, Field::ConferenceId, Field::PassThruPartyId, Field::Line},
             .callReference = Identifies::UnlessZero,
             .line = Identifies::UnlessZero,
             .layout = {
@@ -181,7 +179,6 @@ std::vector<MessageType> MultimediaMessages() {
             .direction = Direction::ToStation,
             .role = CallWith<Slot::CallReference>,
             .event = EventId::StartMultimediaTransmission,
-            .fields = {Field::CallReference, Field::ConferenceId, Field::PassThruPartyId},
             .callReference = Identifies::Always,
             .mediaReport = ReportMultimediaTransmission,
             .layout = {
@@ -207,7 +204,6 @@ std::vector<MessageType> MultimediaMessages() {
             .direction = Direction::ToStation,
             .role = CallWith<Slot::CallReference>,
             .event = EventId::StopMultimediaTransmission,
-            .fields = {Field::CallReference, Field::ConferenceId, Field::PassThruPartyId},
             .callReference = Identifies::Always,
             .layout = {ConferenceId(), PassThruPartyId(), CallReference()},
         },
@@ -218,7 +214,6 @@ std::vector<MessageType> MultimediaMessages() {
             .versions = Versions::Only401,
             .direction = Direction::Either,
             .role = CallWithNonZero<Slot::CallReference>,
-            .fields = {Field::CallReference, Field::ConferenceId, Field::PassThruPartyId},
             .callReference = Identifies::UnlessZero,
             .layout = {
                 ConferenceId(),
@@ -237,7 +232,6 @@ std::vector<MessageType> MultimediaMessages() {
             .versions = Versions::Only401,
             .direction = Direction::Either,
             .role = CallWith<Slot::CallReference>,
-            .fields = {Field::CallReference, Field::ConferenceId, Field::PassThruPartyId},
             .callReference = Identifies::Always,
             .layout = {
                 ConferenceId(),
@@ -254,7 +248,6 @@ std::vector<MessageType> MultimediaMessages() {
             .direction = Direction::ToStation,
             .role = CallWith<Slot::CallReference>,
             .event = EventId::CloseMultimediaChannel,
-            .fields = {Field::CallReference, Field::ConferenceId, Field::PassThruPartyId},
             .callReference = Identifies::Always,
             .layout = {ConferenceId(), PassThruPartyId(), CallReference()},
         },

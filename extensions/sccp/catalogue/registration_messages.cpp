@@ -22,7 +22,6 @@ std::vector<MessageType> RegistrationMessages() {
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Registration>,
             .event = EventId::Register,
-            .fields = {Field::DeviceType},
             .layout = {
                 Group("Station Identifier", 24, {
                     Text("Device Name", 16),
@@ -32,7 +31,7 @@ std::vector<MessageType> RegistrationMessages() {
                 Ipv4("Station IP Address"),
                 U32("Device Type")
                     .Named(ValueTable::DeviceType303, ValueTable::DeviceType401)
-                    .Into(Slot::DeviceType),
+                    .Into(Field::DeviceType),
                 U32("Maximum Streams"),
                 Since401({
                     U32("Active Streams"),
@@ -97,7 +96,6 @@ std::vector<MessageType> RegistrationMessages() {
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Registration>,
             .event = EventId::RegisterTokenRequest,
-            .fields = {Field::DeviceType},
             .layout = {
                 Group("Station Identifier", 24, {
                     Text("Device Name", 16),
@@ -105,7 +103,7 @@ std::vector<MessageType> RegistrationMessages() {
                     U32("Station Instance"),
                 }),
                 Ipv4("Station Ip Address"),
-                U32("Device Type").Named(ValueTable::DeviceType401).Into(Slot::DeviceType),
+                U32("Device Type").Named(ValueTable::DeviceType401).Into(Field::DeviceType),
             },
         },
         {
@@ -128,8 +126,7 @@ std::vector<MessageType> RegistrationMessages() {
             .name = "SCCP->Station Version",
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Registration>,
-            .fields = {Field::StationVersion},
-            .layout = {Text("Version", 16).Into(Slot::StationVersion)},
+            .layout = {Text("Version", 16).Into(Field::StationVersion)},
         },
         {
             .id = 0x009D,

@@ -14,7 +14,6 @@ std::vector<MessageType> ToneMessages() {
             .name = "SCCP->Station Start Tone",
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::LineInstance, Slot::CallReference>,
-            .fieldsSince401 = {Field::CallReference, Field::Line},
             .callReference = Identifies::UnlessZero,
             .line = Identifies::UnlessZero,
             .layout = {
@@ -32,7 +31,6 @@ std::vector<MessageType> ToneMessages() {
             .name = "SCCP->Station Stop Tone",
             .direction = Direction::ToStation,
             .role = CallWithSince401<Slot::LineInstance, Slot::CallReference>,
-            .fieldsSince401 = {Field::CallReference, Field::Line},
             .callReference = Identifies::Always,
             .line = Identifies::Always,
             .followsCallEnd = Always,
@@ -60,7 +58,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {
                 Repeat(32, {
                     Group("Ann Play List", 12, {
@@ -83,7 +80,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {ConferenceId()},
         },
         {
@@ -93,7 +89,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId},
             .layout = {
                 ConferenceId(),
                 U32("Play Ann Status").Named(ValueTable::PlayToneStatus),
@@ -106,7 +101,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
             .layout = {
                 U32("Device Tone").Named(ValueTable::Tone401),
                 ConferenceId(),
@@ -120,7 +114,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
             .layout = {
                 U32("Device Tone").Named(ValueTable::Tone401),
                 ConferenceId(),
@@ -134,7 +127,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
             .layout = {U32("Payload Dtmf"), ConferenceId(), PassThruPartyId()},
         },
         {
@@ -144,7 +136,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
             .layout = {U32("Payload Dtmf"), ConferenceId(), PassThruPartyId()},
         },
         {
@@ -154,7 +145,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
             .layout = {U32("Payload Dtmf"), ConferenceId(), PassThruPartyId()},
         },
         {
@@ -164,7 +154,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::ToStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
             .layout = {U32("Payload Dtmf"), ConferenceId(), PassThruPartyId()},
         },
         {
@@ -174,7 +163,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
             .layout = {U32("Payload Dtmf"), ConferenceId(), PassThruPartyId()},
         },
         {
@@ -184,7 +172,6 @@ std::vector<MessageType> ToneMessages() {
             .versions = Versions::Only401,
             .direction = Direction::FromStation,
             .role = Role<AssociationRole::Call>,
-            .fields = {Field::ConferenceId, Field::PassThruPartyId},
             .layout = {U32("Payload Dtmf"), ConferenceId(), PassThruPartyId()},
         },
     };

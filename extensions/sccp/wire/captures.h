@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "extensions/sccp/sccp_types.h"
+
 namespace tamsor::sccp {
 
 enum class Slot : std::uint8_t {
@@ -40,6 +42,46 @@ enum class Slot : std::uint8_t {
     CalledNumber,
     StationVersion,
 };
+
+// Where a message keeps the value of a field attribute. The local and the remote media endpoint are the
+// same values: a message announces one or the other.
+constexpr Slot SlotOf(Field attribute) {
+    switch (attribute) {
+    case Field::CallReference:
+        return Slot::CallReference;
+    case Field::CallingName:
+        return Slot::CallingName;
+    case Field::CallingNumber:
+        return Slot::CallingNumber;
+    case Field::CalledName:
+        return Slot::CalledName;
+    case Field::CalledNumber:
+        return Slot::CalledNumber;
+    case Field::Stimulus:
+        return Slot::Stimulus;
+    case Field::DeviceType:
+        return Slot::DeviceType;
+    case Field::CallState:
+        return Slot::CallState;
+    case Field::ConferenceId:
+        return Slot::ConferenceId;
+    case Field::PassThruPartyId:
+        return Slot::PassThruPartyId;
+    case Field::Line:
+        return Slot::LineInstance;
+    case Field::StationVersion:
+        return Slot::StationVersion;
+    case Field::LocalAddress:
+    case Field::RemoteAddress:
+        return Slot::MediaAddress;
+    case Field::LocalPort:
+    case Field::RemotePort:
+        return Slot::MediaPort;
+    case Field::MessageId:
+        break;
+    }
+    return Slot::None;
+}
 
 class Captures {
 public:

@@ -34,18 +34,26 @@ std::string Heading(const FieldRecord& group) {
         return kMalformedFlag + Title(group) + " : Corrupted - Short of Length\n";
     case CSccpFieldStatus::BytesLeftOver:
         return Title(group) + " : Unknown Fields\n";
+    case CSccpFieldStatus::NotDescribed:
+        return Title(group) + " : Not Fully Decoded, Header Version " + std::to_string(group.value) + "\n";
     default:
         return kMalformedFlag + Title(group) + ": Corrupted Fields\n";
     }
 }
 
-// A line break would forge a line of the tree, and a byte from 0xE0 up would pass for a flag. Every other
-// byte is the station's own text and stays as it came.
+// A control character could break or forge a line of the tree, and the host reserves the bytes from 0xF1 to
+// 0xFE for its flags. Every other byte is the station's own text, accented or UTF-8, and stays as it came.
 std::string Printable(std::string text) {
-    constexpr unsigned char kFirstFlagByte = 0xE0;
+    constexpr unsigned char kFirstFlagByte = 0xF1;
+    constexpr unsigned char kLastFlagByte = 0xFE;
+    constexpr unsigned char kFirstPrintable = 0x20;
+    constexpr unsigned char kDelete = 0x7F;
     std::replace_if(
         text.begin(), text.end(),
-        [](unsigned char c) { return c == '\r' || c == '\n' || c >= kFirstFlagByte; }, '.');
+        [](unsigned char c) {
+            return c < kFirstPrintable || c == kDelete || (c >= kFirstFlagByte && c <= kLastFlagByte);
+        },
+        '.');
     return text;
 }
 
@@ -90,6 +98,8 @@ std::string FieldLine(const FieldRecord& field, const PhraseDictionary& dictiona
         return kMalformedFlag + NumberLine(field) + " Corrupted : Exceeded Maximum Value";
     case CSccpFieldStatus::BytesLeftOver:
         return name;
+    case CSccpFieldStatus::NotDescribed:
+        return "Not Decoded : Layout Of Header Version " + std::to_string(field.value);
     case CSccpFieldStatus::Ok:
     case CSccpFieldStatus::NotInTable:
         break;

@@ -23,6 +23,12 @@ CSccpField CSccpField::Into(Slot target) const {
     return field;
 }
 
+CSccpField CSccpField::Into(Field target) const {
+    CSccpField field = Into(SlotOf(target));
+    field.attribute = target;
+    return field;
+}
+
 CSccpField U32(std::string_view name) {
     return {name, CSccpFieldKind::U32, 4};
 }

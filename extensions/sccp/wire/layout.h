@@ -27,6 +27,9 @@ enum class CSccpFieldStatus : std::uint8_t {
     AboveMaximum,
     NotInTable,
     BytesLeftOver,
+    // The header announces a protocol version whose layout the catalogue does not describe (message
+    // only, and the line that stands for the bytes that were not decoded).
+    NotDescribed,
 };
 
 // A number of bytes: `base`, and `factor` times the sum of up to two captured values.
@@ -51,7 +54,11 @@ struct CSccpField {
     CSccpField Named(ValueTable under303, ValueTable under401) const;
     // The greatest value of a number, or the greatest width of a text.
     CSccpField AtMost(std::uint32_t limit) const;
+    // Keeps the value for the layout and the rules that follow.
     CSccpField Into(Slot target) const;
+    // Keeps the value, and the message answers the attribute with it: a message answers exactly the
+    // attributes that its layout names.
+    CSccpField Into(Field attribute) const;
 
     std::string_view name;
     CSccpFieldKind kind;
@@ -60,6 +67,7 @@ struct CSccpField {
     ValueTable table401 = ValueTable::None;
     std::uint32_t maximum = 0;
     Slot slot = Slot::None;
+    std::optional<Field> attribute;
 };
 
 CSccpField U32(std::string_view name);

@@ -33,6 +33,11 @@ LayoutWalker::LayoutWalker(std::span<const std::uint8_t> data, SccpVersion versi
     : size_(static_cast<std::uint32_t>(data.size())), cursor_(data), version_(version), records_(records) {}
 
 void LayoutWalker::WalkMessage(std::string_view name, const Layout& body) {
+    ByteCursor header = cursor_;
+    header.Skip(sizeof(std::uint32_t));
+    if (const std::uint32_t version = header.U32Le(); header.Ok() && version != kDescribedHeaderVersion) {
+        undescribedVersion_ = version;
+    }
     const std::size_t whole = BeginGroup("SCCP Message");
     const std::size_t prefix = BeginGroup("SCCP Prefix");
     Step(U32("Length"));
@@ -46,15 +51,22 @@ void LayoutWalker::WalkMessage(std::string_view name, const Layout& body) {
         status_ = CSccpFieldStatus::BytesLeftOver;
         Add({"Unknown Field", CSccpFieldKind::U32, leftOver, status_});
     }
+    if (undescribedVersion_) {
+        status_ = CSccpFieldStatus::NotDescribed;
+    }
     EndGroup(message, {bodySize, bodySize});
     EndGroup(whole, {size_, size_});
     if (records_) {
         (*records_)[message].status = status_;
+        (*records_)[message].value = undescribedVersion_.value_or(kDescribedHeaderVersion);
     }
 }
 
 void LayoutWalker::Walk(const Layout& layout) {
     for (const LayoutNode& node : layout) {
+        if (skipped_) {
+            return;
+        }
         std::visit([this](const auto& content) { Step(content); }, node.content);
     }
 }
@@ -77,7 +89,8 @@ void LayoutWalker::EndGroup(std::size_t group, const GroupMarkers& markers) {
 void LayoutWalker::RepeatSteps(std::uint32_t count, const std::function<void()>& steps) {
     std::size_t missing = 0;
     std::size_t missingPerEntry = 0;
-    for (std::uint32_t entry = 0; entry < count && missing + missingPerEntry <= kMaxMissingRecords; ++entry) {
+    for (std::uint32_t entry = 0;
+         entry < count && !skipped_ && missing + missingPerEntry <= kMaxMissingRecords; ++entry) {
         const bool pastEnd = cursor_.AtEnd();
         const std::size_t before = recordCount_;
         steps();
@@ -89,6 +102,10 @@ void LayoutWalker::RepeatSteps(std::uint32_t count, const std::function<void()>&
 }
 
 void LayoutWalker::Step(const CSccpField& field) {
+    if (undescribedVersion_ && field.kind == CSccpFieldKind::Ipv4Address) {
+        SkipUndescribedLayout();
+        return;
+    }
     const std::uint32_t width = field.width.Of(captures_);
     const auto offset = static_cast<std::uint32_t>(cursor_.Offset());
     const FieldRecord record = Read(field, width);
@@ -155,6 +172,19 @@ void LayoutWalker::Step(const Since401& fields) {
     if (version_ == SccpVersion::V401) {
         Walk(fields.body);
     }
+}
+
+// Newer versions put the address family before an address and make room for IPv6, so from the first
+// address on nothing stands where the catalogue expects it: an address, a port or a call reference read
+// there would be made up.
+void LayoutWalker::SkipUndescribedLayout() {
+    const auto rest = static_cast<std::uint32_t>(cursor_.Remaining());
+    FieldRecord record{{}, CSccpFieldKind::U32, rest, CSccpFieldStatus::NotDescribed};
+    record.value = *undescribedVersion_;
+    record.bytes = cursor_.Rest();
+    cursor_.Skip(rest);
+    skipped_ = true;
+    Add(record);
 }
 
 void LayoutWalker::Add(const FieldRecord& record) {

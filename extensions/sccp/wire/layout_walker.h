@@ -32,7 +32,8 @@ public:
     void WalkMessage(std::string_view name, const Layout& body);
 
     const Captures& GetCaptures() const { return captures_; }
-    // That of the last field that failed, unless bytes were left over.
+    // Not described when the header announces a version that the catalogue does not describe; else that
+    // of the last field that failed, unless bytes were left over.
     CSccpFieldStatus GetStatus() const { return status_; }
     bool HasErrors() const { return hasErrors_; }
 
@@ -53,6 +54,7 @@ private:
 
     FieldRecord Read(const CSccpField& field, std::uint32_t width);
     void Add(const FieldRecord& record);
+    void SkipUndescribedLayout();
 
     std::uint32_t size_;
     ByteCursor cursor_;
@@ -62,6 +64,10 @@ private:
     Captures captures_;
     CSccpFieldStatus status_ = CSccpFieldStatus::Ok;
     bool hasErrors_ = false;
+    // Set when the header's version is not the one that the catalogue describes.
+    std::optional<std::uint32_t> undescribedVersion_;
+    // The rest of the message was passed over as laid out by that version.
+    bool skipped_ = false;
 };
 
 std::vector<FieldRecord> ListFields(std::string_view name, const Layout& body, SccpVersion version,

@@ -8,12 +8,17 @@ std::optional<MessageHeader> ReadMessageHeader(std::span<const std::uint8_t> dat
                                                std::uint32_t maximumLength) {
     ByteCursor cursor(data);
     const std::uint32_t length = cursor.U32Le();
-    cursor.Skip(sizeof(std::uint32_t));
+    const std::uint32_t version = cursor.U32Le();
     const SccpMessageId id = cursor.U32Le();
     if (!cursor.Ok() || length < sizeof(SccpMessageId) || length > maximumLength) {
         return std::nullopt;
     }
-    return MessageHeader{kPrefixSize + length, id};
+    return MessageHeader{kPrefixSize + length, version, id};
+}
+
+bool IsPlausibleHeaderVersion(std::uint32_t version) {
+    return version == kDescribedHeaderVersion ||
+           (version >= kFirstNewerHeaderVersion && version <= kLastPlausibleHeaderVersion);
 }
 
 }  // namespace tamsor::sccp

@@ -140,12 +140,17 @@ MessageStream* FindStream(Context& context, Bytes payload) {
     return &stream;
 }
 
-std::string_view SummaryOf(Arrival arrival) {
+// A segment behind a gap cannot tell whether the bytes before it were lost or come late; when they come,
+// theirs is the segment out of order.
+std::string_view SummaryOf(Arrival arrival, bool fillsGap, bool followsHeldBytes) {
     switch (arrival) {
     case Arrival::Repeated:
         return "Retransmission";
     case Arrival::Early:
-        return "Out of order";
+        return followsHeldBytes ? "Segment" : "After bytes not captured";
+    case Arrival::AtFront:
+    case Arrival::Appended:
+        return fillsGap ? "Out of order" : "Segment";
     default:
         return "Segment";
     }
@@ -161,10 +166,11 @@ void ReadSegment(Context& context, const TcpSegment& segment, MessageStream& str
     std::size_t ownLength = 0;
     ByteCursor payload = segment.payload;
     if (!payload.AtEnd()) {
+        const bool fillsGap = stream.bytes.HasGap();
         const Arrival arrival = stream.bytes.Add(sequence, payload.Rest(), session.seconds);
         ownLength = reader.Read(payload.Rest(), arrival, context.uncapturedBytes);
         if (ownLength == 0) {
-            context.sink.Summary(SummaryOf(arrival));
+            context.sink.Summary(SummaryOf(arrival, fillsGap, stream.bytes.FollowsHeldBytes(sequence)));
         }
     }
     while (segment.Has(TcpSegment::kReset) ? stream.bytes.HasGap()

@@ -108,11 +108,37 @@ TEST_P(ExtensionCall, HoldsItsMessagesAndMediaFromWhereverItIsOpened) {
 // The ids of the capture's SCCP messages in hex, in order, and the first Call State.
 struct SccpContent {
     std::string ids;
+    // The header version that each message's decode text says it could not decode (0 when it says
+    // none), in hex, as runs "version*count".
+    std::string undecodedVersions;
     std::optional<LegKey> firstCallState;
 };
 
+std::string UndecodedVersion(const CDecodeNode& item) {
+    constexpr std::string_view kMark = "Not Fully Decoded, Header Version ";
+    std::ostringstream dump;
+    item.Dump(0, 0, dump);
+    const std::string text = dump.str();
+    const std::size_t mark = text.find(kMark);
+    std::ostringstream version;
+    version << std::hex << (mark == std::string::npos ? 0 : std::stoul(text.substr(mark + kMark.size())));
+    return version.str();
+}
+
+std::string Runs(const std::vector<std::string>& values) {
+    std::string runs;
+    for (std::size_t start = 0, end = 0; start < values.size(); start = end) {
+        while (end < values.size() && values[end] == values[start]) {
+            ++end;
+        }
+        runs += (runs.empty() ? "" : " ") + values[start] + "*" + std::to_string(end - start);
+    }
+    return runs;
+}
+
 SccpContent ReadSccpContent() {
     SccpContent content;
+    std::vector<std::string> versions;
     const CLayerStore& store = CFrameDatabase::Instance().GetStore();
     for (std::uint32_t index = 0; index < store.GetCount(); ++index) {
         const Handle<const CLayer> layer = store.GetAt(index);
@@ -125,20 +151,23 @@ SccpContent ReadSccpContent() {
             std::ostringstream text;
             text << (content.ids.empty() ? "" : " ") << std::hex << id;
             content.ids += text.str();
+            versions.push_back(UndecodedVersion(*item));
             if (!content.firstCallState && item->GetName() == "SCCP->Station Call State") {
                 content.firstCallState = LegKey{index, item->GetItemIndex()};
             }
         }
     }
+    content.undecodedVersions = Runs(versions);
     return content;
 }
 
-// A real capture: its messages as tshark lists them, and the size of the call opened at its first Call
-// State (0 without one).
+// A real capture: its messages and their header versions as tshark lists them, and the size of the call
+// opened at its first Call State (0 without one).
 struct RealSccpCapture {
     const char* name;
     const char* ids;
     std::size_t callEntries;
+    const char* versions;
 };
 
 constexpr RealSccpCapture kRealCaptures[] = {
@@ -148,37 +177,78 @@ constexpr RealSccpCapture kRealCaptures[] = {
      "90 147 110 121 121 115 145 90 d 94 2d 111 110 111 110 111 110 111 110 111 110 111 110 111 110 111 110 "
      "111 "
      "110 111 110 111 110 86 86 86 86 121 121 115 145 49 49 4a 2d",
-     1},
+     1, "0*3 11*79"},
     {"sccp_fxs_inbound.pcapng",
      "0 100 110 111 110 145 144 14a 86 85 6 85 88 86 111 116 85 83 105 8a 83 111 110 145 14a 22 14a 106 8b "
      "83 86 "
      "113 111 110 94 88 85 26 85 88 110 86 111 110 145 116 82 7 83 86 113 111 110 94 88 0 100",
-     22},
+     22, "11*1 0*1 15*54 0*1"},
     // A transcoder: no call states.
-    {"sccp_hw_xcode.pcapng", "105 8a 105 8a 22 129 154 22 154 12a 0 100 106 12c 8b 106 8b 12d", 0},
+    {"sccp_hw_xcode.pcapng", "105 8a 105 8a 22 129 154 22 154 12a 0 100 106 12c 8b 106 8b 12d", 0,
+     "12*11 0*1 12*6"},
     {"sccp_outbound_call.pcapng",
      "49 6 49 49 85 88 86 111 110 145 116 82 3 83 110 3 3 3 11d 111 14a 82 111 110 145 14a 83 105 111 110 "
      "145 14a "
      "83 8a 22 14a 154 49 7 83 86 113 106 8b 111 110 94 88 85",
-     30},
-    // tshark also finds a Keep Alive behind a segment that was not captured.
+     29, "14*49"},
+    // The Keep Alive before the last message stands behind a segment that was not captured.
     {"sccp_phone_register.pcapng",
      "15a 1 81 9b 2 e 28 25 c 10 13f 97 108 109 142 110 145 b 147 9 90 b 147 9 90 a 149 a 149 a 149 a 149 a "
      "149 "
-     "a 149 d 94 145 2d 49 49 4a 2d 42 100",
-     0},
+     "a 149 d 94 145 2d 49 49 4a 2d 42 0 100",
+     0, "0*3 14*44 0*1"},
     {"skinny.pcap",
      "26 85 88 86 111 110 145 144 14a 86 85 111 110 145 116 11d 111 14a 82 111 110 145 14a 49 49 6 85 88 86 "
      "83 105 "
      "111 111 116 85 83 105 83 111 110 145 14a 110 145 14a 83 8a 22 8a 8a 8a 8a 22 8a 14a 14a 154 154 154 "
      "154 154 "
      "154",
-     16},
+     15, "14*62"},
 };
+
+// A Call Info that spans two segments, and a Call State behind it in the second one.
+TEST_P(ExtensionCall, MessagesBehindATornOneAreKept) {
+    const std::vector<std::uint8_t> info = SccpCallInfo("1001", "2002", 7).Build();
+    const std::vector<std::uint8_t> state = SccpCallState(SccpState::OffHook, 7).Build();
+    constexpr std::size_t kFirstPart = 100;
+    std::vector<std::uint8_t> secondSegment(info.begin() + kFirstPart, info.end());
+    secondSegment.insert(secondSegment.end(), state.begin(), state.end());
+
+    const struct {
+        const char* what;
+        bool keepAliveFirst;
+        const char* secondSummary;
+    } cases[] = {
+        // The capture misses the segment with the Call Info's first part; the phone's acknowledgement
+        // tells that it will not come.
+        {"after a lost segment", true, "->After bytes not captured"},
+        {"picked up in the middle", false, "->Segment"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        TcpConnection control({"10.0.0.1", 50000}, {"10.9.9.9", kSccpPort});
+        std::vector<Packet> frames;
+        if (each.keepAliveFirst) {
+            frames.push_back(control.FromServer(SccpBuilder(0x0100).Build()));
+        }
+        control.FromServer(Bytes(info).first(kFirstPart));
+        frames.push_back(control.FromServer(secondSegment));
+        frames.push_back(control.FromClient(Bytes()));
+        const TempFolder folder;
+        WritePcap(folder / "torn.pcap", frames);
+        database_.CreateStore(kAllInMemory, GetParam(), 2);
+        Load(folder / "torn.pcap");
+
+        EXPECT_EQ(ReadSccpContent().ids, each.keepAliveFirst ? "100 111" : "111");
+        const Handle<const CLayer> second = database_.GetStore().GetAt(each.keepAliveFirst ? 1 : 0);
+        EXPECT_THAT(std::string(second->GetName()), testing::EndsWith(each.secondSummary));
+    }
+}
 
 // These phones speak a later protocol revision, whose Call Info (0x014A) the catalogue does not know,
 // and whose media messages carry addresses in a wider layout: no call opens by itself, and the calls
-// opened at a Call State hold no RTP.
+// opened at a Call State hold no RTP. Nothing behind the first address of such a message is read, so
+// its call reference joins no call either.
 TEST_P(ExtensionCall, RealCapturesHoldTheMessagesThatTsharkFinds) {
     SKIP_WITHOUT_CAPTURES();
     for (const RealSccpCapture& capture : kRealCaptures) {
@@ -187,6 +257,7 @@ TEST_P(ExtensionCall, RealCapturesHoldTheMessagesThatTsharkFinds) {
         Load(RealCapture(std::string("sccp/") + capture.name));
         const SccpContent content = ReadSccpContent();
         EXPECT_EQ(content.ids, capture.ids);
+        EXPECT_EQ(content.undecodedVersions, capture.versions);
 
         CCallFlow flow;
         if (content.firstCallState) {

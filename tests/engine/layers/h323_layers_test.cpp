@@ -10,7 +10,6 @@
 #include "engine/layers/filter/tsq_event.h"
 #include "engine/layers/h323/h225_layer.h"
 #include "engine/layers/h323/h245_layer.h"
-#include "engine/layers/h323/h323_detail_reader.h"
 #include "engine/layers/h323/ras_layer.h"
 #include "engine/layers/sip/sip_layer.h"
 #include "engine/layers/t38/t38_layer.h"
@@ -75,53 +74,6 @@ const CLayer& FindLayer(const std::vector<Handle<CLayer>>& layers, std::string_v
     return *layers.front();
 }
 
-// The shapes of the detail decode that the readers rely on, flag bytes included.
-constexpr std::string_view kRasDetails =
-    "<2b, 3, 5>|  requestSeqNum = 12\n"
-    "<40, 12, 6>|  callIdentifier\n"
-    "<41, 11, 6>|  guid =\n"
-    "<42, 10, 6>|  '00 40 91FB7289F911802A050403020100'H\xFA\n"
-    "<52, 1, 5>|  answerCall = FALSE\n";
-
-constexpr std::string_view kH245Details =
-    "<71, 7, d>|  mediaChannel unicastAddress : iPAddress :\n"
-    "<71, 5, d>|  network =\n"
-    "<72, 4, d>|  10.1.3.143\xFA\n"
-    "<76, 2, d>|  tsapIdentifier = 5000\n"
-    "<78, 7, d>|  mediaControlChannel unicastAddress : iPAddress :\n"
-    "<78, 5, d>|  network =\n"
-    "<79, 4, d>|  10.1.3.143\xFA\n"
-    "<7d, 2, d>|  tsapIdentifier = 5001\n"
-    "<85, 7, d>|  mediaChannel unicastAddress : iPAddress :\n"
-    "<85, 5, d>|  network =\n"
-    "<86, 4, d>|  10.1.3.143\xFA\n"
-    "<8a, 2, d>|  tsapIdentifier = 5000\n"
-    "<91, 7, d>|  mediaChannel unicastAddress : iPAddress :\n"
-    "<91, 5, d>|  network =\n"
-    "<92, 4, d>|  10.1.3.144\xFA\n"
-    "<96, 2, d>|  tsapIdentifier = 0\n"
-    "<a1, 7, d>|  mediaChannel unicastAddress : iPAddress :\n"
-    "<a1, 5, d>|  network =\n"
-    "<a2, 4, d>|  10.1.6.18\xFA\n"
-    "<a6, 2, d>|  tsapIdentifier = 2006\n";
-
-TEST(H323DetailReader, ReadsTheCallIdentifierAndEachMediaChannelOnce) {
-    EXPECT_EQ(ReadDetailCallId(kRasDetails), "004091FB7289F911802A050403020100");
-    EXPECT_EQ(ReadDetailCallId("<40, 12, 6>|  callIdentifier\n<41, 11, 6>|  guid =\n"), "");
-    EXPECT_EQ(ReadDetailCallId(""), "");
-
-    MediaList media;
-    ReadDetailMediaChannels(kH245Details, media);
-    // The control channel is not media, a repeated channel and one of port 0 are left out.
-    EXPECT_THAT(Places(media), ElementsAre("10.1.3.143:5000", "10.1.6.18:2006"));
-    // Any prefix of the text is read without harm.
-    for (std::size_t length = 0; length < kH245Details.size(); ++length) {
-        MediaList part;
-        ReadDetailMediaChannels(kH245Details.substr(0, length), part);
-        EXPECT_LE(part.size(), 2u);
-    }
-}
-
 // Records as the decode library writes them, for fills without a decode.
 struct Records {
     std::vector<DecodedField> fields;
@@ -130,6 +82,31 @@ struct Records {
 
     FillInput Input(CDynamicPortTable& ports) const { return {fields, endpoints, transport, ports}; }
 };
+
+// A call is made of what the decoder recorded: these layers have no frame, so no decode text to read.
+TEST(H323Layers, RasAndH245CallMessagesComeFromTheRecordsInEveryMode) {
+    CDynamicPortTable ports;
+    CH225RasLayer request;
+    request.Fill(
+        Records{{{FieldId::RasSequenceNumber, 3}, {FieldId::H225CallId, 0, 0, "\x01\xAB"}}}.Input(ports));
+    CH245Layer acknowledgement;
+    // The records hold an address in network order; a repeated channel and one of port 0 add nothing.
+    const std::uint32_t address = 10 | 1 << 8 | 3 << 16 | 143u << 24;
+    acknowledgement.Fill(Records{{{FieldId::MediaAddress, address},
+                                  {FieldId::MediaPort, 5000},
+                                  {FieldId::MediaAddress, address},
+                                  {FieldId::MediaPort, 5000},
+                                  {FieldId::MediaAddress, address},
+                                  {FieldId::MediaPort, 0}}}
+                             .Input(ports));
+    for (const CallMessageMode mode :
+         {CallMessageMode::Flow, CallMessageMode::Query, CallMessageMode::Detailed}) {
+        EXPECT_EQ(request.CreateCallMessage(mode)->callId, "01AB");
+        EXPECT_EQ(request.CreateCallMessage(mode)->transaction, "3");
+        EXPECT_THAT(Places(acknowledgement.CreateCallMessage(mode)->mediaEndpoints),
+                    ElementsAre("10.1.3.143:5000"));
+    }
+}
 
 TEST(H225Layer, KeepsTheQsigMessageThatItTunnelsAlsoThroughTheCache) {
     CDynamicPortTable ports;
@@ -315,15 +292,13 @@ TEST(H323Layers, OnARealCallRasH225AndH245ShareTheCallIdentifier) {
     EXPECT_FALSE(setup.Match(CTsqEvent(Id::H323Connect)));
     EXPECT_FALSE(setup.Match(CTsqEvent(Id::RasPackets)));
 
-    // The confirm names no call, even after its details are read; the reading is done once and kept.
-    const CRasInfo& rasInfo = *GetLayerInfo<CRasInfo>(confirm);
-    EXPECT_FALSE(rasInfo.HasReadDetails());
+    // The confirm names no call, in any mode and after a trip through the cache.
     EXPECT_EQ(confirm.CreateCallMessage(CallMessageMode::Detailed)->callId, "");
-    EXPECT_TRUE(rasInfo.HasReadDetails());
     const Handle<CLayer> copy = ReadBack(confirm);
     ASSERT_TRUE(copy);
-    EXPECT_TRUE(GetLayerInfo<CRasInfo>(*copy)->HasReadDetails());
+    EXPECT_EQ(copy->CreateCallMessage(CallMessageMode::Detailed)->callId, "");
     EXPECT_EQ(copy->CreateCallMessage(CallMessageMode::Flow)->transaction, "3");
+    EXPECT_EQ(ReadBack(request)->CreateCallMessage(CallMessageMode::Detailed)->callId, callId);
 
     CTrafficStatistics statistics;
     setup.UpdateStatistics(statistics);
@@ -334,7 +309,7 @@ TEST(H323Layers, OnARealCallRasH225AndH245ShareTheCallIdentifier) {
     EXPECT_EQ(statistics.Get(TrafficCounter::TcpPackets), 1u);
 }
 
-TEST(H323Layers, ThreadsThatAskAtOnceShareOneReadingOfTheDetails) {
+TEST(H323Layers, ThreadsThatAskAtOnceGetTheSameChannels) {
     SKIP_WITHOUT_CAPTURES();
     const std::vector<Handle<CLayer>> layers = DecodeCapture("h323/rtp_example.pcap");
     const CLayer& ack = FindLayer(layers, "H.245->openLogicalChannelAck");
@@ -350,11 +325,10 @@ TEST(H323Layers, ThreadsThatAskAtOnceShareOneReadingOfTheDetails) {
             });
         }
     }
-    EXPECT_TRUE(GetLayerInfo<CH245Info>(ack)->HasReadDetails());
     EXPECT_THAT(counts, testing::Each(1u));
 }
 
-TEST(H323Layers, H245OnItsAnnouncedPortTakesTheCallAndReadsItsChannelsOnce) {
+TEST(H323Layers, H245OnItsAnnouncedPortTakesTheCallAndItsChannels) {
     SKIP_WITHOUT_CAPTURES();
     const std::vector<Handle<CLayer>> layers = DecodeCapture("h323/rtp_example.pcap");
     const std::string callId = "C0FEF93ECD9ED6119AB2000476222017";

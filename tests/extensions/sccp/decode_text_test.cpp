@@ -57,9 +57,15 @@ TEST_F(SccpDecodeText, MarksWhatIsWrongWithAField) {
          {"packet: Station Start Media Transmission ----\n", "\xF1 Key = Missing\n", "Address = 10.0.0.1\n"}},
         {SccpBuilder(0x0097, {0, 1, 1}).Fill(2, 0x85), false, {"| 85h [0133d] Instance Number = 5\n"}},
         // Captured text can neither forge lines and flags nor close the tree.
-        {SccpBuilder(0x0099).Text("a\n\xFF end of\r\xE0", 32), false, {"| \xF4Text = a.. end of..\n"}},
-        // The station's other bytes are its own text, shown as they came.
-        {SccpBuilder(0x0099).Text("\xC4rger\t\xDF", 32), false, {"| \xF4Text = \xC4rger\t\xDF\n"}},
+        {SccpBuilder(0x0099).Text("a\n\xF1 end of\r\xFE\t\x7F", 32),
+         false,
+         {"| \xF4Text = a.. end of....\n"}},
+        // The station's other bytes are its own text, shown as they came: Latin-1, and UTF-8 whose lead
+        // bytes reach 0xF0 ("Zoë", "€", "😀").
+        {SccpBuilder(0x0099).Text("\xC4rger \xDF\xFF", 32), false, {"| \xF4Text = \xC4rger \xDF\xFF\n"}},
+        {SccpBuilder(0x0099).Text("Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80", 32),
+         false,
+         {"| \xF4Text = Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80\n"}},
     };
     for (const auto& each : cases) {
         const CSccpMessage& message = Parse(each.message);

@@ -95,5 +95,63 @@ TEST_F(SccpMessage, ReportsMediaEndpoints) {
     }
 }
 
+// Laid out as newer phones send them (tshark reads these bytes with the address family before a 16-byte
+// address): the catalogue's offsets would read the family as the address and the address as the port.
+TEST_F(SccpMessage, NewerHeaderVersionShowsNoAddressAsFact) {
+    constexpr std::uint32_t kAddress = SccpAddress(10, 0, 0, 1);
+    constexpr std::uint32_t kIpv4 = 0;
+    SccpBuilder receiveAck(0x0022, {0, kIpv4, kAddress, 0, 0, 0, 20000, 77, 5});
+    SccpBuilder startMedia(0x008A, {66, 77, kIpv4, kAddress, 0, 0, 0, 20000, 20, 4});
+    startMedia.Fill(60);
+    const struct {
+        SccpBuilder message;
+        std::vector<std::string> shown;
+        std::vector<std::string> notShown;
+    } cases[] = {
+        {receiveAck.HeaderVersion(17),
+         {"Open Receive Channel Ack : Not Fully Decoded, Header Version 17\n",
+          "Open Receive Channel Status = orcOk\n",
+          "<0010,0020,0002> | Not Decoded : Layout Of Header Version 17\n"},
+         {"IP Address =", "Port Number =", "Call Reference =", "\xF5"}},
+        {startMedia.HeaderVersion(20),
+         {"Start Media Transmission : Not Fully Decoded, Header Version 20\n", "Conference Id = 66\n",
+          "Pass Thru Party ID = 77\n", "<0014,005C,0002> | Not Decoded : Layout Of Header Version 20\n"},
+         {"Remote IP Address =", "Remote Port Number =", "Milli Second Packet Size ="}},
+    };
+    for (const auto& each : cases) {
+        const CSccpMessage& message = Parse(each.message);
+        const std::string text = Dump(message);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(message.GetStatus(), CSccpFieldStatus::NotDescribed);
+        EXPECT_FALSE(message.IsMalformed());
+        for (const std::string& line : each.shown) {
+            EXPECT_THAT(text, testing::HasSubstr(line));
+        }
+        for (const std::string& line : each.notShown) {
+            EXPECT_THAT(text, testing::Not(testing::HasSubstr(line)));
+        }
+        Reports reports;
+        EXPECT_FALSE(message.ReportMediaAddresses(reports));
+        EXPECT_EQ(message.GetMediaAddress(), "");
+        EXPECT_EQ(message.GetMediaPort(), std::nullopt);
+        EXPECT_EQ(Value(message, "Station Media Local IP").value_or(""), "");
+        EXPECT_EQ(Value(message, "Station Media Remote IP").value_or(""), "");
+
+        // A message rebuilt from the cache is marked again.
+        std::ostringstream key;
+        protocol_.GetMessageKey(key, message);
+        std::istringstream keyIn(key.str());
+        CDecodeNode* rebuilt = protocol_.LoadMessage(keyIn, message.GetData());
+        EXPECT_EQ(protocol_.AsMessage(rebuilt)->GetStatus(), CSccpFieldStatus::NotDescribed);
+        protocol_.DeleteMessage(rebuilt);
+    }
+
+    // What stands before any address is where the catalogue puts it.
+    const CSccpMessage& state = Parse(SccpCallState(SccpState::OffHook, 7).HeaderVersion(20));
+    EXPECT_EQ(state.GetStatus(), CSccpFieldStatus::NotDescribed);
+    EXPECT_EQ(state.GetCallReference(), 7u);
+    EXPECT_THAT(Dump(state), testing::HasSubstr("Call State : Not Fully Decoded, Header Version 20\n"));
+}
+
 }  // namespace
 }  // namespace tamsor::sccp

@@ -112,6 +112,50 @@ TEST_F(SccpProtocol, SplitsAPayloadAndRejectsAllOfItForOneBadHeader) {
     }
 }
 
+// A payload that starts inside a message: the messages go on where the built bytes put the next header.
+TEST_F(SccpProtocol, APayloadThatStartsInsideAMessageGoesOnAtTheNextMessage) {
+    const auto joined = [](std::vector<std::vector<std::uint8_t>> parts) {
+        std::vector<std::uint8_t> payload;
+        for (const std::vector<std::uint8_t>& part : parts) {
+            payload.insert(payload.end(), part.begin(), part.end());
+        }
+        return payload;
+    };
+    const std::vector<std::uint8_t> info = SccpCallInfo("1001", "2002", 7).Build();
+    const std::vector<std::uint8_t> state = SccpCallState(SccpState::OffHook, 7).Build();
+    const std::vector<std::uint8_t> keepAlive = SccpBuilder(0).Build();
+    // An id that only newer versions use, as those phones send their Call Info.
+    const std::vector<std::uint8_t> newer = SccpBuilder(0x014A, {1, 2, 3}).HeaderVersion(20).Build();
+    // The end of a name and the NULs that pad it: read as a header from the "b", a Keep Alive of 98 bytes.
+    const std::vector<std::uint8_t> padded = {'o', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> tail(info.end() - 30, info.end());
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> payload;
+        std::size_t firstStart;
+        std::size_t messages;
+        int bytesLeft;
+    } cases[] = {
+        {"two messages", joined({tail, state, keepAlive}), 30, 2, 0},
+        {"the last one cut", joined({tail, keepAlive, {state.begin(), state.end() - 10}}), 30, 2, -10},
+        {"a name's padding", joined({padded, state}), padded.size(), 1, 0},
+        {"an id of a newer version", joined({tail, newer}), 30, 1, 0},
+        {"no message whole", joined({tail, {state.begin(), state.end() - 1}}), 0, 0, 65},
+        {"no SCCP", joined({std::vector<std::uint8_t>(64, 'x')}), 0, 0, 64},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        int bytesLeft = 99;
+        EXPECT_EQ(protocol_.ParseMessages(each.payload, parsed_, bytesLeft), each.messages > 0);
+        ASSERT_EQ(parsed_.size(), each.messages);
+        EXPECT_EQ(bytesLeft, each.bytesLeft);
+        if (!parsed_.empty()) {
+            EXPECT_EQ(parsed_.front()->GetData().data() - each.payload.data(), each.firstStart);
+        }
+        DeleteMessages(parsed_);
+    }
+}
+
 TEST_F(SccpProtocol, KeysRebuildMessagesUnderTheVersionTheyWereDecodedWith) {
     const SccpBuilder ipPort(0x0002, {20000});
     const CSccpMessage& unknown = Parse(ipPort);

@@ -173,9 +173,24 @@ TEST(Reassembly, RetransmittedOverlappingAndEarlySegmentsGiveEachMessageOnce) {
 
     DecodedFrames frames;
     frames.Decode(syn);
-    EXPECT_THAT(frames.Decode(tail).front().summary, testing::EndsWith("->Out of order"));
+    EXPECT_THAT(frames.Decode(tail).front().summary, testing::EndsWith("->After bytes not captured"));
     frames.Decode(head);
     EXPECT_THAT(frames.Decode(head).front().summary, testing::EndsWith("->Retransmission"));
+
+    // Only the first segment behind the gap follows bytes that were not captured.
+    const std::string_view rest = std::string_view(both).substr(cut);
+    DecodedFrames split;
+    split.Decode(syn);
+    EXPECT_THAT(split.Decode(TcpFrom(kClient, kServer, start + cut, rest.substr(0, 5))).front().summary,
+                testing::EndsWith("->After bytes not captured"));
+    EXPECT_THAT(split.Decode(TcpFrom(kClient, kServer, start + cut + 5, rest.substr(5))).front().summary,
+                testing::EndsWith("->Segment"));
+
+    // The bytes that the gap lacked come late, in a segment that holds no whole message.
+    DecodedFrames late;
+    late.DecodeAll({syn, tail});
+    const Packet headStart = TcpFrom(kClient, kServer, start, std::string_view(both).substr(0, 20));
+    EXPECT_THAT(late.Decode(headStart).front().summary, testing::EndsWith("->Out of order"));
 }
 
 TEST(Reassembly, AStreamPickedUpInTheMiddleStartsAtTheNextMessage) {

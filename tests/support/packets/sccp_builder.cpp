@@ -29,8 +29,14 @@ SccpBuilder& SccpBuilder::Text(std::string_view text, std::size_t width) {
     return Fill(width - text.size());
 }
 
+SccpBuilder& SccpBuilder::HeaderVersion(std::uint32_t version) {
+    headerVersion_ = version;
+    return *this;
+}
+
 std::vector<std::uint8_t> SccpBuilder::Build() const {
-    std::vector<std::uint8_t> message = SccpBuilder(static_cast<std::uint32_t>(body_.size()), {0}).body_;
+    std::vector<std::uint8_t> message =
+        SccpBuilder(static_cast<std::uint32_t>(body_.size()), {headerVersion_}).body_;
     message.insert(message.end(), body_.begin(), body_.end());
     return message;
 }

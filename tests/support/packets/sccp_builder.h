@@ -17,12 +17,15 @@ public:
     SccpBuilder& Fill(std::size_t count, std::uint8_t value = 0);
     // Padded with NULs to the width.
     SccpBuilder& Text(std::string_view text, std::size_t width);
+    // The header's type word, 0 in versions 3.0.3 and 4.0.1.
+    SccpBuilder& HeaderVersion(std::uint32_t version);
 
     // With the header, whose length covers all that was added.
     std::vector<std::uint8_t> Build() const;
 
 private:
     std::vector<std::uint8_t> body_;
+    std::uint32_t headerVersion_ = 0;
 };
 
 // The word whose bytes are a.b.c.d on the wire.
