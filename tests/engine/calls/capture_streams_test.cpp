@@ -53,7 +53,7 @@ struct MeasuredStream {
 // What the test needs to know of a capture beyond its packets: what its signalling says about clocks and
 // events. Payload types not listed count at 8000 Hz.
 struct CaptureFacts {
-    std::set<int> eventTypes;                 // Telephone events, and Cisco's events of the same form.
+    std::set<int> eventTypes;  // Telephone events, and named signalling events of the same form.
     std::map<int, std::uint32_t> clockRates;  // By payload type.
 };
 
@@ -194,7 +194,9 @@ struct CaptureCase {
 TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
     SKIP_WITHOUT_CAPTURES();
     // tshark's figures, by `tshark -n -q -r FILE -o rtp.heuristic_rtp:TRUE -z rtp,streams` (4.0.17); for
-    // rtp/DLT_NULL.a.pcap with `-d udp.port==12344,rtp` instead. The facts come from each capture's SDP.
+    // rtp/DLT_NULL.a.pcap with `-d udp.port==12344,rtp` instead. The facts come from each capture's SDP;
+    // where payload type 100 carries events that no SDP announces, from the packets' own form. The LAPD
+    // and MTP2 files of tdm/ play only through a simulated board and hold no RTP.
     const CaptureCase cases[] = {
         {"fax/LtoZ_rtpFilter_fail_2.pcap",
          {{100, 101}, {}},
@@ -203,13 +205,13 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
              {"10.10.10.158:16392", "10.10.10.211:16422", 0xF91BB4E9, 49, 0},
          }},
         {"fax/fax_t38_h323_ogw.pcapng",
-         {{101}, {}},
+         {},
          {
              {"10.10.245.3:16384", "10.10.245.5:16384", 0x22CBF503, 90, 1},
              {"10.10.245.5:16384", "10.10.245.3:16384", 0x03D5F505, 1233, 1},
          }},
         {"h323/1filtered.pcap",
-         {{101}, {}},
+         {},
          {
              {"69.1.229.53:26808", "174.132.174.114:22036", 0x04F85271, 1, 0},
              {"174.132.174.114:22036", "69.1.229.53:26808", 0x1B7EBB08, 1, 0},
@@ -220,38 +222,38 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
              {"8.19.97.196:13934", "174.132.174.114:21982", 0x730B89B2, 2, 962},
          }},
         {"h323/allen_test.pcap",
-         {{101}, {}},
+         {},
          {
              {"172.19.0.251:16550", "172.19.255.255:16550", 0x00000000, 1, 0},
          }},
         {"h323/fax_h323_passthru_ogw.pcapng",
-         {{101}, {}},
+         {},
          {
              {"10.10.245.3:16396", "10.10.245.5:16396", 0x0749F503, 2305, 21},
              {"10.10.245.5:16396", "10.10.245.3:16396", 0x1110F505, 3449, 32},
          }},
-        {"h323/h323.pcap", {{101}, {}}, {}},
+        {"h323/h323.pcap", {}, {}},
         {"h323/h323_ss_hold_resume.pcapng",
-         {{101}, {}},
+         {},
          {
              {"198.51.110.58:8488", "198.51.110.48:24650", 0x000079FE, 113, 0},
              {"198.51.110.48:24650", "198.51.110.58:8488", 0x0000068B, 532, 0},
          }},
         {"h323/rtp_example.pcap",
-         {{101}, {}},
+         {},
          {
              {"10.1.6.18:2006", "10.1.3.143:5000", 0xF3CB2001, 229, 1},
              {"10.1.3.143:5000", "10.1.6.18:2006", 0xDEE0EE8F, 236, 0},
          }},
-        {"malformed/c07-sip-r2.pcap", {{101}, {}}, {}},
+        {"malformed/c07-sip-r2.pcap", {}, {}},
         {"malformed/crash-27382.pcap",
-         {{101}, {}},
+         {},
          {
              {"127.0.0.1:10194", "127.0.0.1:15394", 0x6A1B26D7, 274, 0},
          }},
-        {"malformed/http_on_sip_port.pcapng", {{101}, {}}, {}},
-        {"malformed/invalid-content-length.pcap", {{101}, {}}, {}},
-        {"malformed/sip-junk-before-request.pcap", {{101}, {}}, {}},
+        {"malformed/http_on_sip_port.pcapng", {}, {}},
+        {"malformed/invalid-content-length.pcap", {}, {}},
+        {"malformed/sip-junk-before-request.pcap", {}, {}},
         {"megaco/FAX-Call-t38-CA-TDM-SIP-FB-1.pcap",
          {{100, 102}, {}},
          {
@@ -260,7 +262,7 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
              // for T.38 and counts 1838 with 6 lost.
              {"10.35.60.100:15580", "10.23.1.52:16756", 0x0EAF0EAF, 3848, 0},
          }},
-        {"mgcp/mgcp.pcap", {{101}, {}}, {}},
+        {"mgcp/mgcp.pcap", {}, {}},
         {"mgcp/mgcp_dtmf_oob.pcapng",
          {{100}, {}},
          {
@@ -274,17 +276,17 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
              {"172.29.183.213:28842", "10.180.110.57:16386", 0x2A234C70, 328, 0},
              {"10.180.110.57:16386", "172.29.183.213:28842", 0x00F46E39, 334, 0},
          }},
-        {"mgcp/mgcp_fxs_registration.pcapng", {{101}, {}}, {}},
-        {"mgcp/mgcp_restart.pcapng", {{101}, {}}, {}},
+        {"mgcp/mgcp_fxs_registration.pcapng", {}, {}},
+        {"mgcp/mgcp_restart.pcapng", {}, {}},
         {"rtp/DLT_NULL.a.pcap",
-         {{101}, {}},
+         {},
          {
              {"127.0.0.1:12004", "127.0.0.1:12344", 0x9C49CA0A, 249, 0},
              {"::1:12002", "::1:12344", 0xCEAD2A2B, 300, 0},
              {"127.0.0.1:12002", "127.0.0.1:12344", 0x9C49CA0A, 51, 0},
          }},
         {"rtp/G723_1.a.pcap",
-         {{101}, {}},
+         {},
          {
              {"192.168.23.52:13366", "192.168.23.188:16428", 0x537DD627, 392, 0},
          }},
@@ -315,16 +317,16 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
              {"10.10.223.123:16482", "10.10.223.107:8266", 0x0465DF7B, 125, 0},
          }},
         {"rtp/dups.a.pcap",
-         {{101}, {}},
+         {},
          {
              {"123.87.99.93:30716", "97.93.61.248:60710", 0xAE9DD7AF, 384, -1},
          }},
         {"rtp/lost.a.pcap",
-         {{101}, {}},
+         {},
          {
              {"144.209.176.52:36778", "15.3.253.86:60060", 0x0A7328F3, 244, 321},
          }},
-        {"rtp/rtcp_multiple_pkts_in_the_same_datagram.pcap", {{101}, {}}, {}},
+        {"rtp/rtcp_multiple_pkts_in_the_same_datagram.pcap", {}, {}},
         {"rtp/rtp.pcapng",
          {{}, {{34, 90000}}},
          {
@@ -335,7 +337,7 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
              {"10.204.220.71:6000", "10.204.220.171:6000", 0x00001646, 15, 0},
          }},
         {"rtp/rtp_g729abr8.pcapng",
-         {{101}, {}},
+         {},
          {
              {"10.10.214.57:20394", "172.18.110.58:8148", 0x8B44E1A2, 561, 0},
          }},
@@ -378,22 +380,22 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
          {
              {"10.0.2.15:24196", "10.0.2.20:6000", 0x043EEE04, 425, 0},
          }},
-        {"sccp/sccp_cme_init.pcapng", {{101}, {}}, {}},
+        {"sccp/sccp_cme_init.pcapng", {}, {}},
         {"sccp/sccp_fxs_inbound.pcapng",
-         {{101}, {}},
+         {},
          {
              {"172.29.183.213:26420", "10.180.110.57:16394", 0x9E51F8D4, 232, -2},
              {"10.180.110.57:16394", "172.29.183.213:26420", 0x0D2A6E39, 234, 0},
          }},
         {"sccp/sccp_hw_xcode.pcapng",
-         {{101}, {}},
+         {},
          {
              {"192.168.136.40:20394", "10.180.110.58:8148", 0x8B44E1A2, 561, 0},
          }},
-        {"sccp/sccp_outbound_call.pcapng", {{101}, {}}, {}},
-        {"sccp/sccp_phone_register.pcapng", {{101}, {}}, {}},
+        {"sccp/sccp_outbound_call.pcapng", {}, {}},
+        {"sccp/sccp_phone_register.pcapng", {}, {}},
         {"sccp/skinny.pcap",
-         {{101}, {}},
+         {},
          {
              {"192.168.195.50:17732", "192.168.193.24:9400", 0x7C1071F3, 15, 0},
              {"192.168.195.58:32152", "192.168.193.24:9396", 0x1E063B22, 16, 0},
@@ -404,16 +406,16 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
          }},
         {"sip/DTMFsipinfo.pcap", {{101}, {}}, {}},
         {"sip/aaa.pcap",
-         {{101}, {}},
+         {},
          {
              {"192.168.1.2:30000", "212.242.33.36:40392", 0x3796CB71, 9, 0},
          }},
-        {"sip/fragmented_tcp_sip.pcap", {{101}, {}}, {}},
-        {"sip/fragmented_udp_sip.pcap", {{101}, {}}, {}},
-        {"sip/ipip.pcap", {{101}, {}}, {}},
-        {"sip/ipv6frag.pcap", {{101}, {}}, {}},
-        {"sip/sip-body-large.pcap", {{101}, {}}, {}},
-        {"sip/sip-compact-form.pcap", {{101}, {}}, {}},
+        {"sip/fragmented_tcp_sip.pcap", {}, {}},
+        {"sip/fragmented_udp_sip.pcap", {}, {}},
+        {"sip/ipip.pcap", {{101, 103}, {}}, {}},
+        {"sip/ipv6frag.pcap", {{120, 121}, {}}, {}},
+        {"sip/sip-body-large.pcap", {}, {}},
+        {"sip/sip-compact-form.pcap", {}, {}},
         {"sip/sip_basic_eo_180.pcapng",
          {{101}, {}},
          {
@@ -448,8 +450,8 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
              {"192.168.136.40:23920", "10.180.110.58:8084", 0x1A0FEF7A, 1587, 0},
          }},
         {"sip/sip_refer_transfer.pcapng", {{101}, {}}, {}},
-        {"sip/sip_register.pcapng", {{101}, {}}, {}},
-        {"sip/sipp_sll.pcap", {{101}, {}}, {}},
+        {"sip/sip_register.pcapng", {}, {}},
+        {"sip/sipp_sll.pcap", {}, {}},
         {"tdm/mgcp_isdn_pri_call.pcapng",
          {{100}, {}},
          {
