@@ -91,11 +91,12 @@ const NamedEncoding* FindNamedEncoding(int encoding) {
     return found == std::end(kNamedEncodings) ? nullptr : found;
 }
 
-std::string_view GetDecimalText(std::uint8_t number) {
+// A dynamic type that the registry has no name for is called as the frame list calls it, "PT 99".
+std::string_view GetNumberName(std::uint8_t number) {
     static const auto kTexts = [] {
         std::array<std::string, 256> texts;
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            texts[i] = std::to_string(i);
+            texts[i] = (i >= kFirstDynamicPayloadType ? "PT " : "") + std::to_string(i);
         }
         return texts;
     }();
@@ -117,7 +118,7 @@ bool CPayloadType::SupportsClockRate(std::uint32_t clockRate) const {
 
 std::string_view CPayloadType::GetName() const {
     const NamedEncoding* named = FindNamedEncoding(encoding_);
-    return named ? named->name : GetDecimalText(encoding_);
+    return named ? named->name : GetNumberName(encoding_);
 }
 
 bool CPayloadType::MatchesName(std::string_view text) const {

@@ -40,7 +40,7 @@ public:
     // At the encoding's own clock rate (RFC 3551), 8000 where it names none.
     explicit CPayloadType(std::uint8_t encoding);
 
-    // The encoding's name, or its number in decimal when it has none.
+    // The encoding's name, or its number in decimal when it has none ("PT 99" for a dynamic type).
     std::string_view GetName() const;
     int GetEncoding() const { return encoding_; }
 

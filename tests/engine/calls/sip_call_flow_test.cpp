@@ -144,8 +144,8 @@ TEST_F(SipCallFlow, StreamsAreMeasuredInTheirAnnouncedClock) {
         const char* name;
     };
     const Case cases[] = {
-        {"111 opus/48000/2", 111, 48'000, "111"},
-        {"96 H264/90000", 96, 90'000, "96"},
+        {"111 opus/48000/2", 111, 48'000, "PT 111"},
+        {"96 H264/90000", 96, 90'000, "PT 96"},
         {"6 DVI4/16000", 6, 16'000, "DVI4 16k"},
         {"97 DVI4/16000", 97, 16'000, "DVI4 16k"},
         {"98 L16/44100/2", 98, 44'100, "L16 Mono"},
@@ -181,7 +181,16 @@ TEST_F(SipCallFlow, StreamsAreMeasuredInTheirAnnouncedClock) {
     Load();
     for (std::size_t index = 0; index < std::size(cases); ++index) {
         const Case& test = cases[index];
-        const std::vector<CallStream> streams = CollectStreams(Build(invites[index]));
+        const CCallFlow flow = Build(invites[index]);
+        // Events keep the digit in their summary, whatever clock the call gave them.
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            if (message->kind == CallMessageKind::Rtp && test.payloadType >= kFirstDynamicPayloadType) {
+                EXPECT_TRUE(message->summary == "RTP->" + std::string(test.name) ||
+                            message->summary == "RTP->DTMF 5")
+                    << message->summary;
+            }
+        }
+        const std::vector<CallStream> streams = CollectStreams(flow);
         ASSERT_EQ(streams.size(), 1U) << test.mapping;
         const CallStream::FirstVoice voice = streams[0].FindFirstVoice().value();
         ASSERT_TRUE(voice.descriptor) << test.mapping;
