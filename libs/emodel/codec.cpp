@@ -17,7 +17,8 @@ struct CodecRow {
 constexpr CodecRow kCodecs[] = {
     {Codec::G711, {0, 25.1}},          // With loss concealment, as receivers have today.
     {Codec::G722, {0, kUnlistedBpl}},  // Wide-band, so unimpaired on the narrow-band scale.
-    {Codec::G7231, {15, 16.1}},
+    {Codec::G7231At53, {19, kUnlistedBpl}},
+    {Codec::G7231At63, {15, 16.1}},
     {Codec::G726At16, {50, kUnlistedBpl}},
     {Codec::G726At24, {25, kUnlistedBpl}},
     {Codec::G726At32, {7, kUnlistedBpl}},

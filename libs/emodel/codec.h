@@ -4,7 +4,20 @@
 
 namespace tamsor::emodel {
 
-enum class Codec { G711, G722, G7231, G726At16, G726At24, G726At32, G726At40, G728, G729, Gsm, Qcelp };
+enum class Codec {
+    G711,
+    G722,
+    G7231At53,
+    G7231At63,
+    G726At16,
+    G726At24,
+    G726At32,
+    G726At40,
+    G728,
+    G729,
+    Gsm,
+    Qcelp,
+};
 
 struct CodecImpairment {
     double ie;   // Equipment impairment factor.

@@ -9,6 +9,9 @@
 namespace tamsor::emodel {
 namespace {
 
+constexpr double kLowestMos = 1;
+constexpr double kHighestMos = 4.5;
+
 double Square(double value) {
     return value * value;
 }
@@ -105,11 +108,12 @@ double ComputeRating(const Parameters& parameters) {
 double RatingToMos(double rating) {
     const double r = std::clamp(rating, 0.0, 100.0);
     // The polynomial dips just below 1 for ratings under 6.5.
-    return std::max(1.0, 1 + 0.035 * r + r * (r - 60) * (100 - r) * 7e-6);
+    return std::clamp(1 + 0.035 * r + r * (r - 60) * (100 - r) * 7e-6, kLowestMos, kHighestMos);
 }
 
 double RatingToJapaneseMos(double rating) {
-    return 0.8681 * RatingToMos(rating) + 0.0271;
+    // The linear map takes the floor of the scale to 0.895, which no score may go below.
+    return std::clamp(0.8681 * RatingToMos(rating) + 0.0271, kLowestMos, kHighestMos);
 }
 
 }  // namespace tamsor::emodel

@@ -35,7 +35,7 @@ double ComputeRating(const Parameters& parameters);
 // Conversational opinion score, 1 to 4.5 (G.107 Annex B).
 double RatingToMos(double rating);
 
-// The same on the scale of Japanese listeners (TTC JJ-201.01).
+// The same on the scale of Japanese listeners (TTC JJ-201.01), kept within 1 to 4.5 as well.
 double RatingToJapaneseMos(double rating);
 
 }  // namespace tamsor::emodel

@@ -5,7 +5,7 @@
 namespace tamsor {
 namespace {
 
-constexpr int kUnitsPerMs = kDefaultClockRate / 1000;
+constexpr std::int64_t kMsPerSecond = 1000;
 
 std::string GetTypeName(JitterBufferType type) {
     return std::string(GetJitterBufferTypeName(type));
@@ -30,8 +30,10 @@ void CFixedJitterBuffer::Start(const CJitterBufferPacket& packet) {
 }
 
 bool CFixedJitterBuffer::IsPlayable(const CJitterBufferPacket& packet) {
+    // The delay in the stream's own clock, as the rating counts its tolerance.
+    const auto depth = static_cast<std::int32_t>(std::int64_t{delayMs_} * GetClockRate() / kMsPerSecond);
     const PlayoutClock::Verdict verdict =
-        clock_.Advance(packet.arrival, packet.timestamp, delayMs_ * kUnitsPerMs, GetClockRate());
+        clock_.Advance(packet.arrival, packet.timestamp, depth, GetClockRate());
     PlayOut(verdict.dueTimestamp);
     return verdict.inTime;
 }

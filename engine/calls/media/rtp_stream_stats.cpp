@@ -20,6 +20,7 @@ constexpr SqsBin kSqsBins[kSqsBinCount] = {
 };
 
 constexpr std::string_view kLogLineEnd = "\r\n";
+constexpr std::string_view kProbation = "Probation";
 
 int FindSqsBin(std::uint32_t deviation) {
     return static_cast<int>(std::ranges::lower_bound(kSqsBins, deviation, {}, &SqsBin::upperLimit) -
@@ -54,12 +55,14 @@ void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
     if (received_++ == 0) {
         firstArrival_ = arrival;
     }
-    const Outcome outcome = ProcessPacket(packet, arrival);
+    const Outcome outcome = ProcessPacket(packet, arrival, clockRate);
     if (log_) {
         LogPacket(packet, arrival, outcome);
     }
-    lastArrival_ = arrival;
-    lastTimestamp_ = packet.timestamp;
+    // All packets of an event carry the timestamp of its start, so they cannot be the reference.
+    if (!packet.telephoneEvent) {
+        reference_ = {arrival, packet.timestamp, clockRate};
+    }
 }
 
 void CRtpStreamStats::NoteDescriptor(const CRtpPacketItem& packet) {
@@ -78,23 +81,33 @@ void CRtpStreamStats::NoteDescriptor(const CRtpPacketItem& packet) {
     }
 }
 
-CRtpStreamStats::Outcome CRtpStreamStats::ProcessPacket(const CRtpPacketItem& packet, std::uint32_t arrival) {
+CRtpStreamStats::Outcome CRtpStreamStats::ProcessPacket(const CRtpPacketItem& packet, std::uint32_t arrival,
+                                                        std::uint32_t clockRate) {
     switch (sequence_.Update(packet.sequence)) {
     case SequenceValidator::Verdict::Probation:
-        return {"Probation"};
+    case SequenceValidator::Verdict::Jump:
+        return {kProbation};
     case SequenceValidator::Verdict::DuplicateInProbation:
         return {"Duplicate"};
     case SequenceValidator::Verdict::Valid:
         break;
     }
-    return packet.telephoneEvent ? Outcome{"2833 Event"} : UpdateJitter(packet.timestamp, arrival);
+    if (packet.telephoneEvent) {
+        return {"2833 Event"};
+    }
+    // Transit times in another clock cannot be compared with this one.
+    if (!reference_ || reference_->clockRate != clockRate) {
+        return {kProbation};
+    }
+    return UpdateJitter(packet.timestamp, arrival);
 }
 
 CRtpStreamStats::Outcome CRtpStreamStats::UpdateJitter(std::uint32_t timestamp, std::uint32_t arrival) {
-    if (WrappingDistance(timestamp, lastTimestamp_) >= kTimestampLeapSeconds * clockRate_.Get()) {
+    if (WrappingDistance(timestamp, reference_->timestamp) >= kTimestampLeapSeconds * clockRate_.Get()) {
         return {"Timestamp Leap"};
     }
-    const std::uint32_t deviation = WrappingDistance(timestamp - lastTimestamp_, arrival - lastArrival_);
+    const std::uint32_t deviation =
+        WrappingDistance(timestamp - reference_->timestamp, arrival - reference_->arrival);
     const int bin = FindSqsBin(deviation);
     ++bins_[bin];
     jitterEstimate_ += (deviation - jitterEstimate_) * kJitterGain;

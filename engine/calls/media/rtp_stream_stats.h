@@ -55,7 +55,14 @@ private:
     };
 
     void NoteDescriptor(const CRtpPacketItem& packet);
-    Outcome ProcessPacket(const CRtpPacketItem& packet, std::uint32_t arrival);
+    // Where the transit of the last voice packet stands, for the next one's difference.
+    struct Reference {
+        std::uint32_t arrival;
+        std::uint32_t timestamp;
+        std::uint32_t clockRate;
+    };
+
+    Outcome ProcessPacket(const CRtpPacketItem& packet, std::uint32_t arrival, std::uint32_t clockRate);
     Outcome UpdateJitter(std::uint32_t timestamp, std::uint32_t arrival);
     void LogPacket(const CRtpPacketItem& packet, std::uint32_t arrival, const Outcome& outcome);
 
@@ -64,8 +71,7 @@ private:
 
     StreamClockRate clockRate_;
     std::uint32_t firstArrival_ = 0;
-    std::uint32_t lastArrival_ = 0;
-    std::uint32_t lastTimestamp_ = 0;
+    std::optional<Reference> reference_;
     double jitterEstimate_ = 0;
     std::uint32_t maximumJitter_ = 0;
     SqsBins bins_{};

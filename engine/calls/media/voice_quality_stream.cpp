@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <utility>
 
 #include "engine/calls/media/report_line.h"
 #include "libs/emodel/codec.h"
@@ -24,14 +26,54 @@ struct RatedEncoding {
 };
 
 constexpr RatedEncoding kRatedEncodings[] = {
-    {kEncodingPcmu, emodel::Codec::G711},         {kEncodingPcma, emodel::Codec::G711},
-    {kEncodingGsm, emodel::Codec::Gsm},           {kEncodingG7231, emodel::Codec::G7231},
-    {kEncodingG722, emodel::Codec::G722},         {kEncodingQcelp, emodel::Codec::Qcelp},
-    {kEncodingG728, emodel::Codec::G728},         {kEncodingG729, emodel::Codec::G729},
-    {kEncodingG726At40, emodel::Codec::G726At40}, {kEncodingG726At32, emodel::Codec::G726At32},
-    {kEncodingG721, emodel::Codec::G726At32},     {kEncodingG726At24, emodel::Codec::G726At24},
+    {kEncodingPcmu, emodel::Codec::G711},
+    {kEncodingPcma, emodel::Codec::G711},
+    {kEncodingGsm, emodel::Codec::Gsm},
+    {kEncodingG7231, emodel::Codec::G7231At63},
+    {kEncodingG722, emodel::Codec::G722},
+    {kEncodingQcelp, emodel::Codec::Qcelp},
+    {kEncodingG728, emodel::Codec::G728},
+    {kEncodingG729, emodel::Codec::G729},
+    {kEncodingG726At40, emodel::Codec::G726At40},
+    {kEncodingG726At32, emodel::Codec::G726At32},
+    {kEncodingG721, emodel::Codec::G726At32},
+    {kEncodingG726At24, emodel::Codec::G726At24},
     {kEncodingG726At16, emodel::Codec::G726At16},
+    {kEncodingAal2G726At40, emodel::Codec::G726At40},
+    {kEncodingAal2G726At32, emodel::Codec::G726At32},
+    {kEncodingAal2G726At24, emodel::Codec::G726At24},
+    {kEncodingAal2G726At16, emodel::Codec::G726At16},
 };
+
+// G.723.1 frames announce their rate in the low bits of their first byte (ITU-T G.723.1 table 5).
+struct G7231FrameType {
+    std::uint8_t bits;
+    std::size_t size;
+};
+
+constexpr std::uint8_t kG7231FrameTypeMask = 0x03;
+constexpr G7231FrameType kG7231At63{0, 24};
+constexpr G7231FrameType kG7231At53{1, 20};
+constexpr G7231FrameType kG7231Sid{2, 4};
+
+// The speech frames of the payload at 6.3 and at 5.3 kbit/s, up to a frame it cannot tell.
+std::pair<std::uint32_t, std::uint32_t> CountG7231Frames(std::span<const std::uint8_t> payload) {
+    std::pair<std::uint32_t, std::uint32_t> counts;
+    for (std::size_t at = 0; at < payload.size();) {
+        const std::uint8_t bits = payload[at] & kG7231FrameTypeMask;
+        const G7231FrameType* type = bits == kG7231At63.bits   ? &kG7231At63
+                                     : bits == kG7231At53.bits ? &kG7231At53
+                                     : bits == kG7231Sid.bits  ? &kG7231Sid
+                                                               : nullptr;
+        if (!type || payload.size() - at < type->size) {
+            break;
+        }
+        counts.first += type == &kG7231At63 ? 1 : 0;
+        counts.second += type == &kG7231At53 ? 1 : 0;
+        at += type->size;
+    }
+    return counts;
+}
 
 // The measured delay comes on top of the delays that the user set for the rest of the connection.
 emodel::Parameters ToParameters(const CEModelParams& params, double oneWayDelayMs) {
@@ -85,6 +127,11 @@ void CVoiceQualityStream::AddPacket(const CRtpPacketItem& packet, std::uint32_t 
         loss_.AddPacket(packet.sequence, true);
         return;
     }
+    if (encoding_ == kEncodingG7231 && packet.IsVoice()) {
+        const auto [at63, at53] = CountG7231Frames(packet.payload);
+        g7231FramesAt63_ += at63;
+        g7231FramesAt53_ += at53;
+    }
     const std::uint32_t arrival = packet.GetArrival(clockRate);
     const int step = SequenceDifference(packet.sequence, lastVoiceSequence_.value_or(packet.sequence));
     if (!lastVoiceSequence_ || step > kMaxDropout || step <= -kMaxMisorder) {
@@ -109,7 +156,12 @@ void CVoiceQualityStream::Finish() {
         return;
     }
     const double roundTripMs = roundTripCount_ > 0 ? roundTripSumMs_ / roundTripCount_ : 0;
-    const emodel::CodecImpairment impairment = emodel::GetCodecImpairment(rated->codec);
+    // G.723.1 runs at either rate, and each has its own impairment.
+    const emodel::Codec codec =
+        rated->codec == emodel::Codec::G7231At63 && g7231FramesAt53_ > g7231FramesAt63_
+            ? emodel::Codec::G7231At53
+            : rated->codec;
+    const emodel::CodecImpairment impairment = emodel::GetCodecImpairment(codec);
     emodel::Parameters parameters = ToParameters(params_, bufferDelayMs_ + roundTripMs / 2);
     parameters.ie = impairment.ie;
     parameters.bpl = impairment.bpl;

@@ -46,6 +46,8 @@ private:
     PlayoutClock clock_;
     std::optional<std::uint16_t> lastVoiceSequence_;
     emodel::LossPattern loss_;
+    std::uint32_t g7231FramesAt63_ = 0;
+    std::uint32_t g7231FramesAt53_ = 0;
 
     double roundTripSumMs_ = 0;
     double roundTripMaxMs_ = 0;

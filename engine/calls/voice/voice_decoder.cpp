@@ -12,6 +12,28 @@
 
 namespace tamsor {
 
+namespace {
+
+struct G726Variant {
+    int encoding;
+    G726Rate rate;
+    G726Packing packing;
+};
+
+constexpr G726Variant kG726Variants[] = {
+    {kEncodingG721, G726Rate::Kbit32, G726Packing::LeastSignificantFirst},
+    {kEncodingG726At16, G726Rate::Kbit16, G726Packing::LeastSignificantFirst},
+    {kEncodingG726At24, G726Rate::Kbit24, G726Packing::LeastSignificantFirst},
+    {kEncodingG726At32, G726Rate::Kbit32, G726Packing::LeastSignificantFirst},
+    {kEncodingG726At40, G726Rate::Kbit40, G726Packing::LeastSignificantFirst},
+    {kEncodingAal2G726At16, G726Rate::Kbit16, G726Packing::MostSignificantFirst},
+    {kEncodingAal2G726At24, G726Rate::Kbit24, G726Packing::MostSignificantFirst},
+    {kEncodingAal2G726At32, G726Rate::Kbit32, G726Packing::MostSignificantFirst},
+    {kEncodingAal2G726At40, G726Rate::Kbit40, G726Packing::MostSignificantFirst},
+};
+
+}  // namespace
+
 static_assert(std::endian::native == std::endian::little, "samples are written as they lie in memory");
 
 bool CVoiceDecoder::Open(const std::filesystem::path& path, std::uint32_t leadInMs) {
@@ -67,7 +89,8 @@ void CVoiceDecoder::Write(std::span<const std::int16_t> samples) {
 }
 
 std::unique_ptr<CVoiceDecoder> CreateVoiceDecoder(const CPayloadType& descriptor) {
-    switch (const int encoding = descriptor.GetEncoding()) {
+    const int encoding = descriptor.GetEncoding();
+    switch (encoding) {
     case kEncodingPcmu:
         return std::make_unique<CPcmuDecoder>();
     case kEncodingPcma:
@@ -78,18 +101,14 @@ std::unique_ptr<CVoiceDecoder> CreateVoiceDecoder(const CPayloadType& descriptor
         return std::make_unique<CG7231Decoder>();
     case kEncodingG729:
         return std::make_unique<CG729Decoder>();
-    case kEncodingG726At16:
-        return std::make_unique<CG726Decoder>(encoding, G726Rate::Kbit16);
-    case kEncodingG726At24:
-        return std::make_unique<CG726Decoder>(encoding, G726Rate::Kbit24);
-    case kEncodingG721:
-    case kEncodingG726At32:
-        return std::make_unique<CG726Decoder>(encoding, G726Rate::Kbit32);
-    case kEncodingG726At40:
-        return std::make_unique<CG726Decoder>(encoding, G726Rate::Kbit40);
     default:
+        break;
+    }
+    const auto* g726 = std::ranges::find(kG726Variants, encoding, &G726Variant::encoding);
+    if (g726 == std::end(kG726Variants)) {
         return nullptr;
     }
+    return std::make_unique<CG726Decoder>(encoding, g726->rate, g726->packing);
 }
 
 }  // namespace tamsor

@@ -5,6 +5,7 @@
 #include "engine/base/record_archive.h"
 #include "engine/layers/filter/tsq_event.h"
 #include "engine/layers/media/payload_type.h"
+#include "libs/decode/sip/sdp.h"
 #include "libs/decode/text_scan.h"
 
 namespace tamsor {
@@ -51,15 +52,21 @@ void AddPayloadMapping(std::vector<MediaFormat>& formats, DecodedFields fields) 
         fields[2].id != FieldId::MappedClockRate) {
         return;
     }
-    const MediaFormat format{static_cast<std::uint8_t>(decode::LeadingDecimal(fields[0].text)),
-                             decode::LeadingDecimal(fields[2].text),
-                             PayloadTypeRegistry::Find(static_cast<int>(fields[1].value))};
-    if (!format.descriptor || (format.payloadType < kFirstDynamicPayloadType &&
-                               format.descriptor->SupportsClockRate(format.clockRate))) {
-        return;
-    }
+    const auto payloadType = static_cast<std::uint8_t>(decode::LeadingDecimal(fields[0].text));
+    const std::uint32_t clockRate = decode::LeadingDecimal(fields[2].text);
+    const bool isStatic = payloadType < kFirstDynamicPayloadType;
+    // A static type under a name without a slot keeps its own meaning.
+    const int slot = fields[1].value == decode::kUnlistedEncoding && isStatic
+                         ? payloadType
+                         : static_cast<int>(fields[1].value);
+    const MediaFormat format{payloadType, clockRate,
+                             PayloadTypeRegistry::FindForClockRate(slot, payloadType, clockRate)};
+    const bool saysNothingNew = isStatic && format.descriptor &&
+                                format.descriptor->SupportsClockRate(clockRate) &&
+                                format.descriptor->GetEncoding() == payloadType;
     const auto isSame = [&](const MediaFormat& other) { return other.payloadType == format.payloadType; };
-    if (std::none_of(formats.begin(), formats.end(), isSame)) {
+    if (clockRate != 0 && (format.descriptor || !isStatic) && !saysNothingNew &&
+        std::none_of(formats.begin(), formats.end(), isSame)) {
         formats.push_back(format);
     }
 }

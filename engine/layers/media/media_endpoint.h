@@ -18,7 +18,8 @@ class CTsqEvent;
 struct MediaFormat {
     std::uint8_t payloadType = 0;
     std::uint32_t clockRate = 0;
-    // One of the registry's descriptors.
+    // One of the registry's descriptors; null for an encoding that has none, whose format then tells
+    // only the clock.
     const CPayloadType* descriptor = nullptr;
 
     void Serialize(CRecordArchive& archive);
@@ -28,7 +29,7 @@ struct MediaFormat {
 struct MediaEndpoint {
     IpAddress address;
     std::uint16_t port = 0;
-    // Only those that differ from the static payload types.
+    // Only those that differ from the static payload types, in encoding or clock rate.
     std::vector<MediaFormat> formats{};
 
     bool IsSamePlace(const MediaEndpoint& other) const {

@@ -1,5 +1,7 @@
 #include "engine/layers/media/rtp_layer.h"
 
+#include <algorithm>
+
 #include "engine/base/record_archive.h"
 #include "engine/base/traffic_statistics.h"
 #include "engine/layers/call_message.h"
@@ -47,15 +49,16 @@ std::optional<CPayloadType> CRtpLayer::CreatePayloadType(std::span<const MediaFo
         const CPayloadType* const registered = PayloadTypeRegistry::Find(payloadType_);
         return registered ? std::optional(*registered) : std::nullopt;
     }
-    for (const MediaFormat& format : negotiated) {
-        if (format.payloadType == payloadType_ && format.descriptor) {
-            CPayloadType type = *format.descriptor;
-            type.SetClockRate(format.clockRate);
-            type.SetPayloadType(payloadType_);
-            return type;
-        }
+    const auto format = std::ranges::find(negotiated, payloadType_, &MediaFormat::payloadType);
+    // An event ticks with the voice it goes with, so a format that tells only a clock is no use to it.
+    if (format == negotiated.end() || (!format->descriptor && HasTelephoneEvent())) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    // Without a descriptor of its own the encoding is named by its payload type.
+    CPayloadType type = format->descriptor ? *format->descriptor : CPayloadType(payloadType_);
+    type.SetClockRate(format->clockRate);
+    type.SetPayloadType(payloadType_);
+    return type;
 }
 
 bool CRtpLayer::Match(const CTsqEvent& event) const {

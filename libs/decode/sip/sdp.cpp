@@ -1,5 +1,6 @@
 #include "libs/decode/sip/sdp.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "libs/decode/text_scan.h"
@@ -15,7 +16,8 @@ constexpr ValueName kLineNames[] = {
     {'k', "Encryption key"}, {'a', "Attribute"},    {'m', "Media"},
 };
 
-// The payload-type slot of each encoding name; 129 to 132 stand for the four rates of G.726.
+// The payload-type slot of each encoding name; 129 to 132 stand for the four rates of G.726 as RFC 3551
+// packs them, 133 to 136 for the same rates packed as ITU-T I.366.2 does.
 constexpr ValueName kEncodings[] = {
     {0, "PCMU"},
     {8, "PCMA"},
@@ -48,10 +50,10 @@ constexpr ValueName kEncodings[] = {
     {130, "G726-32"},
     {131, "G726-24"},
     {132, "G726-16"},
-    {129, "AAL2-G726-40"},
-    {130, "AAL2-G726-32"},
-    {131, "AAL2-G726-24"},
-    {132, "AAL2-G726-16"},
+    {133, "AAL2-G726-40"},
+    {134, "AAL2-G726-32"},
+    {135, "AAL2-G726-24"},
+    {136, "AAL2-G726-16"},
 };
 
 struct SdpLine {
@@ -178,14 +180,16 @@ void RecordSdpPayloadMapping(Sink& sink, std::string_view attribute) {
     }
     const std::string_view payloadType = TakeWord(attribute);
     const std::string_view name = Trim(TakeUntil(attribute, '/'));
-    for (const ValueName& encoding : kEncodings) {
-        if (EqualsIgnoringCase(encoding.name, name)) {
-            sink.RecordText(FieldId::MappedPayloadType, payloadType);
-            sink.Record(FieldId::MappedEncoding, encoding.value);
-            sink.RecordText(FieldId::MappedClockRate, attribute.empty() ? "8000" : TakeUntil(attribute, '/'));
-            return;
-        }
+    if (payloadType.empty() || name.empty()) {
+        return;
     }
+    const auto* encoding = std::ranges::find_if(
+        kEncodings, [&](const ValueName& known) { return EqualsIgnoringCase(known.name, name); });
+    // An encoding without a slot still tells the clock that its timestamps count in.
+    sink.RecordText(FieldId::MappedPayloadType, payloadType);
+    sink.Record(FieldId::MappedEncoding,
+                encoding == std::end(kEncodings) ? kUnlistedEncoding : encoding->value);
+    sink.RecordText(FieldId::MappedClockRate, attribute.empty() ? "8000" : TakeUntil(attribute, '/'));
 }
 
 void ParseSdp(Sink& sink, ByteCursor text, SdpRecords records) {

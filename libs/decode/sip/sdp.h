@@ -17,6 +17,9 @@ enum class SdpRecords {
 // The text may hold several descriptions in a row, and its lines may be indented.
 void ParseSdp(Sink& sink, ByteCursor text, SdpRecords records);
 
+// The MappedEncoding of a name that has no payload-type slot, such as "opus".
+inline constexpr std::uint32_t kUnlistedEncoding = 255;
+
 // Records the payload mapping of an attribute, "rtpmap:96 G726-32/8000"; any other attribute gives nothing.
 void RecordSdpPayloadMapping(Sink& sink, std::string_view attribute);
 

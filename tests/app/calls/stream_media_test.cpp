@@ -74,7 +74,7 @@ TEST_F(StreamMedia, LoneStreamIsMeasuredDecodedAndLogged) {
     EXPECT_EQ(info.GetWaveformLabel(), "10.0.0.1 (4000)  =>  10.0.0.2 (5000), Fixed Jitter Buffer (20 ms)");
     const MetricRows rows = ReadMetricRows(*info.stats, *info.emulator);
     EXPECT_EQ(Metric(rows, "Received Packets"), "50");
-    EXPECT_EQ(Metric(rows, "SQS Bin 1 (0.5)"), "47");
+    EXPECT_EQ(Metric(rows, "SQS Bin 1 (0.5)"), "49");
     EXPECT_EQ(Metric(rows, "Jitter Buffer Delay (ms)"), "20");
     EXPECT_TRUE(info.message.empty());
 
@@ -97,10 +97,10 @@ TEST_F(StreamMedia, LoneStreamIsMeasuredDecodedAndLogged) {
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line, "RX TimeStamp,RTP TimeStamp,SSRC,Payload Type,Seq No,Deviation (D),Jitter,SQS Bin\r");
-    for (int packet = 0; packet < 3; ++packet) {
-        std::getline(lines, line);
-        EXPECT_THAT(line, EndsWith("Probation,0,NA\r")) << "packet " << packet;
-    }
+    std::getline(lines, line);
+    EXPECT_THAT(line, EndsWith("Probation,0,NA\r"));
+    std::getline(lines, line);
+    EXPECT_THAT(line, EndsWith(",0,0,1\r"));
 }
 
 TEST_F(StreamMedia, StreamWithoutDescriptorIsUnsupported) {

@@ -54,6 +54,27 @@ TEST_F(JitterBuffer, FirstPlaceholderTakesTheWholeGap) {
               "Jitter Buffer Out-of-sequence Packets:0\n");
 }
 
+TEST_F(JitterBuffer, DelayCountsInTheStreamsOwnClock) {
+    // 48 kHz packets 20 ms apart; one arrives `lateMs` after its time.
+    const auto dropped = [](int lateMs) {
+        CFixedJitterBuffer buffer(60);
+        CPayloadType opus(111);
+        opus.SetClockRate(48'000);
+        for (int sequence = 0; sequence < 10; ++sequence) {
+            CRtpPacketItem packet = MakePacket(sequence, sequence * 960, 0);
+            const int atMs = sequence * 20 + (sequence == 5 ? lateMs : 0);
+            packet.seconds = 1'700'000'000 + atMs / 1000;
+            packet.microseconds = atMs % 1000 * 1000;
+            packet.payloadType = 111;
+            packet.negotiated = opus;
+            buffer.AddPacket(packet);
+        }
+        return Counters(buffer).find("Dropped:1\n") != std::string::npos;
+    };
+    EXPECT_FALSE(dropped(59));
+    EXPECT_TRUE(dropped(61));
+}
+
 TEST_F(JitterBuffer, DeadlineIsExactWhereverTheTimestampsLie) {
     for (const std::uint32_t first : {0U, 1000U, 0xFFFFFF00U}) {
         CFixedJitterBuffer buffer(60);

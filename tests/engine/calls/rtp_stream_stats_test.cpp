@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <set>
 #include <sstream>
 
 #include "tests/engine/calls/stream_packets.h"
@@ -54,8 +56,8 @@ TEST_F(RtpStreamStats, LogsEveryPacket) {
     EXPECT_EQ(log.str(),
               "RX TimeStamp,RTP TimeStamp,SSRC,Payload Type,Seq No,Deviation (D),Jitter,SQS Bin\r\n"
               "0,1000,1,0,100,Probation,0,NA\r\n"
-              "160,1160,1,0,101,Probation,0,NA\r\n"
-              "320,1320,1,0,102,Probation,0,NA\r\n"
+              "160,1160,1,0,101,0,0,1\r\n"
+              "320,1320,1,0,102,0,0,1\r\n"
               "480,1480,1,0,103,0,0,1\r\n"
               "720,1640,1,0,104,80,5,3\r\n"
               "5000,1800,1,101,105,2833 Event,5,NA\r\n"
@@ -63,7 +65,7 @@ TEST_F(RtpStreamStats, LogsEveryPacket) {
     EXPECT_THAT(Summarize(stats_), HasSubstr("\nMaximum Jitter:5\n"));
     std::ostringstream bins;
     stats_.WriteSqsBins(bins);
-    EXPECT_THAT(bins.str(), HasSubstr("SQS Bin 1 (0.5):1\nSQS Bin 2 (5):0\nSQS Bin 3 (10):1\n"));
+    EXPECT_THAT(bins.str(), HasSubstr("SQS Bin 1 (0.5):3\nSQS Bin 2 (5):0\nSQS Bin 3 (10):1\n"));
 }
 
 TEST_F(RtpStreamStats, ClassifiesSequenceNumbers) {
@@ -76,10 +78,12 @@ TEST_F(RtpStreamStats, ClassifiesSequenceNumbers) {
         {"gap across the wrap", {65531, 65532, 65533, 65534, 1}, {2, 0, 0}},
         {"late packet fills its gap once", {4, 5, 6, 7, 9, 8, 8, 9}, {0, 1, 2}},
         {"late beyond the history", {4, 5, 6, 7, 48, 8}, {40, 1, 0}},
-        {"largest gap", {4, 5, 6, 3006}, {2999, 0, 0}},
-        {"restart ahead", {4, 5, 6, 3007, 3010}, {0, 0, 0}},
-        {"99 behind is late, 100 restarts", {204, 205, 206, 108, 107}, {0, 1, 0}},
-        {"nothing counts on probation", {4, 4, 9, 10}, {0, 0, 0}},
+        {"largest gap", {4, 5, 6, 3005}, {2998, 0, 0}},
+        {"a jump alone is set aside", {4, 5, 6, 3006, 7, 3010}, {0, 0, 0}},
+        {"two in a row after a jump restart the count", {4, 5, 6, 3007, 3008, 3010}, {1, 0, 0}},
+        {"99 behind the highest is late, 100 is a jump", {204, 205, 206, 107, 106}, {0, 1, 0}},
+        {"counting starts with the first packet", {4, 4, 9, 10}, {4, 0, 1}},
+        {"a stream that never validates still counts its loss", {1, 3, 5, 7, 9, 8}, {3, 1, 0}},
     };
     for (const Case& test : cases) {
         CRtpStreamStats stats;
@@ -90,6 +94,97 @@ TEST_F(RtpStreamStats, ClassifiesSequenceNumbers) {
                   test.lostLateDuplicate)
             << test.name;
     }
+}
+
+// RFC 3550 A.8 worked out on the voice packets alone, in RTP units: the largest estimate.
+double ReferenceMaximumJitter(const std::vector<CRtpPacketItem>& packets, std::uint32_t clockRate) {
+    const CRtpPacketItem* previous = nullptr;
+    double jitter = 0;
+    double maximum = 0;
+    for (const CRtpPacketItem& packet : packets) {
+        if (packet.telephoneEvent) {
+            continue;
+        }
+        if (previous) {
+            const double arrivalStep =
+                (static_cast<double>(packet.seconds) - previous->seconds +
+                 (static_cast<double>(packet.microseconds) - previous->microseconds) / 1e6) *
+                clockRate;
+            const double timestampStep = static_cast<std::int32_t>(packet.timestamp - previous->timestamp);
+            jitter += (std::abs(arrivalStep - timestampStep) - jitter) / 16;
+            maximum = std::max(maximum, jitter);
+        }
+        previous = &packet;
+    }
+    return maximum;
+}
+
+TEST_F(RtpStreamStats, TelephoneEventsLeaveTheJitterReferenceAlone) {
+    // 300 packets 20 ms apart; 146 to 155 are one event, all stamped with its start.
+    constexpr int kFirstEvent = 146;
+    constexpr int kEventPackets = 10;
+    std::vector<CRtpPacketItem> packets;
+    for (int sequence = 1; sequence <= 300; ++sequence) {
+        const bool event = sequence >= kFirstEvent && sequence < kFirstEvent + kEventPackets;
+        CRtpPacketItem packet =
+            MakePacket(sequence, (event ? kFirstEvent : sequence) * kFrameUnits, sequence * kFrameUnits);
+        packet.telephoneEvent = event;
+        packet.payloadType = event ? 101 : 0;
+        packets.push_back(packet);
+    }
+    for (const CRtpPacketItem& packet : packets) {
+        stats_.AddPacket(packet);
+    }
+    EXPECT_NEAR(ReferenceMaximumJitter(packets, kDefaultClockRate), 0, 1e-9);
+    EXPECT_LE(stats_.GetMaximumJitter(), 1U);
+    EXPECT_EQ(stats_.GetReceived(), 300U);
+    EXPECT_EQ(stats_.GetLost(), 0U);
+}
+
+TEST_F(RtpStreamStats, LossIsCountedWhetherOrNotTheStreamValidates) {
+    struct Case {
+        const char* name;
+        int missingEvery;
+    };
+    for (const Case test : {Case{"every fifth", 5}, Case{"every second", 2}, Case{"every third", 3}}) {
+        CRtpStreamStats stats;
+        std::set<int> received;
+        for (int sequence = 1; sequence <= 500; ++sequence) {
+            if (sequence % test.missingEvery != 0) {
+                stats.AddPacket(MakeNthPacket(sequence));
+                received.insert(sequence);
+            }
+        }
+        // The numbers between the first and the highest that never came.
+        const auto lost =
+            static_cast<std::uint32_t>(*received.rbegin() - *received.begin() + 1 - received.size());
+        EXPECT_GT(lost, 0U) << test.name;
+        EXPECT_EQ(stats.GetLost(), lost) << test.name;
+        EXPECT_EQ(stats.GetReceived(), received.size()) << test.name;
+    }
+}
+
+TEST_F(RtpStreamStats, JitterFollowsRfc3550OnAnIrregularStream) {
+    // Arrivals off by up to 7 ms in a fixed pattern, with events, a gap and a late packet.
+    std::vector<CRtpPacketItem> packets;
+    for (int sequence = 1; sequence <= 400; ++sequence) {
+        if (sequence % 37 == 0) {
+            continue;
+        }
+        CRtpPacketItem packet = MakeNthPacket(sequence, (sequence * 7919) % 56);
+        packet.telephoneEvent = sequence > 200 && sequence <= 206;
+        if (packet.telephoneEvent) {
+            packet.timestamp = 201 * kFrameUnits;
+        }
+        packets.push_back(packet);
+    }
+    std::swap(packets[100], packets[101]);
+    for (const CRtpPacketItem& packet : packets) {
+        stats_.AddPacket(packet);
+    }
+    EXPECT_NEAR(stats_.GetMaximumJitter(), ReferenceMaximumJitter(packets, kDefaultClockRate), 1);
+    EXPECT_EQ(stats_.GetLost(), 10U);
+    EXPECT_EQ(stats_.GetOutOfSequence(), 1U);
 }
 
 TEST_F(RtpStreamStats, LeadingComfortNoiseDoesNotNameTheStream) {
@@ -119,6 +214,39 @@ TEST_F(RtpStreamStats, RatingFallsWithLossAndWithDiscards) {
     EXPECT_EQ(Rate(noBuffer_, 100).rFactor, 93);
     EXPECT_NEAR(Rate(shallow, 100).rFactor, 80, 1);
     EXPECT_LT(Rate({JitterBufferType::Fixed, {"400"}}, 0).rFactor, 65);
+}
+
+TEST_F(RtpStreamStats, G7231IsRatedAtTheRateOfItsFrames) {
+    const auto rate = [](std::vector<std::uint8_t> frame) {
+        CRtpStreamStats stats;
+        for (int i = 1; i <= 100; ++i) {
+            CRtpPacketItem packet = MakePacket(i, i * 240, i * 240);
+            packet.payloadType = kEncodingG7231;
+            packet.payload = frame;
+            stats.AddPacket(packet);
+        }
+        stats.Finish();
+        return stats.GetVoiceQuality().value().rFactor;
+    };
+    std::vector<std::uint8_t> at63(24);
+    std::vector<std::uint8_t> at53(20);
+    at53[0] = 1;
+    // The impairments of G.113 differ by 4.
+    EXPECT_EQ(rate(at63) - rate(at53), 4);
+}
+
+TEST_F(RtpStreamStats, LowRatingsKeepAScoreOfOne) {
+    // GSM with nine of ten packets lost: the rating falls below 15.
+    CRtpStreamStats stats;
+    for (int i = 1; i <= 500; i += 10) {
+        CRtpPacketItem packet = MakeNthPacket(i);
+        packet.payloadType = kEncodingGsm;
+        stats.AddPacket(packet);
+    }
+    stats.Finish();
+    const VoiceQuality quality = stats.GetVoiceQuality().value();
+    EXPECT_LT(quality.rFactor, 15);
+    EXPECT_EQ(quality.GetMosText(), "1");
 }
 
 TEST_F(RtpStreamStats, RatingObeysTheSettings) {

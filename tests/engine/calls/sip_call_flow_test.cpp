@@ -135,6 +135,76 @@ TEST_F(SipCallFlow, SlidingStoreLeavesTheNewestFrames) {
     EXPECT_EQ(CFrameDatabase::Instance().GetIndex().FindFirst({0, 1000}, {LayerTypeId::Rtp}), kNoFrame);
 }
 
+// Streams count in the clock that their call announced, else in that of their static type.
+TEST_F(SipCallFlow, StreamsAreMeasuredInTheirAnnouncedClock) {
+    struct Case {
+        const char* mapping;
+        std::uint8_t payloadType;
+        std::uint32_t clockRate;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"111 opus/48000/2", 111, 48'000, "PT 111"},
+        {"96 H264/90000", 96, 90'000, "PT 96"},
+        {"6 DVI4/16000", 6, 16'000, "DVI4 16k"},
+        {"97 DVI4/16000", 97, 16'000, "DVI4 16k"},
+        {"98 L16/44100/2", 98, 44'100, "L16 Mono"},
+        {"10 L16/44100/2", 10, 44'100, "L16 Stereo"},
+        {"", 6, 16'000, "DVI4 16k"},
+        {"", 34, 90'000, "H263"},
+    };
+    // One call after the other, each with its own media ports.
+    std::vector<FrameNumber> invites;
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const Case& test = cases[index];
+        const SipDialog call{.callId = std::to_string(index) + "@example.com"};
+        const auto port = static_cast<std::uint16_t>(20'000 + 2 * index);
+        const std::string types = std::to_string(test.payloadType) + " 101";
+        std::vector<std::string> mappings{"101 telephone-event/" + std::to_string(test.clockRate)};
+        if (*test.mapping) {
+            mappings.emplace_back(test.mapping);
+        }
+        invites.push_back(Sip(call.Request("INVITE", AudioSdp(alice_.WithPort(port), types, mappings))));
+        Sip(call.Response("200 OK", "INVITE", AudioSdp(bob_.WithPort(port), types, mappings)));
+        // Sent exactly every 20 ms, as the frames are; an event in the middle.
+        const std::uint32_t step = test.clockRate / 50;
+        for (std::uint16_t i = 0; i < 100; ++i) {
+            const bool event = i >= 40 && i < 45;
+            const RtpHeader header{.payloadType = static_cast<std::uint8_t>(event ? 101 : test.payloadType),
+                                   .sequenceNumber = i,
+                                   .timestamp = (event ? 40U : i) * step,
+                                   .ssrc = static_cast<std::uint32_t>(index + 1)};
+            Add(UdpFrame(Host("10.0.0.9", 9000), alice_.WithPort(port),
+                         event ? RtpPacket(header, TelephoneEventPayload(5, i == 44)) : RtpPacket(header)));
+        }
+    }
+    Load();
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const Case& test = cases[index];
+        const CCallFlow flow = Build(invites[index]);
+        // Events keep the digit in their summary, whatever clock the call gave them.
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            if (message->kind == CallMessageKind::Rtp && test.payloadType >= kFirstDynamicPayloadType) {
+                EXPECT_TRUE(message->summary == "RTP->" + std::string(test.name) ||
+                            message->summary == "RTP->DTMF 5")
+                    << message->summary;
+            }
+        }
+        const std::vector<CallStream> streams = CollectStreams(flow);
+        ASSERT_EQ(streams.size(), 1U) << test.mapping;
+        const CallStream::FirstVoice voice = streams[0].FindFirstVoice().value();
+        ASSERT_TRUE(voice.descriptor) << test.mapping;
+        EXPECT_EQ(voice.descriptor->GetClockRate(), test.clockRate) << test.mapping;
+        EXPECT_EQ(voice.descriptor->GetName(), test.name) << test.mapping;
+        CRtpStreamStats stats;
+        stats.RegisterSsrc({}, voice.ssrc);
+        streams[0].Replay(stats);
+        EXPECT_EQ(stats.GetReceived(), 100U) << test.mapping;
+        // Under 0.1 ms.
+        EXPECT_LT(stats.GetMaximumJitter() * 10'000.0, test.clockRate) << test.mapping;
+    }
+}
+
 TEST_F(SipCallFlow, SpilledStreamHasVoiceAndRoundTrip) {
     constexpr std::uint32_t kSecond = 0x10000;
     SetUpCall();
@@ -162,7 +232,7 @@ TEST_F(SipCallFlow, SpilledStreamHasVoiceAndRoundTrip) {
     ASSERT_TRUE(stream.WritePacketLog(folder_ / "packets.csv"));
     EXPECT_EQ(ReadFile(folder_ / "packets.csv"),
               "RX TimeStamp,RTP TimeStamp,SSRC,Payload Type,Seq No,Deviation (D),Jitter,SQS Bin\r\n"
-              "0,160,1,13,1,Probation,0,NA\r\n160,320,1,97,2,Probation,0,NA\r\n");
+              "0,160,1,13,1,Probation,0,NA\r\n160,320,1,97,2,0,0,1\r\n");
     EXPECT_FALSE(stream.WritePacketLog("/dev/full"));
     EXPECT_FALSE(stream.WritePacketLog(folder_ / "missing" / "packets.csv"));
 }

@@ -65,8 +65,9 @@ double Likeness(const Samples& voice, const Samples& decoded) {
     return best;
 }
 
-Bytes EncodeG726(const Samples& voice, int bitRate) {
-    g726_state_t* state = g726_init(nullptr, bitRate, G726_ENCODING_LINEAR, G726_PACKING_LEFT);
+// RFC 3551 packs from the right, the AAL2 names from the left.
+Bytes EncodeG726(const Samples& voice, int bitRate, int packing = G726_PACKING_RIGHT) {
+    g726_state_t* state = g726_init(nullptr, bitRate, G726_ENCODING_LINEAR, packing);
     Bytes bytes(voice.size());
     bytes.resize(g726_encode(state, bytes.data(), voice.data(), static_cast<int>(voice.size())));
     g726_free(state);
@@ -155,6 +156,10 @@ TEST(VoiceDecoder, GivesBackEncodedVoice) {
         {kEncodingG726At32, EncodeG726(voice, 32000)},
         {kEncodingG721, EncodeG726(voice, 32000)},
         {kEncodingG726At40, EncodeG726(voice, 40000)},
+        {kEncodingAal2G726At16, EncodeG726(voice, 16000, G726_PACKING_LEFT)},
+        {kEncodingAal2G726At24, EncodeG726(voice, 24000, G726_PACKING_LEFT)},
+        {kEncodingAal2G726At32, EncodeG726(voice, 32000, G726_PACKING_LEFT)},
+        {kEncodingAal2G726At40, EncodeG726(voice, 40000, G726_PACKING_LEFT)},
     };
     for (const auto& [encoding, bytes] : streams) {
         const Samples decoded = Decode(encoding, bytes);
@@ -171,7 +176,18 @@ TEST(VoiceDecoder, WalksTheFramesOfAPayload) {
     EXPECT_EQ(Decode(kEncodingG729, Bytes(22)).size(), 240U);
     EXPECT_EQ(Decode(kEncodingGsm, Bytes(66, 0xD0)).size(), 320U);
     EXPECT_EQ(Decode(kEncodingG726At24, Bytes(91)).size(), 240U);
-    EXPECT_EQ(UnpackG726Codes(G726Rate::Kbit32, Bytes{0x12}), (Bytes{1, 2}));
+}
+
+TEST(VoiceDecoder, UnpacksG726InBothBitOrders) {
+    using enum G726Packing;
+    EXPECT_EQ(UnpackG726Codes(MostSignificantFirst, G726Rate::Kbit32, Bytes{0x12}), (Bytes{1, 2}));
+    EXPECT_EQ(UnpackG726Codes(LeastSignificantFirst, G726Rate::Kbit32, Bytes{0x12}), (Bytes{2, 1}));
+    // The words 1 to 7 and 0, three bits each: 0x1F58D1 from the lowest bit up, 0x29CBB8 from the top.
+    const Bytes words{1, 2, 3, 4, 5, 6, 7, 0};
+    EXPECT_EQ(UnpackG726Codes(LeastSignificantFirst, G726Rate::Kbit24, Bytes{0xD1, 0x58, 0x1F}), words);
+    EXPECT_EQ(UnpackG726Codes(MostSignificantFirst, G726Rate::Kbit24, Bytes{0x29, 0xCB, 0xB8}), words);
+    EXPECT_EQ(UnpackG726Codes(LeastSignificantFirst, G726Rate::Kbit16, Bytes{0xE4}), (Bytes{0, 1, 2, 3}));
+    EXPECT_EQ(UnpackG726Codes(MostSignificantFirst, G726Rate::Kbit16, Bytes{0xE4}), (Bytes{3, 2, 1, 0}));
 }
 
 TEST(VoiceDecoder, RefusedPayloadsWriteNothing) {
@@ -194,8 +210,9 @@ TEST(VoiceDecoder, RefusedPayloadsWriteNothing) {
 TEST(VoiceDecoder, SurvivesHostilePayloads) {
     std::mt19937 random(7);
     const TempFolder folder;
-    for (const int encoding : {kEncodingPcmu, kEncodingGsm, kEncodingG7231, kEncodingG729, kEncodingG726At16,
-                               kEncodingG726At24, kEncodingG726At32, kEncodingG726At40}) {
+    for (const int encoding :
+         {kEncodingPcmu, kEncodingGsm, kEncodingG7231, kEncodingG729, kEncodingG726At16, kEncodingG726At24,
+          kEncodingG726At32, kEncodingG726At40, kEncodingAal2G726At24}) {
         const auto decoder = MakeDecoder(encoding);
         ASSERT_TRUE(decoder->Open(folder / "voice.pcm", 0));
         std::uint64_t promised = 0;

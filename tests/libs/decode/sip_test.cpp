@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "libs/decode/sip/sdp.h"
 #include "tests/libs/decode/decoded_frames.h"
 #include "tests/support/packets/sip_messages.h"
 #include "tests/support/test_environment.h"
@@ -112,14 +113,15 @@ TEST(SipDecode, SdpGivesAddressesPortsAndMappedEncodings) {
     const Decoded decoded = DecodeSip(dialog.Request("INVITE", body));
     EXPECT_EQ(TextOf(decoded, MediaAddress), "10.1.1.1");
     EXPECT_EQ(TextOf(decoded, MediaPort), "30000");
-    EXPECT_THAT(decoded.ValuesOf(MappedEncoding), ElementsAre(130u, 132u, 0u));
+    // AAL2 packing has slots of its own; a name without a slot still gives its clock.
+    EXPECT_THAT(decoded.ValuesOf(MappedEncoding), ElementsAre(130u, 136u, 0u, decode::kUnlistedEncoding));
     std::vector<std::string> mapped;
     for (const Field& field : decoded.fields) {
         if (field.id == MappedPayloadType || field.id == MappedClockRate) {
             mapped.push_back(field.text);
         }
     }
-    EXPECT_THAT(mapped, ElementsAre("96", "8000", "97", "8000", "98", "8000"));
+    EXPECT_THAT(mapped, ElementsAre("96", "8000", "97", "8000", "98", "8000", "101", "8000"));
 }
 
 TEST(SipDecode, FaxDescriptionsGiveFaxPortsByTheirTransport) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "libs/emodel/codec.h"
 #include "libs/emodel/loss_pattern.h"
 #include "libs/emodel/rating.h"
 
@@ -11,6 +12,22 @@ TEST(Rating, DefaultsGiveThePublishedValue) {
     EXPECT_NEAR(RatingToMos(93.2), 4.41, 0.005);
     EXPECT_EQ(RatingToMos(3), 1);
     EXPECT_EQ(RatingToMos(110), 4.5);
+}
+
+TEST(Rating, OpinionScoresStayOnTheirScale) {
+    for (const double rating : {0.0, 3.0, 14.0, 50.0, 93.2, 100.0, 120.0}) {
+        for (const double mos : {RatingToMos(rating), RatingToJapaneseMos(rating)}) {
+            EXPECT_GE(mos, 1) << rating;
+            EXPECT_LE(mos, 4.5) << rating;
+        }
+    }
+    EXPECT_EQ(RatingToJapaneseMos(0), 1);
+}
+
+TEST(Codec, G7231HasAnImpairmentForEachRate) {
+    // ITU-T G.113 Appendix I: 15 at 6.3 kbit/s, 19 at 5.3 kbit/s.
+    EXPECT_EQ(GetCodecImpairment(Codec::G7231At63).ie, 15);
+    EXPECT_EQ(GetCodecImpairment(Codec::G7231At53).ie, 19);
 }
 
 TEST(Rating, DelayAndLossFollowThePlanningCurves) {
