@@ -95,12 +95,13 @@ void WriteTrafficClass(Sink& sink, ByteRange range, std::uint32_t trafficClass) 
     sink.Field(range, "Explicit congestion notification", trafficClass & 3);
 }
 
-// A capture may keep only the start of each packet, so a missing end is no fault of this header.
-ByteCursor TakePayload(Context& context, ByteCursor& cursor, std::size_t length) {
+// A length that reaches beyond the frame is either a capture that kept only the start of the packet or a
+// false length, and a frame does not say which; so it is named as what it is, and is no fault here.
+ByteCursor TakePayload(Context& context, ByteCursor& cursor, std::size_t length, ByteRange lengthRange) {
     ByteCursor payload = cursor.TakeUpTo(length);
     context.uncapturedBytes = length - payload.Remaining();
     if (context.uncapturedBytes != 0) {
-        context.sink.Field({payload.Offset(), 0}, "Bytes not captured", context.uncapturedBytes);
+        context.sink.Field(lengthRange, "Bytes beyond the frame", context.uncapturedBytes);
     }
     return payload;
 }
@@ -152,8 +153,8 @@ std::optional<Payload> ReadIpv4Header(Context& context, ByteCursor& cursor) {
         return std::nullopt;
     }
     // A sender that leaves segmentation to its network adapter is captured with a length of 0.
-    payload.bytes =
-        TakePayload(context, cursor, totalLength == 0 ? cursor.Remaining() : totalLength - headerSize);
+    payload.bytes = TakePayload(
+        context, cursor, totalLength == 0 ? cursor.Remaining() : totalLength - headerSize, lengthRange);
     return payload;
 }
 
@@ -169,11 +170,13 @@ std::optional<Payload> ReadIpv6Header(Context& context, ByteCursor& cursor) {
     sink.Field({start, 1}, "Version", first >> 28);
     WriteTrafficClass(sink, {start, 2}, first >> 20 & 0xFF);
     sink.Field(cursor.Last(3), "Flow label", Hex{first & 0xFFFFF, 5});
+    const ByteRange lengthRange = cursor.Next(2);
     const std::size_t length = sink.ReadNumber(cursor, 2, "Payload length");
     const std::uint32_t protocol = sink.ReadNamed(cursor, 1, "Next header", kProtocolNames);
     sink.ReadNumber(cursor, 1, "Hop limit");
     ReadAddresses(context, cursor, 16);
-    return Payload{protocol, TakePayload(context, cursor, length == 0 ? cursor.Remaining() : length)};
+    return Payload{protocol,
+                   TakePayload(context, cursor, length == 0 ? cursor.Remaining() : length, lengthRange)};
 }
 
 // Every extension header starts with the next header and its own length.

@@ -131,12 +131,26 @@ TEST(NetworkDecode, HeadersCutShortAreMalformedAndKeepWhatCameBefore) {
     }
 }
 
-TEST(NetworkDecode, ACaptureThatKeptOnlyTheStartOfAPacketIsNoFault) {
+// A frame keeps no length from the wire, so a capture that kept only the start of a packet and a false
+// total length look alike (tshark, which knows the wire length, tells them apart). Neither is called
+// what it may not be, and what follows is still decoded.
+TEST(NetworkDecode, ALengthBeyondTheFrameIsNamedAsSuchAndIsNoFault) {
     const Packet whole = UdpFrame(kAlice, kBob, std::string(200, 'x'));
-    DecodedFrames frames;
-    const Decoded decoded = frames.Decode(Packet(whole.begin(), whole.begin() + 60)).front();
-    EXPECT_FALSE(decoded.isMalformed);
-    EXPECT_THAT(decoded.Describe(), testing::HasSubstr("Bytes not captured: 182"));
+    Packet longer = UdpFrame(kAlice, kBob, "hello world");
+    constexpr std::size_t kTotalLength = 14 + 2;
+    longer[kTotalLength] = 0;
+    longer[kTotalLength + 1] = 60;
+    for (const auto& [frame, beyond] :
+         {std::pair{Packet(whole.begin(), whole.begin() + 60), 182}, std::pair{longer, 60 - 39}}) {
+        DecodedFrames frames;
+        const Decoded decoded = frames.Decode(frame).front();
+        EXPECT_FALSE(decoded.isMalformed);
+        EXPECT_EQ(decoded.summary, "ETH->IP->UDP");
+        const std::string text = decoded.Describe();
+        EXPECT_THAT(text, testing::HasSubstr(
+                              "<10, 2, 2>|  Bytes beyond the frame: " + std::to_string(beyond) + "\n"));
+        EXPECT_THAT(text, testing::Not(testing::HasSubstr("not captured")));
+    }
 }
 
 TEST(NetworkDecode, ExcessiveNestingIsBounded) {
