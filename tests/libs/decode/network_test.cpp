@@ -131,25 +131,39 @@ TEST(NetworkDecode, HeadersCutShortAreMalformedAndKeepWhatCameBefore) {
     }
 }
 
-// A frame keeps no length from the wire, so a capture that kept only the start of a packet and a false
-// total length look alike (tshark, which knows the wire length, tells them apart). Neither is called
-// what it may not be, and what follows is still decoded.
-TEST(NetworkDecode, ALengthBeyondTheFrameIsNamedAsSuchAndIsNoFault) {
-    const Packet whole = UdpFrame(kAlice, kBob, std::string(200, 'x'));
-    Packet longer = UdpFrame(kAlice, kBob, "hello world");
+// A frame keeps no length from the wire, so the UDP datagram inside tells a capture that kept only the
+// start of a packet (cut by as much; tshark lets it pass) from a false total length (the datagram ends
+// within the frame; tshark: "IPv4 total length exceeds packet length (39 bytes)", an error). Without a
+// datagram to tell, the line says only what the frame shows.
+TEST(NetworkDecode, ALengthBeyondTheFrameIsNamedForWhatItIs) {
     constexpr std::size_t kTotalLength = 14 + 2;
-    longer[kTotalLength] = 0;
-    longer[kTotalLength + 1] = 60;
-    for (const auto& [frame, beyond] :
-         {std::pair{Packet(whole.begin(), whole.begin() + 60), 182}, std::pair{longer, 60 - 39}}) {
+    const auto withTotalLength = [](Packet frame, std::uint8_t length) {
+        frame[kTotalLength] = 0;
+        frame[kTotalLength + 1] = length;
+        return frame;
+    };
+    const Packet udp = UdpFrame(kAlice, kBob, std::string(200, 'x'));
+    const Packet tcp = TcpFrame(kAlice, kBob, std::string(200, 'x'));
+    const struct {
+        std::string_view what;
+        Packet frame;
+        std::string line;
+        bool isMalformed;
+    } cases[] = {
+        {"cut by the capture", Packet(udp.begin(), udp.begin() + 60),
+         "<10, 2, 2>|  Bytes not captured: 182\n", false},
+        {"false total length", withTotalLength(UdpFrame(kAlice, kBob, "hello world"), 60),
+         "<10, 2, 2>|  The length exceeds the packet by 21 bytes\xF5\n", true},
+        {"nothing to tell", Packet(tcp.begin(), tcp.begin() + 60),
+         "<10, 2, 2>|  Bytes beyond the frame: 194\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         DecodedFrames frames;
-        const Decoded decoded = frames.Decode(frame).front();
-        EXPECT_FALSE(decoded.isMalformed);
-        EXPECT_EQ(decoded.summary, "ETH->IP->UDP");
-        const std::string text = decoded.Describe();
-        EXPECT_THAT(text, testing::HasSubstr(
-                              "<10, 2, 2>|  Bytes beyond the frame: " + std::to_string(beyond) + "\n"));
-        EXPECT_THAT(text, testing::Not(testing::HasSubstr("not captured")));
+        const Decoded decoded = frames.Decode(c.frame).front();
+        EXPECT_EQ(decoded.isMalformed, c.isMalformed);
+        EXPECT_THAT(decoded.summary, testing::StartsWith("ETH->IP->"));
+        EXPECT_THAT(decoded.Describe(), testing::HasSubstr(c.line));
     }
 }
 
