@@ -54,6 +54,26 @@ std::vector<CDecodeNode*> CLayerNode::DetachChildren() {
     return std::exchange(children_, {});
 }
 
+std::vector<CDecodeNode*> CLayerNode::TakeOutItems(const std::function<bool(const CDecodeNode&)>& refuses) {
+    std::vector<CDecodeNode*> refused;
+    const auto takeOut = [&](const auto& self, std::vector<CDecodeNode*>& children) -> void {
+        std::erase_if(children, [&](CDecodeNode* child) {
+            if (refuses(*child)) {
+                refused.push_back(child);
+                return true;
+            }
+            self(self, child->children_);
+            return false;
+        });
+    };
+    takeOut(takeOut, children_);
+    std::size_t itemCount = 0;
+    for (CDecodeNode* child : children_) {
+        Adopt(*child, itemCount);
+    }
+    return refused;
+}
+
 std::vector<const CDecodeNode*> CLayerNode::GetItems() const {
     std::vector<const CDecodeNode*> items;
     for (const CDecodeNode* child : children_) {

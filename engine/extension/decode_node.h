@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -103,6 +104,10 @@ public:
     void AttachChildren(std::vector<CDecodeNode*> children);
     // Hands the messages to the caller, who attaches them again or gives them to DeleteMessage.
     std::vector<CDecodeNode*> DetachChildren();
+    // Takes every message out, at any depth, that `refuses` answers true for, together with the messages
+    // below it, and numbers the tree again. Those below a refused message are not asked. The caller gives
+    // what comes back to DeleteMessages.
+    std::vector<CDecodeNode*> TakeOutItems(const std::function<bool(const CDecodeNode&)>& refuses);
 
     // Every node below this one, in item-index order.
     std::vector<const CDecodeNode*> GetItems() const;

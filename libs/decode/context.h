@@ -28,7 +28,8 @@ struct Context {
     std::uint32_t mode = 0;
     // IP headers met so far.
     int ipDepth = 0;
-    // The capture lacks the end of the IP packet by this many bytes.
+    // The IP length reaches this many bytes beyond the frame, and nothing shows it to be false: the
+    // capture may have kept only the start of the packet. Parsers above take what is there as its start.
     std::size_t uncapturedBytes = 0;
 
     // Has a further message of the same datagram decoded as a frame of its own, after this one.

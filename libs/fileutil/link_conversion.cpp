@@ -61,6 +61,14 @@ void FromCooked(Bytes packet, std::vector<std::uint8_t>& frame) {
 
 }  // namespace
 
+bool IsRawIpLink(int linkType) {
+    return linkType == DLT_RAW || linkType == DLT_IPV4 || linkType == DLT_IPV6;
+}
+
+void AddEthernetHeader(Bytes packet, std::vector<std::uint8_t>& frame) {
+    FromRawIp(packet, frame);
+}
+
 LinkConversion FindLinkConversion(int linkType) {
     switch (linkType) {
     case DLT_LINUX_SLL:

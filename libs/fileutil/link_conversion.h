@@ -13,4 +13,9 @@ using LinkConversion = void (*)(std::span<const std::uint8_t> packet, std::vecto
 // By libpcap's link type. Null for Ethernet itself and for links that have no conversion.
 LinkConversion FindLinkConversion(int linkType);
 
+// Whether the link's packets are IP packets without any header before them.
+bool IsRawIpLink(int linkType);
+// The Ethernet form of an IP packet, with no addresses, for a file that holds only Ethernet frames.
+void AddEthernetHeader(std::span<const std::uint8_t> packet, std::vector<std::uint8_t>& frame);
+
 }  // namespace tamsor

@@ -45,6 +45,7 @@ struct TsqFileUtil::Session {
     pcap_t* pcap = nullptr;
     pcap_dumper_t* dumper = nullptr;
     LinkConversion conversion = nullptr;
+    Link link = Link::Ethernet;
     std::vector<std::uint8_t> converted;
 };
 
@@ -71,8 +72,10 @@ TsqFileUtil::Status TsqFileUtil::OpenPull(const std::filesystem::path& path) {
         return Status::UnknownFileType;
     }
     const int linkType = pcap_datalink(session->pcap);
-    session->conversion = FindLinkConversion(linkType);
-    if (linkType != DLT_EN10MB && !session->conversion) {
+    // A raw IP packet stays as it was captured: a made-up header would pass for captured bytes.
+    session->link = IsRawIpLink(linkType) ? Link::Ip : Link::Ethernet;
+    session->conversion = session->link == Link::Ip ? nullptr : FindLinkConversion(linkType);
+    if (linkType != DLT_EN10MB && session->link != Link::Ip && !session->conversion) {
         return Status::UnsupportedEncapsulation;
     }
     session_ = std::move(session);
@@ -95,7 +98,8 @@ std::optional<TsqFileUtil::Packet> TsqFileUtil::GetNextData() {
     const auto microseconds = static_cast<std::uint32_t>(header->ts.tv_usec);
     Packet packet{{bytes, header->caplen},
                   static_cast<std::uint32_t>(header->ts.tv_sec) + microseconds / kMicrosecondsPerSecond,
-                  microseconds % kMicrosecondsPerSecond};
+                  microseconds % kMicrosecondsPerSecond,
+                  session_->link};
     if (session_->conversion) {
         session_->conversion(packet.data, session_->converted);
         packet.data = session_->converted;
@@ -129,14 +133,18 @@ std::uint32_t TsqFileUtil::PutNextData(const Packet& packet) {
     if (!session_ || !session_->dumper) {
         return 0;
     }
+    std::span<const std::uint8_t> frame = packet.data;
+    if (packet.link == Link::Ip) {
+        AddEthernetHeader(packet.data, session_->converted);
+        frame = session_->converted;
+    }
     pcap_pkthdr header = {};
     header.ts.tv_sec = packet.seconds;
     header.ts.tv_usec = packet.microseconds;
-    header.len = static_cast<std::uint32_t>(packet.data.size());
+    header.len = static_cast<std::uint32_t>(frame.size());
     header.caplen = std::min(header.len, kSnapshotLength);
     const u_char nothing = 0;
-    pcap_dump(reinterpret_cast<u_char*>(session_->dumper), &header,
-              packet.data.empty() ? &nothing : packet.data.data());
+    pcap_dump(reinterpret_cast<u_char*>(session_->dumper), &header, frame.empty() ? &nothing : frame.data());
     return std::ferror(session_->stream) ? 0 : kRecordHeaderSize + header.caplen;
 }
 

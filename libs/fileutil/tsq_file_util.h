@@ -1,5 +1,5 @@
-// Reads pcap and pcapng files and writes pcap files. Every packet comes out as an Ethernet frame,
-// whatever it was captured on. One thread at a time.
+// Reads pcap and pcapng files and writes pcap files. A raw IP packet comes out as the file holds it;
+// every other one as an Ethernet frame, whatever it was captured on. One thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,14 @@ class TsqFileUtil {
 public:
     enum class Status { Ok = 0, CannotOpen = -1, UnknownFileType = -3, UnsupportedEncapsulation = -8 };
 
+    // What the packet's bytes begin with.
+    enum class Link { Ethernet, Ip };
+
     struct Packet {
         std::span<const std::uint8_t> data;  // valid until the next read
         std::uint32_t seconds = 0;
         std::uint32_t microseconds = 0;
+        Link link = Link::Ethernet;
     };
 
     TsqFileUtil();
@@ -36,7 +40,8 @@ public:
     std::uint64_t GetReadPosition() const;
 
     Status OpenDump(const std::filesystem::path& path, int type);
-    // Returns the bytes written; 0 once writing has failed.
+    // The file holds Ethernet frames, so an IP packet is written behind an Ethernet header without
+    // addresses. Returns the bytes written; 0 once writing has failed.
     std::uint32_t PutNextData(const Packet& packet);
 
     // False when anything written did not reach the file.

@@ -71,15 +71,24 @@ bool CCallFlow::AddEndpointRecord(const CCallMessage& message, const CLayer& sta
     return true;
 }
 
-bool CCallFlow::AddMediaRecord(const CallMediaRecord& record) {
-    const bool taken = std::ranges::any_of(mediaRecords_, [&](const CallMediaRecord& held) {
-        return held.stream == record.stream && held.endpoint.port != 0 &&
-               held.endpoint.IsSamePlace(record.endpoint);
+std::optional<std::uint16_t> CCallFlow::AddMediaRecord(const CallMediaRecord& record) {
+    const auto held = std::ranges::find_if(mediaRecords_, [&](const CallMediaRecord& other) {
+        return other.stream == record.stream && other.endpoint.port != 0 &&
+               other.endpoint.IsSamePlace(record.endpoint);
     });
-    if (!taken) {
+    if (held == mediaRecords_.end()) {
         mediaRecords_.push_back(record);
+        return record.legId;
     }
-    return !taken;
+    if (held->legId == 0) {
+        held->legId = record.legId;
+        held->build = record.build;
+        return record.legId;
+    }
+    if (held->build == record.build) {
+        return held->legId;
+    }
+    return std::nullopt;
 }
 
 const std::string& GetEffectiveCallId(const CCallMessage& message) {

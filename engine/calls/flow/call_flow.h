@@ -38,6 +38,9 @@ struct CallMediaRecord {
     MediaStreamId stream;
     std::uint16_t legId = 0;
     MediaEndpoint endpoint;
+    // The build that tied the stream. One call may announce an endpoint, lose it to another call and
+    // announce it again; its stream is still its own.
+    std::uint32_t build = 0;
 };
 
 class CCallFlow {
@@ -75,8 +78,9 @@ public:
     void SearchMergedFrames(const StoredFrame& callStart, std::uint16_t itemIndex, int protocol,
                             std::uint32_t window);
 
-    // False when that stream on that endpoint already belongs to a leg of this flow.
-    bool AddMediaRecord(const CallMediaRecord& record);
+    // The leg that the stream on that endpoint has in this flow: the record's own when it is new, the
+    // earlier one when the same build filed it before. None when another build's leg holds it.
+    std::optional<std::uint16_t> AddMediaRecord(const CallMediaRecord& record);
 
 private:
     std::string summary_;

@@ -1,6 +1,7 @@
 #include "engine/calls/flow/media_leg_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <tuple>
 
 #include "engine/calls/flow/call_leg_counter.h"
@@ -17,6 +18,11 @@ void ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced
 }
 
 }  // namespace
+
+std::uint32_t MediaLegMap::NextBuild() {
+    static std::atomic<std::uint32_t> last{0};
+    return ++last;
+}
 
 bool MediaLegMap::EndpointLess::operator()(const MediaEndpoint& a, const MediaEndpoint& b) const {
     return std::forward_as_tuple(a.address.IsIpv6(), a.port, a.address) <
@@ -72,7 +78,12 @@ bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaSt
             if (!stream) {
                 continue;
             }
-            stream->conflict = !flow.AddMediaRecord({id, stream->legId, announced});
+            const std::optional<std::uint16_t> legId =
+                flow.AddMediaRecord({id, stream->legId, announced, build_});
+            // A stream that this call tied before it lost the endpoint and announced it again goes on
+            // in its leg.
+            stream->legId = legId.value_or(stream->legId);
+            stream->conflict = !legId;
         }
         if (stream->conflict) {
             return false;

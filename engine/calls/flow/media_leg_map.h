@@ -56,6 +56,10 @@ private:
 
     // The keys keep the formats of the first announcement.
     std::map<MediaEndpoint, MediaLeg, EndpointLess> legs_;
+    // Tells the flow's media records which build filed them.
+    std::uint32_t build_ = NextBuild();
+
+    static std::uint32_t NextBuild();
 };
 
 }  // namespace tamsor

@@ -59,7 +59,12 @@ bool CForeignCaptureFile::Close() {
 
 std::unique_ptr<CFrame> CForeignCaptureFile::ReadNextFrame() {
     if (const auto packet = fileUtil_.GetNextData()) {
-        return std::make_unique<CEthFrame>(packet->data, FrameTime{packet->seconds, packet->microseconds});
+        const FrameTime time{packet->seconds, packet->microseconds};
+        // A raw frame is one that begins with its IP header.
+        if (packet->link == TsqFileUtil::Link::Ip) {
+            return std::make_unique<CFrame>(packet->data, time);
+        }
+        return std::make_unique<CEthFrame>(packet->data, time);
     }
     if (!fileUtil_.GetReadError().empty()) {
         SetDamaged(fileUtil_.GetReadError());
@@ -74,8 +79,10 @@ std::uint32_t CForeignCaptureFile::WriteFrame(const CFrame& frame) {
     if (frame.GetKind() == FrameKind::Tdm || frame.GetKind() == FrameKind::Payload) {
         return 0;
     }
+    const TsqFileUtil::Link link =
+        frame.GetKind() == FrameKind::Raw ? TsqFileUtil::Link::Ip : TsqFileUtil::Link::Ethernet;
     const std::uint32_t written =
-        fileUtil_.PutNextData({frame.GetData(), frame.GetTime().seconds, frame.GetTime().microseconds});
+        fileUtil_.PutNextData({frame.GetData(), frame.GetTime().seconds, frame.GetTime().microseconds, link});
     if (written == 0) {
         SetFailed();
     }

@@ -1,5 +1,6 @@
 #include "engine/capture/filter/frame_filter.h"
 
+#include "engine/extension/decode_node.h"
 #include "engine/layers/filter/filter_file_lines.h"
 
 namespace tamsor {
@@ -7,6 +8,13 @@ namespace tamsor {
 void CFrameFilter::Write(std::ostream& out) const {
     CFilterSet::Write(out);
     WriteTextLine(out, bpfText_);
+}
+
+bool CFrameFilter::KeepMatchingItems(CLayerNode& layer) const {
+    std::vector<CDecodeNode*> refused =
+        layer.TakeOutItems([this](const CDecodeNode& item) { return !MatchItem(item); });
+    DeleteMessages(refused);
+    return !layer.GetChildren().empty();
 }
 
 bool CFrameFilter::Read(std::istream& in) {

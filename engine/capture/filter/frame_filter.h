@@ -5,10 +5,15 @@
 
 namespace tamsor {
 
+class CLayerNode;
+
 class CFrameFilter : public CFilterSet {
 public:
     bool Match(const CLayer& layer) const { return Evaluate(layer).holds; }
     bool MatchItem(const CDecodeNode& item) const { return EvaluateItem(item).holds; }
+    // For a layer that the filter refuses: gives every message back to its protocol that the filter
+    // refuses too, at any depth, with the messages below it. True when the layer keeps a message.
+    bool KeepMatchingItems(CLayerNode& layer) const;
 
     const std::string& GetBpfText() const { return bpfText_; }
     void SetBpfText(std::string text) { bpfText_ = std::move(text); }

@@ -84,20 +84,7 @@ void CTsqFrameProcessor::ProcessLayer(Handle<CLayer> layer) {
 }
 
 bool CTsqFrameProcessor::PassesFilter(CLayer& layer) const {
-    if (!filter_ || filter_->Match(layer)) {
-        return true;
-    }
-    if (layer.GetChildren().empty()) {
-        return false;
-    }
-    std::vector<CDecodeNode*> passed;
-    std::vector<CDecodeNode*> rejected;
-    for (CDecodeNode* item : layer.DetachChildren()) {
-        (filter_->MatchItem(*item) ? passed : rejected).push_back(item);
-    }
-    DeleteMessages(rejected);
-    layer.AttachChildren(std::move(passed));
-    return !layer.GetChildren().empty();
+    return !filter_ || filter_->Match(layer) || filter_->KeepMatchingItems(layer);
 }
 
 void CTsqFrameProcessor::Count(const CLayer& layer) {

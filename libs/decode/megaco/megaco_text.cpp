@@ -396,7 +396,11 @@ bool StartsLikeMegacoText(std::string_view text) {
 }
 
 void ParseMegacoText(Sink& sink, ByteCursor message) {
-    TextParser(sink, message).Parse();
+    // Some senders end the text with a NUL, as a C string; it belongs to no token.
+    const std::string_view text = message.RestText();
+    const std::size_t end = text.find_last_not_of('\0');
+    TextParser(sink, message.Take(end == std::string_view::npos ? 0 : end + 1)).Parse();
+    sink.Data(message, "Padding");
 }
 
 }  // namespace tamsor::decode

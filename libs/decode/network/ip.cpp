@@ -95,12 +95,51 @@ void WriteTrafficClass(Sink& sink, ByteRange range, std::uint32_t trafficClass) 
     sink.Field(range, "Explicit congestion notification", trafficClass & 3);
 }
 
-// A capture may keep only the start of each packet, so a missing end is no fault of this header.
-ByteCursor TakePayload(Context& context, ByteCursor& cursor, std::size_t length) {
+constexpr std::uint32_t kUdpProtocol = 17;
+constexpr std::size_t kUdpLengthOffset = 4;
+constexpr std::size_t kUdpHeaderSize = 8;
+
+// What an IP length that reaches beyond the frame means. A capture that keeps only the start of a packet
+// cuts the UDP datagram inside by as much; a datagram that ends within the frame shows the IP length to
+// be false. Without a UDP header to tell, the frame does not say which it is.
+enum class Shortfall { NotCaptured, FalseLength, Unknown };
+
+Shortfall JudgeShortfall(const ByteCursor& payload, std::size_t missing, std::uint32_t protocol,
+                         bool startsDatagram) {
+    if (protocol != kUdpProtocol || !startsDatagram || !payload.Has(kUdpLengthOffset + 2)) {
+        return Shortfall::Unknown;
+    }
+    const std::size_t udpLength =
+        std::size_t{payload.Peek(kUdpLengthOffset)} << 8 | payload.Peek(kUdpLengthOffset + 1);
+    if (udpLength < kUdpHeaderSize) {
+        return Shortfall::Unknown;
+    }
+    if (udpLength <= payload.Remaining()) {
+        return Shortfall::FalseLength;
+    }
+    return udpLength - payload.Remaining() == missing ? Shortfall::NotCaptured : Shortfall::Unknown;
+}
+
+ByteCursor TakePayload(Context& context, ByteCursor& cursor, std::size_t length, ByteRange lengthRange,
+                       std::uint32_t protocol, bool startsDatagram) {
     ByteCursor payload = cursor.TakeUpTo(length);
-    context.uncapturedBytes = length - payload.Remaining();
-    if (context.uncapturedBytes != 0) {
-        context.sink.Field({payload.Offset(), 0}, "Bytes not captured", context.uncapturedBytes);
+    const std::size_t missing = length - payload.Remaining();
+    // The parsers above take what a cut packet holds as its start.
+    context.uncapturedBytes = missing;
+    if (missing == 0) {
+        return payload;
+    }
+    switch (JudgeShortfall(payload, missing, protocol, startsDatagram)) {
+    case Shortfall::NotCaptured:
+        context.sink.Field(lengthRange, "Bytes not captured", missing);
+        break;
+    case Shortfall::FalseLength:
+        context.uncapturedBytes = 0;
+        context.sink.Malformed(lengthRange, "The length exceeds the packet by ", missing, " bytes");
+        break;
+    case Shortfall::Unknown:
+        context.sink.Field(lengthRange, "Bytes beyond the frame", missing);
+        break;
     }
     return payload;
 }
@@ -153,7 +192,8 @@ std::optional<Payload> ReadIpv4Header(Context& context, ByteCursor& cursor) {
     }
     // A sender that leaves segmentation to its network adapter is captured with a length of 0.
     payload.bytes =
-        TakePayload(context, cursor, totalLength == 0 ? cursor.Remaining() : totalLength - headerSize);
+        TakePayload(context, cursor, totalLength == 0 ? cursor.Remaining() : totalLength - headerSize,
+                    lengthRange, payload.protocol, payload.fragmentOffset == 0);
     return payload;
 }
 
@@ -169,11 +209,13 @@ std::optional<Payload> ReadIpv6Header(Context& context, ByteCursor& cursor) {
     sink.Field({start, 1}, "Version", first >> 28);
     WriteTrafficClass(sink, {start, 2}, first >> 20 & 0xFF);
     sink.Field(cursor.Last(3), "Flow label", Hex{first & 0xFFFFF, 5});
+    const ByteRange lengthRange = cursor.Next(2);
     const std::size_t length = sink.ReadNumber(cursor, 2, "Payload length");
     const std::uint32_t protocol = sink.ReadNamed(cursor, 1, "Next header", kProtocolNames);
     sink.ReadNumber(cursor, 1, "Hop limit");
     ReadAddresses(context, cursor, 16);
-    return Payload{protocol, TakePayload(context, cursor, length == 0 ? cursor.Remaining() : length)};
+    return Payload{protocol, TakePayload(context, cursor, length == 0 ? cursor.Remaining() : length,
+                                         lengthRange, protocol, true)};
 }
 
 // Every extension header starts with the next header and its own length.

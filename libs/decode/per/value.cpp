@@ -70,13 +70,19 @@ std::string Value::Text() const {
     const unsigned width = node_->type->characterBits != 0 ? node_->type->characterBits : 8;
     BitCursor bits(bytes_);
     bits.Skip(node_->contentBit);
+    // Senders fill fixed-size strings with NULs behind the text; the text ends where they begin.
+    std::size_t padded = 0;
     while (bits.Position() + width <= node_->endBit) {
         std::uint64_t code = bits.Bits(width);
+        bool isNul = code == 0;
         if (!alphabet.empty()) {
+            isNul = code < alphabet.size() && alphabet[code] == '\0';
             code = code < alphabet.size() ? alphabet[code] : 0;
         }
         text += code >= ' ' && code <= '~' ? static_cast<char>(code) : '.';
+        padded = isNul ? padded + 1 : 0;
     }
+    text.resize(text.size() - padded);
     return text;
 }
 

@@ -132,6 +132,9 @@ constexpr ValueName kContinuityChecks[] = {
 constexpr ValueName kChargeIndicators[] = {{0, "No indication"}, {1, "No charge"}, {2, "Charge"}};
 constexpr ValueName kCalledStatuses[] = {
     {0, "No indication"}, {1, "Subscriber free"}, {2, "Connect when free"}};
+// Q.763 3.9 c): a set bit forbids routing to an internal network number.
+constexpr ValueName kInternalRoutings[] = {{0, "Routing to internal network number allowed"},
+                                           {1, "Routing to internal network number not allowed"}};
 constexpr ValueName kEvents[] = {{1, "Alerting"},
                                  {2, "Progress"},
                                  {3, "In-band information"},
@@ -168,8 +171,12 @@ void DescribeNumber(Sink& sink, ByteCursor content, FieldId record, bool isCalli
     sink.Field(content.Last(1), "Odd/even", isOdd ? "Odd" : "Even");
     sink.Field(content.Last(1), "Nature of address", Named{kNaturesOfAddress, first & 0x7Fu});
     const std::uint8_t second = content.U8();
-    sink.Field(content.Last(1), isCalling ? "Number incomplete" : "Internal network number",
-               (second & 0x80) != 0 ? "Yes" : "No");
+    if (isCalling) {
+        sink.Field(content.Last(1), "Number incomplete", (second & 0x80) != 0 ? "Yes" : "No");
+    } else {
+        sink.Field(content.Last(1), "Internal network number indicator",
+                   Named{kInternalRoutings, static_cast<std::uint32_t>(second >> 7)});
+    }
     sink.Field(content.Last(1), "Numbering plan", Named{kNumberingPlans, second >> 4 & 0x07u});
     if (isCalling) {
         sink.Field(content.Last(1), "Presentation", Named{kPresentations, second >> 2 & 0x03u});

@@ -70,23 +70,39 @@ struct Label {
     std::uint8_t sls = 0;
 };
 
+// The routing label's size: ITU has 14-bit point codes, Japan 16-bit ones, ANSI and China 24-bit ones.
+constexpr std::size_t kItuLabelSize = 4;
+constexpr std::size_t kJapanLabelSize = 5;
+constexpr std::size_t kOctetLabelSize = 7;
+
+constexpr std::size_t LabelSize(Ss7Variant variant) {
+    switch (variant) {
+    case Ss7Variant::Itu:
+        return kItuLabelSize;
+    case Ss7Variant::Japan:
+        return kJapanLabelSize;
+    case Ss7Variant::Ansi:
+    case Ss7Variant::China:
+        break;
+    }
+    return kOctetLabelSize;
+}
+
 bool ReadLabel(Sink& sink, ByteCursor& message, Ss7Variant variant, Label& label) {
-    const auto group = sink.Group(message.RestRange(), "Routing label");
+    const std::size_t size = LabelSize(variant);
+    const auto group = sink.Group(message.Next(size), "Routing label");
+    if (!sink.Need(message, size, "Routing label")) {
+        return false;
+    }
     const std::size_t start = message.Offset();
     switch (variant) {
     case Ss7Variant::Itu: {
-        if (!sink.Need(message, 4, "Routing label")) {
-            return false;
-        }
         const std::uint32_t word = message.U32Le();
         label = {ItuPointCode(word & 0x3FFF), ItuPointCode(word >> 14 & 0x3FFF),
                  static_cast<std::uint8_t>(word >> 28)};
         break;
     }
     case Ss7Variant::Japan: {
-        if (!sink.Need(message, 5, "Routing label")) {
-            return false;
-        }
         const std::uint32_t destination = message.U16Le();
         const std::uint32_t origin = message.U16Le();
         label = {JapanPointCode(destination), JapanPointCode(origin),
@@ -95,9 +111,6 @@ bool ReadLabel(Sink& sink, ByteCursor& message, Ss7Variant variant, Label& label
     }
     case Ss7Variant::Ansi:
     case Ss7Variant::China: {
-        if (!sink.Need(message, 7, "Routing label")) {
-            return false;
-        }
         const std::uint32_t destination = message.NumberLe(3);
         const std::uint32_t origin = message.NumberLe(3);
         const std::uint8_t mask = variant == Ss7Variant::Ansi ? 0x1F : 0x0F;

@@ -76,6 +76,42 @@ TEST_F(SipCallFlow, AnotherCallTakesAnEndpointOver) {
     EXPECT_EQ(GetFrames(Build(theirs)), (Frames{invite, theirs}));
 }
 
+// A back-to-back agent's other leg announces the same answer; a re-INVITE then claims the endpoint back.
+TEST_F(SipCallFlow, ReannouncedEndpointKeepsItsStream) {
+    constexpr int kPackets = 32;
+    SetUpCall();
+    const auto rtp = [&](int index) {
+        Rtp(bob_, {.sequenceNumber = static_cast<std::uint16_t>(index),
+                   .timestamp = static_cast<std::uint32_t>(index) * 160});
+    };
+    rtp(0);
+    Sip(other_.Request("INVITE", AudioSdp(Host("10.0.0.7", 7000))));
+    Sip(other_.Response("200 OK", "INVITE", AudioSdp(bob_)));
+    const FrameNumber lost = Rtp(bob_, {.ssrc = 5});
+    SipDialog reinvite = call_;
+    reinvite.sequence = 2;
+    Sip(reinvite.Request("INVITE", AudioSdp(alice_)));
+    Sip(reinvite.Response("200 OK", "INVITE", AudioSdp(bob_)));
+    for (int index = 1; index < kPackets; ++index) {
+        rtp(index);
+    }
+    Load();
+
+    const CCallFlow flow = Build(0);
+    const std::vector<CallStream> streams = CollectStreams(flow);
+    ASSERT_EQ(streams.size(), 1U);
+    EXPECT_EQ(std::ranges::count(streams[0].packets, true, &CallStream::Packet::isRtp), kPackets);
+    EXPECT_EQ(std::ranges::count(GetFrames(flow), lost), 0);
+
+    // Built into the flow again, the stream still belongs to the first build only.
+    CCallFlow twice = flow;
+    twice.Build(0, kDefaultCallSearchWindow);
+    EXPECT_EQ(CollectStreams(twice).size(), 1U);
+    EXPECT_EQ(std::ranges::count(twice.GetEntries(), CallMessageKind::Rtp,
+                                 [](const Handle<CCallMessage>& message) { return message->kind; }),
+              kPackets);
+}
+
 TEST_F(SipCallFlow, WindowIsWholeSecondsAndEndsAtAFrameFromTheFuture) {
     for (const int seconds : {10, 11, 20, 19, 29, 30, 21}) {
         At(seconds);

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "engine/base/traffic_statistics.h"
 #include "engine/capture/frame_database.h"
+#include "engine/layers/decoding/decode_engine.h"
 #include "tests/support/engine/recording_host.h"
+#include "tests/support/packets/pcap_writer.h"
 #include "tests/support/test_environment.h"
 
 namespace tamsor {
@@ -208,6 +211,50 @@ TEST_F(CaptureFiles, AnExportLeavesOutWhatTheFormatCannotHoldAndSaysSoOnce) {
     ASSERT_EQ(Import(folder / "out.pcap"), Code::None);
     EXPECT_EQ(Stored(), "ab");
     EXPECT_EQ(database.GetStore().GetAt(1)->GetTime(), (FrameTime{4, 0}));
+}
+
+// A raw IP file holds no link header, so its frames are as long as their IP packets (tshark lists the
+// 34-byte packet below as 34 bytes). Only a pcap file, which holds Ethernet frames, gets a header for
+// them, with no addresses, and lists them 14 bytes longer.
+TEST_F(CaptureFiles, RawIpFramesAreWhatTheFileHeld) {
+    constexpr std::size_t kEthernetHeader = 14;
+    const test::Packet framed = test::UdpFrame({"10.0.0.1", 5000}, {"10.0.0.2", 5001}, "RawIP!");
+    const test::Packet packet(framed.begin() + kEthernetHeader, framed.end());
+    ASSERT_EQ(packet.size(), 34U);
+    {
+        test::PcapWriter writer(folder / "raw.pcap", test::PcapWriter::kRawIp);
+        writer.Write(packet, 5'000'007);
+    }
+    ASSERT_EQ(Import(folder / "raw.pcap"), Code::None);
+    ASSERT_TRUE(database.IsIdle(std::chrono::seconds(60)));
+    ASSERT_EQ(database.GetStore().GetCount(), 1U);
+    const LayerHandle layer = database.GetStore().GetAt(0);
+    EXPECT_EQ(layer->GetFrame().GetKind(), FrameKind::Raw);
+    EXPECT_EQ(layer->GetFrame().GetDataLength(), packet.size());
+    EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::EthernetBytes), packet.size());
+    EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::UdpPackets), 1U);
+    const std::string text = CDecodeEngine::RedecodeFrame(*layer);
+    EXPECT_TRUE(text.starts_with("<0, 14, 1>|  ---- packet: IP ----")) << text;
+    EXPECT_THAT(text, testing::Not(HasSubstr("Ethernet")));
+    EXPECT_EQ(layer->GetSourceAddress(), "10.0.0.1");
+
+    ASSERT_EQ(database.ExportFile(folder / "out.pcap", 0), Code::None);
+    const std::string exported = test::ReadFile(folder / "out.pcap");
+    constexpr std::size_t kFileHeader = 24;
+    constexpr std::size_t kRecordHeader = 16;
+    ASSERT_EQ(exported.size(), kFileHeader + kRecordHeader + kEthernetHeader + packet.size());
+    EXPECT_EQ(exported.substr(20, 4), "\1\0\0\0"s) << "an Ethernet file";
+    EXPECT_EQ(exported.substr(kFileHeader + 8, 8), "\x30\0\0\0\x30\0\0\0"s) << "48 bytes captured";
+    EXPECT_EQ(exported.substr(kFileHeader + kRecordHeader),
+              std::string(12, '\0') + "\x08\0"s + std::string(packet.begin(), packet.end()));
+
+    ASSERT_EQ(database.SaveFile(folder / "raw.tsq"), Code::None);
+    database.Clear();
+    ASSERT_EQ(Load({folder / "raw.tsq"}), Code::None);
+    ASSERT_TRUE(database.IsIdle(std::chrono::seconds(60)));
+    ASSERT_EQ(database.GetStore().GetCount(), 1U);
+    EXPECT_EQ(database.GetStore().GetAt(0)->GetFrame().GetKind(), FrameKind::Raw);
+    EXPECT_EQ(database.GetStore().GetAt(0)->GetFrame().GetDataLength(), packet.size());
 }
 
 // Delivers one packet, then answers with the given result, or throws without one.

@@ -1,10 +1,11 @@
 // Every capture of real traffic goes through the whole pipeline: imported, saved in the native format,
-// loaded again and exported, without losing or changing a frame. Files that are no captures are refused
-// with a message.
+// loaded again and exported, without losing or changing a frame (the export gives a raw IP frame the
+// Ethernet header that its format needs). Files that are no captures are refused with a message.
 
 #include <gmock/gmock.h>
 
 #include "engine/capture/frame_database.h"
+#include "libs/fileutil/link_conversion.h"
 #include "libs/fileutil/tsq_file_util.h"
 #include "tests/support/engine/recording_host.h"
 #include "tests/support/test_environment.h"
@@ -24,14 +25,18 @@ struct Packet {
     bool operator==(const Packet&) const = default;
 };
 
-// What libpcap itself gives, up to its first fault.
-std::vector<Packet> ReadPackets(const fs::path& path) {
+// What libpcap itself gives, up to its first fault. A raw IP packet becomes the Ethernet frame that an
+// Ethernet file holds for it when `asEthernet` is set.
+std::vector<Packet> ReadPackets(const fs::path& path, bool asEthernet = false) {
     std::vector<Packet> packets;
     TsqFileUtil file;
     if (file.OpenPull(path) == TsqFileUtil::Status::Ok) {
         while (const auto packet = file.GetNextData()) {
-            packets.push_back(
-                {{packet->data.begin(), packet->data.end()}, {packet->seconds, packet->microseconds}});
+            Packet& read = packets.emplace_back(
+                Packet{{packet->data.begin(), packet->data.end()}, {packet->seconds, packet->microseconds}});
+            if (asEthernet && packet->link == TsqFileUtil::Link::Ip) {
+                AddEthernetHeader(packet->data, read.bytes);
+            }
         }
     }
     return packets;
@@ -93,7 +98,7 @@ TEST_F(RealCaptures, EveryCaptureMakesTheRoundTripWhole) {
         ASSERT_EQ(Load(folder / "a.tsq"), FileErrorCode::None) << path;
         ASSERT_EQ(Stored(), packets) << path;
         ASSERT_EQ(database.ExportFile(folder / "a.pcap", 0), FileErrorCode::None) << path;
-        ASSERT_EQ(ReadPackets(folder / "a.pcap"), packets) << path;
+        ASSERT_EQ(ReadPackets(folder / "a.pcap"), ReadPackets(path, true)) << path;
         ASSERT_THAT(host.Take(), IsEmpty()) << path;
 
         // Not Tamsor's own format, whatever the name says.

@@ -105,6 +105,8 @@ TEST(RasDecode, TheCallIdentifierIsItsBytesAndTheSequenceNumberItsValue) {
     ASSERT_EQ(guid.size(), 16u);
     EXPECT_EQ(static_cast<std::uint8_t>(guid[1]), 0x40);
     EXPECT_THAT(request.Describe(), HasSubstr("'" + std::string(kRasCallId) + "'H"));
+    // The endpoint identifier is padded with NULs to its full size; tshark, as we, ends it there.
+    EXPECT_THAT(request.Describe(), HasSubstr("|  endpointIdentifier = \"474a74c8:274\"\n"));
 
     const Decoded confirm = frames.Decode(UdpFrame(gatekeeper, endpoint, RasAdmissionConfirm(12))).front();
     EXPECT_THAT(confirm.summary, EndsWith("UDP->H.225-RAS->admissionConfirm"));

@@ -139,6 +139,31 @@ TEST_F(MegacoDecode, CompactTokensGiveTheSameRecordsAsLongOnes) {
     EXPECT_THAT(text, HasSubstr("Reason: Not implemented"));
 }
 
+// The layer number of the first line that starts with `text`.
+std::string LayerOf(const std::string& detail, std::string_view text) {
+    const std::size_t line = detail.rfind('<', detail.find(std::string(">|  ") + std::string(text)));
+    const std::size_t layer = detail.rfind(", ", detail.find('>', line)) + 2;
+    return detail.substr(layer, detail.find('>', line) - layer);
+}
+
+// tshark takes a NUL behind the text for no token; it stays out of the tree as padding.
+TEST_F(MegacoDecode, NulBehindTheTextIsPaddingAndRepliesNestAsRequestsDo) {
+    const std::string reply = std::string(kCompactReply) + '\0';
+    const DecodeResult result = Decode(reply);
+    EXPECT_FALSE(result.isMalformed);
+    EXPECT_EQ(MegacoRecords(result.fields), MegacoRecords(Decode(kCompactReply).fields));
+    Decode(reply);
+    const std::string text = Describe();
+    EXPECT_THAT(text, HasSubstr("|  Padding (1 byte): 00\n"));
+    EXPECT_THAT(text, testing::Not(HasSubstr("|  .\n")));
+    // Commands are lines or groups inside their context, in a reply as in a request.
+    EXPECT_EQ(LayerOf(text, "Modify: tdm/1"), LayerOf(text, "Context: 5"));
+    EXPECT_EQ(LayerOf(text, "Add: tdm/1"), LayerOf(text, "Context: 5"));
+    Decode(kAdd);
+    const std::string request = Describe();
+    EXPECT_EQ(LayerOf(request, "Add: tdm/1"), LayerOf(request, "Context: $"));
+}
+
 TEST_F(MegacoDecode, PendingAcknowledgementAndMessageError) {
     EXPECT_EQ(MegacoRecords(Decode(kPendingAndAck).fields),
               (Records{Id(FieldId::MegacoPending), Id(FieldId::MegacoTransactionId), Value("11"),

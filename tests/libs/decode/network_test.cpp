@@ -131,12 +131,40 @@ TEST(NetworkDecode, HeadersCutShortAreMalformedAndKeepWhatCameBefore) {
     }
 }
 
-TEST(NetworkDecode, ACaptureThatKeptOnlyTheStartOfAPacketIsNoFault) {
-    const Packet whole = UdpFrame(kAlice, kBob, std::string(200, 'x'));
-    DecodedFrames frames;
-    const Decoded decoded = frames.Decode(Packet(whole.begin(), whole.begin() + 60)).front();
-    EXPECT_FALSE(decoded.isMalformed);
-    EXPECT_THAT(decoded.Describe(), testing::HasSubstr("Bytes not captured: 182"));
+// A frame keeps no length from the wire, so the UDP datagram inside tells a capture that kept only the
+// start of a packet (cut by as much; tshark lets it pass) from a false total length (the datagram ends
+// within the frame; tshark: "IPv4 total length exceeds packet length (39 bytes)", an error). Without a
+// datagram to tell, the line says only what the frame shows.
+TEST(NetworkDecode, ALengthBeyondTheFrameIsNamedForWhatItIs) {
+    constexpr std::size_t kTotalLength = 14 + 2;
+    const auto withTotalLength = [](Packet frame, std::uint8_t length) {
+        frame[kTotalLength] = 0;
+        frame[kTotalLength + 1] = length;
+        return frame;
+    };
+    const Packet udp = UdpFrame(kAlice, kBob, std::string(200, 'x'));
+    const Packet tcp = TcpFrame(kAlice, kBob, std::string(200, 'x'));
+    const struct {
+        std::string_view what;
+        Packet frame;
+        std::string line;
+        bool isMalformed;
+    } cases[] = {
+        {"cut by the capture", Packet(udp.begin(), udp.begin() + 60),
+         "<10, 2, 2>|  Bytes not captured: 182\n", false},
+        {"false total length", withTotalLength(UdpFrame(kAlice, kBob, "hello world"), 60),
+         "<10, 2, 2>|  The length exceeds the packet by 21 bytes\xF5\n", true},
+        {"nothing to tell", Packet(tcp.begin(), tcp.begin() + 60),
+         "<10, 2, 2>|  Bytes beyond the frame: 194\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedFrames frames;
+        const Decoded decoded = frames.Decode(c.frame).front();
+        EXPECT_EQ(decoded.isMalformed, c.isMalformed);
+        EXPECT_THAT(decoded.summary, testing::StartsWith("ETH->IP->"));
+        EXPECT_THAT(decoded.Describe(), testing::HasSubstr(c.line));
+    }
 }
 
 TEST(NetworkDecode, ExcessiveNestingIsBounded) {

@@ -97,6 +97,29 @@ TEST(Mtp2, IsupInitialAddressOnCircuitFive) {
     EXPECT_THAT(text, HasSubstr("Calling party's category"));
 }
 
+// Q.763 3.9 c), as tshark reads the same octet: the bit forbids routing to an internal network number.
+TEST(Isup, CalledNumberNamesItsInternalRoutingIndicator) {
+    constexpr std::size_t kCalledSecondOctet = 12;
+    for (const auto& [octet, line] :
+         {std::pair<std::uint8_t, std::string_view>{
+              0x10, "Internal network number indicator: Routing to internal network number allowed (0)\n"},
+          {0x90,
+           "Internal network number indicator: Routing to internal network number not allowed (1)\n"}}) {
+        Packet iam = IsupIam(14, "0483902899", "71375480");
+        iam[kCalledSecondOctet] = octet;
+        const Decoded decoded = DecodeOne(Mtp2Msu(Ss7Label::Itu, 5, 1, 2, 9, iam), "Q.703", TdmMode::Mtp2Itu);
+        EXPECT_THAT(decoded.Describe(), HasSubstr(line));
+        EXPECT_EQ(DigitsOf(decoded, FieldId::IsupCalledDigit), "0483902899");
+    }
+}
+
+// The length of the routing label's heading, "<offset, length, layer>|  Routing label".
+std::size_t RoutingLabelLength(const Decoded& decoded) {
+    const std::string text = decoded.Describe();
+    const std::size_t line = text.rfind('<', text.find(">|  Routing label"));
+    return std::stoul(text.substr(text.find(", ", line) + 2), nullptr, 16);
+}
+
 // Each variant has its own label; the record names the point code's first part in its low byte.
 TEST(Mtp2, RoutingLabelsOfTheFourVariants) {
     struct Case {
@@ -106,12 +129,13 @@ TEST(Mtp2, RoutingLabelsOfTheFourVariants) {
         std::uint32_t destination;
         std::uint32_t originRecord;
         std::uint32_t circuitMask;
+        std::size_t labelSize;  // Q.704 2.2 and T1.111.4: two point codes and the link selection
     };
     const Case cases[] = {
-        {TdmMode::Mtp2Itu, Ss7Label::Itu, 0x0A0B, 0x0001, 0x034101, 0x0FFF},
-        {TdmMode::Mtp2Ansi, Ss7Label::Ansi, 0x030201, 0x010203, 0x010203, 0x3FFF},
-        {TdmMode::Mtp2China, Ss7Label::China, 0x030201, 0x010203, 0x010203, 0x0FFF},
-        {TdmMode::Mtp2Japan, Ss7Label::Japan, 0x1234, 0x0001, 0x340402, 0x0FFF},
+        {TdmMode::Mtp2Itu, Ss7Label::Itu, 0x0A0B, 0x0001, 0x034101, 0x0FFF, 4},
+        {TdmMode::Mtp2Ansi, Ss7Label::Ansi, 0x030201, 0x010203, 0x010203, 0x3FFF, 7},
+        {TdmMode::Mtp2China, Ss7Label::China, 0x030201, 0x010203, 0x010203, 0x0FFF, 7},
+        {TdmMode::Mtp2Japan, Ss7Label::Japan, 0x1234, 0x0001, 0x340402, 0x0FFF, 5},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(ModeOf(test.mode));
@@ -121,6 +145,7 @@ TEST(Mtp2, RoutingLabelsOfTheFourVariants) {
         EXPECT_EQ(decoded.summary, "MTP2->MSU->ISUP->RLC");
         EXPECT_THAT(decoded.ValuesOf(FieldId::OriginatingPointCode), ElementsAre(test.originRecord));
         EXPECT_THAT(decoded.ValuesOf(FieldId::IsupCircuit), ElementsAre(0x3ABC & test.circuitMask));
+        EXPECT_EQ(RoutingLabelLength(decoded), test.labelSize);
     }
 }
 

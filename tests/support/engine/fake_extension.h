@@ -33,7 +33,11 @@ public:
     bool DecodeMessage(std::span<const std::uint8_t>, int, std::uint32_t, std::ostream&) const override {
         return false;
     }
-    bool DeleteMessage(CDecodeNode*&) override { return false; }
+    // The messages live with the test; this only keeps the order in which they were given back.
+    bool DeleteMessage(CDecodeNode*& message) override {
+        deleted.push_back(message);
+        return false;
+    }
     void PrintStatistics(std::ostream&) const override {}
     void ResetStatistics() override {}
     bool AssociateMessages(DecodeNodeList::iterator, DecodeNodeList&, DecodeNodeList&,
@@ -46,6 +50,7 @@ public:
     const CProtocolAttribute* LoadAttribute(std::istream&) const override { return nullptr; }
 
     CProtocolParameter timeout{"Timeout", "30", ParameterType::Integer, ParameterScope::None};
+    std::vector<const CDecodeNode*> deleted;
 
 private:
     struct NumberField : CFieldAttribute {
@@ -66,6 +71,7 @@ public:
     FakeItem(CExtensionProtocol& protocol, std::string number)
         : protocol_(protocol), number_(std::move(number)) {}
 
+    using CDecodeNode::AddChild;
     CExtensionProtocol* GetProtocol() const override { return &protocol_; }
     bool HasCallInfo() const override { return false; }
     bool GetAttributeValue(const CFieldAttribute&, std::string& value) const override {

@@ -2,14 +2,13 @@
 
 namespace tamsor::test {
 
-PcapWriter::PcapWriter(const std::filesystem::path& path) {
+PcapWriter::PcapWriter(const std::filesystem::path& path, std::uint32_t linkType) {
     constexpr std::uint32_t kMagic = 0xA1B2C3D4;
     constexpr std::uint32_t kVersion2Point4 = 0x00040002;
     constexpr std::uint32_t kSnapLength = 262144;
-    constexpr std::uint32_t kEthernet = 1;
     file_.exceptions(std::ios::failbit | std::ios::badbit);
     file_.open(path, std::ios::binary);
-    WriteWords({kMagic, kVersion2Point4, 0, 0, kSnapLength, kEthernet});
+    WriteWords({kMagic, kVersion2Point4, 0, 0, kSnapLength, linkType});
 }
 
 void PcapWriter::Write(Bytes frame, std::int64_t microseconds) {

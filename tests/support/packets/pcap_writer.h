@@ -16,7 +16,10 @@ inline constexpr std::int64_t kCaptureStart = 1'700'000'000'000'000;
 // Throws when the file cannot be written.
 class PcapWriter {
 public:
-    explicit PcapWriter(const std::filesystem::path& path);
+    static constexpr std::uint32_t kEthernet = 1;
+    static constexpr std::uint32_t kRawIp = 101;
+
+    explicit PcapWriter(const std::filesystem::path& path, std::uint32_t linkType = kEthernet);
 
     void Write(Bytes frame, std::int64_t microseconds);
 

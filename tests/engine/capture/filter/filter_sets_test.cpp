@@ -28,6 +28,32 @@ CTsqEvent NumberEvent(const test::FakeExtension& extension, std::string_view num
             EventCompareKind::Text};
 }
 
+// Step 3 of the frame processor: each message is judged where it stands, and one that is refused goes
+// with the messages below it, unasked.
+TEST(FilterSetTest, RefusedMessagesLeaveAtEveryDepth) {
+    test::InstalledExtension extension;
+    const CFrameFilter filter = Filter({NumberEvent(extension, "42")});
+    test::FakeItem kept(extension.protocol, "42");
+    test::FakeItem keptBelow(extension.protocol, "42");
+    test::FakeItem refusedBelow(extension.protocol, "43");
+    test::FakeItem refused(extension.protocol, "43");
+    test::FakeItem belowRefused(extension.protocol, "42");
+    kept.AddChild(&refusedBelow);
+    kept.AddChild(&keptBelow);
+    refused.AddChild(&belowRefused);
+    test::FieldLayer layer{{SipFrom, "bob"}};
+    layer.AttachChildren({&refused, &kept});
+    ASSERT_FALSE(filter.Match(layer));
+
+    EXPECT_TRUE(filter.KeepMatchingItems(layer));
+    EXPECT_THAT(layer.GetItems(), ElementsAre(&kept, &keptBelow));
+    EXPECT_EQ(layer.GetItem(1), &keptBelow);
+    EXPECT_THAT(extension.protocol.deleted, ElementsAre(&refused, &refusedBelow));
+
+    EXPECT_FALSE(Filter({NumberEvent(extension, "44")}).KeepMatchingItems(layer));
+    EXPECT_TRUE(layer.GetChildren().empty());
+}
+
 TEST(FilterSetTest, EventsCombineWithinAGroupAndGroupsAreAlternatives) {
     const test::FieldLayer bobToAnn{{SipFrom, "bob"}, {SipTo, "ann"}};
     const test::FieldLayer bobToEve{{SipFrom, "bob"}, {SipTo, "eve"}};
