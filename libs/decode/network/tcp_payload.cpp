@@ -73,7 +73,7 @@ private:
         for (Bytes bytes = stream_.bytes.GetData(); !bytes.empty() && bytes.size() >= stream_.needed;
              bytes = stream_.bytes.GetData()) {
             Framing framing = Frame(bytes, stream_.scanned);
-            if (framing.kind == Framing::Kind::Incomplete) {
+            if (framing.kind == Framing::Kind::Incomplete || framing.kind == Framing::Kind::Unsure) {
                 if (std::max(bytes.size(), framing.length) <= kMaxMessageSize) {
                     stream_.needed = framing.length;
                     stream_.scanned = framing.length == 0 ? bytes.size() : 0;
