@@ -145,6 +145,11 @@ TEST_F(SccpProtocol, APayloadThatStartsInsideAMessageGoesOnAtTheNextMessage) {
         {"a name's padding", joined({padded, state}), padded.size(), 1, 0},
         {"an id of a newer version", joined({tail, newer}), 30, 1, 0},
         {"a torn start that passes the header check", joined({fromState, state, keepAlive}), 24, 2, 0},
+        // tshark names the header versions 0, 10, 11 and 15 up, and no other below them.
+        {"header version 16", joined({tail, SccpCallState(SccpState::OnHook, 7).HeaderVersion(16).Build()}),
+         30, 1, 0},
+        {"header version 5", joined({tail, SccpCallState(SccpState::OnHook, 7).HeaderVersion(5).Build()}), 0,
+         0, 66},
         {"no message whole", joined({tail, {state.begin(), state.end() - 1}}), 0, 0, 65},
         {"no SCCP", joined({std::vector<std::uint8_t>(64, 'x')}), 0, 0, 64},
     };
