@@ -71,6 +71,21 @@ bool ResumesAt(std::span<const std::uint8_t> run, std::uint32_t maximumLength) {
     return wholeMessages > 0 && (endsExactly || messages > 1 || FindKnownType(*firstId));
 }
 
+// Whether the headers from the start of `payload` follow one another up to its end, where the last one may
+// be cut. Bytes inside a message pass the header check often enough; the header behind them rarely does.
+bool HeadersLeadToTheEnd(std::span<const std::uint8_t> payload, std::uint32_t maximumLength) {
+    std::size_t position = 0;
+    while (position + kMessageHeaderSize <= payload.size()) {
+        const std::optional<MessageHeader> header =
+            ReadMessageHeader(payload.subspan(position), maximumLength);
+        if (!header) {
+            return false;
+        }
+        position += header->size;
+    }
+    return true;
+}
+
 // Where the messages go on in a payload that starts inside one, as when a capture begins in the middle
 // of a connection or misses a segment; the payload's size when they do not.
 std::size_t FindResumption(std::span<const std::uint8_t> payload, std::uint32_t maximumLength) {
@@ -134,7 +149,7 @@ bool CSccpProtocol::ParseMessages(std::span<const std::uint8_t> payload, std::ve
     std::vector<std::unique_ptr<CSccpMessage>> parsed;
     // The bytes before the first message are left to the caller, which sees where that message starts.
     std::size_t position =
-        ReadMessageHeader(payload, maximumLength) ? 0 : FindResumption(payload, maximumLength);
+        HeadersLeadToTheEnd(payload, maximumLength) ? 0 : FindResumption(payload, maximumLength);
     while (position < payload.size()) {
         const std::span<const std::uint8_t> rest = payload.subspan(position);
         const std::optional<MessageHeader> header = ReadMessageHeader(rest, maximumLength);

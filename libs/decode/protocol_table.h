@@ -13,7 +13,7 @@ namespace tamsor::decode {
 
 // What stands at the front of a TCP stream.
 struct Framing {
-    enum class Kind { Message, Incomplete, Garbage };
+    enum class Kind { Message, Incomplete, Garbage, Unsure };
 
     // A whole message of `length` bytes, then `separator` bytes that belong to no message.
     static Framing Message(std::size_t length, std::size_t separator = 0) {
@@ -23,6 +23,9 @@ struct Framing {
     static Framing Incomplete(std::size_t needed = 0) { return {Kind::Incomplete, needed, 0}; }
     // `length` bytes that start no message, as when a capture begins in the middle of one.
     static Framing Garbage(std::size_t length) { return {Kind::Garbage, length, 0}; }
+    // Bytes that start no message, but behind which one may resume; too few follow to tell, and asking
+    // again is pointless before the stream holds `needed` bytes.
+    static Framing Unsure(std::size_t needed) { return {Kind::Unsure, needed, 0}; }
 
     Kind kind;
     std::size_t length;

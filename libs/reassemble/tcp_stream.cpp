@@ -47,6 +47,7 @@ Arrival TcpStream::Add(std::uint32_t sequence, std::span<const std::uint8_t> byt
 void TcpStream::SkipUncaptured(std::size_t count) {
     Trim(GetData().size());
     next_ += static_cast<Position>(count);
+    followsUncaptured_ = followsUncaptured_ || count != 0;
     AppendEarlySegments();
 }
 
@@ -98,6 +99,7 @@ void TcpStream::Append(Position position, std::span<const std::uint8_t> bytes) {
         trimmed_ = 0;
         buffer_.insert(buffer_.end(), bytes.begin() + (next_ - position), bytes.end());
         next_ = end;
+        followsUncaptured_ = false;
     }
 }
 

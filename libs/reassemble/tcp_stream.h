@@ -36,6 +36,8 @@ public:
     void Trim(std::size_t count);
 
     bool HasGap() const { return !early_.empty(); }
+    // Whether bytes were skipped as not captured since the last that were kept.
+    bool FollowsUncaptured() const { return followsUncaptured_; }
     // Whether bytes that wait behind the gap reach up to this early segment, so that the bytes just
     // before it were captured.
     bool FollowsHeldBytes(std::uint32_t sequence) const;
@@ -67,6 +69,7 @@ private:
     std::map<Position, std::vector<std::uint8_t>> early_;
     std::size_t earlyBytes_ = 0;
     std::uint32_t gapSince_ = 0;
+    bool followsUncaptured_ = false;
 };
 
 }  // namespace tamsor::reassemble

@@ -10,6 +10,10 @@ namespace {
 constexpr std::uint32_t kStateOffHook = 1;
 constexpr std::uint32_t kStateOnHook = 2;
 constexpr std::uint32_t kStateRingIn = 4;
+// A Dialed Number of a newer version: the number, then the line, the call reference and padding, which
+// are not decoded.
+constexpr std::uint32_t kNewerDialedNumberWidth = 25;
+constexpr std::uint32_t kNewerDialedNumberRest = 11;
 
 bool OpensCall(const Captures& captures) {
     const std::uint32_t state = captures.Get(Slot::CallState);
@@ -225,7 +229,11 @@ std::vector<MessageType> CallMessages() {
             .role = CallWith<Slot::LineInstance, Slot::CallReference>,
             .callReference = Identifies::Always,
             .line = Identifies::Always,
-            .layout = {Text("Dialed Number", 24), LineInstance(), CallReference()},
+            // Newer versions widen the number by a byte, which moves the line and the call reference off
+            // the catalogue's places.
+            .layout = {InNewerVersions({Text("Dialed Number", kNewerDialedNumberWidth),
+                                        Skip(kNewerDialedNumberRest)}),
+                       Text("Dialed Number", 24), LineInstance(), CallReference()},
         },
         {
             .id = 0x0130,

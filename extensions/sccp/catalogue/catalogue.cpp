@@ -40,6 +40,8 @@ private:
         Gather(fields.body);
         since401_ = false;
     }
+    // Its fields stand in the catalogue's own layout too, which says under which version they count.
+    void Take(const InNewerVersions&) {}
     void Take(Procedure) {}
 
     MessageType& type_;

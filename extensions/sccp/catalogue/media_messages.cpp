@@ -9,6 +9,8 @@ namespace tamsor::sccp {
 namespace {
 
 constexpr std::uint32_t kMaxKeyLength = 16;
+// In newer versions: the address family, an address of 16 bytes, the port and the pass-thru party id.
+constexpr std::uint32_t kNewerAddressFamilyAddressPortAndParty = 28;
 
 LayoutNode OutgoingQualifier() {
     return Group("Media Qualifier Outgoing", 14, {
@@ -66,6 +68,14 @@ std::vector<MessageType> MediaMessages() {
             .hasMediaEndpoint = true,
             .mediaReport = ReportReceiveChannel,
             .layout = {
+                // Newer versions put the address family before the address, make room for IPv6 and keep
+                // the call reference last, as real phones send it. No address is taken from such a
+                // message, but its call reference lets it join its call.
+                InNewerVersions({
+                    U32("Open Receive Channel Status").Named(ValueTable::OpenChannelStatus),
+                    Skip(kNewerAddressFamilyAddressPortAndParty),
+                    CallReference(),
+                }),
                 U32("Open Receive Channel Status").Named(ValueTable::OpenChannelStatus),
                 Ipv4("IP Address").Into(Field::LocalAddress),
                 U32("Port Number").Into(Field::LocalPort),

@@ -41,20 +41,32 @@ std::string Heading(const FieldRecord& group) {
     }
 }
 
-// A control character could break or forge a line of the tree, and the host reserves the bytes from 0xF1 to
-// 0xFE for its flags. Every other byte is the station's own text, accented or UTF-8, and stays as it came.
+// The decode tree takes the first of each byte from 0xE0 up in a line for a flag, and drops it. From 0xF1 on
+// the flags mark, merge, group or hide lines, so those bytes of a station's text become "." as control
+// characters do, which could break or forge a line. The others stay as they came, accented or UTF-8.
 std::string Printable(std::string text) {
-    constexpr unsigned char kFirstFlagByte = 0xF1;
-    constexpr unsigned char kLastFlagByte = 0xFE;
+    constexpr unsigned char kFirstFlagThatActs = 0xF1;
     constexpr unsigned char kFirstPrintable = 0x20;
     constexpr unsigned char kDelete = 0x7F;
     std::replace_if(
         text.begin(), text.end(),
-        [](unsigned char c) {
-            return c < kFirstPrintable || c == kDelete || (c >= kFirstFlagByte && c <= kLastFlagByte);
-        },
-        '.');
+        [](unsigned char c) { return c < kFirstPrintable || c == kDelete || c >= kFirstFlagThatActs; }, '.');
     return text;
+}
+
+// The flags below 0xF1 change nothing in a station text's line, so one of each byte of them that the text
+// holds goes ahead of it: the tree takes those, and the text's own bytes reach it whole.
+std::string FlagsThatKeep(std::string_view text) {
+    constexpr unsigned char kFirstFlag = 0xE0;
+    constexpr unsigned char kLastFlagThatKeeps = 0xF0;
+    std::string flags;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= kFirstFlag && byte <= kLastFlagThatKeeps && flags.find(c) == std::string::npos) {
+            flags += c;
+        }
+    }
+    return flags;
 }
 
 std::string TextValue(const FieldRecord& field, const PhraseDictionary& dictionary) {
@@ -105,7 +117,8 @@ std::string FieldLine(const FieldRecord& field, const PhraseDictionary& dictiona
         break;
     }
     if (field.kind == CSccpFieldKind::Text) {
-        return kLiteralFlag + name + " = " + Printable(TextValue(field, dictionary));
+        const std::string text = Printable(TextValue(field, dictionary));
+        return kLiteralFlag + FlagsThatKeep(text) + name + " = " + text;
     }
     return NumberLine(field);
 }

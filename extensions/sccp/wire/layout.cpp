@@ -86,11 +86,18 @@ Switch::Switch(Slot selector, std::vector<Case> cases, Layout otherwise)
 
 Since401::Since401(Layout body) : body(std::move(body)) {}
 
+InNewerVersions::InNewerVersions(Layout fields) : body(std::move(fields)) {
+    for (const LayoutNode& node : body) {
+        size += std::get<CSccpField>(node.content).width.base;
+    }
+}
+
 LayoutNode::LayoutNode(const CSccpField& field) : content(field) {}
 LayoutNode::LayoutNode(Group group) : content(std::move(group)) {}
 LayoutNode::LayoutNode(Repeat repeat) : content(std::move(repeat)) {}
 LayoutNode::LayoutNode(Switch choice) : content(std::move(choice)) {}
 LayoutNode::LayoutNode(Since401 fields) : content(std::move(fields)) {}
+LayoutNode::LayoutNode(InNewerVersions fields) : content(std::move(fields)) {}
 LayoutNode::LayoutNode(Procedure procedure) : content(procedure) {}
 LayoutNode::LayoutNode(const LayoutNode& other) = default;
 LayoutNode::~LayoutNode() = default;

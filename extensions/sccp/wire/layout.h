@@ -133,6 +133,16 @@ struct Since401 {
     Layout body;
 };
 
+// What a message of a newer header version is known to hold, and where, when its body (behind the message
+// id) takes exactly the bytes of these fields. A Skip stands for bytes that are not decoded; the rest of
+// the layout is passed over. Fixed widths only.
+struct InNewerVersions {
+    explicit InNewerVersions(Layout body);
+
+    Layout body;
+    std::uint32_t size = 0;
+};
+
 // For what the other nodes cannot say: a function that drives the walker itself.
 using Procedure = void (*)(LayoutWalker& walker);
 
@@ -143,11 +153,12 @@ struct LayoutNode {
     LayoutNode(Repeat repeat);
     LayoutNode(Switch choice);
     LayoutNode(Since401 fields);
+    LayoutNode(InNewerVersions fields);
     LayoutNode(Procedure procedure);
     LayoutNode(const LayoutNode& other);
     ~LayoutNode();
 
-    std::variant<CSccpField, Group, Repeat, Switch, Since401, Procedure> content;
+    std::variant<CSccpField, Group, Repeat, Switch, Since401, InNewerVersions, Procedure> content;
 };
 
 }  // namespace tamsor::sccp

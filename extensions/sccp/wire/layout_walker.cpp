@@ -103,7 +103,11 @@ void LayoutWalker::RepeatSteps(std::uint32_t count, const std::function<void()>&
 
 void LayoutWalker::Step(const CSccpField& field) {
     if (undescribedVersion_ && field.kind == CSccpFieldKind::Ipv4Address) {
-        SkipUndescribedLayout();
+        // Newer versions put the address family before an address and make room for IPv6, so from the
+        // first address on nothing stands where the catalogue expects it: an address, a port or a call
+        // reference read there would be made up.
+        SkipUndescribed(static_cast<std::uint32_t>(cursor_.Remaining()));
+        skipped_ = true;
         return;
     }
     const std::uint32_t width = field.width.Of(captures_);
@@ -174,16 +178,26 @@ void LayoutWalker::Step(const Since401& fields) {
     }
 }
 
-// Newer versions put the address family before an address and make room for IPv6, so from the first
-// address on nothing stands where the catalogue expects it: an address, a port or a call reference read
-// there would be made up.
-void LayoutWalker::SkipUndescribedLayout() {
-    const auto rest = static_cast<std::uint32_t>(cursor_.Remaining());
-    FieldRecord record{{}, CSccpFieldKind::U32, rest, CSccpFieldStatus::NotDescribed};
-    record.value = *undescribedVersion_;
-    record.bytes = cursor_.Rest();
-    cursor_.Skip(rest);
+void LayoutWalker::Step(const InNewerVersions& fields) {
+    if (!undescribedVersion_ || cursor_.Remaining() != fields.size) {
+        return;
+    }
+    for (const LayoutNode& node : fields.body) {
+        const CSccpField& field = std::get<CSccpField>(node.content);
+        if (field.kind == CSccpFieldKind::Skip) {
+            SkipUndescribed(field.width.base);
+        } else {
+            Step(field);
+        }
+    }
     skipped_ = true;
+}
+
+void LayoutWalker::SkipUndescribed(std::uint32_t width) {
+    FieldRecord record{{}, CSccpFieldKind::U32, 0, CSccpFieldStatus::NotDescribed};
+    record.value = *undescribedVersion_;
+    record.bytes = cursor_.TakeUpTo(width).Rest();
+    record.width = static_cast<std::uint32_t>(record.bytes.size());
     Add(record);
 }
 

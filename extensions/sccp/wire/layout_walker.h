@@ -50,11 +50,12 @@ private:
     void Step(const Repeat& repeat);
     void Step(const Switch& choice);
     void Step(const Since401& fields);
+    void Step(const InNewerVersions& fields);
     void Step(Procedure procedure) { procedure(*this); }
 
     FieldRecord Read(const CSccpField& field, std::uint32_t width);
     void Add(const FieldRecord& record);
-    void SkipUndescribedLayout();
+    void SkipUndescribed(std::uint32_t width);
 
     std::uint32_t size_;
     ByteCursor cursor_;

@@ -15,9 +15,10 @@ inline constexpr std::uint32_t kPrefixSize = 8;
 inline constexpr std::size_t kMessageHeaderSize = 12;
 
 // The type word is the protocol version of the header. Versions 3.0.3 and 4.0.1, which the catalogue
-// describes, leave it 0; newer phones announce 17 and above and lay several messages out differently.
+// describes, leave it 0; newer phones announce 10, 11 and 15 up, most of today's 17 and above, and lay
+// several messages out differently.
 inline constexpr std::uint32_t kDescribedHeaderVersion = 0;
-inline constexpr std::uint32_t kFirstNewerHeaderVersion = 17;
+inline constexpr std::uint32_t kFirstNewerHeaderVersion = 10;
 // No version so far needs more than a byte: a larger word is taken for no header at all.
 inline constexpr std::uint32_t kLastPlausibleHeaderVersion = 0xFF;
 

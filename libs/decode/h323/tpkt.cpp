@@ -10,6 +10,61 @@ std::size_t AnnouncedSize(Bytes stream) {
     return ByteCursor(stream).U32() & 0xFFFF;
 }
 
+// The headers that follow one another from the start of a run of bytes.
+struct HeaderChain {
+    // Where the last message ends, beyond the run when the run cuts it.
+    std::size_t end = 0;
+    // Those that the run holds with all their bytes.
+    std::size_t wholeHeaders = 0;
+};
+
+// Nothing when one of the places where a header must stand holds none.
+std::optional<HeaderChain> FollowHeaders(Bytes run) {
+    HeaderChain chain;
+    while (chain.end < run.size()) {
+        const Bytes rest = run.subspan(chain.end);
+        if (!StartsLikeTpkt(rest)) {
+            return std::nullopt;
+        }
+        if (rest.size() < kHeaderSize) {
+            chain.end += kHeaderSize;
+            break;
+        }
+        ++chain.wholeHeaders;
+        chain.end += AnnouncedSize(rest);
+    }
+    return chain;
+}
+
+// Behind a lost segment, or where a capture picks a connection up, the stream goes on inside a message.
+// A header's bytes turn up inside messages too, so the messages resume only at a header whose message
+// ends where the run does or where a second header follows; while a place might still turn out so, the
+// bytes from it wait for more.
+Framing Resume(Bytes stream) {
+    std::optional<std::size_t> firstPossible;
+    std::size_t needed = stream.size();
+    for (std::size_t position = 1; position < stream.size(); ++position) {
+        if (stream[position] != kVersion) {
+            continue;
+        }
+        const Bytes run = stream.subspan(position);
+        const std::optional<HeaderChain> chain = FollowHeaders(run);
+        if (!chain) {
+            continue;
+        }
+        if (chain->wholeHeaders > 1 || (chain->wholeHeaders == 1 && chain->end == run.size())) {
+            return Framing::Garbage(position);
+        }
+        needed = firstPossible ? std::min(needed, position + chain->end) : position + chain->end;
+        firstPossible = firstPossible.value_or(position);
+    }
+    if (!firstPossible) {
+        return Framing::Garbage(stream.size());
+    }
+    // One byte stays before that place, so that the stream does not start with what may be no header.
+    return *firstPossible > 1 ? Framing::Garbage(*firstPossible - 1) : Framing::Unsure(needed);
+}
+
 }  // namespace
 
 bool StartsLikeTpkt(Bytes stream) {
@@ -19,10 +74,8 @@ bool StartsLikeTpkt(Bytes stream) {
 }
 
 Framing FrameTpkt(Bytes stream, std::size_t) {
-    // A header's first bytes are too common inside messages to search for; a later segment will start with
-    // one.
     if (!StartsLikeTpkt(stream)) {
-        return Framing::Garbage(stream.size());
+        return Resume(stream);
     }
     const std::size_t size = std::max(AnnouncedSize(stream), kHeaderSize);
     return stream.size() >= size ? Framing::Message(size) : Framing::Incomplete(size);

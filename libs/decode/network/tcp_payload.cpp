@@ -73,7 +73,7 @@ private:
         for (Bytes bytes = stream_.bytes.GetData(); !bytes.empty() && bytes.size() >= stream_.needed;
              bytes = stream_.bytes.GetData()) {
             Framing framing = Frame(bytes, stream_.scanned);
-            if (framing.kind == Framing::Kind::Incomplete) {
+            if (framing.kind == Framing::Kind::Incomplete || framing.kind == Framing::Kind::Unsure) {
                 if (std::max(bytes.size(), framing.length) <= kMaxMessageSize) {
                     stream_.needed = framing.length;
                     stream_.scanned = framing.length == 0 ? bytes.size() : 0;
@@ -142,15 +142,17 @@ MessageStream* FindStream(Context& context, Bytes payload) {
 
 // A segment behind a gap cannot tell whether the bytes before it were lost or come late; when they come,
 // theirs is the segment out of order.
-std::string_view SummaryOf(Arrival arrival, bool fillsGap, bool followsHeldBytes) {
+std::string_view SummaryOf(Arrival arrival, bool fillsGap, bool followsHeldBytes, bool followsUncaptured) {
+    constexpr std::string_view kAfterUncaptured = "After bytes not captured";
     switch (arrival) {
     case Arrival::Repeated:
         return "Retransmission";
     case Arrival::Early:
-        return followsHeldBytes ? "Segment" : "After bytes not captured";
+        return followsHeldBytes ? "Segment" : kAfterUncaptured;
     case Arrival::AtFront:
     case Arrival::Appended:
-        return fillsGap ? "Out of order" : "Segment";
+        // Behind a segment that the capture cut short, or behind a gap given up on.
+        return fillsGap ? "Out of order" : followsUncaptured ? kAfterUncaptured : "Segment";
     default:
         return "Segment";
     }
@@ -167,10 +169,12 @@ void ReadSegment(Context& context, const TcpSegment& segment, MessageStream& str
     ByteCursor payload = segment.payload;
     if (!payload.AtEnd()) {
         const bool fillsGap = stream.bytes.HasGap();
+        const bool followsUncaptured = stream.bytes.FollowsUncaptured();
         const Arrival arrival = stream.bytes.Add(sequence, payload.Rest(), session.seconds);
         ownLength = reader.Read(payload.Rest(), arrival, context.uncapturedBytes);
         if (ownLength == 0) {
-            context.sink.Summary(SummaryOf(arrival, fillsGap, stream.bytes.FollowsHeldBytes(sequence)));
+            context.sink.Summary(
+                SummaryOf(arrival, fillsGap, stream.bytes.FollowsHeldBytes(sequence), followsUncaptured));
         }
     }
     while (segment.Has(TcpSegment::kReset) ? stream.bytes.HasGap()

@@ -168,6 +168,8 @@ struct RealSccpCapture {
     const char* ids;
     std::size_t callEntries;
     const char* versions;
+    // Of those in the call: tshark's Open Receive Channel Acks with the first Call State's call reference.
+    std::ptrdiff_t receiveChannelAcks;
 };
 
 constexpr RealSccpCapture kRealCaptures[] = {
@@ -177,33 +179,33 @@ constexpr RealSccpCapture kRealCaptures[] = {
      "90 147 110 121 121 115 145 90 d 94 2d 111 110 111 110 111 110 111 110 111 110 111 110 111 110 111 110 "
      "111 "
      "110 111 110 111 110 86 86 86 86 121 121 115 145 49 49 4a 2d",
-     1, "0*3 11*79"},
+     1, "0*3 11*79", 0},
     {"sccp_fxs_inbound.pcapng",
      "0 100 110 111 110 145 144 14a 86 85 6 85 88 86 111 116 85 83 105 8a 83 111 110 145 14a 22 14a 106 8b "
      "83 86 "
      "113 111 110 94 88 85 26 85 88 110 86 111 110 145 116 82 7 83 86 113 111 110 94 88 0 100",
-     22, "11*1 0*1 15*54 0*1"},
+     23, "11*1 0*1 15*54 0*1", 1},
     // A transcoder: no call states.
     {"sccp_hw_xcode.pcapng", "105 8a 105 8a 22 129 154 22 154 12a 0 100 106 12c 8b 106 8b 12d", 0,
-     "12*11 0*1 12*6"},
+     "12*11 0*1 12*6", 0},
     {"sccp_outbound_call.pcapng",
      "49 6 49 49 85 88 86 111 110 145 116 82 3 83 110 3 3 3 11d 111 14a 82 111 110 145 14a 83 105 111 110 "
      "145 14a "
      "83 8a 22 14a 154 49 7 83 86 113 106 8b 111 110 94 88 85",
-     29, "14*49"},
+     30, "14*49", 1},
     // The Keep Alive before the last message stands behind a segment that was not captured.
     {"sccp_phone_register.pcapng",
      "15a 1 81 9b 2 e 28 25 c 10 13f 97 108 109 142 110 145 b 147 9 90 b 147 9 90 a 149 a 149 a 149 a 149 a "
      "149 "
      "a 149 d 94 145 2d 49 49 4a 2d 42 0 100",
-     0, "0*3 14*44 0*1"},
+     0, "0*3 14*44 0*1", 0},
     {"skinny.pcap",
      "26 85 88 86 111 110 145 144 14a 86 85 111 110 145 116 11d 111 14a 82 111 110 145 14a 49 49 6 85 88 86 "
      "83 105 "
      "111 111 116 85 83 105 83 111 110 145 14a 110 145 14a 83 8a 22 8a 8a 8a 8a 22 8a 14a 14a 154 154 154 "
      "154 154 "
      "154",
-     15, "14*62"},
+     16, "14*62", 1},
 };
 
 // A Call Info that spans two segments, and a Call State behind it in the second one.
@@ -247,8 +249,9 @@ TEST_P(ExtensionCall, MessagesBehindATornOneAreKept) {
 
 // These phones speak a later protocol revision, whose Call Info (0x014A) the catalogue does not know,
 // and whose media messages carry addresses in a wider layout: no call opens by itself, and the calls
-// opened at a Call State hold no RTP. Nothing behind the first address of such a message is read, so
-// its call reference joins no call either.
+// opened at a Call State hold no RTP. Nothing behind the first address of such a message is read; only
+// an Open Receive Channel Ack of the size that newer versions give it keeps its call reference, last in
+// the message, and joins its call.
 TEST_P(ExtensionCall, RealCapturesHoldTheMessagesThatTsharkFinds) {
     SKIP_WITHOUT_CAPTURES();
     for (const RealSccpCapture& capture : kRealCaptures) {
@@ -264,6 +267,11 @@ TEST_P(ExtensionCall, RealCapturesHoldTheMessagesThatTsharkFinds) {
             flow.Build(content.firstCallState->frameNumber, kWindow, content.firstCallState->itemIndex);
         }
         EXPECT_EQ(flow.GetEntries().size(), capture.callEntries);
+        EXPECT_EQ(std::count_if(flow.GetEntries().begin(), flow.GetEntries().end(),
+                                [](const auto& entry) {
+                                    return entry->summary == "SCCP->Station Open Receive Channel Ack";
+                                }),
+                  capture.receiveChannelAcks);
     }
 }
 
@@ -272,7 +280,7 @@ TEST_P(ExtensionCall, RealCallIsGatheredFromItsFirstCallState) {
     Load(RealCapture("sccp/sccp_fxs_inbound.pcapng"));
     CCallFlow flow;
     flow.Build(3, kWindow, 0);
-    ASSERT_EQ(flow.GetEntries().size(), 22U);
+    ASSERT_EQ(flow.GetEntries().size(), 23U);
     EXPECT_EQ(flow.GetEntries().front()->summary, "SCCP->Station Call State");
 }
 

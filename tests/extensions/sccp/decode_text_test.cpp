@@ -60,12 +60,12 @@ TEST_F(SccpDecodeText, MarksWhatIsWrongWithAField) {
         {SccpBuilder(0x0099).Text("a\n\xF1 end of\r\xFE\t\x7F", 32),
          false,
          {"| \xF4Text = a.. end of....\n"}},
-        // The station's other bytes are its own text, shown as they came: Latin-1, and UTF-8 whose lead
-        // bytes reach 0xF0 ("Zoë", "€", "😀").
-        {SccpBuilder(0x0099).Text("\xC4rger \xDF\xFF", 32), false, {"| \xF4Text = \xC4rger \xDF\xFF\n"}},
+        // The station's other bytes are its own text: Latin-1, and UTF-8 whose lead bytes reach 0xF0 ("Zoë",
+        // "€", "😀"), ahead of which go the flag bytes that the tree takes in their place.
+        {SccpBuilder(0x0099).Text("\xC4rger \xDF\xFF", 32), false, {"| \xF4Text = \xC4rger \xDF.\n"}},
         {SccpBuilder(0x0099).Text("Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80", 32),
          false,
-         {"| \xF4Text = Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80\n"}},
+         {"| \xF4\xE2\xF0Text = Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80\n"}},
     };
     for (const auto& each : cases) {
         const CSccpMessage& message = Parse(each.message);
@@ -73,6 +73,54 @@ TEST_F(SccpDecodeText, MarksWhatIsWrongWithAField) {
         for (const std::string& line : each.lines) {
             EXPECT_THAT(Dump(message), HasSubstr(line));
         }
+    }
+}
+
+// As the decode tree reads a line's value: the first of each byte from 0xE0 up is flag k = byte - 0xE0 and
+// leaves the text.
+struct TreeValue {
+    std::string text;
+    std::uint32_t flags = 0;
+};
+
+TreeValue AsTheTreeReadsIt(std::string_view value) {
+    TreeValue read;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        const std::uint32_t flag = byte >= 0xE0 ? 1u << (byte - 0xE0) : 0;
+        if (flag != 0 && (read.flags & flag) == 0) {
+            read.flags |= flag;
+        } else {
+            read.text += c;
+        }
+    }
+    return read;
+}
+
+// Accented and UTF-8 station texts ("Zoë", "€", "😀", Latin-1 "Kärger", "été") reach the tree as the
+// station sent them, and none of them sets a flag that marks, merges, groups or hides the line.
+TEST_F(SccpDecodeText, StationTextsReachTheTreeAsTheyCame) {
+    // Flags 0 to 16 change nothing in such a line; 20 says that its words are content.
+    constexpr std::uint32_t kFlagsThatKeep = 0x1FFFF | 1u << 20;
+    const struct {
+        std::string_view sent;
+        std::string_view shown;
+    } cases[] = {
+        {"Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80", "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"K\xE4rger \xDF", "K\xE4rger \xDF"},
+        {"\xE9t\xE9 \xE9t\xE9", "\xE9t\xE9 \xE9t\xE9"},
+        // The bytes whose flags act, 0xFF among them, which would hide the line.
+        {"a\xF1\xF5\xFA\xFE\xFF\xF4z", "a......z"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.shown);
+        const std::string text = Dump(Parse(SccpBuilder(0x0099).Text(each.sent, 32)));
+        const std::size_t line = text.find("Text = ");
+        ASSERT_NE(line, std::string::npos);
+        const std::size_t value = text.rfind("| ", line) + 2;
+        const TreeValue read = AsTheTreeReadsIt(text.substr(value, text.find('\n', line) - value));
+        EXPECT_EQ(read.text, "Text = " + std::string(each.shown));
+        EXPECT_EQ(read.flags & ~kFlagsThatKeep, 0u);
     }
 }
 

@@ -97,26 +97,46 @@ TEST_F(SccpMessage, ReportsMediaEndpoints) {
 
 // Laid out as newer phones send them (tshark reads these bytes with the address family before a 16-byte
 // address): the catalogue's offsets would read the family as the address and the address as the port.
+// Only where a message has exactly the size of the newer layout does a value behind it count, and then
+// only the call reference that an Open Receive Channel Ack keeps last.
 TEST_F(SccpMessage, NewerHeaderVersionShowsNoAddressAsFact) {
     constexpr std::uint32_t kAddress = SccpAddress(10, 0, 0, 1);
     constexpr std::uint32_t kIpv4 = 0;
     SccpBuilder receiveAck(0x0022, {0, kIpv4, kAddress, 0, 0, 0, 20000, 77, 5});
+    SccpBuilder longerAck(0x0022, {0, kIpv4, kAddress, 0, 0, 0, 20000, 77, 5, 9});
     SccpBuilder startMedia(0x008A, {66, 77, kIpv4, kAddress, 0, 0, 0, 20000, 20, 4});
     startMedia.Fill(60);
+    // Its number is a byte wider than the catalogue's, so line 1 and call 7 stand a byte later.
+    SccpBuilder dialed(0x011D);
+    dialed.Text("8001", 25).Words({1, 7}).Fill(3);
     const struct {
         SccpBuilder message;
         std::vector<std::string> shown;
         std::vector<std::string> notShown;
+        std::optional<std::uint32_t> callReference;
     } cases[] = {
         {receiveAck.HeaderVersion(17),
          {"Open Receive Channel Ack : Not Fully Decoded, Header Version 17\n",
           "Open Receive Channel Status = orcOk\n",
-          "<0010,0020,0002> | Not Decoded : Layout Of Header Version 17\n"},
-         {"IP Address =", "Port Number =", "Call Reference =", "\xF5"}},
+          "<0010,001C,0002> | Not Decoded : Layout Of Header Version 17\n",
+          "<002C,0004,0002> | 05h [0005d] Call Reference = 5\n"},
+         {"IP Address =", "Port Number =", "Pass Thru Party ID =", "\xF5"},
+         5},
+        {longerAck.HeaderVersion(17),
+         {"Open Receive Channel Status = orcOk\n",
+          "<0010,0024,0002> | Not Decoded : Layout Of Header Version 17\n"},
+         {"IP Address =", "Port Number =", "Call Reference ="},
+         std::nullopt},
         {startMedia.HeaderVersion(20),
          {"Start Media Transmission : Not Fully Decoded, Header Version 20\n", "Conference Id = 66\n",
           "Pass Thru Party ID = 77\n", "<0014,005C,0002> | Not Decoded : Layout Of Header Version 20\n"},
-         {"Remote IP Address =", "Remote Port Number =", "Milli Second Packet Size ="}},
+         {"Remote IP Address =", "Remote Port Number =", "Milli Second Packet Size ="},
+         std::nullopt},
+        {dialed.HeaderVersion(20),
+         {"Dialed Number : Not Fully Decoded, Header Version 20\n", "Dialed Number = 8001\n",
+          "<0025,000B,0002> | Not Decoded : Layout Of Header Version 20\n"},
+         {"Line Instance =", "Call Reference ="},
+         std::nullopt},
     };
     for (const auto& each : cases) {
         const CSccpMessage& message = Parse(each.message);
@@ -130,6 +150,9 @@ TEST_F(SccpMessage, NewerHeaderVersionShowsNoAddressAsFact) {
         for (const std::string& line : each.notShown) {
             EXPECT_THAT(text, testing::Not(testing::HasSubstr(line)));
         }
+        EXPECT_EQ(message.GetCallReference(), each.callReference);
+        EXPECT_EQ(Value(message, "Call Reference").value_or(""),
+                  each.callReference ? std::to_string(*each.callReference) : "");
         Reports reports;
         EXPECT_FALSE(message.ReportMediaAddresses(reports));
         EXPECT_EQ(message.GetMediaAddress(), "");

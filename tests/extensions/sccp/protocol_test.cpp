@@ -129,6 +129,10 @@ TEST_F(SccpProtocol, APayloadThatStartsInsideAMessageGoesOnAtTheNextMessage) {
     // The end of a name and the NULs that pad it: read as a header from the "b", a Keep Alive of 98 bytes.
     const std::vector<std::uint8_t> padded = {'o', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const std::vector<std::uint8_t> tail(info.end() - 30, info.end());
+    // From the state on, a ringing Call State reads as the header of a message 12 bytes long, whose next
+    // header fails.
+    const std::vector<std::uint8_t> ringing = SccpCallState(SccpState::RingIn, 7).Build();
+    const std::vector<std::uint8_t> fromState(ringing.begin() + 12, ringing.end());
     const struct {
         const char* what;
         std::vector<std::uint8_t> payload;
@@ -140,6 +144,12 @@ TEST_F(SccpProtocol, APayloadThatStartsInsideAMessageGoesOnAtTheNextMessage) {
         {"the last one cut", joined({tail, keepAlive, {state.begin(), state.end() - 10}}), 30, 2, -10},
         {"a name's padding", joined({padded, state}), padded.size(), 1, 0},
         {"an id of a newer version", joined({tail, newer}), 30, 1, 0},
+        {"a torn start that passes the header check", joined({fromState, state, keepAlive}), 24, 2, 0},
+        // tshark names the header versions 0, 10, 11 and 15 up, and no other below them.
+        {"header version 16", joined({tail, SccpCallState(SccpState::OnHook, 7).HeaderVersion(16).Build()}),
+         30, 1, 0},
+        {"header version 5", joined({tail, SccpCallState(SccpState::OnHook, 7).HeaderVersion(5).Build()}), 0,
+         0, 66},
         {"no message whole", joined({tail, {state.begin(), state.end() - 1}}), 0, 0, 65},
         {"no SCCP", joined({std::vector<std::uint8_t>(64, 'x')}), 0, 0, 64},
     };

@@ -74,6 +74,68 @@ TEST(H225Decode, SetupAndConnectGiveTheCallAndItsH245Channel) {
     EXPECT_EQ(connected.Find(H245Port).value().value, 1232u);
 }
 
+// The capture misses the first part of a message, or joins the connection inside it: the Connect behind it
+// is decoded, and nothing else. tshark decodes no H.225 at all from these segments (written as pcap, it
+// shows the one behind the gap as "Data"), so what the fixture put there is the reference.
+TEST(H225Decode, TheMessageBehindATornOneIsKept) {
+    const Packet setup = H225Setup();
+    const Packet connect = H225Connect();
+    // A message whose lost part leaves what looks like the header of a message of 4660 bytes.
+    Packet decoy = FromHex("03000040");
+    decoy.resize(64, 'x');
+    std::copy_n(FromHex("03001234").begin(), 4, decoy.begin() + 30);
+    const struct {
+        const char* what;
+        const Packet& torn;
+        std::size_t lost;
+        // Of the Connect, in the segment behind the lost one; the rest comes after the acknowledgement.
+        std::size_t withTornPart;
+        bool handshake;
+        const char* summary;
+    } cases[] = {
+        {"after a lost segment", setup, 60, connect.size(), true, "->After bytes not captured"},
+        {"the Connect in two segments", setup, 60, 40, true, "->After bytes not captured"},
+        {"a header's look inside the torn part", decoy, 20, connect.size(), true,
+         "->After bytes not captured"},
+        {"picked up in the middle", setup, 60, connect.size(), false, "->Segment"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        DecodedFrames frames;
+        TcpConnection connection(kCaller, kGatekeeper);
+        std::vector<Decoded> decodes;
+        const auto decode = [&](const Packet& frame) {
+            std::vector<Decoded> more = frames.Decode(frame);
+            decodes.insert(decodes.end(), more.begin(), more.end());
+            return more.front();
+        };
+        if (each.handshake) {
+            frames.DecodeAll(connection.Handshake());
+        }
+        const Bytes torn(each.torn);
+        if (each.handshake) {
+            connection.FromClient(torn.first(each.lost));
+        }
+        Packet behindGap(torn.begin() + static_cast<std::ptrdiff_t>(each.lost), torn.end());
+        behindGap.insert(behindGap.end(), connect.begin(),
+                         connect.begin() + static_cast<std::ptrdiff_t>(each.withTornPart));
+        EXPECT_THAT(decode(connection.FromClient(behindGap)).summary, EndsWith(each.summary));
+        decode(connection.FromServer(Bytes()));
+        if (each.withTornPart < connect.size()) {
+            decode(connection.FromClient(Bytes(connect).subspan(each.withTornPart)));
+        }
+
+        std::vector<std::string> messages;
+        for (const Decoded& decoded : decodes) {
+            if (const std::optional<Field> type = decoded.Find(H225MessageType)) {
+                messages.push_back(std::to_string(type->value) + " " + decoded.Find(H225CallId).value().text);
+            }
+            EXPECT_FALSE(decoded.isMalformed) << decoded.summary;
+        }
+        EXPECT_THAT(messages, ElementsAre("7 " + std::string(kH225CallId)));
+    }
+}
+
 TEST(H245Decode, AnAcknowledgedChannelGivesItsAddressInNetworkOrderAndTheLinesTheEngineReads) {
     DecodedFrames frames;
     frames.answers.announced[{kH245Callee.port, TransportCode::Tcp}] = PortProtocolId::H245;

@@ -218,6 +218,27 @@ TEST(Reassembly, BytesThatTheCaptureLostAreSkippedOnceAcknowledged) {
     EXPECT_THAT(CallIds(decodes), ElementsAre("call-1", "call-3"));
 }
 
+// The capture keeps only the first bytes of a segment: the next one follows bytes not captured, and the
+// messages go on behind it.
+TEST(Reassembly, TheSegmentBehindOneCutShortFollowsBytesNotCaptured) {
+    const std::string one = Message(1);
+    const std::string two = Message(2, "body of the message");
+    const std::string three = Message(3);
+    constexpr std::size_t kKept = 30;
+    TcpConnection connection(kClient, kServer);
+    DecodedFrames frames;
+    frames.DecodeAll(connection.Handshake());
+    Packet cut = connection.FromClient(one + two.substr(0, 40));
+    cut.resize(cut.size() - (40 - kKept));
+    const std::vector<Decoded> first = frames.Decode(cut);
+    const std::vector<Decoded> behind = frames.Decode(connection.FromClient(two.substr(40) + three));
+    const std::vector<Decoded> next = frames.Decode(connection.FromClient(Message(4)));
+    EXPECT_THAT(behind.front().summary, testing::EndsWith("->After bytes not captured"));
+    EXPECT_THAT(CallIds(first), ElementsAre("call-1"));
+    EXPECT_THAT(CallIds(behind), ElementsAre("call-3"));
+    EXPECT_THAT(next.front().summary, testing::EndsWith("->MESSAGE"));
+}
+
 TEST(Reassembly, ARedecodeChangesNothingAndGivesTheSameText) {
     DecodedFrames frames;
     TcpConnection connection(kClient, kServer);
