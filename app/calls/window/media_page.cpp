@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/calls/media/log_file.h"
+#include "app/views/common/csv_log.h"
 #include "app/calls/media/stream_graphs_dlg.h"
 #include "app/calls/media/stream_metrics_dlg.h"
 #include "app/calls/window/built_call.h"

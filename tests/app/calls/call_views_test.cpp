@@ -4,7 +4,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -15,6 +18,7 @@
 #include "app/calls/ladder/node_tool_bar.h"
 #include "app/calls/media/echo_measurement_dlg.h"
 #include "app/calls/media/stream_graphs_dlg.h"
+#include "app/calls/media/stream_metrics_dlg.h"
 #include "app/calls/window/associated_call_dlg.h"
 #include "app/calls/window/call_windows.h"
 #include "app/calls/window/media_page.h"
@@ -24,6 +28,7 @@
 #include "tests/app/calls/call_window_fixture.h"
 #include "tests/support/qt/modal_script.h"
 #include "tests/support/qt/scripted_prompts.h"
+#include "tests/support/test_environment.h"
 
 namespace tamsor::test {
 namespace {
@@ -269,6 +274,19 @@ TEST_F(MediaTab, BuildsWhenShownAndLogsFollowTheirStreams) {
     prompts.WillChooseFile(PathToQString(log));
     pane.WaveformPage().GetGraph(0)->findChild<QAction*>("saveToCsvLogFile")->trigger();
     EXPECT_EQ(FirstLoggedSsrc(log), "22");
+
+    // The dots of the addresses are no extension: both logs propose a name ending in ".csv".
+    const std::filesystem::path summary = folder_ / "summary.csv";
+    prompts.WillChooseFile(PathToQString(summary));
+    pane.GetPanels()[0]->SaveSummaryLog();
+    ASSERT_EQ(prompts.fileRequests.size(), 2U);
+    for (const FileRequest& request : prompts.fileRequests) {
+        EXPECT_THAT(request.fileName.toStdString(),
+                    testing::MatchesRegex(".* Log 10.0.0.. .*  to  10.0.0.*_.*\\.csv"));
+    }
+    EXPECT_THAT(
+        test::ReadFile(summary),
+        testing::StartsWith(pane.GetPanels()[0]->GetTitleText().toStdString() + "\r\n\r\nMetric,Value\r\n"));
 }
 
 // The Jitter button edits this stream's settings alone, and the legend lists the colours of the states.
@@ -496,6 +514,95 @@ TEST(CallWindowHelp, EveryWindowHasItsOwnTopic) {
     for (const int topic : {CLadderView::kHelpTopic, CCallListView::kHelpTopic, CSingleCallDlg::kHelpTopic,
                             CMediaPage::kHelpTopic, CEchoMeasurementDlg::kHelpTopic}) {
         EXPECT_EQ(catalogue.Find(topic)->context, topic);
+    }
+}
+
+}  // namespace
+}  // namespace tamsor::test
+
+namespace tamsor::test {
+namespace {
+
+// The rows of a CSV file as Python's own reader splits them.
+std::vector<QStringList> ReadCsvWithPython(const std::filesystem::path& path) {
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import csv, json, sys\n"
+                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                             "    print(json.dumps(list(csv.reader(f))))\n",
+                             PathToQString(path)});
+    python.waitForFinished();
+    std::vector<QStringList> rows;
+    for (const QJsonValue row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        rows.push_back(row.toVariant().toStringList());
+    }
+    return rows;
+}
+
+bool StartsLikeAFormula(const QString& cell) {
+    return !cell.isEmpty() && QString("=+-@").contains(cell.front());
+}
+
+// Captured texts that hold a comma, a quote, a line cut inside a quote or a formula stay in their columns,
+// and a spreadsheet runs none of them.
+TEST_F(CallViews, CsvLogsKeepCapturedTextInItsColumnsAndRunNoFormula) {
+    const std::string longName = "\"" + std::string(300, 'n') + "\" <sip:long@example.com>";
+    struct Invite {
+        std::string from, callId, writtenCallId;
+    };
+    const Invite invites[] = {
+        {"\"Doe, John\" <sip:john@example.com>", "a@x", "a@x"},
+        {"\"=1+2\" <sip:formula@example.com>", "b@x", "b@x"},
+        {"<sip:c@example.com>", "=HYPERLINK(\"http://127.0.0.1/x\")", "'=HYPERLINK(\"http://127.0.0.1/x\")"},
+        {longName, "d@x", "d@x"},
+        {"<sip:e@example.com>", "e,f@x", "e,f@x"},
+    };
+    for (const Invite& invite : invites) {
+        Sip("INVITE sip:bob@example.com SIP/2.0\r\nVia: SIP/2.0/UDP a.example.com;branch=z9hG4bK1\r\n"
+            "From: " +
+            invite.from + "\r\nTo: <sip:bob@example.com>\r\nCall-ID: " + invite.callId +
+            "\r\nCSeq: 1 INVITE\r\nContent-Length: 0\r\n\r\n");
+    }
+    LoadAndPump();
+    calls_.SetDocumentTitle("calls, Monday.pcap");
+    frameList_.SetDocumentTitle("calls, Monday.pcap");
+    ScriptedPrompts prompts;
+    const std::filesystem::path callCsv = folder_ / "calls.csv";
+    const std::filesystem::path frameCsv = folder_ / "frames.csv";
+    prompts.WillAnswer(Answer::Yes);
+    prompts.WillChooseFile(PathToQString(callCsv));
+    calls_.SaveAsCsv();
+    prompts.WillAnswer(Answer::Yes);
+    prompts.WillChooseFile(PathToQString(frameCsv));
+    frameList_.findChild<QAction*>("saveAsCsv")->trigger();
+
+    const std::vector<QStringList> calls = ReadCsvWithPython(callCsv);
+    ASSERT_EQ(calls.size(), 3 + std::size(invites));
+    EXPECT_EQ(calls[0], QStringList{"Call List for calls, Monday.pcap"});
+    EXPECT_EQ(calls[2], (QStringList{"Call", "Call/Session ID", "Calling To", "Calling From", "Time"}));
+    for (std::size_t call = 0; call < std::size(invites); ++call) {
+        const QStringList& row = calls[3 + call];
+        ASSERT_EQ(row.size(), 5) << call;
+        EXPECT_EQ(row[0], QString::number(call + 1));
+        EXPECT_EQ(row[1].toStdString(), invites[call].writtenCallId);
+        EXPECT_EQ(row[2], "<sip:bob@example.com>");
+        // The layer keeps 199 characters of a party.
+        EXPECT_EQ(row[3].toStdString(), invites[call].from.substr(0, 199));
+        EXPECT_THAT(row[4].toStdString(), testing::MatchesRegex("[0-9:.]+"));
+    }
+
+    const std::vector<QStringList> frames = ReadCsvWithPython(frameCsv);
+    ASSERT_EQ(frames.size(), 3 + std::size(invites));
+    for (std::size_t frame = 0; frame < std::size(invites); ++frame) {
+        const QStringList& row = frames[3 + frame];
+        ASSERT_EQ(row.size(), 9) << frame;
+        EXPECT_EQ(row[0], QString::number(frame + 1));
+        EXPECT_EQ(row.mid(4, 4), (QStringList{"10.0.0.1", "10.0.0.2", "5060", "5060"}));
+    }
+    for (const auto& rows : {calls, frames}) {
+        for (const QStringList& row : rows) {
+            EXPECT_TRUE(std::ranges::none_of(row, StartsLikeAFormula)) << row.join('|').toStdString();
+        }
     }
 }
 
