@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/base/engine_host.h"
@@ -36,7 +37,9 @@ std::uint64_t FramesThatFitInMemory() {
 std::uint64_t FramesThatFitOnDisk() {
     std::error_code error;
     const std::filesystem::space_info space = std::filesystem::space(UserCacheFolder(), error);
-    return error ? 0 : space.available / kBudgetPerFrame;
+    // A folder that cannot even be measured is tried all the same, so that its failure is reported with
+    // the reason, instead of frames silently sliding out of memory.
+    return error ? std::numeric_limits<std::uint32_t>::max() : space.available / kBudgetPerFrame;
 }
 
 // Streams in reassembly and announced ports belong to the frames that were decoded so far.
