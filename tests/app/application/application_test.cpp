@@ -10,7 +10,11 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QUdpSocket>
+#include <algorithm>
+#include <cstdlib>
 
+#include "app/application/automation.h"
 #include "app/application/tamsorix_app.h"
 #include "app/capture/adapter_list.h"
 #include "app/document/tamsor_ux_doc.h"
@@ -19,6 +23,7 @@
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/watch/watch_view.h"
 #include "app/widgets/qt_conversions.h"
+#include "engine/base/file_utilities.h"
 #include "engine/capture/filter/filter_files.h"
 #include "engine/layers/protocol_extension_manager.h"
 #include "tests/support/packets/pcap_writer.h"
@@ -30,6 +35,7 @@
 namespace tamsor::test {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ElementsAre;
 
 std::filesystem::path WriteSipCapture(const std::filesystem::path& path) {
@@ -203,6 +209,84 @@ TEST(Application, AnAutomationStartAsksForNoAdapter) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(CFrameDatabase::Instance().GetSources().empty());
     EXPECT_TRUE(prompts.TakeTexts().empty());
+}
+
+// Started for automation with an adapter remembered, the program opens it without a dialog, so that a
+// capture started over the bus captures what is sent on it.
+TEST(Application, AnAutomationStartOpensTheRememberedAdapterSoThatAStartedCaptureCaptures) {
+    ScriptedPrompts prompts;
+    RememberLoopback();
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-automation"}));
+    app.InitInstance();
+    Settle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_NE(CFrameDatabase::Instance().FindSource("lo"), nullptr) << "capturing on lo needs capture rights";
+    auto* automation = app.MainFrame()->Document().findChild<CDocumentAutomation*>();
+    ASSERT_NE(automation, nullptr);
+    ASSERT_TRUE(automation->StartCapture());
+
+    QUdpSocket socket;
+    const QByteArray datagram("automation check");
+    for (int i = 0; i < 200 && CFrameDatabase::Instance().GetStore().GetCount() == 0; ++i) {
+        socket.writeDatagram(datagram, QHostAddress::LocalHost, 39000);
+        QTest::qWait(10);
+    }
+    EXPECT_GT(CFrameDatabase::Instance().GetStore().GetCount(), 0U);
+    EXPECT_TRUE(automation->StopCapture());
+    EXPECT_TRUE(prompts.TakeTexts().empty());
+    CFrameDatabase::Instance().CloseSources();
+}
+
+// A settings folder that takes no files is named once at start, with the reason, before the adapter
+// question that would otherwise come back at every start without a word. A file where the folder should
+// be refuses even the super-user; a read-only folder refuses everyone else.
+TEST(Application, ASettingsFolderThatTakesNoChangesIsNamedOnceAtStart) {
+    TempFolder root;
+    WriteFile(root / "file", "");
+    fs::create_directory(root / "read-only");
+    fs::permissions(root / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path trial = CreateUniqueFile(".probe", ".tmp", root / "read-only");
+    const bool readOnlyRefuses = trial.empty();
+    const struct {
+        fs::path configHome;
+        bool provoked;
+    } cases[] = {
+        {root / "file" / "config", true},
+        {root / "read-only", readOnlyRefuses},
+    };
+    const std::string kept = std::getenv("XDG_CONFIG_HOME");
+    for (const auto& [configHome, provoked] : cases) {
+        if (!provoked) {
+            continue;
+        }
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        ScriptedPrompts prompts;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialog->reject();
+            }
+        });
+        answer.start(10);
+        {
+            CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+            app.InitInstance();
+            for (int i = 0; i < 50; ++i) {
+                QTest::qWait(10);
+            }
+        }
+        const std::vector<std::string> texts = prompts.TakeTexts();
+        const std::string folder = (configHome / "Vantrel").string();
+        EXPECT_EQ(std::ranges::count_if(texts,
+                                        [&](const std::string& text) {
+                                            return text.starts_with("Settings cannot be kept") &&
+                                                   text.find(folder + ": ") != std::string::npos;
+                                        }),
+                  1)
+            << configHome;
+    }
+    ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    fs::permissions(root / "read-only", fs::perms::owner_all);
 }
 
 }  // namespace
