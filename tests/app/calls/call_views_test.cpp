@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <fstream>
 #include <sstream>
 
@@ -148,6 +149,17 @@ TEST_F(CallViews, CallListKeepsTheNewestCalls) {
     fresh.UpdateItemCount();
     EXPECT_EQ(fresh.GetRowText(0, CCallListModel::CallId), kCallNotAvailable);
     EXPECT_EQ(fresh.GetRowText(0, CCallListModel::Time), "");
+}
+
+// Captured text in the title, as the window system receives it: a NUL no longer cuts it and "[*]" stays.
+TEST_F(CallViews, CallWindowTitleShowsCapturedTextWhole) {
+    const std::string callId("a[*]b\0c@x", 9);
+    Sip(SipDialog{.callId = callId}.Request("INVITE"));
+    LoadAndPump();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr);
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->title(), "Frame 1 : a[*]b\\x00c@x");
 }
 
 TEST_F(CallViews, CallWindowDrawsTheStreamAsTwoThickArrowsAndABand) {
