@@ -198,13 +198,17 @@ void CFrameDatabase::SetCaptureFilter(const CFrameFilter& filter, bool restart) 
     }
 }
 
-bool CFrameDatabase::CheckBpfFilter(const std::string& bpf) {
+bool CFrameDatabase::CheckBpfFilter(const std::string& bpf, std::string* reason) {
     for (const auto& source : sources_) {
         if (auto* adapter = dynamic_cast<CAdapterSource*>(source.get())) {
-            return adapter->SetFilter(bpf, true);
+            const bool compiled = adapter->SetFilter(bpf, true);
+            if (!compiled && reason) {
+                *reason = adapter->GetFilterError();
+            }
+            return compiled;
         }
     }
-    return CPcapSource::CompilesForEthernet(bpf);
+    return CPcapSource::CompilesForEthernet(bpf, reason);
 }
 
 void CFrameDatabase::SetTrigger(const CFrameTrigger& trigger) {
