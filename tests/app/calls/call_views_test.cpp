@@ -301,6 +301,47 @@ TEST_F(MediaTab, BuildsWhenShownAndLogsFollowTheirStreams) {
         testing::StartsWith(pane.GetPanels()[0]->GetTitleText().toStdString() + "\r\n\r\nMetric,Value\r\n"));
 }
 
+// With PCM shown in the dialog, a typed "x.wav" still writes a WAV file, as Python's wave module reads it.
+TEST_F(MediaTab, ATypedWavNameSavesAWavWhateverTypeIsShown) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphWnd* graph = window.Media().Pane().WaveformPage().GetGraph(0);
+    ASSERT_TRUE(graph && graph->IsMapped());
+    ScriptedPrompts prompts;
+    const std::filesystem::path wav = folder_ / "x.wav";
+    prompts.WillChoose({.paths = {PathToQString(wav)}, .filterIndex = 1});
+    emit graph->findChild<CJwGraphCtrl*>()->ControlButtonCllicked(static_cast<int>(StreamButton::Save));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "x.wav.pcm"));
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import sys, wave\n"
+                             "w = wave.open(sys.argv[1])\n"
+                             "print(w.getnchannels(), w.getframerate(), w.getsampwidth(), w.getnframes())",
+                             PathToQString(wav)});
+    python.waitForFinished();
+    const std::size_t samples = graph->GetVoice().size() / 2;
+    EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(), "1 8000 2 " + std::to_string(samples));
+}
+
+// Every stream asks the same missing device, and the user hears of it once.
+TEST_F(MediaTab, PlayAllWithoutASoundDeviceSaysSoOnce) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphWnd* graph = window.Media().Pane().WaveformPage().GetGraph(0);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(window.Media().Pane().WaveformPage().GetGraphs().size(), 3U);
+    ScriptedPrompts prompts;
+    emit graph->findChild<CJwGraphCtrl*>()->ControlButtonCllicked(static_cast<int>(StreamButton::PlayAll));
+    if (graph->IsPlaying()) {
+        GTEST_SKIP() << "this machine has a sound device";
+    }
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Unable to open sound device for playback!!!"));
+}
+
 // The Jitter button edits this stream's settings alone, and the legend lists the colours of the states.
 TEST_F(MediaTab, TheJitterButtonEditsTheStreamAndTheLegendShowsTheStates) {
     SetUpThreeStreams();
