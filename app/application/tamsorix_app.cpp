@@ -133,6 +133,7 @@ void CTamsorixApp::InitInstance() {
         // that a capture it starts has something to capture from.
         WarnWhenSettingsCannotBeKept(nullptr);
         OpenRememberedAdapters(&tdmBoards_);
+        OnCaptureSourcesOpened();
         return;
     }
     mainFrame_->showMaximized();
@@ -208,12 +209,16 @@ void CTamsorixApp::InitTdmBoards() {
 
 bool CTamsorixApp::OpenCaptureSources(QWidget* parent, bool showDialog) {
     const bool opened = OpenChosenAdapters(parent, showDialog, &tdmBoards_);
+    OnCaptureSourcesOpened();
+    return opened;
+}
+
+void CTamsorixApp::OnCaptureSourcesOpened() {
     if (mainFrame_) {
         mainFrame_->OnCaptureSourcesChanged();
         mainFrame_->FrameList().LoadAdapterNames(AdapterDisplayNames(
             BuildAdapterList(ListNetworkAdapters(), static_cast<std::uint32_t>(tdmBoards_.BoardCount()))));
     }
-    return opened;
 }
 
 void CTamsorixApp::OnTdmSetup() {
