@@ -142,7 +142,8 @@ CDraftFile::CDraftFile(const fs::path& target) {
 
 void CDraftFile::CreateLockedDraft() {
     // A sweep of the folder may take a new draft for abandoned before it is locked; then the path no
-    // longer names the locked file, and another name is tried.
+    // longer names the locked file, and another name is tried. A folder without locks (some network
+    // folders) keeps its drafts unlocked, and no sweep can take them either.
     constexpr int kAttempts = 8;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         fs::path path = CreateUniqueFile(kDraftPrefix, kDraftSuffix, target_.parent_path());
@@ -150,11 +151,11 @@ void CDraftFile::CreateLockedDraft() {
             return;
         }
         const int lock = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const bool held = lock >= 0 && (::flock(lock, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
         struct stat locked {};
         struct stat named {};
-        if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0 && ::fstat(lock, &locked) == 0 &&
-            ::stat(path.c_str(), &named) == 0 && locked.st_ino == named.st_ino &&
-            locked.st_dev == named.st_dev) {
+        if (held && ::fstat(lock, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            locked.st_ino == named.st_ino && locked.st_dev == named.st_dev) {
             draft_ = std::move(path);
             lock_ = lock;
             return;
