@@ -1,4 +1,6 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 #include "app/application/automation.h"
@@ -234,6 +237,32 @@ TEST(Application, AnAutomationStartOpensTheRememberedAdapterSoThatAStartedCaptur
     EXPECT_GT(CFrameDatabase::Instance().GetStore().GetCount(), 0U);
     EXPECT_TRUE(automation->StopCapture());
     EXPECT_TRUE(prompts.TakeTexts().empty());
+    CFrameDatabase::Instance().CloseSources();
+}
+
+// A Save As over an old capture, killed half way, leaves after the next start only the old file.
+TEST(Application, TheStartAfterAKilledSaveLeavesOnlyTheOldFile) {
+    TempFolder folder;
+    WriteFile(folder / "calls.pcap", "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const CDraftFile draft(folder / "calls.pcap");
+        WriteFile(draft.GetPath(), std::string(1 << 20, 'n'));
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 2);
+
+    ScriptedPrompts prompts;
+    RememberLoopback();
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-automation"}));
+    app.InitInstance();
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(names, ElementsAre("calls.pcap"));
+    EXPECT_EQ(ReadFile(folder / "calls.pcap"), "old");
     CFrameDatabase::Instance().CloseSources();
 }
 
