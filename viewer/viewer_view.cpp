@@ -13,8 +13,20 @@
 namespace tamsor::viewer {
 namespace {
 
-// Reports are UTF-8; older ones and hand-made pages may be Latin-1.
+// How far into a page its head may say what it is written in.
+constexpr qsizetype kHeadLength = 1024;
+
+bool SaysItIsUtf8(const QByteArray& bytes) {
+    const QByteArray head = bytes.left(kHeadLength).toLower();
+    return head.contains("charset=\"utf-8\"") || head.contains("charset=utf-8");
+}
+
+// Reports say in their head that they are UTF-8, and are read so even should a byte be wrong. Older ones
+// and hand-made pages may be UTF-8 or Latin-1.
 QString DecodeHtml(const QByteArray& bytes) {
+    if (SaysItIsUtf8(bytes)) {
+        return QString::fromUtf8(bytes);
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
     if (!utf8.hasError()) {

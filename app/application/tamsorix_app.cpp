@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStatusBar>
+#include <cstdio>
 #include <utility>
 
 #include "aboutbox/about_library.h"
@@ -22,6 +23,7 @@
 #include "app/widgets/help_window.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/wait_cursor.h"
+#include "engine/base/file_utilities.h"
 #include "engine/base/registry_key.h"
 #include "engine/capture/tdm_sources.h"
 #include "engine/layers/port_map.h"
@@ -65,6 +67,22 @@ void BringToFront(QWidget& window) {
     window.activateWindow();
 }
 
+// Once, at start: without this every choice, the adapters' among them, would be asked again next time.
+void WarnWhenSettingsCannotBeKept(QWidget* parent) {
+    const std::optional<std::string> problem = FindSettingsProblem();
+    if (!problem) {
+        return;
+    }
+    const QString text = "Settings cannot be kept: the settings folder takes no changes.\n\n" +
+                         QString::fromStdString(*problem) +
+                         "\n\nWhatever is set in this session is lost when Tamsorix ends.";
+    if (parent) {
+        ShowWarning(parent, text);
+    } else {
+        std::fprintf(stderr, "Tamsorix: %s\n", qPrintable(text));
+    }
+}
+
 }  // namespace
 
 CTamsorixApp::CTamsorixApp(CTamsorixCommandLineInfo commandLine) : commandLine_(std::move(commandLine)) {
@@ -89,6 +107,7 @@ CTamsorixApp::~CTamsorixApp() {
 }
 
 void CTamsorixApp::InitInstance() {
+    RemoveStaleDraftsOfEarlierRuns();
     spantap::PSTNInitializeWrapper(0);
     // The extensions' own ports come first, so that the user's assignments win.
     CPortMap::RegisterExtensionPorts();
@@ -100,12 +119,21 @@ void CTamsorixApp::InitInstance() {
     if (commandLine_.captureOnly.offline) {
         captureOnly_->Enter(true);
         QMetaObject::invokeMethod(
-            this, [this] { OpenCaptureSources(&captureOnly_->Window(), false); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                WarnWhenSettingsCannotBeKept(&captureOnly_->Window());
+                OpenCaptureSources(&captureOnly_->Window(), false);
+            },
+            Qt::QueuedConnection);
         return;
     }
     CreateMainFrame();
     if (commandLine_.automation) {
-        // Driven by another program, which opens what it needs: no window and no adapter dialog.
+        // Driven by another program: no window and no dialog, but the remembered adapters open, so
+        // that a capture it starts has something to capture from.
+        WarnWhenSettingsCannotBeKept(nullptr);
+        OpenRememberedAdapters(&tdmBoards_);
+        OnCaptureSourcesOpened();
         return;
     }
     mainFrame_->showMaximized();
@@ -114,6 +142,7 @@ void CTamsorixApp::InitInstance() {
     QMetaObject::invokeMethod(
         this,
         [this] {
+            WarnWhenSettingsCannotBeKept(mainFrame_.get());
             OpenCaptureSources(mainFrame_.get(), false);
             OpenCommandLineFiles();
         },
@@ -180,12 +209,16 @@ void CTamsorixApp::InitTdmBoards() {
 
 bool CTamsorixApp::OpenCaptureSources(QWidget* parent, bool showDialog) {
     const bool opened = OpenChosenAdapters(parent, showDialog, &tdmBoards_);
+    OnCaptureSourcesOpened();
+    return opened;
+}
+
+void CTamsorixApp::OnCaptureSourcesOpened() {
     if (mainFrame_) {
         mainFrame_->OnCaptureSourcesChanged();
         mainFrame_->FrameList().LoadAdapterNames(AdapterDisplayNames(
             BuildAdapterList(ListNetworkAdapters(), static_cast<std::uint32_t>(tdmBoards_.BoardCount()))));
     }
-    return opened;
 }
 
 void CTamsorixApp::OnTdmSetup() {

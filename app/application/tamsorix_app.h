@@ -47,6 +47,8 @@ private:
     void OnTdmSetup();
     void OnShowLinkStatus();
     bool OpenCaptureSources(QWidget* parent, bool showDialog);
+    // Lets the main window know the sources that are open now.
+    void OnCaptureSourcesOpened();
     void LeaveCaptureOnlyMode(const QString& firstFile);
     void OpenCommandLineFiles();
     void OpenRemoteFile(const QString& path);

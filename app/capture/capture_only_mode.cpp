@@ -18,16 +18,12 @@ constexpr char kNoAdapters[] = "No Adapters selected. To capture data a device m
 
 }  // namespace
 
-bool OpenChosenAdapters(QWidget* parent, bool showDialog, const CTdmBoards* boards) {
-    const int boardCount = boards ? boards->BoardCount() : 0;
-    CAdapterSelectDlg dialog(parent, {}, static_cast<std::uint32_t>(std::max(0, boardCount)));
-    // Whatever the answer, the saved choice is opened again: a cancelled dialog still retries the
-    // adapters that could not be opened before.
-    if (showDialog || dialog.GetSelection() == 0) {
-        dialog.exec();
-    }
+namespace {
+
+// The adapters and the boards with settings that the dialog's selection names; at most eight boards
+// capture.
+bool OpenSelection(const CAdapterSelectDlg& dialog, const CTdmBoards* boards, QWidget* parent) {
     const std::vector<std::string> names = dialog.GetSelectedAdapterNames();
-    // A board without settings contributes nothing, and at most eight boards capture.
     std::vector<TdmSourceSettings> tdm;
     for (const std::uint32_t board : dialog.GetSelectedBoards()) {
         const auto settings = boards ? boards->GetSourceSettings(static_cast<int>(board)) : std::nullopt;
@@ -36,12 +32,35 @@ bool OpenChosenAdapters(QWidget* parent, bool showDialog, const CTdmBoards* boar
         }
     }
     if (names.empty() && tdm.empty()) {
-        ShowWarning(parent, kNoAdapters);
+        if (parent) {
+            ShowWarning(parent, kNoAdapters);
+        }
         return false;
     }
     CFrameDatabase::Instance().OpenSources(names);
     OpenTdmSources(CFrameDatabase::Instance(), tdm);
     return !CFrameDatabase::Instance().GetSources().empty();
+}
+
+int CountBoards(const CTdmBoards* boards) {
+    return boards ? std::max(0, boards->BoardCount()) : 0;
+}
+
+}  // namespace
+
+bool OpenChosenAdapters(QWidget* parent, bool showDialog, const CTdmBoards* boards) {
+    CAdapterSelectDlg dialog(parent, {}, static_cast<std::uint32_t>(CountBoards(boards)));
+    // Whatever the answer, the saved choice is opened again: a cancelled dialog still retries the
+    // adapters that could not be opened before.
+    if (showDialog || dialog.GetSelection() == 0) {
+        dialog.exec();
+    }
+    return OpenSelection(dialog, boards, parent);
+}
+
+bool OpenRememberedAdapters(const CTdmBoards* boards) {
+    const CAdapterSelectDlg dialog(nullptr, {}, static_cast<std::uint32_t>(CountBoards(boards)));
+    return dialog.GetSelection() != 0 && OpenSelection(dialog, boards, nullptr);
 }
 
 CCaptureOnlyMode::CCaptureOnlyMode(const CaptureOnlyOptions& options, std::uint32_t batchSize,

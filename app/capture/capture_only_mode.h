@@ -21,6 +21,8 @@ class CTdmBoards;
 // shown when asked, or when nothing was chosen yet; either way the saved choice is what opens. False
 // when nothing is chosen or nothing opened.
 bool OpenChosenAdapters(QWidget* parent, bool showDialog, const CTdmBoards* boards = nullptr);
+// The same without any window: only the remembered choice, and nothing when there is none.
+bool OpenRememberedAdapters(const CTdmBoards* boards = nullptr);
 
 class CCaptureOnlyMode : public QObject {
     Q_OBJECT

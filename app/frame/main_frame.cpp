@@ -167,8 +167,7 @@ void CMainFrame::UpdateTitle() {
     frameList_->SetDocumentTitle(document_.GetTitle());
     SetPrintedDocumentName(document_.GetPathName().isEmpty() ? document_.GetTitle()
                                                              : document_.GetPathName());
-    // Qt takes "[*]" in a title for a placeholder unless it is doubled.
-    setWindowTitle(WindowTitlePrefix() + ' ' + QString(document_.GetTitle()).replace("[*]", "[*][*]"));
+    setWindowTitle(WindowTitlePrefix() + ' ' + ToWindowTitle(document_.GetTitle()));
 }
 
 void CMainFrame::UpdateStatus() {

@@ -36,4 +36,20 @@ QString PlainMenuText(QString text) {
     return text.replace('&', "&&").replace('\t', ' ');
 }
 
+QString ToWindowTitle(const QString& text) {
+    constexpr char16_t kFirstPrintable = 0x20;
+    constexpr char16_t kDelete = 0x7F;
+    QString title;
+    title.reserve(text.size());
+    for (const QChar character : text) {
+        if (character.unicode() < kFirstPrintable || character.unicode() == kDelete) {
+            title += "\\x" + QString::number(character.unicode(), 16).rightJustified(2, '0').toUpper();
+        } else {
+            title += character;
+        }
+    }
+    // Qt takes "[*]" in a title for the place of the modified mark unless it is doubled.
+    return title.replace("[*]", "[*][*]");
+}
+
 }  // namespace tamsor

@@ -22,5 +22,8 @@ std::uint32_t ToStoredColor(const QColor& color);
 // Captured text made safe for the places where Qt looks for markup or mnemonics.
 QString PlainToolTip(const QString& text);
 QString PlainMenuText(QString text);
+// For a window's title, which the window system ends at a NUL: control characters become "\xNN", and
+// a "[*]" stays text.
+QString ToWindowTitle(const QString& text);
 
 }  // namespace tamsor

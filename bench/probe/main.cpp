@@ -116,6 +116,13 @@ bool Probe(const Arguments& arguments, CFrameDatabase& database) {
         return false;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    // Figures of a part of the file would pass for those of the whole.
+    const CLayerStore& store = database.GetStore();
+    if (store.HasLostFrames() || store.GetKeptRange().first != 0) {
+        std::cerr << "tamsor-probe: frames beyond the " << arguments.inMemory.value_or(kDefault)
+                  << " held in memory were lost, because the frame cache could not take them.\n";
+        return false;
+    }
     return arguments.command->run(
         {database, elapsed.count(), arguments.number, arguments.limit.value_or(0xFFFFFFFF), arguments.out});
 }

@@ -62,11 +62,18 @@ bool CCacheFolder::Create() {
     if (!path_.empty()) {
         return true;
     }
-    const fs::path parent = UserCacheFolder();
+    parent_ = UserCacheFolder();
+    error_ = 0;
+    // UserCacheFolder does not say why it could not make the folder.
+    if (std::error_code made; !fs::create_directories(parent_, made) && made) {
+        error_ = made.value();
+        return false;
+    }
     // The parent's lock keeps others from taking the new folder for abandoned before it is locked.
-    const int parentLock = LockFolder(parent, LOCK_EX);
-    RemoveAbandonedFolders(parent);
-    path_ = CreateFirstFreeFolder(parent);
+    const int parentLock = LockFolder(parent_, LOCK_EX);
+    RemoveAbandonedFolders(parent_);
+    path_ = CreateFirstFreeFolder(parent_);
+    error_ = path_.empty() ? errno : 0;
     lock_ = LockFolder(path_, LOCK_EX | LOCK_NB);
     if (parentLock >= 0) {
         ::close(parentLock);

@@ -1,14 +1,20 @@
 #include "engine/base/file_utilities.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <mutex>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "engine/base/user_folders.h"
 
@@ -48,6 +54,50 @@ bool WriteAll(const CDescriptor& file, std::string_view contents) {
     return true;
 }
 
+constexpr std::string_view kDraftPrefix = ".saving";
+constexpr std::string_view kDraftSuffix = ".tmp";
+// As many as CreateUniqueFile gives.
+constexpr std::size_t kDraftDigits = 4;
+// The folders in which this user's saves have made drafts, one a line.
+constexpr std::string_view kDraftFolderList = "draft folders";
+
+bool IsHexDigit(char character) {
+    return (character >= '0' && character <= '9') || (character >= 'A' && character <= 'F');
+}
+
+bool IsDraftName(std::string_view name) {
+    if (name.size() != kDraftPrefix.size() + kDraftDigits + kDraftSuffix.size() ||
+        !name.starts_with(kDraftPrefix) || !name.ends_with(kDraftSuffix)) {
+        return false;
+    }
+    const std::string_view digits = name.substr(kDraftPrefix.size(), kDraftDigits);
+    return std::all_of(digits.begin(), digits.end(), IsHexDigit);
+}
+
+// A draft is held by the save that writes it; one that nobody holds was left by a save that never ended.
+bool RemoveIfAbandoned(const fs::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::getuid()) {
+        return false;
+    }
+    const CDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return file.IsOpen() && ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
+}
+
+fs::path DraftFolderList() {
+    return UserCacheFolder() / kDraftFolderList;
+}
+
+// Once a run for each folder, so that the list stays short.
+void RememberDraftFolder(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<fs::path> remembered;
+    const std::lock_guard lock(mutex);
+    if (remembered.insert(folder).second) {
+        std::ofstream(DraftFolderList(), std::ios::app | std::ios::binary) << folder.native() << '\n';
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
@@ -79,9 +129,40 @@ CDraftFile::CDraftFile(const fs::path& target) {
     if (error || (exists && (!S_ISREG(existing.st_mode) || ::access(target_.c_str(), W_OK) != 0))) {
         return;
     }
-    draft_ = CreateUniqueFile(".saving", ".tmp", target_.parent_path());
-    if (exists && !draft_.empty()) {
+    RemoveStaleDrafts(target_.parent_path());
+    CreateLockedDraft();
+    if (draft_.empty()) {
+        return;
+    }
+    RememberDraftFolder(target_.parent_path());
+    if (exists) {
         ::chmod(draft_.c_str(), existing.st_mode & ACCESSPERMS);
+    }
+}
+
+void CDraftFile::CreateLockedDraft() {
+    // A sweep of the folder may take a new draft for abandoned before it is locked; then the path no
+    // longer names the locked file, and another name is tried. A folder without locks (some network
+    // folders) keeps its drafts unlocked, and no sweep can take them either.
+    constexpr int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        fs::path path = CreateUniqueFile(kDraftPrefix, kDraftSuffix, target_.parent_path());
+        if (path.empty()) {
+            return;
+        }
+        const int lock = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const bool held = lock >= 0 && (::flock(lock, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+        struct stat locked {};
+        struct stat named {};
+        if (held && ::fstat(lock, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            locked.st_ino == named.st_ino && locked.st_dev == named.st_dev) {
+            draft_ = std::move(path);
+            lock_ = lock;
+            return;
+        }
+        if (lock >= 0) {
+            ::close(lock);
+        }
     }
 }
 
@@ -94,6 +175,13 @@ void CDraftFile::Discard() {
         ::unlink(draft_.c_str());
         draft_.clear();
     }
+    Unlock();
+}
+
+void CDraftFile::Unlock() {
+    if (lock_ >= 0) {
+        ::close(std::exchange(lock_, -1));
+    }
 }
 
 bool CDraftFile::Commit() {
@@ -102,7 +190,44 @@ bool CDraftFile::Commit() {
         return false;
     }
     draft_.clear();
+    Unlock();
     return true;
+}
+
+void RemoveStaleDrafts(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (IsDraftName(entry->path().filename().native())) {
+            RemoveIfAbandoned(entry->path());
+        }
+    }
+}
+
+void RemoveStaleDraftsOfEarlierRuns() {
+    const fs::path list = DraftFolderList();
+    std::set<fs::path> folders;
+    {
+        std::ifstream file(list, std::ios::binary);
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty()) {
+                folders.insert(line);
+            }
+        }
+    }
+    std::string kept;
+    for (const fs::path& folder : folders) {
+        RemoveStaleDrafts(folder);
+        // A draft that another running save holds is looked at again next time.
+        std::error_code error;
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            if (IsDraftName(entry->path().filename().native())) {
+                kept += folder.native() + '\n';
+                break;
+            }
+        }
+    }
+    std::ofstream(list, std::ios::trunc | std::ios::binary) << kept;
 }
 
 bool WriteFileAtomically(const fs::path& path, std::string_view contents) {

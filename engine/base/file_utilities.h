@@ -27,9 +27,21 @@ public:
     void Discard();
 
 private:
+    void CreateLockedDraft();
+    void Unlock();
+
     std::filesystem::path target_;
     std::filesystem::path draft_;
+    // Holds a lock on the draft while it is written, so that nobody takes it for abandoned.
+    int lock_ = -1;
 };
+
+// Removes the drafts in the folder that a save of this user left when it was killed before it ended.
+// Every new draft clears its folder so.
+void RemoveStaleDrafts(const std::filesystem::path& folder);
+
+// The same for every folder in which an earlier run made drafts; at start.
+void RemoveStaleDraftsOfEarlierRuns();
 
 // Afterwards the file holds either all of the contents or what it held before, even after a crash.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);

@@ -1,6 +1,7 @@
 #include "engine/base/frame_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -74,6 +75,11 @@ std::filesystem::path CFrameStoreBase::GetCacheFolder() const {
     return spilled_.GetFolder();
 }
 
+bool CFrameStoreBase::HasLostFrames() const {
+    const std::lock_guard lock(mutex_);
+    return lossReported_;
+}
+
 std::uint32_t CFrameStoreBase::AddElement(Element element) {
     std::unique_lock lock(mutex_);
     bool pageLost = false;
@@ -90,11 +96,12 @@ std::uint32_t CFrameStoreBase::AddElement(Element element) {
 
     if (pageLost && !std::exchange(lossReported_, true)) {
         const int error = spilled_.GetWriteError();
-        const std::string folder = spilled_.GetFolder().string();
+        const std::string folder = spilled_.GetFolderLocation().string();
         lock.unlock();
-        std::string text =
-            "Unable to write to the frame cache; the disk may be full.\n\n"
-            "Frames that do not fit in memory are being lost.";
+        const bool full = error == ENOSPC || error == EDQUOT;
+        std::string text = full ? "Unable to write to the frame cache; the disk may be full."
+                                : "Unable to write to the frame cache.";
+        text += "\n\nFrames that do not fit in memory are being lost.";
         if (error != 0) {
             text += "\n\n" + (folder.empty() ? std::string() : folder + ": ") +
                     std::generic_category().message(error);

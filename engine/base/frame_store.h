@@ -58,6 +58,8 @@ public:
 
     // Empty until the first page is written.
     std::filesystem::path GetCacheFolder() const;
+    // Whether frames that did not fit in memory were lost because the cache could not take them.
+    bool HasLostFrames() const;
 
 protected:
     using Element = CPagedArray::Element;

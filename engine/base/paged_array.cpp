@@ -164,7 +164,11 @@ std::filesystem::path CPagedArray::PagePath(std::uint32_t fileNumber) const {
 CPagedArray::CCachePage CPagedArray::StoreTail(std::uint32_t fileNumber) {
     CCachePageFile file;
     writeError_ = 0;
-    if (!folder_.Create() || !file.Open(PagePath(fileNumber), CSerialFile::Mode::Create)) {
+    if (!folder_.Create()) {
+        writeError_ = folder_.GetError();
+        return {};
+    }
+    if (!file.Open(PagePath(fileNumber), CSerialFile::Mode::Create)) {
         writeError_ = errno;
         return {};
     }

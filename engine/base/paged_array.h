@@ -56,6 +56,8 @@ public:
     // Elements that left with deleted pages.
     std::uint32_t GetDiscardedCount() const { return baseFileNumber_ * elementsPerPage_; }
     const std::filesystem::path& GetFolder() const { return folder_.GetPath(); }
+    // The folder, or where it was to be made.
+    const std::filesystem::path& GetFolderLocation() const { return folder_.GetLocation(); }
 
     // False when the element completed a page that could not be written; that page is lost.
     bool Append(Element element);

@@ -1,10 +1,15 @@
 #include "engine/base/registry_key.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QSettings>
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
+#include <system_error>
 
+#include "engine/base/file_utilities.h"
 #include "engine/base/user_folders.h"
 
 namespace tamsor {
@@ -329,6 +334,28 @@ bool CRegistryKey::CheckWritable() const {
 bool CRegistryKey::Report(RegistryError error) const {
     lastError_ = error;
     return error == RegistryError::None;
+}
+
+std::optional<std::string> FindSettingsProblem(std::string_view product) {
+    const std::filesystem::path folder = UserConfigFolder();
+    const auto problem = [&](int error) {
+        return folder.string() + ": " + std::generic_category().message(error);
+    };
+    std::error_code made;
+    if (!std::filesystem::create_directories(folder, made) && made) {
+        return problem(made.value());
+    }
+    // The file is replaced as a whole, so the folder must take new files.
+    const std::filesystem::path trial = CreateUniqueFile(".settings", ".tmp", folder);
+    if (trial.empty()) {
+        return problem(errno);
+    }
+    ::unlink(trial.c_str());
+    const std::filesystem::path file = folder / (std::string(product) + ".ini");
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) {
+        return file.string() + ": " + std::generic_category().message(errno);
+    }
+    return std::nullopt;
 }
 
 }  // namespace tamsor

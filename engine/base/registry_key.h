@@ -75,4 +75,7 @@ private:
     mutable RegistryError lastError_ = RegistryError::None;
 };
 
+// Why the settings file of the product cannot be kept, as "path: reason"; nothing when it can.
+std::optional<std::string> FindSettingsProblem(std::string_view product = "Tamsorix");
+
 }  // namespace tamsor

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/base/engine_host.h"
@@ -36,7 +37,9 @@ std::uint64_t FramesThatFitInMemory() {
 std::uint64_t FramesThatFitOnDisk() {
     std::error_code error;
     const std::filesystem::space_info space = std::filesystem::space(UserCacheFolder(), error);
-    return error ? 0 : space.available / kBudgetPerFrame;
+    // A folder that cannot even be measured is tried all the same, so that its failure is reported with
+    // the reason, instead of frames silently sliding out of memory.
+    return error ? std::numeric_limits<std::uint32_t>::max() : space.available / kBudgetPerFrame;
 }
 
 // Streams in reassembly and announced ports belong to the frames that were decoded so far.
@@ -195,13 +198,17 @@ void CFrameDatabase::SetCaptureFilter(const CFrameFilter& filter, bool restart) 
     }
 }
 
-bool CFrameDatabase::CheckBpfFilter(const std::string& bpf) {
+bool CFrameDatabase::CheckBpfFilter(const std::string& bpf, std::string* reason) {
     for (const auto& source : sources_) {
         if (auto* adapter = dynamic_cast<CAdapterSource*>(source.get())) {
-            return adapter->SetFilter(bpf, true);
+            const bool compiled = adapter->SetFilter(bpf, true);
+            if (!compiled && reason) {
+                *reason = adapter->GetFilterError();
+            }
+            return compiled;
         }
     }
-    return CPcapSource::CompilesForEthernet(bpf);
+    return CPcapSource::CompilesForEthernet(bpf, reason);
 }
 
 void CFrameDatabase::SetTrigger(const CFrameTrigger& trigger) {

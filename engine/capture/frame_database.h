@@ -89,8 +89,9 @@ public:
     // Refused during a load.
     void SetCaptureMode(CaptureMode mode);
     void SetCaptureFilter(const CFrameFilter& filter, bool restart);
-    // Compiles the text on the first open adapter, or for any Ethernet adapter when none is open.
-    bool CheckBpfFilter(const std::string& bpf);
+    // Compiles the text on the first open adapter, or for any Ethernet adapter when none is open; the
+    // reason, in libpcap's words, when it does not.
+    bool CheckBpfFilter(const std::string& bpf, std::string* reason = nullptr);
     // Leaves the chain running.
     void SetTrigger(const CFrameTrigger& trigger);
 

@@ -14,7 +14,8 @@ bool CCallMessage::IsSameCall(const CCallMessage& reference) {
         callId = reference.callId;
         return true;
     }
-    return callId == reference.callId;
+    // Keep-alives and messages that lost their identifier would otherwise make one call of every host.
+    return !callId.empty() && callId == reference.callId;
 }
 
 void CCallMessage::SetText(CallText which, std::string_view text) {

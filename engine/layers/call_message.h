@@ -44,7 +44,8 @@ public:
         : kind(messageKind), summary(summaryText), callId(callIdText) {}
 
     // Whether this message belongs to the call of `reference`. When it does and its own identifier is a
-    // placeholder, it adopts the reference's and becomes a call start.
+    // placeholder, it adopts the reference's and becomes a call start. A message without an identifier
+    // belongs to no call.
     bool IsSameCall(const CCallMessage& reference);
 
     void SetText(CallText which, std::string_view text) override;

@@ -64,7 +64,9 @@ CLayer::CallRole CLayer::GetCallRole() const {
         const Handle<CCallMessage> message = CreateCallMessage(CallMessageMode::Query);
         role = CallRole::None;
         if (message) {
-            role = message->startsCall ? CallRole::Start : CallRole::Member;
+            // Nothing could join a call that has no identifier.
+            const bool starts = message->startsCall && !message->callId.empty();
+            role = starts ? CallRole::Start : CallRole::Member;
         }
         callRole_.store(role, std::memory_order_relaxed);
     }

@@ -41,9 +41,16 @@ std::vector<fs::path> FindLibraries(const fs::path& folder) {
     return files;
 }
 
+// A symbol that is missing adds the loader's reason to `reasons`, one a line.
 template <class Function>
-Function FindFunction(void* library, const char* name) {
-    return reinterpret_cast<Function>(::dlsym(library, name));
+Function FindFunction(void* library, const char* name, std::string& reasons) {
+    ::dlerror();
+    auto* function = reinterpret_cast<Function>(::dlsym(library, name));
+    if (!function) {
+        const char* reason = ::dlerror();
+        reasons += std::string("\n") + (reason ? reason : name);
+    }
+    return function;
 }
 
 }  // namespace
@@ -82,12 +89,14 @@ void CProtocolExtensionManager::LoadLibrary(const std::string& path) {
     if (std::find(libraries_.begin(), libraries_.end(), library) != libraries_.end()) {
         return;
     }
-    const auto getVersion =
-        FindFunction<GetProtocolExtensionVersionFunction>(library.get(), kGetProtocolExtensionVersionSymbol);
-    const auto getInterface = FindFunction<GetDllInterfaceFunction>(library.get(), kGetDllInterfaceSymbol);
+    std::string reasons;
+    const auto getVersion = FindFunction<GetProtocolExtensionVersionFunction>(
+        library.get(), kGetProtocolExtensionVersionSymbol, reasons);
+    const auto getInterface =
+        FindFunction<GetDllInterfaceFunction>(library.get(), kGetDllInterfaceSymbol, reasons);
     if (!getVersion || !getInterface) {
         Report("Error: " + std::to_string(kSymbolNotFound) +
-               ", retrieving funtion pointer(s) from dll: " + path + "\nUnloading module.");
+               ", retrieving funtion pointer(s) from dll: " + path + reasons + "\nUnloading module.");
         return;
     }
     // Held from here on, because an exception that the library throws needs the library's code.

@@ -69,6 +69,7 @@ TsqFileUtil::Status TsqFileUtil::OpenPull(const std::filesystem::path& path) {
     session->pcap = pcap_fopen_offline(session->stream, error);
     if (!session->pcap) {
         std::fclose(session->stream);
+        readError_ = error;
         return Status::UnknownFileType;
     }
     const int linkType = pcap_datalink(session->pcap);

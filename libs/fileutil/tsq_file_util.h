@@ -33,7 +33,8 @@ public:
 
     // The format is recognised by content.
     Status OpenPull(const std::filesystem::path& path);
-    // Nothing at the end of the file, and at a fault, which GetReadError then describes.
+    // Nothing at the end of the file, and at a fault, which GetReadError then describes; it describes
+    // too why OpenPull found no known file type.
     std::optional<Packet> GetNextData();
     const std::string& GetReadError() const { return readError_; }
     // How far into the file reading has come.

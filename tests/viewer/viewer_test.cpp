@@ -183,6 +183,30 @@ TEST(ViewerWindow, LoadsNothingFromOutsideTheFile) {
     EXPECT_FALSE(view.document()->resource(QTextDocument::ImageResource, QUrl("style.css")).isValid());
 }
 
+// A report says in its head that it is UTF-8 and is read so, even with a stray byte of an older report;
+// a page that says nothing is read as UTF-8 when it is, and as Latin-1 otherwise.
+TEST(ViewerWindow, ReadsAReportInTheEncodingItsHeadNames) {
+    const std::string name = "Zo\xC3\xAB M\xC3\xBCller \xE2\x82\xAC";
+    const struct {
+        std::string page;
+        QString shown;
+    } pages[] = {
+        {"<html><head><meta charset=\"utf-8\"><title>r</title></head><body><pre>From: " + name +
+             " \x80</pre></body></html>",
+         QString::fromUtf8("From: Zo\u00EB M\u00FCller \u20AC \uFFFD")},
+        {"<html><body><pre>From: " + name + "</pre></body></html>",
+         QString::fromUtf8("From: Zo\u00EB M\u00FCller \u20AC")},
+        {"<html><body><pre>From: Zo\xEB \x80</pre></body></html>", QString::fromLatin1("From: Zo\xEB \x80")},
+    };
+    test::TempFolder folder;
+    for (const auto& [page, shown] : pages) {
+        test::WriteFile(folder / "report.htm", page);
+        CTsqViewerView view;
+        ASSERT_TRUE(view.Load(QString::fromStdString((folder / "report.htm").string())));
+        EXPECT_EQ(view.toPlainText(), shown) << page;
+    }
+}
+
 TEST(ViewerWindow, FindWrapsOnceAndReportsAMiss) {
     CTsqViewerView view;
     view.setHtml("<p>alpha beta alpha</p>");

@@ -105,13 +105,19 @@ void CStreamGraphPage::OnMenuAboutToOpen(CStreamGraphWnd* window) {
 void CStreamGraphPage::OnPageButton(StreamButton button) {
     auto* sender = qobject_cast<CStreamGraphWnd*>(QObject::sender());
     switch (button) {
-    case StreamButton::PlayAll:
+    case StreamButton::PlayAll: {
+        // Every stream asks the same device: one message says it for all.
+        bool refused = false;
         for (CStreamGraphWnd* window : graphs_) {
             window->StopPlaying();
-            window->StartPlaying();
+            refused |= !window->StartPlaying(true) && window->IsMapped();
+        }
+        if (refused) {
+            CStreamGraphWnd::ShowNoSoundDevice();
         }
         playAll_ = true;
         break;
+    }
     case StreamButton::Pause:
     case StreamButton::Resume:
     case StreamButton::Stop:

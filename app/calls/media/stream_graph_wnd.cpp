@@ -371,6 +371,10 @@ void CStreamGraphWnd::OnSelectionMade(int, int, int sampleMin, int sampleMax) {
     }
 }
 
+void CStreamGraphWnd::ShowNoSoundDevice() {
+    tamsor::ShowMessage(nullptr, "Unable to open sound device for playback!!!");
+}
+
 bool CStreamGraphWnd::StartPlaying(bool quiet) {
     player_.Stop();
     if (!IsMapped()) {
@@ -378,7 +382,7 @@ bool CStreamGraphWnd::StartPlaying(bool quiet) {
     }
     if (!player_.Start(selection_)) {
         if (!quiet) {
-            tamsor::ShowMessage(nullptr, "Unable to open sound device for playback!!!");
+            ShowNoSoundDevice();
         }
         return false;
     }
@@ -428,8 +432,9 @@ void CStreamGraphWnd::SaveStream() {
     if (!dialog.DoModal()) {
         return;
     }
-    const VoiceFileType type = dialog.GetFilterIndex() == 2 ? VoiceFileType::Wav : VoiceFileType::Pcm;
     const std::string chosen = dialog.GetPathName().toStdString();
+    const VoiceFileType type =
+        ChooseVoiceFileType(chosen, dialog.GetFilterIndex() == 2 ? VoiceFileType::Wav : VoiceFileType::Pcm);
     const std::string path = CompleteVoiceFileName(chosen, type);
     if (path != chosen && std::filesystem::exists(path) &&
         !AskYesNo(this, QString("%1 already exists.\nDo you want to replace it?").arg(ToQString(path)))) {

@@ -50,6 +50,8 @@ public:
 
     // Playback. Start is false, after a message, when there is no sound device.
     bool StartPlaying(bool quiet = false);
+    // The message of a device that refused to play; a quiet start leaves it to the caller.
+    static void ShowNoSoundDevice();
     void PausePlaying() { player_.Pause(); }
     void ResumePlaying() { player_.Resume(); }
     void StopPlaying() { player_.Stop(); }

@@ -8,12 +8,13 @@
 #include <QTableWidget>
 #include <sstream>
 
-#include "app/calls/media/log_file.h"
 #include "app/calls/media/stream_host.h"
 #include "app/calls/media/stream_media.h"
+#include "app/views/common/csv_log.h"
 #include "app/views/common/report_list_view.h"
 #include "app/views/common/view_commands.h"
 #include "app/widgets/qt_conversions.h"
+#include "engine/base/csv_line.h"
 #include "engine/calls/media/jitter_buffer.h"
 #include "engine/calls/media/rtp_stream_stats.h"
 
@@ -47,9 +48,9 @@ MetricRows ReadMetricRows(const CRtpStreamStats& stats, const CJitterBuffer& emu
 }
 
 std::string FormatSummaryLog(std::string_view title, const MetricRows& rows) {
-    std::string log = std::string(title) + "\r\n\r\nMetric,Value\r\n";
+    std::string log = FormatCsvLine({title}) + std::string(kCsvLineEnd) + FormatCsvLine({"Metric", "Value"});
     for (const auto& [metric, value] : rows) {
-        log += metric + "," + value + "\r\n";
+        log += FormatCsvLine({metric, value});
     }
     return log;
 }

@@ -141,6 +141,13 @@ std::string CompleteVoiceFileName(std::string name, VoiceFileType type) {
     return name;
 }
 
+VoiceFileType ChooseVoiceFileType(std::string_view name, VoiceFileType shown) {
+    if (name.ends_with(".wav")) {
+        return VoiceFileType::Wav;
+    }
+    return name.ends_with(".pcm") ? VoiceFileType::Pcm : shown;
+}
+
 SaveVoiceResult SaveVoice(std::span<const std::uint8_t> samples, const std::filesystem::path& source,
                           const std::filesystem::path& target, VoiceFileType type) {
     if (IsSameFile(source, target)) {

@@ -86,6 +86,9 @@ enum class VoiceFileType { Pcm, Wav };
 
 // The name with ".pcm" or ".wav" appended, unless it ends so already; the test is case-sensitive.
 std::string CompleteVoiceFileName(std::string name, VoiceFileType type);
+// The type that a typed extension of a known type names, whatever type the dialog showed; otherwise
+// the dialog's.
+VoiceFileType ChooseVoiceFileType(std::string_view name, VoiceFileType shown);
 
 enum class SaveVoiceResult { Saved, TargetIsSource, Failed };
 

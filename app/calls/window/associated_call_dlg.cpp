@@ -12,6 +12,7 @@
 #include "app/widgets/framed_tab_wnd.h"
 #include "app/widgets/help.h"
 #include "app/widgets/icons.h"
+#include "app/widgets/qt_conversions.h"
 
 namespace tamsor {
 namespace {
@@ -47,8 +48,9 @@ CAssociatedCallDlg::CAssociatedCallDlg(FrameItemKey call, CFrameView* frameList,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabs_);
 
-    setWindowTitle(single_->GetTitle());
-    connect(single_, &CSingleCallDlg::CaptionChanged, this, &QWidget::setWindowTitle);
+    setWindowTitle(ToWindowTitle(single_->GetTitle()));
+    connect(single_, &CSingleCallDlg::CaptionChanged, this,
+            [this](const QString& caption) { setWindowTitle(ToWindowTitle(caption)); });
     connect(single_, &CSingleCallDlg::CallBuilt, this, &CAssociatedCallDlg::OnCallBuilt);
     connect(single_, &CSingleCallDlg::HelpRequested, this, &CAssociatedCallDlg::ShowContextHelp);
     connect(media_, &CMediaPage::HelpRequested, this, &CAssociatedCallDlg::ShowContextHelp);

@@ -4,11 +4,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/calls/media/log_file.h"
 #include "app/calls/media/stream_graphs_dlg.h"
 #include "app/calls/media/stream_metrics_dlg.h"
 #include "app/calls/window/built_call.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/common/csv_log.h"
 #include "app/views/common/list_printing.h"
 #include "app/views/frame_list/frame_view.h"
 #include "app/widgets/message_box.h"

@@ -58,7 +58,9 @@ std::string JoinBpfLines(const QString& text) {
 }
 
 BpfChecker DefaultBpfChecker() {
-    return [](const std::string& text) { return CFrameDatabase::Instance().CheckBpfFilter(text); };
+    return [](const std::string& text, std::string* reason) {
+        return CFrameDatabase::Instance().CheckBpfFilter(text, reason);
+    };
 }
 
 TriggerLimits StoreTriggerLimits(const TriggerLimitInput& input) {
@@ -244,12 +246,21 @@ QWidget* CFiltersAndTriggersDlg::BuildAdvancedTab() {
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(check, &QPushButton::clicked, this, [this] {
-        Ask(this, {checker_(JoinBpfLines(bpf_->toPlainText())) ? "Filter is OK" : "Error in Filter",
-                   MessageIcon::None});
+        const std::optional<QString> error = CheckBpf();
+        Ask(this, {error.value_or("Filter is OK"), MessageIcon::None});
     });
     connect(clear, &QPushButton::clicked, bpf_, &QPlainTextEdit::clear);
     connect(bpf_, &QPlainTextEdit::textChanged, this, &CFiltersAndTriggersDlg::UpdateMarks);
     return tab;
+}
+
+std::optional<QString> CFiltersAndTriggersDlg::CheckBpf() const {
+    std::string reason;
+    if (checker_(JoinBpfLines(bpf_->toPlainText()), &reason)) {
+        return std::nullopt;
+    }
+    // libpcap's own words say what is wrong; they are plain text from the user's own filter.
+    return reason.empty() ? QString("Error in Filter") : "Error in Filter\n" + QString::fromStdString(reason);
 }
 
 void CFiltersAndTriggersDlg::EnableTrigger(bool enabled) {
@@ -281,9 +292,9 @@ bool CFiltersAndTriggersDlg::ValidateAndApply() {
         return false;
     }
     const std::string bpf = JoinBpfLines(bpf_->toPlainText());
-    if (!checker_(bpf)) {
+    if (const std::optional<QString> error = CheckBpf()) {
         tabs_->setCurrentIndex(AdvancedTab);
-        Ask(this, {"Error in Filter", MessageIcon::None});
+        Ask(this, {*error, MessageIcon::None});
         bpf_->setFocus();
         return false;
     }

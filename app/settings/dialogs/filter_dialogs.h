@@ -21,8 +21,8 @@ class CFiltersAndTriggersBase;
 
 // A BPF text as a filter file holds it: one line.
 std::string JoinBpfLines(const QString& text);
-// Compiles a BPF text; the program's check goes to the capture adapters.
-using BpfChecker = std::function<bool(const std::string&)>;
+// Compiles a BPF text, and says why it does not; the program's check goes to the capture adapters.
+using BpfChecker = std::function<bool(const std::string& bpf, std::string* reason)>;
 BpfChecker DefaultBpfChecker();
 
 // The limits as the trigger tab stores them from what the user typed.
@@ -76,6 +76,8 @@ private:
     void EnableTrigger(bool enabled);
     void UpdateMarks();
     bool ValidateAndApply();
+    // The message of a BPF text that does not compile, with libpcap's reason; nothing when it compiles.
+    std::optional<QString> CheckBpf() const;
     void Clear();
 
     CaptureFilterEdit set_;

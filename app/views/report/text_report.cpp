@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -53,6 +54,64 @@ std::string Lines(std::string text) {
     return out;
 }
 
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+
+std::string_view EntityOf(char character) {
+    switch (character) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    default:
+        return {};
+    }
+}
+
+bool IsContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence that starts the text, or 0 for a byte that starts none
+// (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF).
+std::size_t Utf8SequenceLength(std::string_view text) {
+    struct Lead {
+        unsigned char first, last;  // of the lead byte
+        unsigned char secondLow, secondHigh;
+        std::size_t length;
+    };
+    constexpr Lead kLeads[] = {
+        {0x00, 0x7F, 0x00, 0x00, 1}, {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3},
+        {0xE1, 0xEC, 0x80, 0xBF, 3}, {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3},
+        {0xF0, 0xF0, 0x90, 0xBF, 4}, {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+    };
+    const auto first = static_cast<unsigned char>(text.front());
+    for (const Lead& lead : kLeads) {
+        if (first < lead.first || first > lead.last) {
+            continue;
+        }
+        if (lead.length == 1) {
+            return 1;
+        }
+        if (text.size() < lead.length) {
+            return 0;
+        }
+        const auto second = static_cast<unsigned char>(text[1]);
+        if (second < lead.secondLow || second > lead.secondHigh) {
+            return 0;
+        }
+        for (std::size_t at = 2; at < lead.length; ++at) {
+            if (!IsContinuation(text[at])) {
+                return 0;
+            }
+        }
+        return lead.length;
+    }
+    return 0;
+}
+
 std::string TimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -67,20 +126,22 @@ std::string TimeStamp() {
 std::string EscapeHtml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char character : text) {
-        switch (character) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += character;
+    while (!text.empty()) {
+        const std::size_t length = Utf8SequenceLength(text);
+        const auto byte = static_cast<unsigned char>(text.front());
+        if (length > 1) {
+            out.append(text.substr(0, length));
+        } else if (length == 0 || (byte < kFirstPrintable && byte != '\n' && byte != '\t') ||
+                   byte == kDelete) {
+            char escape[8] = {};
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            out += escape;
+        } else if (const std::string_view entity = EntityOf(text.front()); !entity.empty()) {
+            out += entity;
+        } else {
+            out += text.front();
         }
+        text.remove_prefix(std::max<std::size_t>(length, 1));
     }
     return out;
 }
@@ -166,7 +227,9 @@ bool CTextReportWriter::Write(const fs::path& path, const Progress& progress, st
         return false;
     }
     const std::string title = EscapeHtml(path.string());
-    file << WithCrLf("<html>\n<head>\n<title>" + title + "</title>\n</head>\n<body>\n<pre>");
+    // Every byte that is no UTF-8 text is written as an escape, so the head can say what the file is.
+    file << WithCrLf("<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
+                     "</title>\n</head>\n<body>\n<pre>");
     if (options_.header) {
         file << WithCrLf(EscapeHtml(ReportVersionLine()));
     }

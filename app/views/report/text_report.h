@@ -29,7 +29,9 @@ struct TextReportEntry {
     std::string frameCell;  // for the progress text
 };
 
-// Escapes what HTML would read as markup: captured text is shown as it stands.
+// Escapes what HTML would read as markup, so that captured text is shown as it stands, and writes each
+// byte that is no UTF-8 text, or a control character other than a line feed or a tab, as "\xNN": the
+// report is UTF-8 throughout.
 std::string EscapeHtml(std::string_view text);
 
 // The version line, as "[Tamsor 1.0.0.0]", for the running program; empty without version values.

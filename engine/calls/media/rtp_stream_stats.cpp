@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/base/csv_line.h"
 #include "engine/calls/media/report_line.h"
 
 namespace tamsor {
@@ -19,7 +20,6 @@ constexpr SqsBin kSqsBins[kSqsBinCount] = {
     {240, "30"}, {280, "35"}, {std::numeric_limits<std::uint32_t>::max(), ">35"},
 };
 
-constexpr std::string_view kLogLineEnd = "\r\n";
 constexpr std::string_view kProbation = "Probation";
 
 int FindSqsBin(std::uint32_t deviation) {
@@ -41,7 +41,8 @@ void CRtpStreamStats::RegisterSsrc(const CJitterBufferModel& model, std::uint32_
 
 void CRtpStreamStats::OpenPacketLog(std::ostream& log) {
     log_ = &log;
-    log << "RX TimeStamp,RTP TimeStamp,SSRC,Payload Type,Seq No,Deviation (D),Jitter,SQS Bin" << kLogLineEnd;
+    log << FormatCsvLine({"RX TimeStamp", "RTP TimeStamp", "SSRC", "Payload Type", "Seq No", "Deviation (D)",
+                          "Jitter", "SQS Bin"});
 }
 
 void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
@@ -116,15 +117,18 @@ CRtpStreamStats::Outcome CRtpStreamStats::UpdateJitter(std::uint32_t timestamp, 
 }
 
 void CRtpStreamStats::LogPacket(const CRtpPacketItem& packet, std::uint32_t arrival, const Outcome& outcome) {
-    const std::uint32_t columns[] = {arrival - firstArrival_, packet.timestamp, packet.ssrc,
-                                     packet.payloadType, packet.sequence};
-    for (const std::uint32_t column : columns) {
-        *log_ << std::to_string(column) << ',';
-    }
     const bool measured = outcome.skipReason.empty();
-    *log_ << (measured ? std::to_string(outcome.deviation) : outcome.skipReason) << ','
-          << std::to_string(GetJitter()) << ',' << (measured ? std::to_string(outcome.bin + 1) : "NA")
-          << kLogLineEnd;
+    const std::string fields[] = {
+        std::to_string(arrival - firstArrival_),
+        std::to_string(packet.timestamp),
+        std::to_string(packet.ssrc),
+        std::to_string(packet.payloadType),
+        std::to_string(packet.sequence),
+        measured ? std::to_string(outcome.deviation) : std::string(outcome.skipReason),
+        std::to_string(GetJitter()),
+        measured ? std::to_string(outcome.bin + 1) : std::string("NA"),
+    };
+    *log_ << FormatCsvLine(fields);
 }
 
 void CRtpStreamStats::AddRtcpPacket(const RtcpReport& report) {

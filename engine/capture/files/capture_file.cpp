@@ -1,5 +1,7 @@
 #include "engine/capture/files/capture_file.h"
 
+#include <cerrno>
+
 namespace tamsor {
 namespace {
 
@@ -20,6 +22,9 @@ std::string UnknownFormatText(const std::filesystem::path& path, bool maybeNewer
 
 FileErrorCode CCaptureFile::OpenFailure(const std::filesystem::path& path) {
     std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        SetErrorText(DescribeFileError(FileErrorCode::UnableToOpen, path, EISDIR));
+    }
     return std::filesystem::exists(path, ignored) ? FileErrorCode::UnableToOpen : FileErrorCode::NotFound;
 }
 

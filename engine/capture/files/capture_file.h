@@ -29,7 +29,8 @@ public:
 
 protected:
     // Why a file that was to be read did not open.
-    static FileErrorCode OpenFailure(const std::filesystem::path& path);
+    // A folder given as a file is named in the error text.
+    FileErrorCode OpenFailure(const std::filesystem::path& path);
 
     void SetErrorText(std::string text) { errorText_ = std::move(text); }
     void SetDamaged(const std::string& reason);

@@ -41,7 +41,8 @@ FileErrorCode CForeignCaptureFile::Opened(const std::filesystem::path& path, Tsq
         SetPath(path);
         return FileErrorCode::None;
     case TsqFileUtil::Status::UnknownFileType:
-        SetErrorText("Unknown File Type.");
+        // libpcap says what it found wrong with the header.
+        SetErrorText("Unknown File Type.\n\n" + path.string() + "\n" + fileUtil_.GetReadError());
         return FileErrorCode::UnableToOpen;
     case TsqFileUtil::Status::UnsupportedEncapsulation:
         SetErrorText(kUnsupportedEncapsulation);

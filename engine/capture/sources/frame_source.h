@@ -49,6 +49,8 @@ class CAdapterSource : public CFrameSource {
 public:
     // False when the BPF text does not compile. A check changes nothing.
     virtual bool SetFilter(const std::string& bpf, bool checkOnly) = 0;
+    // Why the last SetFilter refused its text, in libpcap's words.
+    virtual std::string GetFilterError() const { return {}; }
     // Called on the processing worker.
     virtual bool SendPacket(std::span<const std::uint8_t> packet) = 0;
     // From now on the adapter only sends, or it would capture its own frames again.

@@ -57,10 +57,15 @@ bool CPcapSource::SetFilter(const std::string& bpf, bool checkOnly) {
     if (!checkOnly) {
         bpf_ = bpf;
     }
+    filterError_.clear();
     if (open_) {
-        return adapter_.SetFilter(bpf, checkOnly);
+        const bool compiled = adapter_.SetFilter(bpf, checkOnly);
+        if (!compiled) {
+            filterError_ = adapter_.GetErrorText();
+        }
+        return compiled;
     }
-    return !checkOnly || CompilesForEthernet(bpf);
+    return !checkOnly || CompilesForEthernet(bpf, &filterError_);
 }
 
 bool CPcapSource::SendPacket(std::span<const std::uint8_t> packet) {

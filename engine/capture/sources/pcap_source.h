@@ -28,6 +28,7 @@ public:
 
     // The text is kept for every later open unless it is only checked.
     bool SetFilter(const std::string& bpf, bool checkOnly) override;
+    std::string GetFilterError() const override { return filterError_; }
     bool SendPacket(std::span<const std::uint8_t> packet) override;
     void IgnoreReceivedPackets() override { ignoreReceived_ = true; }
 
@@ -53,6 +54,7 @@ private:
     bool openedAtConstruction_ = false;
     bool open_ = false;
     std::optional<std::string> bpf_;
+    std::string filterError_;
     std::chrono::steady_clock::time_point lastDropReport_{};  // capture thread only
 };
 

@@ -1,4 +1,6 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,7 +12,12 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QUdpSocket>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 
+#include "app/application/automation.h"
 #include "app/application/tamsorix_app.h"
 #include "app/capture/adapter_list.h"
 #include "app/document/tamsor_ux_doc.h"
@@ -19,6 +26,7 @@
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/watch/watch_view.h"
 #include "app/widgets/qt_conversions.h"
+#include "engine/base/file_utilities.h"
 #include "engine/capture/filter/filter_files.h"
 #include "engine/layers/protocol_extension_manager.h"
 #include "tests/support/packets/pcap_writer.h"
@@ -30,6 +38,7 @@
 namespace tamsor::test {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ElementsAre;
 
 std::filesystem::path WriteSipCapture(const std::filesystem::path& path) {
@@ -203,6 +212,110 @@ TEST(Application, AnAutomationStartAsksForNoAdapter) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(CFrameDatabase::Instance().GetSources().empty());
     EXPECT_TRUE(prompts.TakeTexts().empty());
+}
+
+// Started for automation with an adapter remembered, the program opens it without a dialog, so that a
+// capture started over the bus captures what is sent on it.
+TEST(Application, AnAutomationStartOpensTheRememberedAdapterSoThatAStartedCaptureCaptures) {
+    ScriptedPrompts prompts;
+    RememberLoopback();
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-automation"}));
+    app.InitInstance();
+    Settle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_NE(CFrameDatabase::Instance().FindSource("lo"), nullptr) << "capturing on lo needs capture rights";
+    auto* automation = app.MainFrame()->Document().findChild<CDocumentAutomation*>();
+    ASSERT_NE(automation, nullptr);
+    ASSERT_TRUE(automation->StartCapture());
+
+    QUdpSocket socket;
+    const QByteArray datagram("automation check");
+    for (int i = 0; i < 200 && CFrameDatabase::Instance().GetStore().GetCount() == 0; ++i) {
+        socket.writeDatagram(datagram, QHostAddress::LocalHost, 39000);
+        QTest::qWait(10);
+    }
+    EXPECT_GT(CFrameDatabase::Instance().GetStore().GetCount(), 0U);
+    EXPECT_TRUE(automation->StopCapture());
+    EXPECT_TRUE(prompts.TakeTexts().empty());
+    CFrameDatabase::Instance().CloseSources();
+}
+
+// A Save As over an old capture, killed half way, leaves after the next start only the old file.
+TEST(Application, TheStartAfterAKilledSaveLeavesOnlyTheOldFile) {
+    TempFolder folder;
+    WriteFile(folder / "calls.pcap", "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const CDraftFile draft(folder / "calls.pcap");
+        WriteFile(draft.GetPath(), std::string(1 << 20, 'n'));
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 2);
+
+    ScriptedPrompts prompts;
+    RememberLoopback();
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-automation"}));
+    app.InitInstance();
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(names, ElementsAre("calls.pcap"));
+    EXPECT_EQ(ReadFile(folder / "calls.pcap"), "old");
+    CFrameDatabase::Instance().CloseSources();
+}
+
+// A settings folder that takes no files is named once at start, with the reason, before the adapter
+// question that would otherwise come back at every start without a word. A file where the folder should
+// be refuses even the super-user; a read-only folder refuses everyone else.
+TEST(Application, ASettingsFolderThatTakesNoChangesIsNamedOnceAtStart) {
+    TempFolder root;
+    WriteFile(root / "file", "");
+    fs::create_directory(root / "read-only");
+    fs::permissions(root / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path trial = CreateUniqueFile(".probe", ".tmp", root / "read-only");
+    const bool readOnlyRefuses = trial.empty();
+    const struct {
+        fs::path configHome;
+        bool provoked;
+    } cases[] = {
+        {root / "file" / "config", true},
+        {root / "read-only", readOnlyRefuses},
+    };
+    const std::string kept = std::getenv("XDG_CONFIG_HOME");
+    for (const auto& [configHome, provoked] : cases) {
+        if (!provoked) {
+            continue;
+        }
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        ScriptedPrompts prompts;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialog->reject();
+            }
+        });
+        answer.start(10);
+        {
+            CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+            app.InitInstance();
+            for (int i = 0; i < 50; ++i) {
+                QTest::qWait(10);
+            }
+        }
+        const std::vector<std::string> texts = prompts.TakeTexts();
+        const std::string folder = (configHome / "Vantrel").string();
+        EXPECT_EQ(std::ranges::count_if(texts,
+                                        [&](const std::string& text) {
+                                            return text.starts_with("Settings cannot be kept") &&
+                                                   text.find(folder + ": ") != std::string::npos;
+                                        }),
+                  1)
+            << configHome;
+    }
+    ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    fs::permissions(root / "read-only", fs::perms::owner_all);
 }
 
 }  // namespace

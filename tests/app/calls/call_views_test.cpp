@@ -4,17 +4,22 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <fstream>
 #include <sstream>
 
 #include "app/calls/ladder/node_tool_bar.h"
 #include "app/calls/media/echo_measurement_dlg.h"
 #include "app/calls/media/stream_graphs_dlg.h"
+#include "app/calls/media/stream_metrics_dlg.h"
 #include "app/calls/window/associated_call_dlg.h"
 #include "app/calls/window/call_windows.h"
 #include "app/calls/window/media_page.h"
@@ -24,6 +29,7 @@
 #include "tests/app/calls/call_window_fixture.h"
 #include "tests/support/qt/modal_script.h"
 #include "tests/support/qt/scripted_prompts.h"
+#include "tests/support/test_environment.h"
 
 namespace tamsor::test {
 namespace {
@@ -143,6 +149,17 @@ TEST_F(CallViews, CallListKeepsTheNewestCalls) {
     fresh.UpdateItemCount();
     EXPECT_EQ(fresh.GetRowText(0, CCallListModel::CallId), kCallNotAvailable);
     EXPECT_EQ(fresh.GetRowText(0, CCallListModel::Time), "");
+}
+
+// Captured text in the title, as the window system receives it: a NUL no longer cuts it and "[*]" stays.
+TEST_F(CallViews, CallWindowTitleShowsCapturedTextWhole) {
+    const std::string callId("a[*]b\0c@x", 9);
+    Sip(SipDialog{.callId = callId}.Request("INVITE"));
+    LoadAndPump();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr);
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->title(), "Frame 1 : a[*]b\\x00c@x");
 }
 
 TEST_F(CallViews, CallWindowDrawsTheStreamAsTwoThickArrowsAndABand) {
@@ -269,6 +286,60 @@ TEST_F(MediaTab, BuildsWhenShownAndLogsFollowTheirStreams) {
     prompts.WillChooseFile(PathToQString(log));
     pane.WaveformPage().GetGraph(0)->findChild<QAction*>("saveToCsvLogFile")->trigger();
     EXPECT_EQ(FirstLoggedSsrc(log), "22");
+
+    // The dots of the addresses are no extension: both logs propose a name ending in ".csv".
+    const std::filesystem::path summary = folder_ / "summary.csv";
+    prompts.WillChooseFile(PathToQString(summary));
+    pane.GetPanels()[0]->SaveSummaryLog();
+    ASSERT_EQ(prompts.fileRequests.size(), 2U);
+    for (const FileRequest& request : prompts.fileRequests) {
+        EXPECT_THAT(request.fileName.toStdString(),
+                    testing::MatchesRegex(".* Log 10.0.0.. .*  to  10.0.0.*_.*\\.csv"));
+    }
+    EXPECT_THAT(
+        test::ReadFile(summary),
+        testing::StartsWith(pane.GetPanels()[0]->GetTitleText().toStdString() + "\r\n\r\nMetric,Value\r\n"));
+}
+
+// With PCM shown in the dialog, a typed "x.wav" still writes a WAV file, as Python's wave module reads it.
+TEST_F(MediaTab, ATypedWavNameSavesAWavWhateverTypeIsShown) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphWnd* graph = window.Media().Pane().WaveformPage().GetGraph(0);
+    ASSERT_TRUE(graph && graph->IsMapped());
+    ScriptedPrompts prompts;
+    const std::filesystem::path wav = folder_ / "x.wav";
+    prompts.WillChoose({.paths = {PathToQString(wav)}, .filterIndex = 1});
+    emit graph->findChild<CJwGraphCtrl*>()->ControlButtonCllicked(static_cast<int>(StreamButton::Save));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "x.wav.pcm"));
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import sys, wave\n"
+                             "w = wave.open(sys.argv[1])\n"
+                             "print(w.getnchannels(), w.getframerate(), w.getsampwidth(), w.getnframes())",
+                             PathToQString(wav)});
+    python.waitForFinished();
+    const std::size_t samples = graph->GetVoice().size() / 2;
+    EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(), "1 8000 2 " + std::to_string(samples));
+}
+
+// Every stream asks the same missing device, and the user hears of it once.
+TEST_F(MediaTab, PlayAllWithoutASoundDeviceSaysSoOnce) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphWnd* graph = window.Media().Pane().WaveformPage().GetGraph(0);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(window.Media().Pane().WaveformPage().GetGraphs().size(), 3U);
+    ScriptedPrompts prompts;
+    emit graph->findChild<CJwGraphCtrl*>()->ControlButtonCllicked(static_cast<int>(StreamButton::PlayAll));
+    if (graph->IsPlaying()) {
+        GTEST_SKIP() << "this machine has a sound device";
+    }
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Unable to open sound device for playback!!!"));
 }
 
 // The Jitter button edits this stream's settings alone, and the legend lists the colours of the states.
@@ -496,6 +567,95 @@ TEST(CallWindowHelp, EveryWindowHasItsOwnTopic) {
     for (const int topic : {CLadderView::kHelpTopic, CCallListView::kHelpTopic, CSingleCallDlg::kHelpTopic,
                             CMediaPage::kHelpTopic, CEchoMeasurementDlg::kHelpTopic}) {
         EXPECT_EQ(catalogue.Find(topic)->context, topic);
+    }
+}
+
+}  // namespace
+}  // namespace tamsor::test
+
+namespace tamsor::test {
+namespace {
+
+// The rows of a CSV file as Python's own reader splits them.
+std::vector<QStringList> ReadCsvWithPython(const std::filesystem::path& path) {
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import csv, json, sys\n"
+                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                             "    print(json.dumps(list(csv.reader(f))))\n",
+                             PathToQString(path)});
+    python.waitForFinished();
+    std::vector<QStringList> rows;
+    for (const QJsonValue row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        rows.push_back(row.toVariant().toStringList());
+    }
+    return rows;
+}
+
+bool StartsLikeAFormula(const QString& cell) {
+    return !cell.isEmpty() && QString("=+-@").contains(cell.front());
+}
+
+// Captured texts that hold a comma, a quote, a line cut inside a quote or a formula stay in their columns,
+// and a spreadsheet runs none of them.
+TEST_F(CallViews, CsvLogsKeepCapturedTextInItsColumnsAndRunNoFormula) {
+    const std::string longName = "\"" + std::string(300, 'n') + "\" <sip:long@example.com>";
+    struct Invite {
+        std::string from, callId, writtenCallId;
+    };
+    const Invite invites[] = {
+        {"\"Doe, John\" <sip:john@example.com>", "a@x", "a@x"},
+        {"\"=1+2\" <sip:formula@example.com>", "b@x", "b@x"},
+        {"<sip:c@example.com>", "=HYPERLINK(\"http://127.0.0.1/x\")", "'=HYPERLINK(\"http://127.0.0.1/x\")"},
+        {longName, "d@x", "d@x"},
+        {"<sip:e@example.com>", "e,f@x", "e,f@x"},
+    };
+    for (const Invite& invite : invites) {
+        Sip("INVITE sip:bob@example.com SIP/2.0\r\nVia: SIP/2.0/UDP a.example.com;branch=z9hG4bK1\r\n"
+            "From: " +
+            invite.from + "\r\nTo: <sip:bob@example.com>\r\nCall-ID: " + invite.callId +
+            "\r\nCSeq: 1 INVITE\r\nContent-Length: 0\r\n\r\n");
+    }
+    LoadAndPump();
+    calls_.SetDocumentTitle("calls, Monday.pcap");
+    frameList_.SetDocumentTitle("calls, Monday.pcap");
+    ScriptedPrompts prompts;
+    const std::filesystem::path callCsv = folder_ / "calls.csv";
+    const std::filesystem::path frameCsv = folder_ / "frames.csv";
+    prompts.WillAnswer(Answer::Yes);
+    prompts.WillChooseFile(PathToQString(callCsv));
+    calls_.SaveAsCsv();
+    prompts.WillAnswer(Answer::Yes);
+    prompts.WillChooseFile(PathToQString(frameCsv));
+    frameList_.findChild<QAction*>("saveAsCsv")->trigger();
+
+    const std::vector<QStringList> calls = ReadCsvWithPython(callCsv);
+    ASSERT_EQ(calls.size(), 3 + std::size(invites));
+    EXPECT_EQ(calls[0], QStringList{"Call List for calls, Monday.pcap"});
+    EXPECT_EQ(calls[2], (QStringList{"Call", "Call/Session ID", "Calling To", "Calling From", "Time"}));
+    for (std::size_t call = 0; call < std::size(invites); ++call) {
+        const QStringList& row = calls[3 + call];
+        ASSERT_EQ(row.size(), 5) << call;
+        EXPECT_EQ(row[0], QString::number(call + 1));
+        EXPECT_EQ(row[1].toStdString(), invites[call].writtenCallId);
+        EXPECT_EQ(row[2], "<sip:bob@example.com>");
+        // The layer keeps 199 characters of a party.
+        EXPECT_EQ(row[3].toStdString(), invites[call].from.substr(0, 199));
+        EXPECT_THAT(row[4].toStdString(), testing::MatchesRegex("[0-9:.]+"));
+    }
+
+    const std::vector<QStringList> frames = ReadCsvWithPython(frameCsv);
+    ASSERT_EQ(frames.size(), 3 + std::size(invites));
+    for (std::size_t frame = 0; frame < std::size(invites); ++frame) {
+        const QStringList& row = frames[3 + frame];
+        ASSERT_EQ(row.size(), 9) << frame;
+        EXPECT_EQ(row[0], QString::number(frame + 1));
+        EXPECT_EQ(row.mid(4, 4), (QStringList{"10.0.0.1", "10.0.0.2", "5060", "5060"}));
+    }
+    for (const auto& rows : {calls, frames}) {
+        for (const QStringList& row : rows) {
+            EXPECT_TRUE(std::ranges::none_of(row, StartsLikeAFormula)) << row.join('|').toStdString();
+        }
     }
 }
 

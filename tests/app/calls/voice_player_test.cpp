@@ -120,6 +120,21 @@ TEST(VoiceFile, NamesGetTheChosenExtension) {
     EXPECT_EQ(CompleteVoiceFileName("a.PCM", VoiceFileType::Pcm), "a.PCM.pcm");
 }
 
+// A typed extension of a known type chooses that type over the one the dialog showed.
+TEST(VoiceFile, ATypedExtensionChoosesItsType) {
+    const struct {
+        const char* name;
+        VoiceFileType shown, chosen;
+    } cases[] = {
+        {"x.wav", VoiceFileType::Pcm, VoiceFileType::Wav}, {"x.pcm", VoiceFileType::Wav, VoiceFileType::Pcm},
+        {"x", VoiceFileType::Wav, VoiceFileType::Wav},     {"x.txt", VoiceFileType::Pcm, VoiceFileType::Pcm},
+        {"x.WAV", VoiceFileType::Pcm, VoiceFileType::Pcm},
+    };
+    for (const auto& [name, shown, chosen] : cases) {
+        EXPECT_EQ(ChooseVoiceFileType(name, shown), chosen) << name;
+    }
+}
+
 TEST(VoiceFile, WavHasItsHeaderAndTheSourceIsNeverOverwritten) {
     const TempFolder folder;
     const std::filesystem::path source = folder / "voice.pcm";

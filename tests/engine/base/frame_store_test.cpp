@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <semaphore>
 #include <thread>
 
+#include "engine/base/file_utilities.h"
 #include "engine/base/record_archive.h"
 #include "engine/base/user_folders.h"
 #include "tests/support/engine/recording_host.h"
@@ -14,6 +16,14 @@ namespace tamsor {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether the folder takes a new file, as it does for the super-user whatever its permissions.
+bool CreateUniqueFileProbe(const fs::path& folder) {
+    const fs::path file = CreateUniqueFile(".probe", ".tmp", folder);
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    return !file.empty();
+}
 
 // Holds the next record read from disk until the test lets it go. Gives up after a while, so that a
 // store that waits for the read fails the test instead of hanging it.
@@ -172,6 +182,57 @@ TEST(FrameStore, ReportsLostPagesOnceAndKeepsTheRest) {
     EXPECT_EQ(TextOf(store.GetFrame(99)), "99");
     EXPECT_EQ(TextOf(store.GetFrame(150)), "none");
     EXPECT_EQ(TextOf(store.GetFrame(350)), "350");
+}
+
+// Points a variable elsewhere for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name), old_(std::getenv(name)) {
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() { ::setenv(name_, old_.c_str(), 1); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+};
+
+// A cache folder that cannot be made: the message names it and says why, and the full disk is not blamed.
+// A file where a folder should be refuses even the super-user; a read-only folder refuses everyone else.
+TEST(FrameStore, NamesTheCacheFolderThatTakesNoPagesAndWhy) {
+    const test::TempFolder root;
+    test::WriteFile(root / "file", "");
+    fs::create_directory(root / "read-only");
+    fs::permissions(root / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool readOnlyRefuses = !CreateUniqueFileProbe(root / "read-only");
+    const struct {
+        fs::path cacheHome;
+        int error;
+        bool provoked;
+    } cases[] = {
+        {root / "file" / "cache", ENOTDIR, true},
+        {root / "read-only" / "cache", EACCES, readOnlyRefuses},
+    };
+    for (const auto& [cacheHome, error, provoked] : cases) {
+        if (!provoked) {
+            continue;
+        }
+        const ScopedVariable variable("XDG_CACHE_HOME", cacheHome.string());
+        test::RecordingHost host;
+        Store store;
+        store.Configure(1000, 1, 100);
+        Fill(store, 300);
+        const std::vector<std::string> shown = host.Take();
+        ASSERT_EQ(shown.size(), 1u) << cacheHome;
+        EXPECT_TRUE(shown[0].ends_with((cacheHome / "Vantrel" / "Tamsorix").string() + ": " +
+                                       std::generic_category().message(error)))
+            << shown[0];
+        EXPECT_EQ(shown[0].find("disk may be full"), std::string::npos) << shown[0];
+        EXPECT_TRUE(store.HasLostFrames());
+    }
+    fs::permissions(root / "read-only", fs::perms::owner_all);
 }
 
 TEST(FrameStore, SurvivesADamagedPage) {

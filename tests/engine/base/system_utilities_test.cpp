@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include "engine/base/cpu_usage.h"
 #include "engine/base/file_utilities.h"
@@ -35,6 +39,75 @@ TEST(FileUtilitiesTest, AtomicWriteGoesThroughLinksAndLeavesNoDraft) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 2);
     EXPECT_FALSE(WriteFileAtomically(folder / "missing/map", "new"));
     EXPECT_EQ(ReadWholeFile(folder.Path()), std::nullopt);
+}
+
+std::vector<std::string> FileNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+// A process that saves over `target` and is killed with half of the new contents written.
+void KillASaveHalfWay(const fs::path& target) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const CDraftFile draft(target);
+        test::WriteFile(draft.GetPath(), std::string(1 << 20, 'n'));
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// The draft of a killed save goes at the next start or the next save into its folder; the old file stays.
+TEST(FileUtilitiesTest, AKilledSaveLeavesOnlyTheOldFileOnceTheNextStartOrSaveHasRun) {
+    const std::pair<const char*, std::function<void(const fs::path&)>> cleanups[] = {
+        {"start", [](const fs::path&) { RemoveStaleDraftsOfEarlierRuns(); }},
+        {"save", [](const fs::path& folder) { CDraftFile(folder / "other.pcap").Discard(); }},
+    };
+    for (const auto& [when, cleanUp] : cleanups) {
+        const test::TempFolder folder;
+        test::WriteFile(folder / "calls.pcap", "old");
+        KillASaveHalfWay(folder / "calls.pcap");
+        ASSERT_THAT(FileNames(folder.Path()),
+                    ElementsAre(testing::MatchesRegex("\\.saving[0-9A-F]{4}\\.tmp"), "calls.pcap"));
+        cleanUp(folder.Path());
+        EXPECT_THAT(FileNames(folder.Path()), ElementsAre("calls.pcap")) << when;
+        EXPECT_EQ(ReadWholeFile(folder / "calls.pcap"), "old") << when;
+    }
+}
+
+// A draft that a running save writes is no stale one, whichever process holds it.
+TEST(FileUtilitiesTest, TheDraftOfARunningSaveStays) {
+    const test::TempFolder folder;
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(done[1]);
+        const CDraftFile draft(folder / "calls.pcap");
+        char byte = 0;
+        static_cast<void>(::write(ready[1], &byte, 1));
+        static_cast<void>(::read(done[0], &byte, 1));
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const CDraftFile mine(folder / "mine.pcap");
+    RemoveStaleDraftsOfEarlierRuns();
+    RemoveStaleDrafts(folder.Path());
+    EXPECT_EQ(FileNames(folder.Path()).size(), 2U);
+    ::close(done[1]);
+    ::waitpid(child, nullptr, 0);
+    for (const int end : {ready[0], ready[1], done[0]}) {  // done[1] is closed above
+        ::close(end);
+    }
 }
 
 TEST(UserFoldersTest, DocumentsFolderIsTheOneTheDesktopNames) {

@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
+
 #include "engine/calls/flow/call_stream.h"
+#include "engine/calls/flow/frame_walk.h"
 #include "engine/calls/media/fixed_jitter_buffer.h"
 #include "engine/calls/media/rtp_stream_stats.h"
 #include "tests/engine/calls/call_flow_fixture.h"
@@ -110,6 +113,26 @@ TEST_F(SipCallFlow, ReannouncedEndpointKeepsItsStream) {
     EXPECT_EQ(std::ranges::count(twice.GetEntries(), CallMessageKind::Rtp,
                                  [](const Handle<CCallMessage>& message) { return message->kind; }),
               kPackets);
+}
+
+// Keep-alives and messages that lost their Call-ID, from four hosts: none starts a call, and none takes the
+// others along.
+TEST_F(SipCallFlow, MessagesWithoutCallIdMakeNoCallTogether) {
+    const std::string noCallId =
+        "INVITE sip:bob@example.com SIP/2.0\r\nVia: SIP/2.0/UDP h;branch=z9hG4bK1\r\n"
+        "From: <sip:a@example.com>;tag=1\r\nTo: <sip:bob@example.com>\r\n"
+        "CSeq: 1 INVITE\r\nContent-Length: 0\r\n\r\n";
+    for (const char* host : {"10.0.0.11", "10.0.0.12", "10.0.0.13", "10.0.0.14"}) {
+        Add(UdpFrame(Host(host, 5060), bob_.WithPort(5060), noCallId));
+    }
+    const FrameNumber invite = Sip(call_.Request("INVITE"));
+    Load();
+    for (FrameNumber frame = 0; frame < 4; ++frame) {
+        EXPECT_FALSE(StoredFrame::Fetch(frame)->layer->StartsCall()) << frame;
+        EXPECT_THAT(GetFrames(Build(frame)), ::testing::IsSubsetOf(Frames{frame})) << frame;
+    }
+    EXPECT_TRUE(StoredFrame::Fetch(invite)->layer->StartsCall());
+    EXPECT_EQ(GetFrames(Build(invite)), Frames{invite});
 }
 
 TEST_F(SipCallFlow, WindowIsWholeSecondsAndEndsAtAFrameFromTheFuture) {

@@ -93,9 +93,42 @@ TEST_F(CaptureFiles, EachRefusalIsReportedOnceAndLoadsNothing) {
     EXPECT_EQ(Load({folder / "missing"}), Code::NotFound);
     EXPECT_EQ(Load({folder.Path()}), Code::UnableToOpen);
     EXPECT_EQ(Import(folder / "bad.tsq"), Code::UnableToOpen);
-    EXPECT_THAT(host.Take(),
-                ElementsAre("Error - File Not Found", "Error - Unable To Open File", "Unknown File Type."));
+    EXPECT_THAT(
+        host.Take(),
+        ElementsAre("Error - File Not Found",
+                    "Error - Unable To Open File\n\n" + folder.Path().string() + "\n\nIs a directory",
+                    testing::StartsWith("Unknown File Type.\n\n" + (folder / "bad.tsq").string() + "\n")));
     EXPECT_EQ(Stored(), "");
+}
+
+// Whatever is wrong with its header, a file that is no capture keeps the old message, and adds its name and
+// what libpcap found on lines of their own.
+TEST_F(CaptureFiles, AFileOfNoKnownTypeIsNamedWithLibpcapsReason) {
+    const std::string pcapHeader = "\xD4\xC3\xB2\xA1\2\0\4\0\0\0\0\0\0\0\0\0\xFF\xFF\0\0\1\0\0\0"s;
+    const std::string sectionStart = "\x0A\x0D\x0D\x0A\x1C\0\0\0"s;
+    const struct {
+        const char* name;
+        std::string contents;
+    } files[] = {
+        {"empty", ""},
+        {"cut pcap header", pcapHeader.substr(0, 10)},
+        {"cut pcapng header", sectionStart.substr(0, 6)},
+        // The byte-order mark of the section header is neither order.
+        {"broken first block", sectionStart + "\x01\x02\x03\x04\1\0\0\0"s + std::string(12, '\xFF')},
+        {"random bytes", "\x93\x11\xE0\x5A\x27\xC4\x8B\x00\x3D\x61\xF2\x0E\xA8\x57\x19\xBC"s},
+    };
+    for (const auto& file : files) {
+        const fs::path path = folder / file.name;
+        test::WriteFile(path, file.contents);
+        EXPECT_EQ(Import(path), Code::UnableToOpen) << file.name;
+        const std::vector<std::string> messages = host.Take();
+        ASSERT_EQ(messages.size(), 1U) << file.name;
+        const std::string prefix = "Unknown File Type.\n\n" + path.string() + "\n";
+        EXPECT_THAT(messages[0], testing::StartsWith(prefix)) << file.name;
+        const std::string reason = messages[0].substr(std::min(prefix.size(), messages[0].size()));
+        EXPECT_FALSE(reason.empty()) << file.name;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    }
 }
 
 TEST_F(CaptureFiles, AFileCutAtAnyByteKeepsTheFramesBeforeTheCut) {

@@ -118,7 +118,9 @@ TEST_F(RealCaptures, FilesThatAreNoCapturesAreRefusedWithAMessage) {
         }
         ++refused;
         EXPECT_EQ(Import(entry.path()), FileErrorCode::UnableToOpen) << entry.path();
-        EXPECT_THAT(host.Take(), ElementsAre("Unknown File Type.")) << entry.path();
+        EXPECT_THAT(host.Take(),
+                    ElementsAre(testing::StartsWith("Unknown File Type.\n\n" + entry.path().string())))
+            << entry.path();
         // A text that happens to begin like a native header still loads no frame it does not hold whole.
         Load(entry.path());
         EXPECT_EQ(host.Take().size(), 1u) << entry.path();

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+
 #include "tests/support/engine/recording_host.h"
 #include "tests/support/test_environment.h"
 
@@ -9,6 +11,29 @@ namespace tamsor {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The loader's own words for each entry point that the library lacks, one a line, as Python's loader
+// reports them.
+std::string MissingSymbolReasons(const std::string& library) {
+    const std::string script =
+        "import ctypes, sys\n"
+        "library = ctypes.CDLL(sys.argv[1])\n"
+        "for name in ('GetProtocolExtensionVersion', 'GetDllInterface'):\n"
+        "    try:\n"
+        "        getattr(library, name)\n"
+        "    except AttributeError as error:\n"
+        "        print(error)\n";
+    const std::string command = "python3 -c \"" + script + "\" '" + library + "'";
+    std::string output;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            output += buffer;
+        }
+        ::pclose(pipe);
+    }
+    return output;
+}
 
 TEST(ProtocolExtensionManagerTest, EachFaultyLibraryCostsOnlyItself) {
     const test::TempFolder folder;
@@ -30,8 +55,8 @@ TEST(ProtocolExtensionManagerTest, EachFaultyLibraryCostsOnlyItself) {
             "Failed to load dll: " + path("damaged.so"),
             "Error: Loaded unsupported dll interface version:\nFile: " + path("sample_future.so") +
                 "\nVersion: 3\nTsq Supports version: 2\nUnloading module.",
-            "Error: 127, retrieving funtion pointer(s) from dll: " + path("sample_incomplete.so") +
-                "\nUnloading module.",
+            "Error: 127, retrieving funtion pointer(s) from dll: " + path("sample_incomplete.so") + "\n" +
+                MissingSymbolReasons(path("sample_incomplete.so")) + "Unloading module.",
             "Fatal error trying to retrieve protocol properties\nfrom dll: " + path("sample_nameless.so")));
     ASSERT_EQ(manager.GetProtocolCount(), 2);
     EXPECT_EQ(manager.GetProtocol(0)->name, "First");

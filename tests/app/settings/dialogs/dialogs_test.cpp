@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -601,10 +602,10 @@ TEST_F(FilterDialogTest, ProtocolTabsAndTheirMarks) {
     CaptureFilterEdit set;
     set.filter.SetEnabled(true);
     CFiltersAndTriggersDlg dialog(
-        set, 0, {}, [](const std::string&) { return true; }, false);
+        set, 0, {}, [](const std::string&, std::string*) { return true; }, false);
     EXPECT_EQ(dialog.FilterTabs()->PageCount(), 12);
     CFiltersAndTriggersDlg withCorvomux(
-        set, 0, {}, [](const std::string&) { return true; }, true);
+        set, 0, {}, [](const std::string&, std::string*) { return true; }, true);
     EXPECT_EQ(withCorvomux.FilterTabs()->PageCount(), 13);
 
     CFilterItemPage* sip = SipPage(dialog.FilterTabs());
@@ -633,7 +634,7 @@ TEST_F(FilterDialogTest, ABadExpressionBlocksOkButNotCancel) {
     CaptureFilterEdit set;
     set.filter.SetEnabled(true);
     CFiltersAndTriggersDlg dialog(
-        set, 0, {}, [](const std::string&) { return true; }, false);
+        set, 0, {}, [](const std::string&, std::string*) { return true; }, false);
     dialog.show();
     CFilterItemPage* sip = SipPage(dialog.FilterTabs());
     sip->RegularExpression()->click();
@@ -649,12 +650,51 @@ TEST_F(FilterDialogTest, ABadExpressionBlocksOkButNotCancel) {
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+// What libpcap itself answers for a filter text, asked without this program.
+std::string LibpcapReason(const std::string& bpf) {
+    QProcess python;
+    python.start("python3",
+                 {"-c",
+                  "import ctypes, ctypes.util, sys\n"
+                  "pcap = ctypes.CDLL(ctypes.util.find_library('pcap'))\n"
+                  "pcap.pcap_open_dead.restype = ctypes.c_void_p\n"
+                  "pcap.pcap_geterr.restype = ctypes.c_char_p\n"
+                  "dead = ctypes.c_void_p(pcap.pcap_open_dead(1, 65535))\n"
+                  "program = ctypes.create_string_buffer(64)\n"
+                  "if pcap.pcap_compile(dead, program, sys.argv[1].encode(), 1, 0xFFFFFFFF) != 0:\n"
+                  "    sys.stdout.write(pcap.pcap_geterr(dead).decode())\n",
+                  QString::fromStdString(bpf)});
+    python.waitForFinished();
+    return python.readAllStandardOutput().toStdString();
+}
+
+// Check Syntax of a text that does not compile keeps its message and adds libpcap's reason below it.
+TEST_F(FilterDialogTest, CheckSyntaxAddsLibpcapsReason) {
+    CFiltersAndTriggersDlg dialog(CaptureFilterEdit{}, CFiltersAndTriggersDlg::AdvancedTab, {},
+                                  DefaultBpfChecker(), false);
+    const std::string bad = "udp prot 5060";
+    const std::string reason = LibpcapReason(bad);
+    ASSERT_FALSE(reason.empty());
+    dialog.BpfEdit()->setPlainText(QString::fromStdString(bad));
+    QPushButton* check = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == "Check Syntax") {
+            check = button;
+        }
+    }
+    ASSERT_NE(check, nullptr);
+    check->click();
+    dialog.BpfEdit()->setPlainText("udp port 5060");
+    check->click();
+    EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Error in Filter\n" + reason, "Filter is OK"));
+}
+
 TEST_F(FilterDialogTest, OkStoresValuesKindsActionsAndLimits) {
     CaptureFilterEdit set;
     set.filter.SetEnabled(true);
     set.trigger.SetEnabled(true);
     CFiltersAndTriggersDlg dialog(
-        set, 1, {}, [](const std::string& text) { return text != "bad"; }, false);
+        set, 1, {}, [](const std::string& text, std::string*) { return text != "bad"; }, false);
     CFilterItemPage* sip = SipPage(dialog.FilterTabs());
     sip->RegularExpression()->click();
     Check(sip, "From");
@@ -694,7 +734,7 @@ TEST_F(FilterDialogTest, ALimitThatIsNoNumberKeepsThePreviousOne) {
     set.trigger.limits.maxTimesToTrigger = 3;
     set.trigger.limits.preCaptureSize = 200;
     CFiltersAndTriggersDlg dialog(
-        set, 1, {}, [](const std::string&) { return true; }, false);
+        set, 1, {}, [](const std::string&, std::string*) { return true; }, false);
     dialog.MaximumEdit()->setText("");
     dialog.PreTriggerEdit()->setText("-");
     dialog.accept();
@@ -705,7 +745,7 @@ TEST_F(FilterDialogTest, ALimitThatIsNoNumberKeepsThePreviousOne) {
 
 TEST_F(FilterDialogTest, HelpFollowsTheSharedRuleForRepeatsAndThePointer) {
     CFiltersAndTriggersDlg dialog(
-        CaptureFilterEdit{}, 2, {}, [](const std::string&) { return true; }, false);
+        CaptureFilterEdit{}, 2, {}, [](const std::string&, std::string*) { return true; }, false);
     dialog.show();
     dialog.move(QCursor::pos() - QPoint(20, 20));
     QCoreApplication::processEvents();

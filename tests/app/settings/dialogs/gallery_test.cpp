@@ -134,7 +134,7 @@ TEST(DialogGalleryTest, EverySheetLeavesItsControlsTheRoomTheyNeed) {
         CaptureFilterEdit set;
         set.filter.SetEnabled(true);
         CFiltersAndTriggersDlg dialog(
-            set, 0, {}, [](const std::string&) { return true; }, false);
+            set, 0, {}, [](const std::string&, std::string*) { return true; }, false);
         DialogGallery("filters-and-triggers").CheckTabs(dialog, dialog.Tabs());
     }
     {
@@ -142,7 +142,7 @@ TEST(DialogGalleryTest, EverySheetLeavesItsControlsTheRoomTheyNeed) {
         set.filter.SetEnabled(true);
         set.trigger.SetEnabled(true);
         CFiltersAndTriggersDlg dialog(
-            set, 0, {}, [](const std::string&) { return true; }, true);
+            set, 0, {}, [](const std::string&, std::string*) { return true; }, true);
         DialogGallery gallery("filters-and-triggers");
         dialog.show();
         gallery.CheckProtocolTabs(dialog, dialog.FilterTabs(), "filter-");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QtGlobal>
+#include <cstdlib>
 #include <regex>
 
 #include "app/views/report/text_report_job.h"
@@ -61,7 +62,8 @@ protected:
 
 TEST_F(TextReport, WritesEachFrameAsPlainTextBetweenRulers) {
     const std::string report = Write(CTextReportWriter(Entries(), {.header = true}));
-    EXPECT_TRUE(report.starts_with("<html>\r\n<head>\r\n<title>")) << report.substr(0, 40);
+    EXPECT_TRUE(report.starts_with("<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>"))
+        << report.substr(0, 60);
     EXPECT_TRUE(report.ends_with("</pre>\r\n</body>\r\n</html>\r\n"));
     EXPECT_EQ(Count(report, "<hr size=\"4\">"), 2u);
     EXPECT_EQ(Count(report, "[1, &lt;INVITE&gt;]\r\n\r\n"), 1u) << "the frame-list line is escaped too";
@@ -86,7 +88,7 @@ TEST_F(TextReport, LeavesOutWhatIsNotAskedFor) {
         Write(CTextReportWriter(entries, {.hex = false, .text = false, .decode = false}));
     EXPECT_EQ(
         bare,
-        "<html>\r\n<head>\r\n<title>" + (folder_ / "report.htm").string() +
+        "<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>" + (folder_ / "report.htm").string() +
             "</title>\r\n</head>\r\n<body>\r\n<pre>\r\n<hr size=\"4\">\r\n\r\n\r\n<hr size=\"4\">\r\n\r\n"
             "</pre>\r\n</body>\r\n</html>\r\n");
     const std::string textOnly = Write(CTextReportWriter(Entries(), {.hex = false, .decode = false}));
@@ -123,6 +125,41 @@ TEST_F(TextReport, AReportStoppedBeforeItReachesTheViewerLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A call whose From is written in UTF-8, and voice whose bytes are no text: the report is UTF-8 throughout
+// (Python's strict decoder reads it), keeps the name and writes the other bytes as escapes.
+TEST(TextReportText, IsUtf8ThroughoutWithEscapesForBytesThatAreNoText) {
+    const test::TempFolder folder;
+    const std::string name = "Zo\xC3\xAB M\xC3\xBCller \xE2\x82\xAC";
+    const std::string invite = "INVITE sip:bob@example.com SIP/2.0\r\nFrom: \"" + name +
+                               "\" <sip:zoe@example.com>;tag=1\r\nTo: <sip:bob@example.com>\r\n"
+                               "Call-ID: utf8@example.com\r\nCSeq: 1 INVITE\r\nContent-Length: 0\r\n\r\n";
+    // A payload of every byte value: lone continuation bytes, cut sequences, controls, surrogates.
+    std::string voice(12, '\x80');
+    for (int byte = 0; byte < 256; ++byte) {
+        voice += static_cast<char>(byte);
+    }
+    voice += "\xED\xA0\x80\xE2\x82";
+    const std::filesystem::path capture = folder / "call.pcap";
+    test::WritePcap(capture, {test::UdpFrame(kAlice, kBob, invite),
+                              test::UdpFrame(kBob.WithPort(4000), kAlice.WithPort(4000), voice)});
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.CreateStore(kAll, kAll, kAll);
+    ASSERT_EQ(database.ImportFile({&capture, 1}), FileErrorCode::None);
+
+    const std::filesystem::path path = folder / "report.htm";
+    const CTextReportWriter writer(
+        {{{0, kLayerItemIndex}, "1, From " + name, "1"}, {{1, kLayerItemIndex}, "2", "2"}}, {});
+    ASSERT_TRUE(writer.Write(path, {}));
+    const std::string report = test::ReadFile(path);
+    EXPECT_NE(report.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_GE(Count(report, name), 2u) << "the frame-list line and the SIP text";
+    EXPECT_NE(report.find("\\x80"), std::string::npos);
+    EXPECT_NE(report.find("\\x01"), std::string::npos);
+    EXPECT_NE(report.find("\\xFF"), std::string::npos);
+    const std::string check = "import sys; open(sys.argv[1], encoding='utf-8', errors='strict').read()";
+    EXPECT_EQ(std::system(("python3 -c \"" + check + "\" '" + path.string() + "'").c_str()), 0);
+}
+
 TEST(TextReportFile, IsANewFileForThisUserOnly) {
     const test::TempFolder folder;
     const auto first = CreateReportFile(folder.Path());
@@ -136,6 +173,23 @@ TEST(TextReportFile, IsANewFileForThisUserOnly) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_FALSE(CreateReportFile(folder / "missing"));
     EXPECT_EQ(EscapeHtml("a<b>&c"), "a&lt;b&gt;&amp;c");
+}
+
+// Well-formed UTF-8 as RFC 3629 defines it stays; every other byte becomes an escape.
+TEST(TextReportText, KeepsWellFormedUtf8AndEscapesEveryOtherByte) {
+    const struct {
+        std::string_view text, written;
+    } cases[] = {
+        {"\xF0\x9F\x98\x80 \xE2\x82\xAC \xC3\xAB", "\xF0\x9F\x98\x80 \xE2\x82\xAC \xC3\xAB"},
+        {"\xC0\xAF", "\\xC0\\xAF"},                    // overlong "/"
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // above U+10FFFF
+        {"\xE2\x82", "\\xE2\\x82"},                    // cut at the end
+        {"a\x01\tb\n\x7F", "a\\x01\tb\n\\x7F"},
+    };
+    for (const auto& [text, written] : cases) {
+        EXPECT_EQ(EscapeHtml(text), written);
+    }
 }
 
 }  // namespace
