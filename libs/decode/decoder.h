@@ -23,6 +23,10 @@ public:
     virtual std::optional<PortProtocolId> LookUpPort(std::uint16_t port, TransportCode transport) const = 0;
     virtual std::optional<PortProtocolId> LookUpDynamicPort(std::uint16_t port, const IpAddress& address,
                                                             TransportCode transport) const = 0;
+    // Whether signalling announced the endpoint of `LookUpDynamicPort` for RTP as well. Only then may a
+    // datagram that its protocol refuses be something else; otherwise the signalling is believed.
+    virtual bool IsDynamicPortSharedWithRtp(std::uint16_t port, const IpAddress& address,
+                                            TransportCode transport) const = 0;
     // The Framer of the extension on a TCP port. Its "message" may be several whole messages.
     virtual Framing FrameExtension(std::uint16_t port, Bytes stream, std::size_t scanned) const = 0;
 };

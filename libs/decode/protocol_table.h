@@ -48,7 +48,8 @@ struct ApplicationProtocol {
     Parser parse;
     // Without it, every TCP segment is taken for one message.
     Framer frame = nullptr;
-    // A datagram on the protocol's port that this refuses is offered to the other protocols.
+    // A datagram on the protocol's port that this refuses is offered to the other protocols, unless the
+    // port is one that signalling announced for this protocol alone.
     bool (*acceptsDatagram)(Bytes datagram) = nullptr;
     // Even a message that lies whole in its segment becomes a follow-up.
     bool followUpsOnly = false;

@@ -152,6 +152,11 @@ std::optional<PortProtocolId> CDecodeEngine::LookUpDynamicPort(std::uint16_t por
     return dynamicPorts_.FindDynamicPort(port, address, transport);
 }
 
+bool CDecodeEngine::IsDynamicPortSharedWithRtp(std::uint16_t port, const IpAddress& address,
+                                               TransportCode transport) const {
+    return dynamicPorts_.IsSharedWithRtp(port, address, transport);
+}
+
 decode::Framing CDecodeEngine::FrameExtension(std::uint16_t port, Bytes stream, std::size_t scanned) const {
     CExtensionProtocol* const extension = GetPortExtension(port, TransportCode::Tcp);
     return extension ? FrameExtensionMessages(*extension, stream, scanned)

@@ -48,6 +48,8 @@ private:
     std::optional<PortProtocolId> LookUpPort(std::uint16_t port, TransportCode transport) const override;
     std::optional<PortProtocolId> LookUpDynamicPort(std::uint16_t port, const IpAddress& address,
                                                     TransportCode transport) const override;
+    bool IsDynamicPortSharedWithRtp(std::uint16_t port, const IpAddress& address,
+                                    TransportCode transport) const override;
     decode::Framing FrameExtension(std::uint16_t port, Bytes stream, std::size_t scanned) const override;
 
     Handle<CLayer> MakeLayer(std::unique_ptr<CFrame> frame, const decode::DecodeResult& result);

@@ -29,8 +29,35 @@ std::optional<std::string_view> CDynamicPortTable::GetDynamicPortData(std::uint1
     return *found->second.data;
 }
 
+void CDynamicPortTable::NoteRtpEndpoint(std::uint16_t port, const IpAddress& address,
+                                        std::string_view callId) {
+    if (port == 0) {
+        return;
+    }
+    if (!address.IsZero()) {
+        rtpEndpoints_.emplace(port, address);
+    }
+    if (!callId.empty()) {
+        rtpPortsByCall_.emplace(std::string(callId), port);
+    }
+}
+
+bool CDynamicPortTable::IsSharedWithRtp(std::uint16_t port, const IpAddress& address,
+                                        TransportCode transport) const {
+    const auto found = Find(port, address, transport);
+    if (found == entries_.end() || transport != TransportCode::Udp) {
+        return false;
+    }
+    const std::optional<std::string>& callId = found->second.data;
+    return rtpEndpoints_.contains({port, address}) ||
+           rtpEndpoints_.contains({port, std::get<2>(found->first)}) ||
+           (callId && !callId->empty() && rtpPortsByCall_.contains(std::pair(*callId, port)));
+}
+
 void CDynamicPortTable::ClearDynamicPorts() {
     entries_.clear();
+    rtpEndpoints_.clear();
+    rtpPortsByCall_.clear();
     announcedPorts_.reset();
 }
 

@@ -1,14 +1,17 @@
-// The endpoints that signalling has announced for H.245 or T.38, each with the identifier of its call.
-// Guarded by the decode engine's lock.
+// The endpoints that signalling has announced for H.245 or T.38, each with the identifier of its call, and
+// the RTP endpoints of the same signalling, which tell a fax port that carries voice too. Guarded by the
+// decode engine's lock.
 #pragma once
 
 #include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "libs/decode/ip_address.h"
 #include "libs/decode/port_protocol.h"
@@ -28,6 +31,11 @@ public:
     // Valid until the table changes.
     std::optional<std::string_view> GetDynamicPortData(std::uint16_t port, const IpAddress& address,
                                                        TransportCode transport) const;
+    // Signalling of the call announced RTP at the endpoint, before or after anything else there.
+    void NoteRtpEndpoint(std::uint16_t port, const IpAddress& address, std::string_view callId);
+    // The endpoint is known, and RTP was announced at it too, or by its own call at its port (the call's
+    // address may be one that an address translator replaced): a UDP datagram there may be either.
+    bool IsSharedWithRtp(std::uint16_t port, const IpAddress& address, TransportCode transport) const;
     void ClearDynamicPorts();
 
 private:
@@ -41,6 +49,8 @@ private:
     Entries::const_iterator Find(std::uint16_t port, const IpAddress& address, TransportCode transport) const;
 
     Entries entries_;
+    std::set<std::pair<std::uint16_t, IpAddress>> rtpEndpoints_;
+    std::set<std::pair<std::string, std::uint16_t>, std::less<>> rtpPortsByCall_;
     // Every packet asks, and nearly all of them about a port that nobody has announced.
     std::bitset<0x10000> announcedPorts_;
 };

@@ -88,6 +88,8 @@ void CH225Info::Fill(const FillInput& input) {
             continue;
         case FieldId::MediaAddress:
             // The port is the value and the address the text.
+            input.dynamicPorts.NoteRtpEndpoint(static_cast<std::uint16_t>(field.value), ReadAddress(field),
+                                               callId_);
             AddMediaEndpoint(media_, {ReadAddress(field), static_cast<std::uint16_t>(field.value)});
             continue;
         case FieldId::FaxPortUdp:

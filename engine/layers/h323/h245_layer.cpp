@@ -2,6 +2,7 @@
 
 #include "engine/base/record_archive.h"
 #include "engine/base/traffic_statistics.h"
+#include "engine/layers/decoding/dynamic_port_table.h"
 #include "engine/layers/filter/tsq_event.h"
 #include "engine/layers/h323/h225_layer.h"
 
@@ -22,6 +23,7 @@ void CH245Info::Fill(const FillInput& input) {
         if (field.id == FieldId::MediaAddress) {
             pending = NetworkOrderAddress(field.value);
         } else if (field.id == FieldId::MediaPort) {
+            input.dynamicPorts.NoteRtpEndpoint(static_cast<std::uint16_t>(field.value), pending, callId_);
             AddMediaEndpoint(media_, {pending, static_cast<std::uint16_t>(field.value)});
         } else if (field.id == FieldId::FaxPortUdp || field.id == FieldId::FaxPortTcp) {
             AnnounceFaxPort(input, field, callId_);

@@ -40,6 +40,7 @@ void CSipMediaReader::Finish() {
         endpoint.address = sessionAddress_;
     }
     if (!description_->faxTransport) {
+        dynamicPorts_.NoteRtpEndpoint(endpoint.port, endpoint.address, callId_);
         AddMediaEndpoint(media_, std::move(endpoint));
     } else if (endpoint.port != 0 && !endpoint.address.IsZero()) {
         dynamicPorts_.AddDynamicPort(endpoint.port, endpoint.address, PortProtocolId::T38,

@@ -24,41 +24,57 @@ std::optional<PortProtocolId> LookUpDefaultPort(std::uint16_t port, TransportCod
     return port == kMgcpCallAgentPort ? std::optional(PortProtocolId::Mgcp) : std::nullopt;
 }
 
-bool Accepts(const Context& context, PortProtocolId protocol, Bytes payload) {
-    const ApplicationProtocol* const row = FindApplicationProtocol(protocol);
-    return context.transport == TransportCode::Tcp || row == nullptr || row->acceptsDatagram == nullptr ||
-           row->acceptsDatagram(payload);
+// What a port is said to carry, and whether a datagram that the protocol refuses may be something else.
+struct PortClaim {
+    PortProtocolId protocol;
+    bool refusable = true;
+};
+
+bool Accepts(const Context& context, const PortClaim& claim, Bytes payload) {
+    const ApplicationProtocol* const row = FindApplicationProtocol(claim.protocol);
+    return context.transport == TransportCode::Tcp || !claim.refusable || row == nullptr ||
+           row->acceptsDatagram == nullptr || row->acceptsDatagram(payload);
 }
 
 // Asks about the destination and then about the source.
 template <class LookUp>
 std::optional<PortChoice> TryBothEnds(const Context& context, Bytes payload, const LookUp& lookUp) {
     const PacketEndpoints& ends = context.endpoints;
-    if (const auto protocol = lookUp(ends.destinationPort, ends.destination);
-        protocol && Accepts(context, *protocol, payload)) {
-        return PortChoice{*protocol, ends.destinationPort};
+    if (const std::optional<PortClaim> claim = lookUp(ends.destinationPort, ends.destination);
+        claim && Accepts(context, *claim, payload)) {
+        return PortChoice{claim->protocol, ends.destinationPort};
     }
-    if (const auto protocol = lookUp(ends.sourcePort, ends.source);
-        protocol && Accepts(context, *protocol, payload)) {
-        return PortChoice{*protocol, ends.sourcePort};
+    if (const std::optional<PortClaim> claim = lookUp(ends.sourcePort, ends.source);
+        claim && Accepts(context, *claim, payload)) {
+        return PortChoice{claim->protocol, ends.sourcePort};
     }
     return std::nullopt;
+}
+
+std::optional<PortClaim> ToClaim(std::optional<PortProtocolId> protocol) {
+    return protocol ? std::optional(PortClaim{*protocol}) : std::nullopt;
 }
 
 std::optional<PortChoice> ChooseByPort(const Context& context, Bytes payload) {
     const DecodeCallbacks& callbacks = context.session->callbacks;
     const TransportCode transport = context.transport;
     auto choice = TryBothEnds(context, payload, [&](std::uint16_t port, const IpAddress&) {
-        return callbacks.LookUpPort(port, transport);
+        return ToClaim(callbacks.LookUpPort(port, transport));
     });
     if (!choice) {
+        // An endpoint that signalling gave to its protocol alone keeps even the datagrams that look like
+        // another protocol's.
         choice = TryBothEnds(context, payload, [&](std::uint16_t port, const IpAddress& address) {
-            return callbacks.LookUpDynamicPort(port, address, transport);
+            const std::optional<PortProtocolId> protocol =
+                callbacks.LookUpDynamicPort(port, address, transport);
+            return protocol ? std::optional(PortClaim{
+                                  *protocol, callbacks.IsDynamicPortSharedWithRtp(port, address, transport)})
+                            : std::nullopt;
         });
     }
     if (!choice) {
         choice = TryBothEnds(context, payload, [&](std::uint16_t port, const IpAddress&) {
-            return LookUpDefaultPort(port, transport);
+            return ToClaim(LookUpDefaultPort(port, transport));
         });
     }
     return choice;

@@ -8,7 +8,8 @@ namespace tamsor::decode {
 void ParseT38(Context& context, ByteCursor packet);
 Framing FrameT38(Bytes stream, std::size_t scanned);
 
-// False for the RTP that a fax port carries before the switch to T.38, or after a refused one.
+// False for the RTP of a port that signalling announced for voice too: before the switch to T.38, after a
+// refused one, or after the return to voice.
 bool MayBeUdptl(Bytes datagram);
 
 }  // namespace tamsor::decode

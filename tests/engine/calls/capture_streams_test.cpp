@@ -460,10 +460,6 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
          }},
     };
     const std::vector<Difference> differences = {
-        {"fax/LtoZ_rtpFilter_fail_2.pcap",
-         {"10.10.10.158:16394", "10.10.10.211:16422", 0xFA1BB4E6},
-         "unseen: three UDPTL packets sent before the T.38 port was announced that look like RTP; tshark "
-         "decodes them as T.38"},
         {"h323/1filtered.pcap",
          {"174.132.174.114:21982", "8.19.97.196:13934", 0x23157D23},
          "jitter: the stream's first packets come with gaps, and RFC 3550 A.1 keeps them on probation, "

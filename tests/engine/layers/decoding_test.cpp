@@ -180,6 +180,40 @@ TEST_F(DecodingTest, FaxAndAudioDescriptionsOfOneMessageKeepTheirOwnKinds) {
     EXPECT_EQ(message->mediaEndpoints.size(), 1u);
 }
 
+// A gateway that moves a call to fax may re-use its voice port or open a new one. A packet that looks like
+// RTP on a port announced for voice as well is voice; on a port announced for fax alone it is what the
+// signalling says, as when a gateway leaks a few voice packets onto its new fax port.
+TEST_F(DecodingTest, RtpLookingPacketsOnAFaxPortAreVoiceOnlyWhereVoiceWasAnnouncedToo) {
+    const Host caller("10.1.1.1", 40000);
+    const Host callee("10.2.2.2", 50000);
+    const Host calleeFax = callee.WithPort(50002);
+    test::SipDialog dialog;
+    Decode(test::UdpFrame(kClient, kServer, dialog.Request("INVITE", test::AudioSdp(caller))));
+    Decode(test::UdpFrame(kServer, kClient, dialog.Response("200 OK", "INVITE", test::AudioSdp(callee))));
+    // The callee moves to a new port for fax; the caller keeps its voice port.
+    Decode(test::UdpFrame(kServer, kClient, dialog.Request("INVITE", test::FaxSdp(calleeFax))));
+    Decode(test::UdpFrame(kClient, kServer, dialog.Response("200 OK", "INVITE", test::FaxSdp(caller))));
+
+    const Packet voice = test::RtpPacket({.sequenceNumber = 9});
+    struct PacketCase {
+        std::string_view what;
+        Host from;
+        Host to;
+        std::string_view decodedAs;
+    };
+    const PacketCase cases[] = {
+        {"from the fax-only port", calleeFax, caller, "T.38"},
+        {"to the fax-only port", caller, calleeFax, "T.38"},
+        {"between the voice ports, one of them fax too", callee, caller, "RTP"},
+        {"to the port that is voice and fax", {"10.3.3.3", 60000}, caller, "RTP"},
+    };
+    for (const PacketCase& test : cases) {
+        const Handle<CLayer> layer = DecodeOne(test::UdpFrame(test.from, test.to, voice));
+        EXPECT_THAT(std::string(layer->GetName()), HasSubstr(std::string(test.decodedAs))) << test.what;
+        EXPECT_EQ(AsRtpLayer(*layer) != nullptr, test.decodedAs == "RTP") << test.what;
+    }
+}
+
 TEST_F(DecodingTest, MediaDescriptionsTakeTheirOwnAddressOrTheSessionOne) {
     test::SipDialog dialog;
     const std::string body = test::AudioSdp({"2001:db8::5", 30000}) +

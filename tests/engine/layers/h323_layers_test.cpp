@@ -153,6 +153,20 @@ TEST(H225Layer, AnnouncesFaxPortsOverTheirOwnTransportAndH245WithBothAddressAndP
     EXPECT_EQ(ports.FindDynamicPort(4004, alice, TransportCode::Tcp), PortProtocolId::T38);
     // A port without its address announces nothing.
     EXPECT_FALSE(ports.FindDynamicPort(1300, alice, TransportCode::Tcp));
+    // Only a fax port that its call announced for voice as well may carry RTP, at whatever address an
+    // address translator put the voice.
+    EXPECT_FALSE(ports.IsSharedWithRtp(4002, alice, TransportCode::Udp));
+    const auto announceFax = [&](std::string_view callId, std::string_view address) {
+        CH225Info facility;
+        facility.Fill(Records{{{FieldId::H225MessageType, 98},
+                               {FieldId::H225CallId, 0, 0, callId},
+                               {FieldId::FaxPortUdp, 4000, 0, address}}}
+                          .Input(ports));
+    };
+    announceFax("00112233445566778899AABBCCDDEEFF", "10.9.9.9");
+    announceFax("FFEEDDCCBBAA99887766554433221100", "10.8.8.8");
+    EXPECT_TRUE(ports.IsSharedWithRtp(4000, IpAddress::FromIpv4(0x0A090909), TransportCode::Udp));
+    EXPECT_FALSE(ports.IsSharedWithRtp(4000, IpAddress::FromIpv4(0x0A080808), TransportCode::Udp));
 
     // The T.38 packet on the announced port takes the call.
     Records fax{{{FieldId::T38Indicator, t38::kCed}}};

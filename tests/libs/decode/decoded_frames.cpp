@@ -61,6 +61,11 @@ std::optional<PortProtocolId> PortAnswers::LookUpDynamicPort(std::uint16_t port,
     return found != announced.end() ? std::optional(found->second) : std::nullopt;
 }
 
+bool PortAnswers::IsDynamicPortSharedWithRtp(std::uint16_t port, const IpAddress&,
+                                             TransportCode transport) const {
+    return announced.contains({port, transport}) && sharedWithRtp.contains({port, transport});
+}
+
 decode::Framing PortAnswers::FrameExtension(std::uint16_t, Bytes stream, std::size_t) const {
     return decode::Framing::Garbage(stream.size());
 }

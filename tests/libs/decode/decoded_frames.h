@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,10 +45,14 @@ class PortAnswers : public decode::DecodeCallbacks {
 public:
     std::map<std::pair<std::uint16_t, TransportCode>, PortProtocolId> ports;
     std::map<std::pair<std::uint16_t, TransportCode>, PortProtocolId> announced;
+    // Announced ports that signalling gave to RTP as well.
+    std::set<std::pair<std::uint16_t, TransportCode>> sharedWithRtp;
 
     std::optional<PortProtocolId> LookUpPort(std::uint16_t port, TransportCode transport) const override;
     std::optional<PortProtocolId> LookUpDynamicPort(std::uint16_t port, const IpAddress& address,
                                                     TransportCode transport) const override;
+    bool IsDynamicPortSharedWithRtp(std::uint16_t port, const IpAddress& address,
+                                    TransportCode transport) const override;
     decode::Framing FrameExtension(std::uint16_t port, Bytes stream, std::size_t scanned) const override;
 };
 
