@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/base/traffic_statistics.h"
 #include "engine/capture/frame_database.h"
 #include "libs/fileutil/link_conversion.h"
 #include "libs/fileutil/tsq_file_util.h"
@@ -107,6 +108,43 @@ TEST_F(RealCaptures, EveryCaptureMakesTheRoundTripWhole) {
             << path;
     }
     EXPECT_GT(captures, 0);
+}
+
+// A raw IP capture lists and counts its frames as the file holds them, with no link header: frame counts
+// and captured bytes as tshark gives them (frame.cap_len summed; a few frames were cut by the snapshot
+// length, so frame.len would say more).
+TEST_F(RealCaptures, RawIpCapturesCountWhatTheFilesHold) {
+    SKIP_WITHOUT_CAPTURES();
+    struct Expected {
+        std::string_view path;
+        std::uint32_t frames;
+        std::uint64_t bytes;
+    };
+    constexpr Expected kCaptures[] = {
+        {"fax/fax_t38_h323_ogw.pcapng", 1809, 297738},       {"tdm/mgcp_isdn_pri_call.pcapng", 737, 140475},
+        {"mgcp/mgcp_dtmf_oob.pcapng", 1736, 342646},         {"mgcp/mgcp_fxs_registration.pcapng", 30, 4440},
+        {"mgcp/mgcp_fxs_inbound.pcapng", 679, 134244},       {"sccp/sccp_fxs_inbound.pcapng", 523, 97468},
+        {"h323/fax_h323_passthru_ogw.pcapng", 5835, 970428},
+    };
+    for (const Expected& capture : kCaptures) {
+        SCOPED_TRACE(capture.path);
+        ASSERT_EQ(Import(test::RealCapture(capture.path)), FileErrorCode::None);
+        std::uint32_t frames = 0;
+        std::uint64_t bytes = 0;
+        for (std::uint32_t i = 0; i < database.GetStore().GetCount(); ++i) {
+            const CFrame& frame = database.GetStore().GetAt(i)->GetFrame();
+            if (frame.GetKind() != FrameKind::Payload) {
+                EXPECT_EQ(frame.GetKind(), FrameKind::Raw);
+                ++frames;
+                bytes += frame.GetDataLength();
+            }
+        }
+        EXPECT_EQ(frames, capture.frames);
+        EXPECT_EQ(bytes, capture.bytes);
+        EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::EthernetPackets), capture.frames);
+        EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::EthernetBytes), capture.bytes);
+    }
+    host.Take();
 }
 
 TEST_F(RealCaptures, FilesThatAreNoCapturesAreRefusedWithAMessage) {
