@@ -4,7 +4,11 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
+#include "engine/base/traffic_statistics.h"
 #include "engine/capture/frame_database.h"
+#include "engine/layers/decoding/decode_engine.h"
 #include "libs/fileutil/link_conversion.h"
 #include "libs/fileutil/tsq_file_util.h"
 #include "tests/support/engine/recording_host.h"
@@ -107,6 +111,54 @@ TEST_F(RealCaptures, EveryCaptureMakesTheRoundTripWhole) {
             << path;
     }
     EXPECT_GT(captures, 0);
+}
+
+// A raw IP capture lists and counts its frames as the file holds them, with no link header: frame counts
+// and captured bytes as tshark gives them (frame.cap_len summed). The frames whose IP packet the capture
+// cut short are those, and only those, where tshark's frame.len exceeds frame.cap_len.
+TEST_F(RealCaptures, RawIpCapturesCountWhatTheFilesHold) {
+    SKIP_WITHOUT_CAPTURES();
+    struct Expected {
+        std::string_view path;
+        std::uint32_t frames;
+        std::uint64_t bytes;
+        std::set<std::uint32_t> cutFrames;  // numbered from 1, as tshark does
+    };
+    const Expected captures[] = {
+        {"fax/fax_t38_h323_ogw.pcapng", 1809, 297738, {}},
+        {"tdm/mgcp_isdn_pri_call.pcapng", 737, 140475, {}},
+        {"mgcp/mgcp_dtmf_oob.pcapng", 1736, 342646, {2, 6, 10, 12, 14, 421, 615, 644, 662, 694, 742, 1731}},
+        {"mgcp/mgcp_fxs_registration.pcapng", 30, 4440, {2, 7, 10, 12, 14, 16, 18, 24, 26}},
+        {"mgcp/mgcp_fxs_inbound.pcapng", 679, 134244, {1, 5, 675, 679}},
+        {"sccp/sccp_fxs_inbound.pcapng", 523, 97468, {}},
+        {"h323/fax_h323_passthru_ogw.pcapng", 5835, 970428, {}},
+    };
+    for (const Expected& capture : captures) {
+        SCOPED_TRACE(capture.path);
+        ASSERT_EQ(Import(test::RealCapture(capture.path)), FileErrorCode::None);
+        std::uint32_t frames = 0;
+        std::uint64_t bytes = 0;
+        std::set<std::uint32_t> cutFrames;
+        for (std::uint32_t i = 0; i < database.GetStore().GetCount(); ++i) {
+            const LayerHandle layer = database.GetStore().GetAt(i);
+            const CFrame& frame = layer->GetFrame();
+            if (frame.GetKind() == FrameKind::Payload) {
+                continue;
+            }
+            EXPECT_EQ(frame.GetKind(), FrameKind::Raw);
+            ++frames;
+            bytes += frame.GetDataLength();
+            if (CDecodeEngine::RedecodeFrame(*layer).find("|  Bytes not captured: ") != std::string::npos) {
+                cutFrames.insert(frames);
+            }
+        }
+        EXPECT_EQ(frames, capture.frames);
+        EXPECT_EQ(bytes, capture.bytes);
+        EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::EthernetPackets), capture.frames);
+        EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::EthernetBytes), capture.bytes);
+        EXPECT_EQ(cutFrames, capture.cutFrames);
+    }
+    host.Take();
 }
 
 TEST_F(RealCaptures, FilesThatAreNoCapturesAreRefusedWithAMessage) {

@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
+#include <tuple>
 
 #include "app/views/data/data_decode_view.h"
 #include "app/views/data/hex_edit_base.h"
@@ -14,6 +16,7 @@
 #include "app/views/data/text_data_view.h"
 #include "app/views/decode/decode_tree_view.h"
 #include "engine/capture/frame_database.h"
+#include "tests/support/packets/megaco_messages.h"
 #include "tests/support/packets/pcap_writer.h"
 #include "tests/support/packets/sip_messages.h"
 #include "tests/support/qt/scripted_prompts.h"
@@ -209,6 +212,47 @@ TEST_F(DecodeLinksTest, LinksTheLinesAndBytesOfRealFrames) {
         }
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"RTCP", "RTP", "SIP"}));
+}
+
+// H.248.1 gives a transaction's commands to the context of their action, in a reply as in a request: the
+// tree shows each command inside its context, whether it has descriptors or not, in text and in binary.
+TEST_F(DecodeLinksTest, CommandsOfRequestsAndRepliesSitInTheirContext) {
+    const test::Host controller{"10.0.0.1", 2944};
+    const test::Host gateway{"10.0.0.2", 2944};
+    const test::Host binaryController{"10.0.0.1", 2945};
+    const test::Host binaryGateway{"10.0.0.2", 2945};
+    const std::vector<test::BinaryMegacoAction> actions = {{7, {{0, {0x01}}, {3, {0x02}}}}};
+    const std::filesystem::path path = folder_ / "megaco.pcap";
+    test::WritePcap(path,
+                    {test::UdpFrame(controller, gateway,
+                                    "MEGACO/1 [10.0.0.1]:2944\r\nTransaction = 10 {\r\n"
+                                    "  Context = 7 { Add = tdm/1, Subtract = rtp/2 { Audit { } } }\r\n}\r\n"),
+                     test::UdpFrame(gateway, controller,
+                                    "!/1 [10.0.0.2]:2944\nP=10{C=7{A=tdm/1,S=rtp/2{SA{nt/os=45,nt/dur=40}},"
+                                    "S=rtp/3,ER=501{\"Not implemented\"}}}\n"),
+                     test::UdpFrame(binaryController, binaryGateway, test::BinaryMegacoRequest(11, actions)),
+                     test::UdpFrame(binaryGateway, binaryController, test::BinaryMegacoReply(11, actions))});
+    Load(path);
+    const QStringList commands = {"Add", "Subtract"};
+    for (const auto& [frame, context, count] :
+         {std::tuple{0, "Context: 7", 2}, std::tuple{1, "Context: 7", 3}, std::tuple{2, "Action request", 2},
+          std::tuple{3, "Action reply", 2}}) {
+        SCOPED_TRACE(frame);
+        Show(static_cast<FrameNumber>(frame));
+        int found = 0;
+        for (QTreeWidgetItemIterator item(&tree_); *item; ++item) {
+            const QString label = (*item)->text(0);
+            if (!commands.contains(label.section(QRegularExpression("[: ]"), 0, 0))) {
+                continue;
+            }
+            ++found;
+            QTreeWidgetItem* parent = (*item)->parent();
+            ASSERT_NE(parent, nullptr) << label.toStdString();
+            EXPECT_TRUE(parent->text(0).startsWith(context))
+                << label.toStdString() << " in " << parent->text(0).toStdString();
+        }
+        EXPECT_EQ(found, count);
+    }
 }
 
 }  // namespace
