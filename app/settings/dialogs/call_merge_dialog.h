@@ -7,6 +7,7 @@
 
 #include "app/settings/dialogs/map_page_tools.h"
 #include "app/settings/store/call_merge_map.h"
+#include "app/widgets/help_topics.h"
 
 class QCheckBox;
 class QComboBox;
@@ -102,7 +103,7 @@ class CCallMergeLUTPage : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kHelpContext = 38;
+    static constexpr int kHelpContext = help::CallMergeLut;
 
     explicit CCallMergeLUTPage(CCallMergeMap& map, QWidget* parent = nullptr);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/settings/store/engine_prefs.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/qt_conversions.h"
 
@@ -46,7 +47,9 @@ std::uint32_t GetInMemoryFrameLimit() {
 }
 
 CEmailPreferencesPage::CEmailPreferencesPage(CEmailPrefs& prefs, QWidget* parent)
-    : CSettingsPage("Email", 27, parent), prefs_(prefs), recipients_(new QLineEdit(this)) {
+    : CSettingsPage("Email", help::EmailPreferences, parent),
+      prefs_(prefs),
+      recipients_(new QLineEdit(this)) {
     recipients_->setObjectName("EmailRecipients");
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel("Recipient(s) Email Address(s):", this);
@@ -68,7 +71,7 @@ void CEmailPreferencesPage::Commit() {
 
 CAdvancedPreferencesPage::CAdvancedPreferencesPage(CMemoryLimitPrefs& prefs, PreferencesHost host,
                                                    QWidget* parent)
-    : CSettingsPage("Advanced - Capture Settings", 28, parent),
+    : CSettingsPage("Advanced - Capture Settings", help::AdvancedPreferences, parent),
       prefs_(prefs),
       host_(std::move(host)),
       inMemory_(NumberEdit(this)),

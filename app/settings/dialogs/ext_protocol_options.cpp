@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings/dialogs/editable_list_ctrl.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/qt_conversions.h"
 
@@ -28,7 +29,7 @@ QStringList GetParameterChoices(const CExtProtocolPrefs::Parameter& parameter) {
 }
 
 CExtProtocolOptions::CExtProtocolOptions(CExtProtocolPrefs& prefs, PreferencesHost host, QWidget* parent)
-    : CSettingsPage("Protocol Properties", 47, parent),
+    : CSettingsPage("Protocol Properties", help::ProtocolProperties, parent),
       prefs_(prefs),
       host_(std::move(host)),
       list_(new CEditableListCtrl(this)) {

@@ -6,9 +6,12 @@
 #include <QtGlobal>
 #include <regex>
 
+#include "app/settings/store/display_prefs.h"
+#include "app/views/report/display_as_text_dlg.h"
 #include "app/views/report/text_report_job.h"
 #include "engine/capture/frame_database.h"
 #include "tests/support/packets/pcap_writer.h"
+#include "tests/support/qt/help_check.h"
 #include "tests/support/test_environment.h"
 
 namespace tamsor {
@@ -136,6 +139,14 @@ TEST(TextReportFile, IsANewFileForThisUserOnly) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_FALSE(CreateReportFile(folder / "missing"));
     EXPECT_EQ(EscapeHtml("a<b>&c"), "a&lt;b&gt;&amp;c");
+}
+
+TEST(DisplayAsTextDialog, HelpOpensItsOwnPage) {
+    test::ScriptedPrompts prompts;
+    CDisplayAsTextPrefs preferences;
+    preferences.SetDefaults();
+    CDisplayAsTextDlg dialog(preferences, {"No.", "Time"});
+    test::ExpectOwnHelpPage(dialog, prompts, "Display Marked Packets As Text");
 }
 
 }  // namespace
