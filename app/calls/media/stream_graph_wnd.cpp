@@ -424,18 +424,18 @@ void CStreamGraphWnd::SaveStream() {
     request.folder =
         documents && std::filesystem::is_directory(*documents) ? PathToQString(*documents) : QDir::homePath();
     request.filter = "PCM Files (*.pcm)|*.pcm|WAV Files (*.wav)|*.wav||";
+    const auto typeOf = [](int filterIndex) {
+        return filterIndex == 2 ? VoiceFileType::Wav : VoiceFileType::Pcm;
+    };
+    // The dialog asks about the file with the type's extension, and a No lets the user choose again.
+    request.finalName = [typeOf](const QString& path, int filterIndex) {
+        return ToQString(CompleteVoiceFileName(path.toStdString(), typeOf(filterIndex)));
+    };
     CTsqFileDialog dialog(request, this);
     if (!dialog.DoModal()) {
         return;
     }
-    const VoiceFileType type = dialog.GetFilterIndex() == 2 ? VoiceFileType::Wav : VoiceFileType::Pcm;
-    const std::string chosen = dialog.GetPathName().toStdString();
-    const std::string path = CompleteVoiceFileName(chosen, type);
-    if (path != chosen && std::filesystem::exists(path) &&
-        !AskYesNo(this, QString("%1 already exists.\nDo you want to replace it?").arg(ToQString(path)))) {
-        return;
-    }
-    SaveStreamAs(ToQString(path), type);
+    SaveStreamAs(dialog.GetPathName(), typeOf(dialog.GetFilterIndex()));
 }
 
 bool CStreamGraphWnd::SaveStreamAs(const QString& path, VoiceFileType type) {

@@ -271,6 +271,39 @@ TEST_F(MediaTab, BuildsWhenShownAndLogsFollowTheirStreams) {
     EXPECT_EQ(FirstLoggedSsrc(log), "22");
 }
 
+// Save asks about the file that the chosen type really writes while the user can still pick another
+// name: No keeps the old file and lets the user choose again, Yes replaces it.
+TEST_F(MediaTab, SavingAStreamAsksAboutReplacingAFileBeforeTheNameIsTaken) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphWnd* graph = window.Media().Pane().WaveformPage().GetGraph(0);
+    ASSERT_NE(graph, nullptr);
+    const std::filesystem::path kept = folder_ / "voice.pcm";
+    std::ofstream(kept) << "kept";
+    const auto size = [](const std::filesystem::path& path) {
+        return std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
+    };
+
+    ScriptedPrompts prompts;
+    prompts.WillChooseFile(PathToQString(folder_ / "voice"));
+    prompts.WillAnswer(Answer::No);
+    prompts.WillChooseFile(PathToQString(folder_ / "other"));
+    graph->SaveStream();
+    EXPECT_EQ(prompts.TakeTexts(), std::vector<std::string>{PathToQString(kept).toStdString() +
+                                                            " already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(prompts.fileRequests.size(), 2u) << "No left the dialog open";
+    EXPECT_EQ(size(kept), 4u);
+    const auto saved = size(folder_ / "other.pcm");
+    EXPECT_GT(saved, 0u);
+
+    prompts.WillChooseFile(PathToQString(folder_ / "voice"));
+    prompts.WillAnswer(Answer::Yes);
+    graph->SaveStream();
+    EXPECT_EQ(size(kept), saved) << "Yes replaced the file";
+}
+
 // The Jitter button edits this stream's settings alone, and the legend lists the colours of the states.
 TEST_F(MediaTab, TheJitterButtonEditsTheStreamAndTheLegendShowsTheStates) {
     SetUpThreeStreams();
