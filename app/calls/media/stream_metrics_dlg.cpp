@@ -99,7 +99,15 @@ void CStreamMetricsDlg::CreateCommands() {
     QAction* saveLog =
         AddViewCommand(this, "saveToCsvLogFile", "Save to CSV Log File", [this] { SaveSummaryLog(); });
     QAction* legend = AddViewCommand(this, "showWaveFormLegend", "Show Wave Form Legend", {});
-    for (QAction* never : {zoomIn, clearZoom, legend}) {
+    // The graphs' menu, whose commands for a graph have nothing to act on here: shown, but disabled.
+    QAction* showJitter = AddViewCommand(this, "showJitterOverTime", "Show Jitter Over Time", {});
+    QAction* timeScale = AddViewCommand(this, "showTimeScale", "Show Time Scale", {});
+    QAction* resize = AddViewCommand(this, "resizeGraphs", "Resize Graphs", {});
+    QAction* moveUp = AddViewCommand(this, "moveGraphUp", "Move Graph Up", {});
+    QAction* moveDown = AddViewCommand(this, "moveGraphDown", "Move Graph Down", {});
+    QAction* measureEcho = AddViewCommand(this, "measureEcho", "Measure Echo", {});
+    for (QAction* never :
+         {zoomIn, clearZoom, legend, showJitter, timeScale, resize, moveUp, moveDown, measureEcho}) {
         never->setEnabled(false);
     }
     QAction* print = AddViewCommand(this, "print", "Print", host([](IStreamHost& h) { h.PrintMedia(); }));
@@ -113,9 +121,10 @@ void CStreamMetricsDlg::CreateCommands() {
     });
     selectAll_ = AddViewCommand(this, "selectAll", "Select All", [this] { list_->selectAll(); });
     QAction* help = AddViewCommand(this, "help", "Help", host([](IStreamHost& h) { h.ShowContextHelp(); }));
-    commands_ = {refresh,        zoomIn,    clearZoom,      kMenuSeparator, saveLog,
-                 kMenuSeparator, legend,    kMenuSeparator, print,          kMenuSeparator,
-                 copy_,          copyCell_, selectAll_,     kMenuSeparator, help};
+    commands_ = {refresh,    zoomIn,         clearZoom,   kMenuSeparator, saveLog, kMenuSeparator,
+                 showJitter, legend,         timeScale,   kMenuSeparator, resize,  moveUp,
+                 moveDown,   kMenuSeparator, measureEcho, kMenuSeparator, print,   kMenuSeparator,
+                 copy_,      copyCell_,      selectAll_,  kMenuSeparator, help};
 }
 
 void CStreamMetricsDlg::contextMenuEvent(QContextMenuEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -14,7 +15,9 @@
 
 #include "app/calls/ladder/node_tool_bar.h"
 #include "app/calls/media/echo_measurement_dlg.h"
+#include "app/calls/media/stream_graph_wnd.h"
 #include "app/calls/media/stream_graphs_dlg.h"
+#include "app/calls/media/stream_metrics_dlg.h"
 #include "app/calls/window/associated_call_dlg.h"
 #include "app/calls/window/call_windows.h"
 #include "app/calls/window/media_page.h"
@@ -269,6 +272,49 @@ TEST_F(MediaTab, BuildsWhenShownAndLogsFollowTheirStreams) {
     prompts.WillChooseFile(PathToQString(log));
     pane.WaveformPage().GetGraph(0)->findChild<QAction*>("saveToCsvLogFile")->trigger();
     EXPECT_EQ(FirstLoggedSsrc(log), "22");
+}
+
+// The metrics panel offers the graphs' menu, with what concerns only a graph shown and disabled.
+TEST_F(MediaTab, TheMetricsMenuShowsTheGraphsCommandsDisabled) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphsDlg& pane = window.Media().Pane();
+    const auto menuOf = [](QWidget& view) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), view.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&view, &request);
+        std::vector<std::pair<std::string, bool>> items;
+        const QList<QMenu*> menus = view.findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+        if (!menus.isEmpty()) {
+            for (const QAction* action : menus.back()->actions()) {
+                items.emplace_back(action->isSeparator() ? "-" : action->text().toStdString(),
+                                   action->isEnabled());
+            }
+            menus.back()->close();
+        }
+        return items;
+    };
+    const auto panel = menuOf(*pane.GetPanels()[0]);
+    const auto graph = menuOf(*pane.WaveformPage().GetGraph(0));
+    ASSERT_FALSE(panel.empty());
+    std::vector<std::string> panelTexts;
+    std::vector<std::string> graphTexts;
+    std::vector<std::string> disabled;
+    for (const auto& [text, enabled] : panel) {
+        panelTexts.push_back(text);
+        if (!enabled && text != "-") {
+            disabled.push_back(text);
+        }
+    }
+    for (const auto& item : graph) {
+        graphTexts.push_back(item.first);
+    }
+    EXPECT_EQ(panelTexts, graphTexts) << "one menu for the graphs and their metrics";
+    EXPECT_THAT(disabled,
+                testing::ElementsAre("Zoom In", "Clear Zoom", "Show Jitter Over Time",
+                                     "Show Wave Form Legend", "Show Time Scale", "Resize Graphs",
+                                     "Move Graph Up", "Move Graph Down", "Measure Echo", "Copy Cell"));
 }
 
 // Save asks about the file that the chosen type really writes while the user can still pick another
