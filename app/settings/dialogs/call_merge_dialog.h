@@ -119,9 +119,15 @@ public:
 signals:
     void ChangedState(bool changed);
 
+protected:
+    // The columns are split again whenever the page gets its width.
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void SetChanged();
     void UpdateCommands();
+    void ResizeColumns();
 
     CCallMergeMap& map_;
     CEditableListCtrl* list_;

@@ -638,6 +638,26 @@ TEST(CallMergeEditorTest, ARuleOfAMissingExtensionIsShownDisabledAndStaysUncheck
     EXPECT_TRUE(map.GetRules()[0].inUseAsRead) << "written back as it was read";
 }
 
+// The two strings share the width the list has once its tab is shown, and again as the sheet is resized.
+TEST(CallMergeEditorTest, LookupTableColumnsShareTheWidthOfTheShownList) {
+    CCallMergeMap map;
+    map.SetDefaults();
+    map.AddLutEntry({true, "leg", "other"});
+    CCallMergeSheet sheet(map, false);
+    sheet.resize(900, 500);
+    sheet.show();
+    sheet.Tabs()->setCurrentWidget(sheet.LutPage());
+    QCoreApplication::processEvents();
+    CEditableListCtrl& list = *sheet.LutPage()->List();
+    for (const int width : {900, 1300, 760}) {
+        sheet.resize(width, 500);
+        QCoreApplication::processEvents();
+        const int rest = list.viewport()->width() - list.columnWidth(0);
+        EXPECT_EQ(list.columnWidth(1), rest / 2) << width;
+        EXPECT_EQ(list.columnWidth(2), rest - rest / 2) << width;
+    }
+}
+
 TEST(CallMergeEditorTest, LookupTableKeepsTheLaterEntryAndEditsAreWritten) {
     CCallMergeMap map;
     map.SetDefaults();
