@@ -17,9 +17,11 @@ QStringList GetParameterChoices(const CExtProtocolPrefs::Parameter& parameter) {
     case ParameterType::Boolean:
         return {"FALSE", "TRUE"};
     case ParameterType::Choice: {
+        // Each published text goes to the head of the list, so the list runs in reverse order of
+        // publication; a value is the index in this list.
         QStringList choices;
         for (const auto& choice : parameter.choices) {
-            choices << ToQString(choice);
+            choices.prepend(ToQString(choice));
         }
         return choices;
     }

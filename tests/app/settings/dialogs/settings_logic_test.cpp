@@ -164,9 +164,9 @@ TEST(SettingsLogicTest, ComboCellsLookTheirTextUpAmongTheirChoices) {
 TEST(SettingsLogicTest, ParameterChoicesAreInTheOrderOfTheirNumbers) {
     CExtProtocolPrefs::Parameter boolean{"0", "0", ParameterType::Boolean};
     EXPECT_EQ(GetParameterChoices(boolean), QStringList({"FALSE", "TRUE"}));
-    CExtProtocolPrefs::Parameter mode{
-        "0", "0", ParameterType::Choice, ParameterScope::None, {"Liberal", "Exact", "Call Leg Only"}};
-    EXPECT_EQ(GetParameterChoices(mode).value(0), "Liberal");
+    // Published A, B, C: the value 0 shows C, 1 shows B and 2 shows A.
+    CExtProtocolPrefs::Parameter mode{"0", "0", ParameterType::Choice, ParameterScope::None, {"A", "B", "C"}};
+    EXPECT_EQ(GetParameterChoices(mode), QStringList({"C", "B", "A"}));
     EXPECT_TRUE(GetParameterChoices({"5", "5", ParameterType::Integer}).isEmpty());
 }
 
