@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMenu>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include "app/calls/window/call_windows.h"
 #include "app/calls/window/media_page.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/common/print_job.h"
 #include "app/widgets/help_catalogue.h"
 #include "app/widgets/qt_conversions.h"
 #include "tests/app/calls/call_window_fixture.h"
@@ -576,6 +579,34 @@ TEST(CallWindowHelp, EveryWindowHasItsOwnTopic) {
                             CMediaPage::kHelpTopic, CEchoMeasurementDlg::kHelpTopic}) {
         EXPECT_EQ(catalogue.Find(topic)->context, topic);
     }
+}
+
+// With no printer installed and none set up, the ladder's Print offers a PDF file and prints to it; the
+// file is not where the next job goes unasked.
+TEST_F(MediaTab, WithoutAPrinterTheLadderPrintsToAPdfFile) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.resize(900, 600);
+    QPrinter& printer = GetApplicationPrinter();
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "a printer is installed";
+    }
+    printer.setPrinterName({});
+    printer.setOutputFileName({});
+    ScriptedPrompts prompts;
+    const std::filesystem::path pdf = folder_ / "ladder.pdf";
+    prompts.WillChooseFile(PathToQString(pdf));
+    window.SingleCall().findChild<QAction*>("print")->trigger();
+    ASSERT_EQ(prompts.fileRequests.size(), 1u);
+    EXPECT_EQ(prompts.fileRequests[0].filter.toStdString(), "PDF Files (*.pdf)|*.pdf||");
+    EXPECT_TRUE(prompts.TakeTexts().empty());
+    EXPECT_GE(CountPdfPages(pdf), 1);
+    EXPECT_TRUE(printer.outputFileName().isEmpty());
+
+    // Cancelling the file prints nothing and says nothing.
+    window.SingleCall().findChild<QAction*>("print")->trigger();
+    EXPECT_EQ(prompts.fileRequests.size(), 2u);
+    EXPECT_TRUE(prompts.TakeTexts().empty());
 }
 
 }  // namespace
