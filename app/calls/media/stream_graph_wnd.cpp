@@ -490,4 +490,8 @@ void CStreamGraphWnd::ShowLegend() {
     legend_->activateWindow();
 }
 
+QSize CStreamGraphWnd::minimumSizeHint() const {
+    return {graph_->minimumSizeHint().width(), 0};
+}
+
 }  // namespace tamsor

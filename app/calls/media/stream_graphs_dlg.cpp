@@ -32,6 +32,8 @@ CStreamGraphsDlg::CStreamGraphsDlg(IStreamHost* host, QWidget* parent, VoiceSink
       ivdPage_(new CStreamGraphPage(CStreamGraphPage::Kind::Ivd, host, nullptr, sinks)),
       waveformPage_(new CStreamGraphPage(CStreamGraphPage::Kind::Waveform, host, nullptr, sinks)) {
     sheet_->setTabPosition(QTabWidget::East);
+    // Both tabs are read whole, however small the window: they set its least height.
+    sheet_->tabBar()->setUsesScrollButtons(false);
     sheet_->addTab(ivdPage_, "SQS");
     sheet_->addTab(waveformPage_, "Waveform");
     sheet_->setCurrentIndex(0);
@@ -107,10 +109,29 @@ void CStreamGraphsDlg::resizeEvent(QResizeEvent* event) {
     LayOut();
 }
 
+QSize CStreamGraphsDlg::minimumSizeHint() const {
+    return {PanelsWidth() + sheet_->minimumSizeHint().width(), sheet_->minimumSizeHint().height()};
+}
+
+int CStreamGraphsDlg::PanelsWidth() const {
+    int width = 0;
+    for (const CStreamMetricsDlg* panel : panels_) {
+        width = std::max(width, panel->NeededWidth());
+    }
+    return width;
+}
+
+// A third of the width goes to the metrics, or what their texts need, while the graphs keep their room.
+int CStreamGraphsDlg::ColumnWidth() const {
+    const int needed = PanelsWidth();
+    return std::min(std::max(width() / 3, needed),
+                    std::max(needed, width() - sheet_->minimumSizeHint().width()));
+}
+
 void CStreamGraphsDlg::LayOut() {
     columnOffset_ = 0;
     LayOutPanels(0);
-    const int column = width() / 3;
+    const int column = ColumnWidth();
     sheet_->setGeometry(column, 0, width() - column, height());
     ivdPage_->SetScrollPos(0);
     waveformPage_->SetScrollPos(0);
@@ -118,7 +139,7 @@ void CStreamGraphsDlg::LayOut() {
 
 void CStreamGraphsDlg::LayOutPanels(int offset) {
     columnOffset_ = offset;
-    const int column = width() / 3;
+    const int column = ColumnWidth();
     // The pages lose the height of their tabs' frame; the column keeps in step with them.
     const int rowsHeight = ivdPage_->height() > 0 ? ivdPage_->height() : height();
     const GraphRowLayout layout = LayOutGraphRows(RowInputs(panels_, &CStreamMetricsDlg::GetTitleHeight),

@@ -49,10 +49,15 @@ public:
 
     void LayOut();
 
+    // Room for the metrics beside the narrowest graphs.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int PanelsWidth() const;
+    int ColumnWidth() const;
     void LayOutPanels(int offset);
     void SyncColumnWidths(CStreamMetricsDlg* panel, int column, int width);
     void ResizeGraphs(CStreamGraphWnd* window);

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <sstream>
 
@@ -165,13 +167,42 @@ void CStreamMetricsDlg::ShowStatistics(const QString& label, const CRtpStreamSta
         list_->setItem(row, 0, new QTableWidgetItem(ToQString(rows_[static_cast<std::size_t>(row)].first)));
         list_->setItem(row, 1, new QTableWidgetItem(ToQString(rows_[static_cast<std::size_t>(row)].second)));
     }
+    FitNameColumn();
+}
+
+// The widest text of a column, with the cell's margins and grid line, or its heading.
+int CStreamMetricsDlg::TextWidth(int column) const {
+    const int padding =
+        2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1) + 1;
+    int widest = list_->horizontalHeader()->sectionSizeHint(column);
+    for (int row = 0; row < list_->rowCount(); ++row) {
+        if (const QTableWidgetItem* item = list_->item(row, column)) {
+            widest = std::max(widest, list_->fontMetrics().horizontalAdvance(item->text()) + padding);
+        }
+    }
+    return widest;
+}
+
+int CStreamMetricsDlg::NeededWidth() const {
+    return TextWidth(0) + TextWidth(1) + 2 * list_->frameWidth() +
+           list_->verticalScrollBar()->sizeHint().width();
+}
+
+// Six tenths of the width go to the names, but never less than the longest name or more than leaves the
+// longest value its room.
+void CStreamMetricsDlg::FitNameColumn() {
+    const int room = list_->viewport()->width();
+    const int names = std::max(TextWidth(0), std::min(room * 6 / 10, room - TextWidth(1)));
+    SetColumnWidth(0, names);
+    // The values take the rest; the last column would otherwise keep a width of its own beyond the edge.
+    SetColumnWidth(1, std::max(room - names, 0));
 }
 
 void CStreamMetricsDlg::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     title_->setGeometry(0, 0, width(), title_->height());
     list_->setGeometry(0, title_->height(), width(), std::max(0, height() - title_->height()));
-    SetColumnWidth(0, list_->width() * 6 / 10);
+    FitNameColumn();
 }
 
 void CStreamMetricsDlg::SaveSummaryLog() {

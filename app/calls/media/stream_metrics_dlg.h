@@ -50,7 +50,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+public:
+    // Room for the longest name and the longest value side by side.
+    int NeededWidth() const;
+
 private:
+    int TextWidth(int column) const;
+    void FitNameColumn();
     void CreateCommands();
 
     IStreamHost* host_;

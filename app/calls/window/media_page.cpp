@@ -90,6 +90,11 @@ void CMediaPage::Run(std::uint16_t key) {
     }
     progress.Hide();
     pane_->LayOut();
+    // The metrics and buttons of the streams set how small the window may become. A tab widget does not
+    // pass on what its pages ask for, so each widget up to the window is told.
+    for (QWidget* widget = pane_; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        widget->updateGeometry();
+    }
     // One message for the build: every stream's file goes to the same folder.
     for (const CStreamMediaInfo& info : build_->GetStreams()) {
         if (!info.unwritableFile.empty()) {

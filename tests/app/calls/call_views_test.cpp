@@ -5,11 +5,13 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QMenu>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <fstream>
@@ -27,6 +29,7 @@
 #include "app/views/common/print_job.h"
 #include "app/widgets/help_catalogue.h"
 #include "app/widgets/qt_conversions.h"
+#include "controls/graph/jw_graph_ctrl.h"
 #include "tests/app/calls/call_window_fixture.h"
 #include "tests/support/qt/modal_script.h"
 #include "tests/support/qt/scripted_prompts.h"
@@ -275,6 +278,63 @@ TEST_F(MediaTab, BuildsWhenShownAndLogsFollowTheirStreams) {
     prompts.WillChooseFile(PathToQString(log));
     pane.WaveformPage().GetGraph(0)->findChild<QAction*>("saveToCsvLogFile")->trigger();
     EXPECT_EQ(FirstLoggedSsrc(log), "22");
+}
+
+// At the call window's own size and at its smallest, every text of the Media tab is read whole: the
+// names and values of the metrics, and the labels of the graphs' buttons. With TAMSOR_DIALOG_SHOTS
+// naming a folder, both tabs are saved there at both sizes.
+TEST_F(MediaTab, EveryNameValueAndButtonIsWholeAtTheDefaultAndSmallestSize) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.show();
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphsDlg& pane = window.Media().Pane();
+    const QString shots = qEnvironmentVariable("TAMSOR_DIALOG_SHOTS");
+    for (const auto& [size, name] :
+         {std::pair(window.size(), "default"), std::pair(window.minimumSizeHint(), "smallest")}) {
+        window.resize(size);
+        QApplication::processEvents();
+        for (int page = 0; page < pane.Sheet().count(); ++page) {
+            pane.Sheet().setCurrentIndex(page);
+            QApplication::processEvents();
+            const std::string where = std::string(name) + " " + pane.Sheet().tabText(page).toStdString();
+            if (!shots.isEmpty()) {
+                QDir().mkpath(shots);
+                window.grab().save(
+                    QDir(shots).filePath(QString("media-%1-%2.png").arg(name, pane.Sheet().tabText(page))));
+            }
+            for (const CStreamMetricsDlg* panel : pane.GetPanels()) {
+                const auto* list = panel->findChild<QTableWidget*>();
+                ASSERT_NE(list, nullptr);
+                const QFontMetrics metrics(list->font());
+                for (int row = 0; row < list->rowCount(); ++row) {
+                    for (int column = 0; column < 2; ++column) {
+                        const QString text = list->item(row, column)->text();
+                        EXPECT_LE(metrics.horizontalAdvance(text), list->columnWidth(column))
+                            << where << " " << text.toStdString();
+                    }
+                }
+                EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width() + 1)
+                    << where;
+            }
+            for (const CStreamGraphWnd* graph : pane.WaveformPage().GetGraphs()) {
+                const auto* control = graph->findChild<CJwGraphCtrl*>();
+                ASSERT_NE(control, nullptr);
+                const GraphLayout& layout = control->Layout();
+                const QFontMetrics metrics(layout.buttonFont);
+                ASSERT_EQ(layout.buttons.size(), control->Model().buttons.size());
+                for (std::size_t at = 0; at < layout.buttons.size(); ++at) {
+                    const Box& box = layout.buttons[at];
+                    const QString& label = control->Model().buttons[at].label;
+                    EXPECT_LE(metrics.horizontalAdvance(label), box.Width())
+                        << where << " " << label.toStdString();
+                    EXPECT_GE(box.left, layout.bounds.left) << where << " " << label.toStdString();
+                    EXPECT_LE(box.right, layout.bounds.right) << where << " " << label.toStdString();
+                }
+            }
+        }
+    }
 }
 
 // The metrics panel offers the graphs' menu, with what concerns only a graph shown and disabled.
