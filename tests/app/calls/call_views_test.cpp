@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/calls/ladder/ladder_preferences.h"
 #include "app/calls/ladder/node_tool_bar.h"
 #include "app/calls/media/echo_measurement_dlg.h"
 #include "app/calls/media/stream_graph_wnd.h"
@@ -30,6 +31,8 @@
 #include "app/widgets/help_catalogue.h"
 #include "app/widgets/qt_conversions.h"
 #include "controls/graph/jw_graph_ctrl.h"
+#include "controls/ladder/ladder_layout.h"
+#include "controls/ladder/orl_ladder_ctrl.h"
 #include "tests/app/calls/call_window_fixture.h"
 #include "tests/support/qt/modal_script.h"
 #include "tests/support/qt/scripted_prompts.h"
@@ -667,6 +670,25 @@ TEST_F(MediaTab, WithoutAPrinterTheLadderPrintsToAPdfFile) {
     window.SingleCall().findChild<QAction*>("print")->trigger();
     EXPECT_EQ(prompts.fileRequests.size(), 2u);
     EXPECT_TRUE(prompts.TakeTexts().empty());
+}
+
+// The default spacing leaves a long label room between its lifelines in the font that is really drawn,
+// which stands in for the stored one where that is not installed; a spacing the user chose stays.
+TEST(LadderSpacingTest, TheDefaultMakesRoomForTheFontDrawnAndAChosenOneStays) {
+    LadderControlSettings settings;
+    COrlLadderCtrl ladder;
+    ladder.SetDisplayFont(QString::fromStdString(settings.font), settings.fontSize);
+    const QFont& drawn = ladder.GetDisplayFont();
+    const QString label = "SIP->183 Session Progress";
+    const int spacing = LadderSpacing(settings, drawn);
+    // Two lifelines stand a column and a gap apart; their bars take ten pixels and the pens four.
+    EXPECT_GE(spacing + LadderLayout::kGap - 2 * 5 - 2 * LadderLayout::kPenWidth,
+              QFontMetricsF(drawn).horizontalAdvance(label));
+    EXPECT_GE(spacing, settings.ladderSpacing);
+    settings.ladderSpacing = 120;
+    EXPECT_EQ(LadderSpacing(settings, drawn), 120);
+    settings.ladderSpacing = 50;
+    EXPECT_EQ(LadderSpacing(settings, drawn), 50);
 }
 
 }  // namespace
