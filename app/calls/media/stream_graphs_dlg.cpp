@@ -1,6 +1,5 @@
 #include "app/calls/media/stream_graphs_dlg.h"
 
-#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,11 +18,7 @@
 #include "app/widgets/message_box.h"
 
 namespace tamsor {
-namespace {
-
-constexpr char kPrintSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890";
-
-}  // namespace
+namespace {}  // namespace
 
 CStreamGraphsDlg::CStreamGraphsDlg(IStreamHost* host, QWidget* parent, VoiceSinkFactory sinks)
     : QWidget(parent),
@@ -220,16 +215,12 @@ void CStreamGraphsDlg::MeasureEcho() {
     dialog.exec();
 }
 
-void CStreamGraphsDlg::PrintStreamPage(QPainter& painter, const QRect& page, const QString& documentName,
-                                       std::size_t index, int pageNumber, int pageCount) const {
-    const int lineHeight = painter.fontMetrics().boundingRect(kPrintSample).height();
-    const int margin = 3 * lineHeight / 2;
-    const int third = (page.height() - 2 * margin) / 3;
-    const int rest = (page.height() - 2 * margin) % 3;
-    const QRect metrics(0, margin, page.width(), third + rest);
-    const QRect histogram(0, margin + third + rest, page.width(), third);
-    const QRect waveform(0, margin + 2 * third + rest, page.width(),
-                         page.height() - margin - (margin + 2 * third + rest));
+void CStreamGraphsDlg::PrintStreamPage(QPainter& painter, const QRect& body, std::size_t index) const {
+    const int third = body.height() / 3;
+    const int rest = body.height() % 3;
+    const QRect metrics(body.left(), body.top(), body.width(), third + rest);
+    const QRect histogram(body.left(), metrics.bottom() + 1, body.width(), third);
+    const QRect waveform(body.left(), histogram.bottom() + 1, body.width(), third);
     if (index < panels_.size()) {
         panels_[index]->PrintList(painter, metrics);
     }
@@ -239,13 +230,6 @@ void CStreamGraphsDlg::PrintStreamPage(QPainter& painter, const QRect& page, con
     if (const CStreamGraphWnd* window = waveformPage_->GetGraph(index)) {
         window->PrintGraph(painter, waveform);
     }
-    painter.drawText(QRect(0, 0, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignTop, documentName);
-    const QRect footer(0, page.height() - margin, page.width(), margin);
-    painter.drawText(footer, Qt::AlignLeft | Qt::AlignBottom,
-                     QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
-    painter.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom, "Tamsor");
-    painter.drawText(footer, Qt::AlignRight | Qt::AlignBottom,
-                     QString("Page %1 of %2").arg(pageNumber).arg(pageCount));
 }
 
 CSizeGraphsDlg::CSizeGraphsDlg(int fitSize, int index, int count, QWidget* parent)
