@@ -9,6 +9,7 @@
 #include "app/calls/media/stream_host.h"
 #include "app/settings/dialogs/media_pages.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/common/list_printing.h"
 #include "app/views/common/view_commands.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/progress_wnd.h"
@@ -26,7 +27,6 @@ constexpr double kIvdColorStep = 255.0 / kIvdBins;
 constexpr int kMinIvdLimit = 2;
 constexpr int kBytesPerSample = 2;
 constexpr int kBitsPerSample = 16;
-constexpr char kPrintSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890";
 
 struct ButtonLabel {
     StreamButton id;
@@ -316,7 +316,7 @@ void CStreamGraphWnd::PrintGraph(QPainter& painter, const QRect& target) const {
         return;
     }
     const QStringList lines = message_->text().split('\n');
-    const int lineHeight = painter.fontMetrics().boundingRect(kPrintSample).height();
+    const int lineHeight = PrintedLineHeight(painter.fontMetrics());
     int y = target.top() + target.height() / 2 - lineHeight * static_cast<int>(lines.size()) / 2;
     for (const QString& line : lines) {
         painter.drawText(QRect(target.left(), y, target.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop,

@@ -13,6 +13,7 @@
 #include "app/calls/media/log_file.h"
 #include "app/calls/media/stream_host.h"
 #include "app/calls/media/stream_media.h"
+#include "app/views/common/list_printing.h"
 #include "app/views/common/report_list_view.h"
 #include "app/views/common/view_commands.h"
 #include "app/widgets/qt_conversions.h"
@@ -22,7 +23,6 @@
 namespace tamsor {
 namespace {
 
-constexpr char kPrintSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890";
 constexpr int kInitialColumnWidth = 100;
 
 }  // namespace
@@ -225,7 +225,7 @@ void CStreamMetricsDlg::PrintList(QPainter& painter, const QRect& target) const 
     const int perHalf = count / 2 + count % 2;
     const int half = target.width() / 2;
     const int valueOffset = 2 * half / 3;
-    const int lineHeight = painter.fontMetrics().boundingRect(kPrintSample).height();
+    const int lineHeight = PrintedLineHeight(painter.fontMetrics());
     painter.drawText(QRect(target.left(), target.top() + lineHeight, target.width(), lineHeight),
                      Qt::AlignHCenter | Qt::AlignTop, GetTitleText());
     for (int row = 0; row < count; ++row) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <optional>
 
+#include "app/settings/dialogs/call_merge_lut_page.h"
 #include "app/settings/dialogs/map_page_tools.h"
 #include "app/settings/store/call_merge_map.h"
 #include "app/widgets/help_topics.h"
@@ -96,43 +97,6 @@ private:
     MapPageCommands commands_;
     std::vector<CCallMergeRule> rules_;
     bool loading_ = false;
-    bool changed_ = false;
-};
-
-class CCallMergeLUTPage : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr int kHelpContext = help::CallMergeLut;
-
-    explicit CCallMergeLUTPage(CCallMergeMap& map, QWidget* parent = nullptr);
-
-    void Fill();
-    void Apply();
-    bool IsChanged() const { return changed_; }
-    void Add();
-    void Remove();
-    void ClearAll();
-    CEditableListCtrl* List() const { return list_; }
-    const MapPageCommands& Commands() const { return commands_; }
-
-signals:
-    void ChangedState(bool changed);
-
-protected:
-    // The columns are split again whenever the page gets its width.
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void SetChanged();
-    void UpdateCommands();
-    void ResizeColumns();
-
-    CCallMergeMap& map_;
-    CEditableListCtrl* list_;
-    MapPageCommands commands_;
-    bool filling_ = false;
     bool changed_ = false;
 };
 

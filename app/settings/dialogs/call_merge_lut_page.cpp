@@ -1,12 +1,11 @@
-// The lookup table's page of the call-merge editor: pairs of texts that a rule's value may be swapped
-// for before the two calls are compared. Interface thread only.
+#include "app/settings/dialogs/call_merge_lut_page.h"
+
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/settings/dialogs/call_merge_dialog.h"
 #include "app/settings/dialogs/editable_list_ctrl.h"
 #include "app/widgets/help.h"
 #include "app/widgets/message_box.h"

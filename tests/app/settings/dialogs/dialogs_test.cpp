@@ -20,9 +20,10 @@
 #include <mutex>
 
 #include "app/settings/dialogs/add_port_mapping_dialog.h"
+#include "app/settings/dialogs/advanced_preferences_page.h"
 #include "app/settings/dialogs/call_merge_dialog.h"
-#include "app/settings/dialogs/capture_settings_pages.h"
 #include "app/settings/dialogs/editable_list_ctrl.h"
+#include "app/settings/dialogs/email_preferences_page.h"
 #include "app/settings/dialogs/filter_dialogs.h"
 #include "app/settings/dialogs/filter_tabs.h"
 #include "app/settings/dialogs/hidden_options_dialog.h"

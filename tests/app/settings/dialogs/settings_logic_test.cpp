@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "app/settings/dialogs/add_port_mapping_dialog.h"
+#include "app/settings/dialogs/advanced_preferences_page.h"
 #include "app/settings/dialogs/call_merge_dialog.h"
-#include "app/settings/dialogs/capture_settings_pages.h"
 #include "app/settings/dialogs/editable_list_ctrl.h"
 #include "app/settings/dialogs/ext_protocol_options.h"
 #include "app/settings/dialogs/filter_dialogs.h"

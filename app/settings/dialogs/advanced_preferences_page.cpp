@@ -1,4 +1,4 @@
-#include "app/settings/dialogs/capture_settings_pages.h"
+#include "app/settings/dialogs/advanced_preferences_page.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -44,29 +44,6 @@ std::uint32_t EstimateDiskMb(std::uint32_t totalFrames, std::uint32_t inMemoryFr
 
 std::uint32_t GetInMemoryFrameLimit() {
     return std::max(kMinimumInMemoryLimit, MemoryLimitSettings::GetDefaultFrameCount());
-}
-
-CEmailPreferencesPage::CEmailPreferencesPage(CEmailPrefs& prefs, QWidget* parent)
-    : CSettingsPage("Email", help::EmailPreferences, parent),
-      prefs_(prefs),
-      recipients_(new QLineEdit(this)) {
-    recipients_->setObjectName("EmailRecipients");
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel("Recipient(s) Email Address(s):", this);
-    label->setBuddy(recipients_);
-    layout->addWidget(label);
-    layout->addWidget(recipients_);
-    layout->addStretch();
-    connect(recipients_, &QLineEdit::textEdited, this, [this] { SetModified(); });
-}
-
-void CEmailPreferencesPage::Load() {
-    recipients_->setText(ToQString(prefs_.emailRecipients));
-}
-
-void CEmailPreferencesPage::Commit() {
-    prefs_.emailRecipients = recipients_->text().toStdString();
-    prefs_.Save();
 }
 
 CAdvancedPreferencesPage::CAdvancedPreferencesPage(CMemoryLimitPrefs& prefs, PreferencesHost host,
