@@ -61,10 +61,11 @@ LadderLayout::LadderLayout(const LadderModel& model, const LadderStyle& style, c
     SetPageSize(Capacity());
 }
 
-int LadderLayout::ColumnWidthFor(const QFont& font, const QString& label) {
-    // Neighbouring lifelines stand a column and a gap apart; each takes half its bar of the room.
+int LadderLayout::ColumnWidthFor(const QFont& font, const QString& label, int arrowSize) {
+    // Neighbouring lifelines stand a column and a gap apart; each takes half its bar of the room, and the
+    // label is centred, so the head that one end carries is kept clear on both sides.
     const int text = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(label)));
-    return text + 2 * kBarHalfWidth + 2 * kPenWidth - kGap;
+    return text + 2 * kBarHalfWidth + 2 * kPenWidth + 2 * arrowSize - kGap;
 }
 
 QSize LadderLayout::PictureSize(const LadderStyle& style, LadderPageSize page) {

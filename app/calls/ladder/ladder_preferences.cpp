@@ -23,8 +23,8 @@ int LadderSpacing(const LadderControlSettings& settings, const QFont& drawn) {
         return settings.ladderSpacing;
     }
     // The default was chosen for the stored font; the font that stands in for it may draw wider.
-    return std::clamp(LadderLayout::ColumnWidthFor(drawn, kRoomyLabel), defaults.ladderSpacing,
-                      kWidestDefaultSpacing);
+    return std::clamp(LadderLayout::ColumnWidthFor(drawn, kRoomyLabel, settings.arrowSize),
+                      defaults.ladderSpacing, kWidestDefaultSpacing);
 }
 
 void ApplyLadderPreferences(COrlLadderCtrl& ladder) {

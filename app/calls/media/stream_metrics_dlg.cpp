@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <sstream>
+#include <utility>
 
 #include "app/calls/media/log_file.h"
 #include "app/calls/media/stream_host.h"
@@ -170,16 +171,15 @@ void CStreamMetricsDlg::ShowStatistics(const QString& label, const CRtpStreamSta
     FitNameColumn();
 }
 
-// The widest text of a column, with the cell's margins and grid line, or its heading.
+// What the widest text of a column needs, as the list itself measures its cells, or its heading.
 int CStreamMetricsDlg::TextWidth(int column) const {
-    const int padding =
-        2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1) + 1;
-    int widest = list_->horizontalHeader()->sectionSizeHint(column);
-    for (int row = 0; row < list_->rowCount(); ++row) {
-        if (const QTableWidgetItem* item = list_->item(row, column)) {
-            widest = std::max(widest, list_->fontMetrics().horizontalAdvance(item->text()) + padding);
-        }
-    }
+    const bool wasSyncing = std::exchange(syncing_, true);
+    const int kept = list_->columnWidth(column);
+    list_->resizeColumnToContents(column);
+    const int widest =
+        std::max(list_->columnWidth(column), list_->horizontalHeader()->sectionSizeHint(column));
+    list_->setColumnWidth(column, kept);
+    syncing_ = wasSyncing;
     return widest;
 }
 

@@ -64,7 +64,8 @@ private:
     QTableWidget* list_;
     MetricRows rows_;
     bool shown_ = true;
-    bool syncing_ = false;
+    // Set while the panel sizes its own columns, which other panels do not follow.
+    mutable bool syncing_ = false;
     QPoint contextPoint_{-1, -1};
     QList<QAction*> commands_;
     QAction* copy_ = nullptr;

@@ -308,16 +308,16 @@ TEST_F(MediaTab, EveryNameValueAndButtonIsWholeAtTheDefaultAndSmallestSize) {
                     QDir(shots).filePath(QString("media-%1-%2.png").arg(name, pane.Sheet().tabText(page))));
             }
             for (const CStreamMetricsDlg* panel : pane.GetPanels()) {
-                const auto* list = panel->findChild<QTableWidget*>();
+                auto* list = panel->findChild<QTableWidget*>();
                 ASSERT_NE(list, nullptr);
-                const QFontMetrics metrics(list->font());
-                for (int row = 0; row < list->rowCount(); ++row) {
-                    for (int column = 0; column < 2; ++column) {
-                        const QString text = list->item(row, column)->text();
-                        EXPECT_LE(metrics.horizontalAdvance(text), list->columnWidth(column))
-                            << where << " " << text.toStdString();
-                    }
+                // As wide as the list itself finds its cells need, which is what it elides below.
+                const int widths[] = {list->columnWidth(0), list->columnWidth(1)};
+                for (int column = 0; column < 2; ++column) {
+                    list->resizeColumnToContents(column);
+                    EXPECT_LE(list->columnWidth(column), widths[column]) << where << " column " << column;
                 }
+                list->setColumnWidth(0, widths[0]);
+                list->setColumnWidth(1, widths[1]);
                 EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width() + 1)
                     << where;
             }
@@ -681,8 +681,9 @@ TEST(LadderSpacingTest, TheDefaultMakesRoomForTheFontDrawnAndAChosenOneStays) {
     const QFont& drawn = ladder.GetDisplayFont();
     const QString label = "SIP->183 Session Progress";
     const int spacing = LadderSpacing(settings, drawn);
-    // Two lifelines stand a column and a gap apart; their bars take ten pixels and the pens four.
-    EXPECT_GE(spacing + LadderLayout::kGap - 2 * 5 - 2 * LadderLayout::kPenWidth,
+    // Two lifelines stand a column and a gap apart; their bars take ten pixels, the pens four, and an
+    // arrowhead's length is kept clear on either side of the centred label.
+    EXPECT_GE(spacing + LadderLayout::kGap - 2 * 5 - 2 * LadderLayout::kPenWidth - 2 * settings.arrowSize,
               QFontMetricsF(drawn).horizontalAdvance(label));
     EXPECT_GE(spacing, settings.ladderSpacing);
     settings.ladderSpacing = 120;
