@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 
+#include "app/widgets/help_topics.h"
 #include "viewer/viewer_document.h"
 
 class QAction;
@@ -21,7 +22,7 @@ class CTsqViewerView;
 // The viewer's recent files, as many as the menu shows.
 inline constexpr int kRecentFileCount = 4;
 // The topic of the manual that explains the viewer.
-inline constexpr int kViewerHelpContext = 57;
+inline constexpr int kViewerHelpContext = help::ReportViewer;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT

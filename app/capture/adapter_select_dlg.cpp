@@ -1,6 +1,5 @@
 #include "app/capture/adapter_select_dlg.h"
 
-#include <QCursor>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -19,7 +18,6 @@ namespace {
 
 constexpr char kNothingChosen[] = "You must select one or more adapters on which to capture packets!\n ";
 constexpr std::size_t kMaskBits = 32;
-constexpr auto kHelpInterval = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -96,12 +94,9 @@ void CAdapterSelectDlg::OnItemChanged(QTreeWidgetItem* item) {
     spreading_ = false;
 }
 
+// The shared rule: the pointer over the window, and no request in the second before.
 void CAdapterSelectDlg::OnHelp() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastHelp_ > kHelpInterval && rect().contains(mapFromGlobal(QCursor::pos()))) {
-        lastHelp_ = now;
-        ShowHelp(kHelpContext);
-    }
+    ShowWindowHelp(*this, kHelpContext);
 }
 
 }  // namespace tamsor

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <QDialog>
-#include <chrono>
 
 #include "app/capture/adapter_list.h"
+#include "app/widgets/help_topics.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -17,7 +17,7 @@ class CAdapterSelectDlg : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int kHelpContext = 5;
+    static constexpr int kHelpContext = help::SetAdapter;
 
     // Without entries the devices are listed now.
     explicit CAdapterSelectDlg(QWidget* parent = nullptr, std::vector<AdapterEntry> entries = {},
@@ -43,7 +43,6 @@ private:
     std::vector<AdapterEntry> entries_;
     QTreeWidget* list_ = nullptr;
     bool spreading_ = false;
-    std::chrono::steady_clock::time_point lastHelp_{};
 };
 
 }  // namespace tamsor

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,7 +32,6 @@ namespace {
 
 constexpr char kProductName[] = "Tamsor";
 constexpr char kHiddenPrefix[] = "Hidden - ";
-constexpr auto kHelpInterval = std::chrono::seconds(1);
 
 enum MetricRow { Throughput, QueueBackup, Frames, Files, FramesInFile, BytesInFile, SinceCapture, SinceFile };
 
@@ -393,12 +391,9 @@ void CCaptureOnlyDlg::UpdateMetrics() {
     }
 }
 
+// The shared rule: the pointer over the window, and no request in the second before.
 void CCaptureOnlyDlg::OnHelp() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastHelp_ > kHelpInterval && rect().contains(mapFromGlobal(QCursor::pos()))) {
-        ShowHelp(kHelpContext);
-    }
-    lastHelp_ = now;
+    ShowWindowHelp(*this, kHelpContext);
 }
 
 void CCaptureOnlyDlg::closeEvent(QCloseEvent* event) {

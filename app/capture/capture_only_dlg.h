@@ -4,11 +4,11 @@
 #pragma once
 
 #include <QDialog>
-#include <chrono>
 #include <functional>
 #include <optional>
 
 #include "app/capture/disk_space_rule.h"
+#include "app/widgets/help_topics.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -25,7 +25,7 @@ class CCaptureOnlyDlg : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int kHelpContext = 40;
+    static constexpr int kHelpContext = help::CaptureOnly;
     static constexpr int kMetricsInterval = 1000;
 
     using FreeSpaceProbe = std::function<std::uint64_t(const std::filesystem::path& folder)>;
@@ -102,7 +102,6 @@ private:
     std::uint64_t freeBytes_ = 0;
     bool capturing_ = false;
     bool deactivating_ = false;
-    std::chrono::steady_clock::time_point lastHelp_{};
 };
 
 }  // namespace tamsor

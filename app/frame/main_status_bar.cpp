@@ -39,10 +39,9 @@ const PaneInfo& InfoOf(SettingPane pane) {
     return kPanes[static_cast<int>(pane)];
 }
 
-// A long text is cut off rather than allowed to widen the window.
-QLabel* Shrinkable(QLabel* label) {
+// A pane keeps the width of its text.
+QLabel* Plain(QLabel* label) {
     label->setTextFormat(Qt::PlainText);
-    label->setMinimumWidth(kIconSize);
     return label;
 }
 
@@ -79,7 +78,7 @@ private:
 };
 
 CMainStatusBar::CMainStatusBar(bool showCpuMeter, QWidget* parent)
-    : QStatusBar(parent), state_(Shrinkable(new QLabel)), clock_(new QLabel) {
+    : QStatusBar(parent), state_(Plain(new QLabel)), clock_(new QLabel) {
     addPermanentWidget(state_);
     SetStateText({});
     for (std::size_t i = 0; i < std::size(kPanes); ++i) {
@@ -87,25 +86,30 @@ CMainStatusBar::CMainStatusBar(bool showCpuMeter, QWidget* parent)
         panes_[pane] =
             new CStatusPane(LoadIcon(kPanes[i].icon), [this, pane] { emit PaneDoubleClicked(pane); });
         panes_[pane]->setObjectName(kPanes[i].title);
-        AddPane(Shrinkable(panes_[pane]));
+        AddPane(Plain(panes_[pane]));
         SetPane(pane, {});
     }
     if (showCpuMeter) {
         cpuUsage_.InitCpuUsage();
-        cpu_ = Shrinkable(new QLabel);
-        AddPane(cpu_);
+        // The loads of many processors make a long text; the meter takes the room the other panes leave,
+        // and cuts its text off at that.
+        cpu_ = Plain(new QLabel);
+        cpu_->setObjectName("cpuMeter");
+        cpu_->setMinimumWidth(kIconSize);
+        cpu_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        AddPane(cpu_, 1);
     }
     AddPane(clock_);
     clock_->setText(LocalTimeText());
     startTimer(kMeterIntervalMs);
 }
 
-void CMainStatusBar::AddPane(QWidget* pane) {
+void CMainStatusBar::AddPane(QWidget* pane, int stretch) {
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::VLine);
     rule->setForegroundRole(QPalette::Mid);
     addPermanentWidget(rule);
-    addPermanentWidget(pane);
+    addPermanentWidget(pane, stretch);
 }
 
 void CMainStatusBar::SetStateText(const QString& text) {

@@ -38,7 +38,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void AddPane(QWidget* pane);
+    void AddPane(QWidget* pane, int stretch = 0);
 
     QLabel* state_;
     std::map<SettingPane, CStatusPane*> panes_;

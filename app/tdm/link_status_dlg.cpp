@@ -10,6 +10,7 @@
 
 #include "app/tdm/tdm_boards.h"
 #include "app/widgets/help.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/icons.h"
 #include "libs/spantap/spantap.h"
 
@@ -17,7 +18,7 @@ namespace tamsor {
 namespace {
 
 constexpr int kRefreshMilliseconds = 1000;
-constexpr int kLinkStatusHelpContext = 56;
+constexpr int kLinkStatusHelpContext = help::LinkStatus;
 constexpr int kKindRole = Qt::UserRole;
 constexpr int kBoardRole = Qt::UserRole + 1;
 

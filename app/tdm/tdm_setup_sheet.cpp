@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/help.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "engine/layers/tdm/span_names.h"
 #include "libs/spantap/spantap.h"
@@ -36,7 +37,7 @@ constexpr Choice kE1Framings[] = {{"CRC4", 0},     {"BASIC", 2},     {"FEBE_CAS"
 constexpr const char* kVariants[] = {"ANSI", "CCITT (ITU)", "JNTT", "CHINA"};
 constexpr const char* kSpeeds[] = {"64 Kbps", "56 Kbps"};
 constexpr std::uint32_t kT1Board = 1;
-constexpr int kTdmSetupHelpContext = 46;
+constexpr int kTdmSetupHelpContext = help::TdmSetup;
 
 template <std::size_t N>
 void Fill(QComboBox& box, const Choice (&choices)[N], std::int32_t selected) {

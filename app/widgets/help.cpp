@@ -9,6 +9,7 @@ namespace tamsor {
 namespace {
 
 HelpViewer currentViewer;
+std::chrono::seconds lastRequest{0};
 
 void Show(const HelpRequest& request) {
     if (currentViewer) {
@@ -28,13 +29,16 @@ void ShowHelp(HelpPage page) {
 
 void ShowWindowHelp(const QWidget& window, int context) {
     using namespace std::chrono;
-    static seconds lastRequest{0};
     const auto now = duration_cast<seconds>(system_clock::now().time_since_epoch());
     const bool answer = window.frameGeometry().contains(QCursor::pos()) && now > lastRequest + seconds(1);
     lastRequest = now;
     if (answer) {
         ShowHelp(context);
     }
+}
+
+void ForgetLastHelpRequest() {
+    lastRequest = std::chrono::seconds{0};
 }
 
 HelpViewer SetHelpViewer(HelpViewer viewer) {

@@ -23,6 +23,8 @@ void ShowHelp(HelpPage page);
 // window, and only when more than a second has passed since the last such request, which counts
 // whether it was answered or not. Shared by all of those windows.
 void ShowWindowHelp(const QWidget& window, int context);
+// Forgets when help was last asked for, so that the next request is answered however soon it comes.
+void ForgetLastHelpRequest();
 
 // Names what shows the manual, and returns what did before.
 using HelpViewer = std::function<void(const HelpRequest&)>;

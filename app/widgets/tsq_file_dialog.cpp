@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/widgets/message_box.h"
 #include "app/widgets/prompt_responder.h"
 
 namespace tamsor {
@@ -29,6 +30,49 @@ QStringList ToNameFilters(const QString& filter) {
     return nameFilters;
 }
 
+int FilterIndexOf(const QFileDialog& dialog) {
+    const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    return types ? std::max(0, types->currentIndex()) + 1 : 1;
+}
+
+// The name the request makes of the chosen path, or nothing when it would replace a file and the user
+// says No.
+std::optional<QString> ConfirmFinalName(const FileRequest& request, const QString& path, int filterIndex,
+                                        QWidget* parent) {
+    if (!request.finalName) {
+        return path;
+    }
+    const QString final = request.finalName(path, filterIndex);
+    if (final != path && QFileInfo::exists(final) &&
+        !AskYesNo(parent, QString("%1 already exists.\nDo you want to replace it?").arg(final))) {
+        return std::nullopt;
+    }
+    return final;
+}
+
+// Asks about the file that will really be written while the user can still choose another name.
+class CSaveFileDialog final : public QFileDialog {
+public:
+    CSaveFileDialog(QWidget* parent, const FileRequest& request) : QFileDialog(parent), request_(request) {}
+
+    void accept() override {
+        const QString path = selectedFiles().value(0);
+        if (acceptMode() == AcceptSave && !path.isEmpty()) {
+            const std::optional<QString> final = ConfirmFinalName(request_, path, FilterIndexOf(*this), this);
+            if (!final) {
+                return;
+            }
+            finalPath = *final;
+        }
+        QFileDialog::accept();
+    }
+
+    QString finalPath;
+
+private:
+    const FileRequest& request_;
+};
+
 void Prepare(QFileDialog& dialog, const QString& title, const QString& folder) {
     // Only Qt's own dialog can take an extra control.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -42,7 +86,7 @@ void Prepare(QFileDialog& dialog, const QString& title, const QString& folder) {
 FileChoice RunDialog(const FileRequest& request, QWidget* owner) {
     const bool saving = request.mode == FileDialogMode::Save;
     const QString defaultTitle = saving ? "Save As" : "Open";
-    QFileDialog dialog(owner ? owner : QApplication::activeWindow());
+    CSaveFileDialog dialog(owner ? owner : QApplication::activeWindow(), request);
     Prepare(dialog, request.title.isEmpty() ? defaultTitle : request.title, request.folder);
     if (saving) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -65,11 +109,9 @@ FileChoice RunDialog(const FileRequest& request, QWidget* owner) {
 
     FileChoice choice;
     if (dialog.exec() == QDialog::Accepted) {
-        choice.paths = dialog.selectedFiles();
+        choice.paths = dialog.finalPath.isEmpty() ? dialog.selectedFiles() : QStringList{dialog.finalPath};
     }
-    if (const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo")) {
-        choice.filterIndex = std::max(0, types->currentIndex()) + 1;
-    }
+    choice.filterIndex = FilterIndexOf(dialog);
     choice.checked = checkBox && checkBox->isChecked();
     return choice;
 }
@@ -81,8 +123,25 @@ CTsqFileDialog::CTsqFileDialog(FileRequest request, QWidget* owner)
 
 bool CTsqFileDialog::DoModal() {
     CPromptResponder* responder = CPromptResponder::Current();
-    choice_ = responder ? responder->ChooseFiles(request_) : RunDialog(request_, owner_);
-    return !choice_.paths.isEmpty();
+    if (!responder) {
+        choice_ = RunDialog(request_, owner_);
+        return !choice_.paths.isEmpty();
+    }
+    // As in the dialog: No to replacing the final file leaves the choice open for another name.
+    for (;;) {
+        choice_ = responder->ChooseFiles(request_);
+        if (choice_.paths.isEmpty()) {
+            return false;
+        }
+        if (request_.mode != FileDialogMode::Save) {
+            return true;
+        }
+        if (const std::optional<QString> final =
+                ConfirmFinalName(request_, choice_.paths.front(), choice_.filterIndex, owner_)) {
+            choice_.paths = QStringList{*final};
+            return true;
+        }
+    }
 }
 
 QString CTsqFileDialog::GetFileName() const {

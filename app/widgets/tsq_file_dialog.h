@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,6 +24,10 @@ struct FileRequest {
     QString filter = {};         // "Name (*.a)|*.a;*.b|All Files (*.*)|*.*||"
     QString checkBoxLabel = {};  // no check box when empty
     QString folder = {};         // the folder used last when empty
+    // Saving: the name that the chosen file will really take (for instance with the extension of the
+    // chosen type), from the chosen path and type. The dialog asks before that file is replaced, and
+    // stays open on No. Empty: the chosen path itself.
+    std::function<QString(const QString& path, int filterIndex)> finalName = {};
 };
 
 struct FileChoice {

@@ -12,6 +12,7 @@ namespace {
 
 // Below six points, text is no longer readable on a screen.
 constexpr int kSmallestTextFont = 60;
+constexpr int kSmallestTextPixels = 8;
 
 // The description's lines, cut into pieces no wider than `width`; at most `maxRows` of them.
 QStringList DescriptionRows(QString text, const QFontMetrics& metrics, int width, int maxRows) {
@@ -54,6 +55,32 @@ QFont GraphLayout::Font(int tenthsOfPoint) {
     return ControlFont("CG Times", "DejaVu Sans", tenthsOfPoint);
 }
 
+namespace {
+
+int ButtonWidth(const GraphModel& model, const QFontMetrics& metrics) {
+    int width = 0;
+    for (const GraphButton& button : model.buttons) {
+        width = std::max(width, metrics.horizontalAdvance(button.label) + metrics.horizontalAdvance('W'));
+    }
+    return width;
+}
+
+int ButtonRowWidth(const GraphModel& model, const QFontMetrics& metrics) {
+    const int count = static_cast<int>(model.buttons.size());
+    return count * ButtonWidth(model, metrics) + std::max(count - 1, 0) * GraphLayout::kGap;
+}
+
+}  // namespace
+
+int GraphLayout::SmallestButtonRowWidth(const GraphModel& model) {
+    if (model.buttons.empty()) {
+        return 0;
+    }
+    QFont font = Font(kSmallestTextFont);
+    font.setPixelSize(kSmallestTextPixels);
+    return ButtonRowWidth(model, QFontMetrics(font)) + 2 * kGap;
+}
+
 double GraphLayout::SampleX(GraphRange display, qint64 sample) const {
     return display.Width() > 0 ? plot.left + 1.0 * plot.Width() * (sample - display.min) / display.Width()
                                : plot.left;
@@ -70,12 +97,16 @@ void GraphLayout::PlaceButtons(const GraphModel& model) {
     if (count == 0) {
         return;
     }
-    const QFontMetrics metrics(textFont);
-    int width = 0;
-    for (const GraphButton& button : model.buttons) {
-        width = std::max(width, metrics.horizontalAdvance(button.label) + charWidth);
+    // Every button as wide as the widest label; the font shrinks until the row fits between the edges.
+    buttonFont = textFont;
+    while (ButtonRowWidth(model, QFontMetrics(buttonFont)) > bounds.Width() - 2 * kGap &&
+           buttonFont.pixelSize() > kSmallestTextPixels) {
+        buttonFont.setPixelSize(buttonFont.pixelSize() - 1);
     }
-    const int height = 2 * textHeight;
+    const QFontMetrics metrics(buttonFont);
+    const int width = ButtonWidth(model, metrics);
+    const int lineHeight = metrics.height();
+    const int height = 2 * lineHeight;
     const int top = plot.bottom - height - kGap;
     int x = bounds.Center().x() - kGap * (count - 1) / 2 - width * count / 2;
     for (int i = 0; i < count; ++i, x += width + kGap) {

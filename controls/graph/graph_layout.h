@@ -27,6 +27,8 @@ struct GraphLayout {
     GraphLayout(const GraphModel& model, const Box& bounds);
 
     static QFont Font(int tenthsOfPoint);
+    // The width that the model's buttons need in the smallest font they are given.
+    static int SmallestButtonRowWidth(const GraphModel& model);
 
     // The x of a sample while `display` fills the plot.
     double SampleX(GraphRange display, qint64 sample) const;
@@ -43,6 +45,8 @@ struct GraphLayout {
     // Text grows with the graph.
     QFont titleFont;
     QFont textFont;
+    // The text font, or a smaller one where the row of buttons would not fit the graph's width.
+    QFont buttonFont;
     int textHeight = 0;
     int charWidth = 0;
 

@@ -69,7 +69,7 @@ void GraphPainter::DrawButtons(int hovered, int pressed) {
         painter_.setPen(colors_.foreground);
         painter_.setBrush(fill);
         painter_.drawRoundedRect(rect, layout_.charWidth / 2.0, layout_.textHeight / 2.0);
-        UseFont(layout_.textFont, Legible(colors_.foreground, fill));
+        UseFont(layout_.buttonFont, Legible(colors_.foreground, fill));
         DrawText(rect.center(), Qt::AlignCenter, model_.buttons[i].label);
     }
     painter_.restore();

@@ -14,6 +14,29 @@ struct GraphColors {
     QColor foreground = Qt::black;
 };
 
+// Where the percentage of a bar goes: across the bar when it is wide enough, else along it, reading
+// upwards, in a font no taller than the bar is wide; on the bar when the bar is tall enough, else just
+// above it; in the hue given, made as light or dark as it takes to be read on what lies behind it. Not
+// shown where even the smallest font would spill over the bar's sides.
+struct PercentagePlacement {
+    bool shown = false;
+    bool alongBar = false;
+    QFont font;
+    QRectF box;  // what the text covers
+    QColor color;
+};
+
+struct PercentageBar {
+    double left = 0;
+    double width = 0;
+    double top = 0;
+    QColor color;
+};
+
+PercentagePlacement PlacePercentage(const QString& text, const QFont& font, const PercentageBar& bar,
+                                    double baseline, double plotTop, const QColor& background,
+                                    const QColor& hue);
+
 class GraphPainter {
 public:
     GraphPainter(QPainter& painter, const GraphModel& model, const GraphLayout& layout,

@@ -8,8 +8,9 @@ namespace {
 
 constexpr QColor kPercentageColor(0, 0, 255);
 constexpr QColor kSmallPercentageColor(0, 255, 255);
-constexpr double kPercentageFontPerBarPixel = 1.85;
-constexpr double kPercentagePlacement = 0.9;
+// Smaller than this, a percentage could not be read.
+constexpr int kSmallestPercentagePixels = 7;
+constexpr double kPercentageMargin = 1;
 
 // Samples without a problem are green and drawn thin, so that the others stand out among them.
 constexpr QRgb kThinSampleColor = qRgb(0, 255, 0);
@@ -51,6 +52,34 @@ std::vector<ColorRun> ColorRuns(const GraphEnvelope& envelope, double baseline) 
 
 }  // namespace
 
+PercentagePlacement PlacePercentage(const QString& text, const QFont& font, const PercentageBar& bar,
+                                    double baseline, double plotTop, const QColor& background,
+                                    const QColor& hue) {
+    PercentagePlacement place{.font = font};
+    const double room = bar.width - 2 * kPercentageMargin;
+    QFontMetricsF metrics(place.font);
+    if (metrics.horizontalAdvance(text) > room) {
+        place.alongBar = true;
+        while (metrics.height() > room && place.font.pixelSize() > kSmallestPercentagePixels) {
+            place.font.setPixelSize(place.font.pixelSize() - 1);
+            metrics = QFontMetricsF(place.font);
+        }
+        if (metrics.height() > room) {
+            return place;
+        }
+    }
+    const QSizeF across(metrics.horizontalAdvance(text), metrics.height());
+    const QSizeF size = place.alongBar ? across.transposed() : across;
+    const bool onBar = baseline - bar.top >= size.height() + 2 * kPercentageMargin;
+    const double bottom =
+        onBar ? baseline - kPercentageMargin : std::max(bar.top - kPercentageMargin, plotTop + size.height());
+    place.box = QRectF(bar.left + (bar.width - size.width()) / 2, bottom - size.height(), size.width(),
+                       size.height());
+    place.color = Legible(hue, onBar ? bar.color : background);
+    place.shown = true;
+    return place;
+}
+
 const GraphEnvelope& GraphPainter::Envelope(int set, bool firstQuadrant) const {
     const CGraphDataSet& data = model_.sets[set];
     const int offset = model_.sampleOffsets.value(set);
@@ -77,23 +106,29 @@ void GraphPainter::DrawBars(int set) {
 void GraphPainter::DrawPercentage(const CGraphDataSet& set, const GraphColumn& lastBar, int barWidth) {
     const qint64 peak = set.Peak();
     const QString text = PercentageLabel(peak, model_.packetsReceived);
-    // Narrow bars would give a label too small to read.
-    const QFont font = GraphLayout::Font(static_cast<int>(barWidth * kPercentageFontPerBarPixel));
-    painter_.setFont(font.pixelSize() < layout_.textFont.pixelSize() ? layout_.textFont : font);
-    const Qt::Alignment alignment = Qt::AlignRight | Qt::AlignTop;
-    QRectF rect =
-        TextRect({lastBar.x + kPercentagePlacement * ((barWidth + 1) / 2), kPercentagePlacement * baseline_},
-                 alignment, text);
-
-    // The label keeps clear of the axis and lies wholly on its bar or wholly above it.
-    rect.moveBottom(std::min<double>(rect.bottom(), baseline_));
-    const bool onBar = rect.top() >= lastBar.top;
-    if (!onBar) {
-        rect.moveBottom(std::min(rect.bottom(), lastBar.top));
+    if (text.isEmpty()) {
+        return;
     }
-    painter_.setPen(
-        Legible(peak < 2 ? kSmallPercentageColor : kPercentageColor, onBar ? set.color : colors_.background));
-    DrawText(rect.topRight(), alignment, text);
+    const PercentageBar bar{lastBar.x - barWidth / 2, static_cast<double>(barWidth), std::round(lastBar.top),
+                            set.color};
+    const PercentagePlacement place =
+        PlacePercentage(text, layout_.textFont, bar, baseline_, plot_.top, colors_.background,
+                        peak < 2 ? kSmallPercentageColor : kPercentageColor);
+    if (!place.shown) {
+        return;
+    }
+    painter_.save();
+    painter_.setFont(place.font);
+    painter_.setPen(place.color);
+    const double ascent = QFontMetricsF(place.font).ascent();
+    if (place.alongBar) {
+        painter_.translate(place.box.left(), place.box.bottom());
+        painter_.rotate(-90);
+        painter_.drawText(QPointF(0, ascent), text);
+    } else {
+        painter_.drawText(QPointF(place.box.left(), place.box.top() + ascent), text);
+    }
+    painter_.restore();
 }
 
 void GraphPainter::DrawCurves() {

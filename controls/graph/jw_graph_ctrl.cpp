@@ -131,6 +131,7 @@ int CJwGraphCtrl::ReAlign() {
 void CJwGraphCtrl::AddControlButton(int eventId, const QString& label) {
     model_.buttons.push_back({eventId, label});
     MarkModified();
+    updateGeometry();
 }
 
 void CJwGraphCtrl::SetTrackLine(int sample) {
@@ -241,6 +242,10 @@ CGraphDataSet* CJwGraphCtrl::SetForWriting(int set) {
     }
     MarkModified();
     return model_.Set(set);
+}
+
+QSize CJwGraphCtrl::minimumSizeHint() const {
+    return {GraphLayout::SmallestButtonRowWidth(model_), 0};
 }
 
 }  // namespace tamsor

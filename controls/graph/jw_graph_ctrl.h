@@ -136,6 +136,8 @@ public:
     QList<QWidget*> CreatePropertyPages(QWidget* parent);
 
     QSize sizeHint() const override { return {480, 160}; }
+    // As narrow as the buttons allow.
+    QSize minimumSizeHint() const override;
 
 signals:
     void ControlButtonCllicked(int eventId);

@@ -1,5 +1,7 @@
 #include "controls/ladder/ladder_layout.h"
 
+#include <QFontMetricsF>
+#include <cmath>
 #include <cstdlib>
 
 #include "controls/ladder/ladder_model.h"
@@ -57,6 +59,13 @@ LadderLayout::LadderLayout(const LadderModel& model, const LadderStyle& style, c
     nodeRegion_ = {leftOverflow_.right + kGap, area_.top, rightOverflow_.left - kGap, area_.bottom};
     rowHeight_ = style.arrowSize + metrics_.height();
     SetPageSize(Capacity());
+}
+
+int LadderLayout::ColumnWidthFor(const QFont& font, const QString& label, int arrowSize) {
+    // Neighbouring lifelines stand a column and a gap apart; each takes half its bar of the room, and the
+    // label is centred, so the head that one end carries is kept clear on both sides.
+    const int text = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(label)));
+    return text + 2 * kBarHalfWidth + 2 * kPenWidth + 2 * arrowSize - kGap;
 }
 
 QSize LadderLayout::PictureSize(const LadderStyle& style, LadderPageSize page) {

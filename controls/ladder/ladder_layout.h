@@ -60,6 +60,9 @@ public:
 
     // The size of a picture that holds exactly one page.
     static QSize PictureSize(const LadderStyle& style, LadderPageSize page);
+    // The column width that lets an arrow's label in this font lie between the two lifelines, clear of
+    // the arrowhead at either end.
+    static int ColumnWidthFor(const QFont& font, const QString& label, int arrowSize);
 
     // What the bounds have room for, however few nodes there are.
     LadderPageSize Capacity() const;

@@ -11,13 +11,6 @@ namespace {
 
 constexpr QColor kOrange(216, 108, 0);
 constexpr QColor kHatch(0, 255, 255);
-constexpr double kPaleBandContrast = 15.0;
-
-// A band that would swallow the arrows across it, such as a dark one on a white page, fades to a tint.
-QColor BandColor(const QColor& color, const QColor& ink) {
-    return Contrast(color, ink) >= kTextContrast ? color : Legible(color, ink, kPaleBandContrast);
-}
-
 QPolygon Corners(const Box& box) {
     return QList<QPoint>{
         {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
@@ -60,7 +53,8 @@ void LadderPainter::DrawLadder() {
 void LadderPainter::DrawEventPairBands() {
     for (const LadderEventPair& pair : layout_.Model().PairsWithin(layout_.FirstRow(), layout_.EndRow())) {
         if (const Box band = layout_.Band(pair); !band.IsEmpty()) {
-            canvas_.Fill(band, BandColor(pair.color, colors_.text));
+            // The user chose the colour ("RTP Fill Color"), so it is drawn as chosen.
+            canvas_.Fill(band, pair.color);
         }
     }
 }

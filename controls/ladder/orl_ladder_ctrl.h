@@ -79,6 +79,7 @@ public:
     float GetArrowScale() const { return arrowScale_; }
     void SetArrowScale(float pixels);
     int GetColumnWidth() const { return style_.columnWidth; }
+    const QFont& GetDisplayFont() const { return style_.font; }
     void SetColumnWidth(int pixels);
     // One time format serves all ladders of the process.
     static TimeFormat GetTimeFormat();

@@ -26,13 +26,14 @@ SccpParameters::SccpParameters()
            "0",
            ParameterType::Choice,
            ParameterScope::ReopenCallWindows,
-           {"Liberal", "Exact", "Call Leg Only"}},
+           // The host lists a choice's texts in reverse order, and a value is the index in its list.
+           {"Call Leg Only", "Exact", "Liberal"}},
           {"EXACT RTP ASSOCIATION", "0", ParameterType::Boolean, ParameterScope::ReopenCallWindows},
           {"SCCP VERSION",
            "1",
            ParameterType::Choice,
            ParameterScope::DecodeAgain,
-           {"Version 3.0.3", "Version 4.0.1"}},
+           {"Version 4.0.1", "Version 3.0.3"}},
       }} {}
 
 const CProtocolParameter* SccpParameters::Validate(std::string& message) const {

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <numeric>
 
+#include "controls/common/drawing.h"
+#include "controls/graph/graph_painter.h"
 #include "controls/graph/graph_scales.h"
 #include "controls/graph/jw_graph_ctrl.h"
 #include "tests/support/test_environment.h"
@@ -198,6 +200,48 @@ TEST_F(GraphControl, PrintsRulerTicsUnderTheirSamples) {
         const QPointF onTic(tic.position + 0.5, plot.bottom + 12);
         EXPECT_EQ(paper.pixelColor((onTic * kScale).toPoint()), Qt::black) << tic.label.toStdString();
     }
+}
+
+// A bar's percentage stays within its bar's sides, clear of the axis and the plot's top, and is read
+// on what lies behind it: across a wide bar, along a narrow one, above a short one.
+TEST(GraphPercentage, FitsItsBarAndReadsOnWhatLiesBehind) {
+    const QFont font = GraphLayout::Font(120);
+    const QColor green(0, 255, 0);
+    const QColor black(0, 0, 0);
+    const QColor blue(0, 0, 255);
+    constexpr double kBaseline = 300;
+    constexpr double kPlotTop = 20;
+    const struct {
+        double width;
+        double top;
+        bool alongBar;
+        bool onBar;
+    } cases[] = {
+        {200, 40, false, true},    // wide and tall: across, on the bar
+        {200, 295, false, false},  // wide and short: across, above the bar
+        {24, 40, true, true},      // narrow: along the bar
+        {24, 280, true, false},    // narrow and short: along, above it
+    };
+    for (const auto& bar : cases) {
+        const PercentageBar shape{100, bar.width, bar.top, green};
+        const PercentagePlacement place =
+            PlacePercentage("100.0%", font, shape, kBaseline, kPlotTop, black, blue);
+        ASSERT_TRUE(place.shown) << bar.width;
+        EXPECT_EQ(place.alongBar, bar.alongBar) << bar.width;
+        EXPECT_GE(place.box.left(), shape.left) << bar.width;
+        EXPECT_LE(place.box.right(), shape.left + shape.width) << bar.width;
+        EXPECT_LE(place.box.bottom(), kBaseline) << "clear of the axis";
+        EXPECT_GE(place.box.top(), kPlotTop);
+        const bool onBar = place.box.top() >= bar.top;
+        EXPECT_EQ(onBar, bar.onBar) << bar.width << " " << bar.top;
+        EXPECT_TRUE(onBar || place.box.bottom() <= bar.top) << "wholly on the bar or wholly above it";
+        EXPECT_GE(Contrast(place.color, onBar ? green : black), kTextContrast) << bar.width << " " << bar.top;
+        const QFontMetricsF metrics(place.font);
+        EXPECT_LE(place.alongBar ? metrics.height() : metrics.horizontalAdvance("100.0%"), shape.width);
+    }
+    // Too narrow even for the smallest font: no label that would spill over the neighbours.
+    EXPECT_FALSE(
+        PlacePercentage("100.0%", font, {100, 4, 40, green}, kBaseline, kPlotTop, black, blue).shown);
 }
 
 }  // namespace

@@ -144,6 +144,23 @@ TEST_F(LadderControl, ArrowsShowTheirStateAndStayVisibleInADarkPalette) {
     EXPECT_EQ(PixelAt(shaft), Qt::red);
 }
 
+// The band between a stream's first and last arrow is drawn in the colour the user chose, even a dark one
+// on a white page (the call preferences' default fill, RGB 75, 75, 75).
+TEST_F(LadderControl, FillsTheBandOfAnEventPairInItsOwnColour) {
+    const QColor fill(75, 75, 75);
+    ASSERT_TRUE(ladder.AddEventPair(2, 5, fill));
+    ladder.FillEventPairs(true);
+    QApplication::processEvents();
+    const QPoint third = PointOn(LadderItemKind::Event, 3);
+    const QPoint fourth = PointOn(LadderItemKind::Event, 4);
+    // Between two arrow lines inside the pair, clear of their labels, which sit over the middle.
+    const QPoint inside(third.x() + ladder.GetColumnWidth() / 4, (third.y() + fourth.y()) / 2);
+    EXPECT_EQ(PixelAt(inside), fill);
+    const QPoint outside(inside.x(),
+                         (PointOn(LadderItemKind::Event, 6).y() + PointOn(LadderItemKind::Event, 7).y()) / 2);
+    EXPECT_EQ(PixelAt(outside), ladder.GetBackColor()) << "no band beyond the pair";
+}
+
 TEST_F(LadderControl, PrintsTheSamePagesAtEveryResolution) {
     const auto pagesAt = [this](int dotsPerInch) {
         QImage paper(1, 1, QImage::Format_RGB32);

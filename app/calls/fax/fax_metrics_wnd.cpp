@@ -17,7 +17,6 @@ namespace {
 // The "Metric" column takes six tenths of the list, "Value" the rest.
 constexpr int kMetricShareTenths = 6;
 constexpr int kInitialColumnWidth = 100;
-const QString kMeasureText = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890";
 
 }  // namespace
 
@@ -77,7 +76,7 @@ CFaxImageDlg::CFaxImageDlg(int faxIndex, const FaxSession& session, CFaxMetricsW
 
 void CFaxImageDlg::PrintMetrics(QPainter& painter, const QRect& rectangle) const {
     const QFontMetrics metrics = painter.fontMetrics();
-    const int line = metrics.boundingRect(kMeasureText).height();
+    const int line = PrintedLineHeight(metrics);
     const int titleWidth = metrics.horizontalAdvance(title_->text());
     painter.drawText(rectangle.left() + (rectangle.width() - titleWidth) / 2,
                      rectangle.top() + line + metrics.ascent(), title_->text());

@@ -8,6 +8,7 @@
 
 #include "app/calls/window/call_page.h"
 #include "app/views/common/report_list_view.h"
+#include "app/widgets/help_topics.h"
 
 class QStandardItemModel;
 
@@ -57,7 +58,7 @@ class CFaxMetricsWnd final : public CCallPage {
     Q_OBJECT
 
 public:
-    static constexpr int kHelpTopic = 28707;
+    static constexpr int kHelpTopic = help::Fax;
 
     explicit CFaxMetricsWnd(QWidget* parent = nullptr, int helpTopic = kHelpTopic);
 

@@ -1,16 +1,37 @@
 #include "app/calls/ladder/ladder_preferences.h"
 
+#include <algorithm>
+
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/qt_conversions.h"
+#include "controls/ladder/ladder_layout.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
 
 namespace tamsor {
+
+namespace {
+
+// A long label of an everyday call, which the default spacing leaves room for.
+constexpr char kRoomyLabel[] = "SIP->183 Session Progress";
+constexpr int kWidestDefaultSpacing = 250;
+
+}  // namespace
+
+int LadderSpacing(const LadderControlSettings& settings, const QFont& drawn) {
+    const LadderControlSettings defaults;
+    if (settings.ladderSpacing != defaults.ladderSpacing) {
+        return settings.ladderSpacing;
+    }
+    // The default was chosen for the stored font; the font that stands in for it may draw wider.
+    return std::clamp(LadderLayout::ColumnWidthFor(drawn, kRoomyLabel, settings.arrowSize),
+                      defaults.ladderSpacing, kWidestDefaultSpacing);
+}
 
 void ApplyLadderPreferences(COrlLadderCtrl& ladder) {
     const LadderControlSettings& settings = thePreferences().ladderControl;
     ladder.SetDisplayFont(ToQString(settings.font), settings.fontSize);
     ladder.SetArrowScale(static_cast<float>(settings.arrowSize));
-    ladder.SetColumnWidth(settings.ladderSpacing);
+    ladder.SetColumnWidth(LadderSpacing(settings, ladder.GetDisplayFont()));
 }
 
 }  // namespace tamsor

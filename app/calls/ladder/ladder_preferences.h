@@ -2,9 +2,17 @@
 // Interface thread only.
 #pragma once
 
+#include <QFont>
+
+#include "app/settings/store/display_prefs.h"
+
 namespace tamsor {
 
 class COrlLadderCtrl;
+
+// The spacing that a ladder drawn in `drawn` gets: a spacing the user stored stays as it is; the default
+// widens as far as the font actually drawn needs to keep a long label between its lifelines.
+int LadderSpacing(const LadderControlSettings& settings, const QFont& drawn);
 
 // The display font, the arrow size and the column spacing that the preferences hold now.
 void ApplyLadderPreferences(COrlLadderCtrl& ladder);

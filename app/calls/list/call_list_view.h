@@ -8,6 +8,7 @@
 #include "app/views/common/report_list_view.h"
 #include "app/views/common/row_ring.h"
 #include "app/views/frame_list/frame_list_entry.h"
+#include "app/widgets/help_topics.h"
 #include "controls/common/sliced_release.h"
 
 namespace tamsor {
@@ -65,7 +66,7 @@ class CCallListView : public CReportListView {
     Q_OBJECT
 
 public:
-    static constexpr int kHelpTopic = 20;
+    static constexpr int kHelpTopic = help::CallList;
 
     explicit CCallListView(QWidget* parent = nullptr);
 

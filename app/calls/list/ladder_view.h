@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/views/frame_list/frame_list_entry.h"
+#include "app/widgets/help_topics.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
 
 namespace tamsor {
@@ -19,7 +20,7 @@ class CLadderView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kHelpTopic = 19;
+    static constexpr int kHelpTopic = help::CallFlow;
 
     explicit CLadderView(QWidget* parent = nullptr);
 

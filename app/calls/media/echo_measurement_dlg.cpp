@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -180,7 +181,9 @@ CEchoMeasurementDlg::CEchoMeasurementDlg(QStringList names, std::vector<std::uin
     auto* exit = new QPushButton("Exit");
     exit->setDefault(true);
     connect(calculate, &QPushButton::clicked, this, &CEchoMeasurementDlg::Calculate);
-    connect(help, &QPushButton::clicked, this, [] { ShowHelp(CEchoMeasurementDlg::kHelpTopic); });
+    const auto showHelp = [this] { ShowWindowHelp(*this, kHelpTopic); };
+    connect(help, &QPushButton::clicked, this, showHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, showHelp);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* right = new QVBoxLayout;

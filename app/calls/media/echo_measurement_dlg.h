@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "app/widgets/help_topics.h"
 #include "engine/calls/echo/echo_measurement.h"
 
 class QComboBox;
@@ -45,7 +46,7 @@ class CEchoMeasurementDlg : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int kHelpTopic = 11;
+    static constexpr int kHelpTopic = help::EchoMeasurement;
 
     CEchoMeasurementDlg(QStringList names, std::vector<std::uint32_t> lengths, CStreamGraphPage& page,
                         QWidget* parent);

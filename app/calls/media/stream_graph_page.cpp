@@ -219,4 +219,12 @@ std::pair<std::span<const qint16>, std::span<const qint16>> CStreamGraphPage::Me
     return {samples1, samples2};
 }
 
+QSize CStreamGraphPage::minimumSizeHint() const {
+    int width = 0;
+    for (const CStreamGraphWnd* graph : graphs_) {
+        width = std::max(width, graph->minimumSizeHint().width());
+    }
+    return {width + scrollBar_->sizeHint().width(), 0};
+}
+
 }  // namespace tamsor

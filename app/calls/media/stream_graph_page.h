@@ -33,6 +33,8 @@ public:
     void AddGraphs(const std::vector<std::uint16_t>& keys);
     void ClearGraphs();
     const std::vector<CStreamGraphWnd*>& GetGraphs() const { return graphs_; }
+    // As narrow as the widest row of buttons allows, beside the scroll bar.
+    QSize minimumSizeHint() const override;
     CStreamGraphWnd* GetGraph(std::size_t index) const;
     Kind GetKind() const { return kind_; }
 

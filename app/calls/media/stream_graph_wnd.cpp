@@ -9,6 +9,7 @@
 #include "app/calls/media/stream_host.h"
 #include "app/settings/dialogs/media_pages.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/common/list_printing.h"
 #include "app/views/common/view_commands.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/progress_wnd.h"
@@ -26,7 +27,6 @@ constexpr double kIvdColorStep = 255.0 / kIvdBins;
 constexpr int kMinIvdLimit = 2;
 constexpr int kBytesPerSample = 2;
 constexpr int kBitsPerSample = 16;
-constexpr char kPrintSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890";
 
 struct ButtonLabel {
     StreamButton id;
@@ -316,7 +316,7 @@ void CStreamGraphWnd::PrintGraph(QPainter& painter, const QRect& target) const {
         return;
     }
     const QStringList lines = message_->text().split('\n');
-    const int lineHeight = painter.fontMetrics().boundingRect(kPrintSample).height();
+    const int lineHeight = PrintedLineHeight(painter.fontMetrics());
     int y = target.top() + target.height() / 2 - lineHeight * static_cast<int>(lines.size()) / 2;
     for (const QString& line : lines) {
         painter.drawText(QRect(target.left(), y, target.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop,
@@ -428,19 +428,21 @@ void CStreamGraphWnd::SaveStream() {
     request.folder =
         documents && std::filesystem::is_directory(*documents) ? PathToQString(*documents) : QDir::homePath();
     request.filter = "PCM Files (*.pcm)|*.pcm|WAV Files (*.wav)|*.wav||";
+    // A typed extension of a known type chooses that type; otherwise the filter shown does.
+    const auto typeOf = [](const QString& path, int filterIndex) {
+        return ChooseVoiceFileType(path.toStdString(),
+                                   filterIndex == 2 ? VoiceFileType::Wav : VoiceFileType::Pcm);
+    };
+    // The dialog asks about the file with the type's extension, and a No lets the user choose again.
+    request.finalName = [typeOf](const QString& path, int filterIndex) {
+        return ToQString(CompleteVoiceFileName(path.toStdString(), typeOf(path, filterIndex)));
+    };
     CTsqFileDialog dialog(request, this);
     if (!dialog.DoModal()) {
         return;
     }
-    const std::string chosen = dialog.GetPathName().toStdString();
-    const VoiceFileType type =
-        ChooseVoiceFileType(chosen, dialog.GetFilterIndex() == 2 ? VoiceFileType::Wav : VoiceFileType::Pcm);
-    const std::string path = CompleteVoiceFileName(chosen, type);
-    if (path != chosen && std::filesystem::exists(path) &&
-        !AskYesNo(this, QString("%1 already exists.\nDo you want to replace it?").arg(ToQString(path)))) {
-        return;
-    }
-    SaveStreamAs(ToQString(path), type);
+    const QString path = dialog.GetPathName();
+    SaveStreamAs(path, typeOf(path, dialog.GetFilterIndex()));
 }
 
 bool CStreamGraphWnd::SaveStreamAs(const QString& path, VoiceFileType type) {
@@ -493,6 +495,10 @@ void CStreamGraphWnd::ShowLegend() {
     legend_->showNormal();
     legend_->raise();
     legend_->activateWindow();
+}
+
+QSize CStreamGraphWnd::minimumSizeHint() const {
+    return {graph_->minimumSizeHint().width(), 0};
 }
 
 }  // namespace tamsor

@@ -43,6 +43,8 @@ public:
     int GetLabelHeight() const;
     QString GetLabelText() const;
     CJwGraphCtrl& Graph() const { return *graph_; }
+    // As narrow as the graph's buttons allow.
+    QSize minimumSizeHint() const override;
 
     // The voice file, while it is open.
     std::span<const std::uint8_t> GetVoice() const;

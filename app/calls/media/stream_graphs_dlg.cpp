@@ -1,6 +1,5 @@
 #include "app/calls/media/stream_graphs_dlg.h"
 
-#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,11 +18,7 @@
 #include "app/widgets/message_box.h"
 
 namespace tamsor {
-namespace {
-
-constexpr char kPrintSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890";
-
-}  // namespace
+namespace {}  // namespace
 
 CStreamGraphsDlg::CStreamGraphsDlg(IStreamHost* host, QWidget* parent, VoiceSinkFactory sinks)
     : QWidget(parent),
@@ -32,6 +27,8 @@ CStreamGraphsDlg::CStreamGraphsDlg(IStreamHost* host, QWidget* parent, VoiceSink
       ivdPage_(new CStreamGraphPage(CStreamGraphPage::Kind::Ivd, host, nullptr, sinks)),
       waveformPage_(new CStreamGraphPage(CStreamGraphPage::Kind::Waveform, host, nullptr, sinks)) {
     sheet_->setTabPosition(QTabWidget::East);
+    // Both tabs are read whole, however small the window: they set its least height.
+    sheet_->tabBar()->setUsesScrollButtons(false);
     sheet_->addTab(ivdPage_, "SQS");
     sheet_->addTab(waveformPage_, "Waveform");
     sheet_->setCurrentIndex(0);
@@ -107,10 +104,29 @@ void CStreamGraphsDlg::resizeEvent(QResizeEvent* event) {
     LayOut();
 }
 
+QSize CStreamGraphsDlg::minimumSizeHint() const {
+    return {PanelsWidth() + sheet_->minimumSizeHint().width(), sheet_->minimumSizeHint().height()};
+}
+
+int CStreamGraphsDlg::PanelsWidth() const {
+    int width = 0;
+    for (const CStreamMetricsDlg* panel : panels_) {
+        width = std::max(width, panel->NeededWidth());
+    }
+    return width;
+}
+
+// A third of the width goes to the metrics, or what their texts need, while the graphs keep their room.
+int CStreamGraphsDlg::ColumnWidth() const {
+    const int needed = PanelsWidth();
+    return std::min(std::max(width() / 3, needed),
+                    std::max(needed, width() - sheet_->minimumSizeHint().width()));
+}
+
 void CStreamGraphsDlg::LayOut() {
     columnOffset_ = 0;
     LayOutPanels(0);
-    const int column = width() / 3;
+    const int column = ColumnWidth();
     sheet_->setGeometry(column, 0, width() - column, height());
     ivdPage_->SetScrollPos(0);
     waveformPage_->SetScrollPos(0);
@@ -118,7 +134,7 @@ void CStreamGraphsDlg::LayOut() {
 
 void CStreamGraphsDlg::LayOutPanels(int offset) {
     columnOffset_ = offset;
-    const int column = width() / 3;
+    const int column = ColumnWidth();
     // The pages lose the height of their tabs' frame; the column keeps in step with them.
     const int rowsHeight = ivdPage_->height() > 0 ? ivdPage_->height() : height();
     const GraphRowLayout layout = LayOutGraphRows(RowInputs(panels_, &CStreamMetricsDlg::GetTitleHeight),
@@ -199,16 +215,12 @@ void CStreamGraphsDlg::MeasureEcho() {
     dialog.exec();
 }
 
-void CStreamGraphsDlg::PrintStreamPage(QPainter& painter, const QRect& page, const QString& documentName,
-                                       std::size_t index, int pageNumber, int pageCount) const {
-    const int lineHeight = painter.fontMetrics().boundingRect(kPrintSample).height();
-    const int margin = 3 * lineHeight / 2;
-    const int third = (page.height() - 2 * margin) / 3;
-    const int rest = (page.height() - 2 * margin) % 3;
-    const QRect metrics(0, margin, page.width(), third + rest);
-    const QRect histogram(0, margin + third + rest, page.width(), third);
-    const QRect waveform(0, margin + 2 * third + rest, page.width(),
-                         page.height() - margin - (margin + 2 * third + rest));
+void CStreamGraphsDlg::PrintStreamPage(QPainter& painter, const QRect& body, std::size_t index) const {
+    const int third = body.height() / 3;
+    const int rest = body.height() % 3;
+    const QRect metrics(body.left(), body.top(), body.width(), third + rest);
+    const QRect histogram(body.left(), metrics.bottom() + 1, body.width(), third);
+    const QRect waveform(body.left(), histogram.bottom() + 1, body.width(), third);
     if (index < panels_.size()) {
         panels_[index]->PrintList(painter, metrics);
     }
@@ -218,13 +230,6 @@ void CStreamGraphsDlg::PrintStreamPage(QPainter& painter, const QRect& page, con
     if (const CStreamGraphWnd* window = waveformPage_->GetGraph(index)) {
         window->PrintGraph(painter, waveform);
     }
-    painter.drawText(QRect(0, 0, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignTop, documentName);
-    const QRect footer(0, page.height() - margin, page.width(), margin);
-    painter.drawText(footer, Qt::AlignLeft | Qt::AlignBottom,
-                     QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
-    painter.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom, "Tamsor");
-    painter.drawText(footer, Qt::AlignRight | Qt::AlignBottom,
-                     QString("Page %1 of %2").arg(pageNumber).arg(pageCount));
 }
 
 CSizeGraphsDlg::CSizeGraphsDlg(int fitSize, int index, int count, QWidget* parent)

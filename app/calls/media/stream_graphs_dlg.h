@@ -36,9 +36,8 @@ public:
     void LoadStreamWaveform(std::size_t index, const QString& label, const QString& pcmFile,
                             CProgressWnd* progress);
     void ShowStreamMessage(std::size_t index, const QString& text);
-    // One page of stream `index`: its metrics, histogram and waveform in three bands.
-    void PrintStreamPage(QPainter& painter, const QRect& page, const QString& documentName, std::size_t index,
-                         int pageNumber, int pageCount) const;
+    // The body of stream `index`'s page: its metrics, histogram and waveform in three bands.
+    void PrintStreamPage(QPainter& painter, const QRect& body, std::size_t index) const;
 
     const std::vector<CStreamMetricsDlg*>& GetPanels() const { return panels_; }
     CStreamGraphPage& IvdPage() const { return *ivdPage_; }
@@ -49,10 +48,15 @@ public:
 
     void LayOut();
 
+    // Room for the metrics beside the narrowest graphs.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int PanelsWidth() const;
+    int ColumnWidth() const;
     void LayOutPanels(int offset);
     void SyncColumnWidths(CStreamMetricsDlg* panel, int column, int width);
     void ResizeGraphs(CStreamGraphWnd* window);

@@ -5,12 +5,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <sstream>
+#include <utility>
 
 #include "app/calls/media/stream_host.h"
 #include "app/calls/media/stream_media.h"
 #include "app/views/common/csv_log.h"
+#include "app/views/common/list_printing.h"
 #include "app/views/common/report_list_view.h"
 #include "app/views/common/view_commands.h"
 #include "app/widgets/qt_conversions.h"
@@ -21,7 +25,6 @@
 namespace tamsor {
 namespace {
 
-constexpr char kPrintSample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890";
 constexpr int kInitialColumnWidth = 100;
 
 }  // namespace
@@ -100,7 +103,15 @@ void CStreamMetricsDlg::CreateCommands() {
     QAction* saveLog =
         AddViewCommand(this, "saveToCsvLogFile", "Save to CSV Log File", [this] { SaveSummaryLog(); });
     QAction* legend = AddViewCommand(this, "showWaveFormLegend", "Show Wave Form Legend", {});
-    for (QAction* never : {zoomIn, clearZoom, legend}) {
+    // The graphs' menu, whose commands for a graph have nothing to act on here: shown, but disabled.
+    QAction* showJitter = AddViewCommand(this, "showJitterOverTime", "Show Jitter Over Time", {});
+    QAction* timeScale = AddViewCommand(this, "showTimeScale", "Show Time Scale", {});
+    QAction* resize = AddViewCommand(this, "resizeGraphs", "Resize Graphs", {});
+    QAction* moveUp = AddViewCommand(this, "moveGraphUp", "Move Graph Up", {});
+    QAction* moveDown = AddViewCommand(this, "moveGraphDown", "Move Graph Down", {});
+    QAction* measureEcho = AddViewCommand(this, "measureEcho", "Measure Echo", {});
+    for (QAction* never :
+         {zoomIn, clearZoom, legend, showJitter, timeScale, resize, moveUp, moveDown, measureEcho}) {
         never->setEnabled(false);
     }
     QAction* print = AddViewCommand(this, "print", "Print", host([](IStreamHost& h) { h.PrintMedia(); }));
@@ -114,9 +125,10 @@ void CStreamMetricsDlg::CreateCommands() {
     });
     selectAll_ = AddViewCommand(this, "selectAll", "Select All", [this] { list_->selectAll(); });
     QAction* help = AddViewCommand(this, "help", "Help", host([](IStreamHost& h) { h.ShowContextHelp(); }));
-    commands_ = {refresh,        zoomIn,    clearZoom,      kMenuSeparator, saveLog,
-                 kMenuSeparator, legend,    kMenuSeparator, print,          kMenuSeparator,
-                 copy_,          copyCell_, selectAll_,     kMenuSeparator, help};
+    commands_ = {refresh,    zoomIn,         clearZoom,   kMenuSeparator, saveLog, kMenuSeparator,
+                 showJitter, legend,         timeScale,   kMenuSeparator, resize,  moveUp,
+                 moveDown,   kMenuSeparator, measureEcho, kMenuSeparator, print,   kMenuSeparator,
+                 copy_,      copyCell_,      selectAll_,  kMenuSeparator, help};
 }
 
 void CStreamMetricsDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -157,13 +169,41 @@ void CStreamMetricsDlg::ShowStatistics(const QString& label, const CRtpStreamSta
         list_->setItem(row, 0, new QTableWidgetItem(ToQString(rows_[static_cast<std::size_t>(row)].first)));
         list_->setItem(row, 1, new QTableWidgetItem(ToQString(rows_[static_cast<std::size_t>(row)].second)));
     }
+    FitNameColumn();
+}
+
+// What the widest text of a column needs, as the list itself measures its cells, or its heading.
+int CStreamMetricsDlg::TextWidth(int column) const {
+    const bool wasSyncing = std::exchange(syncing_, true);
+    const int kept = list_->columnWidth(column);
+    list_->resizeColumnToContents(column);
+    const int widest =
+        std::max(list_->columnWidth(column), list_->horizontalHeader()->sectionSizeHint(column));
+    list_->setColumnWidth(column, kept);
+    syncing_ = wasSyncing;
+    return widest;
+}
+
+int CStreamMetricsDlg::NeededWidth() const {
+    return TextWidth(0) + TextWidth(1) + 2 * list_->frameWidth() +
+           list_->verticalScrollBar()->sizeHint().width();
+}
+
+// Six tenths of the width go to the names, but never less than the longest name or more than leaves the
+// longest value its room.
+void CStreamMetricsDlg::FitNameColumn() {
+    const int room = list_->viewport()->width();
+    const int names = std::max(TextWidth(0), std::min(room * 6 / 10, room - TextWidth(1)));
+    SetColumnWidth(0, names);
+    // The values take the rest; the last column would otherwise keep a width of its own beyond the edge.
+    SetColumnWidth(1, std::max(room - names, 0));
 }
 
 void CStreamMetricsDlg::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     title_->setGeometry(0, 0, width(), title_->height());
     list_->setGeometry(0, title_->height(), width(), std::max(0, height() - title_->height()));
-    SetColumnWidth(0, list_->width() * 6 / 10);
+    FitNameColumn();
 }
 
 void CStreamMetricsDlg::SaveSummaryLog() {
@@ -186,7 +226,7 @@ void CStreamMetricsDlg::PrintList(QPainter& painter, const QRect& target) const 
     const int perHalf = count / 2 + count % 2;
     const int half = target.width() / 2;
     const int valueOffset = 2 * half / 3;
-    const int lineHeight = painter.fontMetrics().boundingRect(kPrintSample).height();
+    const int lineHeight = PrintedLineHeight(painter.fontMetrics());
     painter.drawText(QRect(target.left(), target.top() + lineHeight, target.width(), lineHeight),
                      Qt::AlignHCenter | Qt::AlignTop, GetTitleText());
     for (int row = 0; row < count; ++row) {

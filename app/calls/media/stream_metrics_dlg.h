@@ -50,7 +50,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+public:
+    // Room for the longest name and the longest value side by side.
+    int NeededWidth() const;
+
 private:
+    int TextWidth(int column) const;
+    void FitNameColumn();
     void CreateCommands();
 
     IStreamHost* host_;
@@ -58,7 +64,8 @@ private:
     QTableWidget* list_;
     MetricRows rows_;
     bool shown_ = true;
-    bool syncing_ = false;
+    // Set while the panel sizes its own columns, which other panels do not follow.
+    mutable bool syncing_ = false;
     QPoint contextPoint_{-1, -1};
     QList<QAction*> commands_;
     QAction* copy_ = nullptr;

@@ -11,6 +11,7 @@
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/framed_tab_wnd.h"
 #include "app/widgets/help.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/qt_conversions.h"
 
@@ -20,7 +21,7 @@ namespace {
 constexpr char kCallTab[] = "Associated Call";
 constexpr char kMediaTab[] = "Media";
 constexpr char kFaxTab[] = "Fax";
-constexpr int kFaxHelpTopic = 8;
+constexpr int kFaxHelpTopic = help::Fax;
 // The size is saved once the user has stopped dragging.
 constexpr int kSizeSaveDelayMs = 500;
 constexpr int kCascadeStep = 30;

@@ -90,6 +90,11 @@ void CMediaPage::Run(std::uint16_t key) {
     }
     progress.Hide();
     pane_->LayOut();
+    // The metrics and buttons of the streams set how small the window may become. A tab widget does not
+    // pass on what its pages ask for, so each widget up to the window is told.
+    for (QWidget* widget = pane_; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        widget->updateGeometry();
+    }
     // One message for the build: every stream's file goes to the same folder.
     for (const CStreamMediaInfo& info : build_->GetStreams()) {
         if (!info.unwritableFile.empty()) {
@@ -136,13 +141,11 @@ void CMediaPage::SaveStreamLog(std::uint16_t key) {
 
 void CMediaPage::PrintPages(const PrintSection& section) {
     const std::size_t count = build_ ? build_->GetStreams().size() : 0;
-    const QRect page(0, 0, section.printer.width(), section.printer.height());
+    // The pages of every printout of the call windows: the document above, date, product and page below.
+    const CReportPages pages(section);
     for (std::size_t index = 0; index < count; ++index) {
-        if (index > 0) {
-            section.printer.newPage();
-        }
-        pane_->PrintStreamPage(section.painter, page, section.documentName, index,
-                               static_cast<int>(index) + 1, static_cast<int>(count));
+        pages.StartPage(static_cast<int>(index), static_cast<int>(count));
+        pane_->PrintStreamPage(section.painter, pages.GetBody(), index);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/calls/media/stream_host.h"
 #include "app/calls/media/voice_player.h"
 #include "app/calls/window/call_page.h"
+#include "app/widgets/help_topics.h"
 
 namespace tamsor {
 
@@ -18,7 +19,7 @@ class CMediaPage : public CCallPage, public IStreamHost {
     Q_OBJECT
 
 public:
-    static constexpr int kHelpTopic = 39;
+    static constexpr int kHelpTopic = help::CallMedia;
 
     CMediaPage(CFrameView* frameList, QWidget* parent, VoiceSinkFactory sinks = CreateAudioSink);
     ~CMediaPage() override;

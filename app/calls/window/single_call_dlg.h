@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/calls/window/built_call.h"
+#include "app/widgets/help_topics.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
 
 class QMenu;
@@ -23,7 +24,7 @@ class CSingleCallDlg : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kHelpTopic = 34;
+    static constexpr int kHelpTopic = help::CallWindow;
     // The other call windows' ladders, as the "Merge" menu offers them.
     using PeerList = std::function<std::vector<CSingleCallDlg*>()>;
 

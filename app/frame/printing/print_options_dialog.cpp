@@ -10,16 +10,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
+
+#include "app/views/common/print_job.h"
 
 namespace tamsor {
 namespace {
 
 // What an item of the printer list stands for.
-enum ItemRole { PrinterNameRole = Qt::UserRole, OutputFileRole };
+enum ItemRole { PrinterNameRole = Qt::UserRole, OutputFileRole, PdfPrinterRole };
 
 QString FileItemText(const QString& path) {
     return "PDF File (" + path + ")";
 }
+
+constexpr const char* kPdfPrinterText = "PDF File...";
 
 }  // namespace
 
@@ -68,10 +73,10 @@ void CPrintOptionsDlg::FillPrinters(const QPrinter& current) {
         printers_->setItemData(printers_->count() - 1, name, PrinterNameRole);
     }
     const QString file = current.outputFormat() == QPrinter::PdfFormat ? current.outputFileName() : QString();
-    if (!file.isEmpty()) {
-        printers_->addItem(FileItemText(file));
-        printers_->setItemData(printers_->count() - 1, file, OutputFileRole);
-    }
+    // Printing to a PDF file needs no printer, so it is there even where none is installed.
+    printers_->addItem(file.isEmpty() ? QString(kPdfPrinterText) : FileItemText(file));
+    printers_->setItemData(printers_->count() - 1, file, OutputFileRole);
+    printers_->setItemData(printers_->count() - 1, true, PdfPrinterRole);
     printers_->setCurrentIndex(printers_->count() > 0 ? 0 : -1);
     const int known = file.isEmpty() ? printers_->findData(current.printerName(), PrinterNameRole)
                                      : printers_->findData(file, OutputFileRole);
@@ -90,8 +95,15 @@ void CPrintOptionsDlg::accept() {
     if (item < 0) {
         return;
     }
-    options_ = {.target = {printers_->itemData(item, PrinterNameRole).toString(),
-                           printers_->itemData(item, OutputFileRole).toString()},
+    QString file = printers_->itemData(item, OutputFileRole).toString();
+    if (printers_->itemData(item, PdfPrinterRole).toBool() && file.isEmpty()) {
+        const std::optional<QString> chosen = AskForPdfFile(this);
+        if (!chosen) {
+            return;
+        }
+        file = *chosen;
+    }
+    options_ = {.target = {printers_->itemData(item, PrinterNameRole).toString(), file},
                 .frameSummary = frameSummary_->isChecked(),
                 .ladder = ladder_->isChecked(),
                 .statisticsSummary = statistics_->isChecked(),
@@ -102,6 +114,7 @@ void CPrintOptionsDlg::accept() {
 
 void ApplyPrintTarget(QPrinter& printer, const PrintTarget& target) {
     if (!target.outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target.outputFile);
         return;
     }

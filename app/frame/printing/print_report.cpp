@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include "app/views/common/print_job.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/wait_cursor.h"
 
@@ -41,7 +42,7 @@ int CountPages(const QPrinter& printer, const PrintJobNames& names,
 bool PrintReport(QWidget* owner, QPrinter& printer, const PrintJobNames& names,
                  std::vector<SectionPrinter> sections) {
     if (!HasTarget(printer)) {
-        ShowWarning(owner, "Unable to initialize printer.");
+        ShowWarning(owner, PrinterFailureText(printer, "Unable to initialize printer."));
         return false;
     }
     int total = 0;
@@ -59,7 +60,7 @@ bool PrintReport(QWidget* owner, QPrinter& printer, const PrintJobNames& names,
     printer.setDocName(names.jobName);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        ShowWarning(owner, "Unable to initialize printer.");
+        ShowWarning(owner, PrinterFailureText(printer, "Unable to initialize printer."));
         return false;
     }
     const CWaitCursor wait;

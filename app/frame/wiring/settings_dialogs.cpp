@@ -5,6 +5,7 @@
 
 #include "app/calls/list/ladder_view.h"
 #include "app/document/tamsor_ux_doc.h"
+#include "app/frame/call_window_map.h"
 #include "app/frame/frame_wiring.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/tamsor_ux_view.h"
@@ -47,11 +48,13 @@ PreferencesHost MakePreferencesHost(CMainFrame& frame) {
         .saveCurrentData = [&frame] { return frame.Saver().Save(); },
         .clearAllFrames = [&document] { document.Clear(); },
         .frameListRowCount = [&frame] { return frame.FrameList().model()->rowCount(); },
-        // The windows follow the groups' Changed signals, which saving the pages emits; telling them again
-        // would only redraw them twice.
+        // The decode and ladder windows follow their groups' Changed signals, which saving the pages emits;
+        // telling them again would only redraw them twice. The call group is saved also by the call list's
+        // own commands (Auto Scroll, Restore Column Widths), which must leave the call windows, their marks
+        // and selections alone: they are built again only when the Call page is accepted.
         .decodePrefsChanged = {},
         .ladderPrefsChanged = {},
-        .callPrefsChanged = {},
+        .callPrefsChanged = [&frame] { frame.CallWindows().RebuildCallFlows(); },
     };
 }
 

@@ -81,8 +81,6 @@ void WireViews(CMainFrame& frame) {
                      &CCallWindowMap::ResetSelections);
     QObject::connect(&thePreferences().ladderControl, &CPreferenceGroup::Changed, calls,
                      &CCallWindowMap::ApplyLadderPreferences);
-    QObject::connect(&thePreferences().callList, &CPreferenceGroup::Changed, calls,
-                     &CCallWindowMap::RebuildCallFlows);
     QObject::connect(&frame.Pump(), &CRefreshPump::StatisticsDue, &frame.MainView().Statistics(),
                      &CStatListView::RefreshStatistics);
     QObject::connect(&frame.Document(), &CTamsorUxDoc::ViewsCleared, &frame,

@@ -21,6 +21,7 @@
 #include "app/settings/dialogs/filter_item_page.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/help.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/page_tool_bar.h"
 #include "app/widgets/qt_conversions.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr char kSelectedTail[] = "\n\nThe item with the error will be selected when this message is closed.";
 constexpr char kResultPlaceholder[] = "<regular expression test result shown here>";
-constexpr int kRulesHelp = 37;
+constexpr int kRulesHelp = help::CallMergeRules;
 constexpr int kBuiltInMergeProtocols = 12;
 
 bool IsExtensionProtocol(int protocol) {

@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <optional>
 
+#include "app/settings/dialogs/call_merge_lut_page.h"
 #include "app/settings/dialogs/map_page_tools.h"
 #include "app/settings/store/call_merge_map.h"
+#include "app/widgets/help_topics.h"
 
 class QCheckBox;
 class QComboBox;
@@ -95,37 +97,6 @@ private:
     MapPageCommands commands_;
     std::vector<CCallMergeRule> rules_;
     bool loading_ = false;
-    bool changed_ = false;
-};
-
-class CCallMergeLUTPage : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr int kHelpContext = 38;
-
-    explicit CCallMergeLUTPage(CCallMergeMap& map, QWidget* parent = nullptr);
-
-    void Fill();
-    void Apply();
-    bool IsChanged() const { return changed_; }
-    void Add();
-    void Remove();
-    void ClearAll();
-    CEditableListCtrl* List() const { return list_; }
-    const MapPageCommands& Commands() const { return commands_; }
-
-signals:
-    void ChangedState(bool changed);
-
-private:
-    void SetChanged();
-    void UpdateCommands();
-
-    CCallMergeMap& map_;
-    CEditableListCtrl* list_;
-    MapPageCommands commands_;
-    bool filling_ = false;
     bool changed_ = false;
 };
 

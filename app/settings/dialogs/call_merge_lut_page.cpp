@@ -1,9 +1,11 @@
-// The lookup table's page of the call-merge editor: pairs of texts that a rule's value may be swapped
-// for before the two calls are compared. Interface thread only.
-#include <QHeaderView>
-#include <QVBoxLayout>
+#include "app/settings/dialogs/call_merge_lut_page.h"
 
-#include "app/settings/dialogs/call_merge_dialog.h"
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
 #include "app/settings/dialogs/editable_list_ctrl.h"
 #include "app/widgets/help.h"
 #include "app/widgets/message_box.h"
@@ -68,9 +70,28 @@ void CCallMergeLUTPage::Fill() {
         list_->SetCellEditable(row, kLutReplacement, true);
     }
     filling_ = false;
+    ResizeColumns();
+}
+
+void CCallMergeLUTPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ResizeColumns();
+}
+
+void CCallMergeLUTPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ResizeColumns();
+}
+
+// Column 0 fits its heading; the two strings share the rest of the list's width, the second taking the
+// odd pixel, and neither gets less than its heading needs.
+void CCallMergeLUTPage::ResizeColumns() {
     list_->resizeColumnToContents(kLutUse);
-    list_->setColumnWidth(kLutOriginal,
-                          std::max(200, (list_->contentsRect().width() - list_->columnWidth(0)) / 2));
+    const int rest = std::max(0, list_->viewport()->width() - list_->columnWidth(kLutUse));
+    const QHeaderView* header = list_->horizontalHeader();
+    list_->setColumnWidth(kLutOriginal, std::max(rest / 2, header->sectionSizeHint(kLutOriginal)));
+    list_->setColumnWidth(kLutReplacement,
+                          std::max(rest - rest / 2, header->sectionSizeHint(kLutReplacement)));
 }
 
 void CCallMergeLUTPage::Add() {
@@ -79,6 +100,7 @@ void CCallMergeLUTPage::Add() {
         list_->SetItemText(row, column, "<TBD>");
         list_->SetCellEditable(row, column, true);
     }
+    ResizeColumns();
     SetChanged();
 }
 
@@ -87,11 +109,13 @@ void CCallMergeLUTPage::Remove() {
     for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
         list_->DeleteRow(*row);
     }
+    ResizeColumns();
     SetChanged();
 }
 
 void CCallMergeLUTPage::ClearAll() {
     list_->DeleteAllRows();
+    ResizeColumns();
     SetChanged();
 }
 

@@ -1,14 +1,17 @@
 #include "app/settings/dialogs/editable_list_ctrl.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <functional>
 
 namespace tamsor {
 
@@ -21,6 +24,27 @@ int LookUpComboIndex(EditableCell& cell, const QString& text) {
     }
     return cell.selectedIndex;
 }
+
+namespace {
+
+// The drop-down of a cell. Up and Down step through the choices as they do in any closed drop-down
+// list, without taking one; closing the open list reports itself, so that its choice can be taken.
+class CInPlaceCombo final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void hidePopup() override {
+        const bool open = view() && view()->isVisible();
+        QComboBox::hidePopup();
+        if (open && onCloseUp) {
+            onCloseUp();
+        }
+    }
+
+    std::function<void()> onCloseUp;
+};
+
+}  // namespace
 
 // Opens a line edit or a drop-down list as the cell asks, and stores what the user accepted.
 class CEditableCellDelegate : public QStyledItemDelegate {
@@ -47,19 +71,34 @@ public:
             return edit;
         }
         if (cell->combo) {
-            auto* combo = new QComboBox(parent);
+            auto* combo = new CInPlaceCombo(parent);
             combo->addItems(cell->choices);
             LookUpComboIndex(*cell, index.data().toString());
             combo->setCurrentIndex(cell->selectedIndex);
-            // A choice made with the mouse is taken at once.
-            QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
-                auto* self = const_cast<CEditableCellDelegate*>(this);
-                emit self->commitData(combo);
-                emit self->closeEditor(combo);
-            });
+            // A choice made in the open list, with the mouse or the keys, is taken at once.
+            combo->onCloseUp = [this, combo] { const_cast<CEditableCellDelegate*>(this)->Finish(combo); };
             return combo;
         }
         return nullptr;
+    }
+
+    // Enter takes what a drop-down shows and goes no further, so it never presses the sheet's default
+    // button; Escape leaves the cell as it was. Both return the focus to the list.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* combo = dynamic_cast<CInPlaceCombo*>(object);
+        if (combo && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Finish(combo);
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                emit closeEditor(combo, QAbstractItemDelegate::RevertModelCache);
+                list_.setFocus();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -111,6 +150,12 @@ public:
     }
 
 private:
+    void Finish(QWidget* editor) {
+        emit commitData(editor);
+        emit closeEditor(editor);
+        list_.setFocus();
+    }
+
     CEditableListCtrl& list_;
 };
 

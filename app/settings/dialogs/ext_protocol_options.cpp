@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings/dialogs/editable_list_ctrl.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/qt_conversions.h"
 
@@ -16,9 +17,11 @@ QStringList GetParameterChoices(const CExtProtocolPrefs::Parameter& parameter) {
     case ParameterType::Boolean:
         return {"FALSE", "TRUE"};
     case ParameterType::Choice: {
+        // Each published text goes to the head of the list, so the list runs in reverse order of
+        // publication; a value is the index in this list.
         QStringList choices;
         for (const auto& choice : parameter.choices) {
-            choices << ToQString(choice);
+            choices.prepend(ToQString(choice));
         }
         return choices;
     }
@@ -28,7 +31,7 @@ QStringList GetParameterChoices(const CExtProtocolPrefs::Parameter& parameter) {
 }
 
 CExtProtocolOptions::CExtProtocolOptions(CExtProtocolPrefs& prefs, PreferencesHost host, QWidget* parent)
-    : CSettingsPage("Protocol Properties", 47, parent),
+    : CSettingsPage("Protocol Properties", help::ProtocolProperties, parent),
       prefs_(prefs),
       host_(std::move(host)),
       list_(new CEditableListCtrl(this)) {

@@ -19,6 +19,7 @@
 #include "app/settings/dialogs/settings_page.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/help.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/qt_conversions.h"
 #include "engine/capture/frame_database.h"
@@ -28,9 +29,9 @@ namespace tamsor {
 namespace {
 
 constexpr std::int64_t kMaxPreTrigger = 50000;
-constexpr int kFilterTabHelp[] = {2, 3, 1};
-constexpr int kDisplayFilterHelp = 4;
-constexpr int kFindHelp = 14;
+constexpr int kFilterTabHelp[] = {help::CaptureFilter, help::Triggers, help::AdvancedFilter};
+constexpr int kDisplayFilterHelp = help::DisplayFilter;
+constexpr int kFindHelp = help::FindFrame;
 
 bool IsF1(QEvent* event) {
     return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1;

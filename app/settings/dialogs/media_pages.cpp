@@ -20,6 +20,7 @@
 #include "app/settings/dialogs/editable_list_ctrl.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/help.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/qt_conversions.h"
 
@@ -28,7 +29,7 @@ namespace tamsor {
 namespace {
 
 constexpr std::uint32_t kMaxJitterMaxValue = 1000;
-constexpr int kStreamJitterHelp = 41;
+constexpr int kStreamJitterHelp = help::StreamJitter;
 
 }  // namespace
 
@@ -38,7 +39,7 @@ StreamJitterSettings StreamJitterSettings::FromGroup(const CJitterBufferPrefs& p
 }
 
 CJitterBufferOptions::CJitterBufferOptions(CJitterBufferPrefs& prefs, QWidget* parent)
-    : CSettingsPage("Jitter", 43, parent), prefs_(prefs), dialogMode_(false) {
+    : CSettingsPage("Jitter", help::JitterPreferences, parent), prefs_(prefs), dialogMode_(false) {
     Build(false);
 }
 
@@ -257,7 +258,7 @@ constexpr MediaStateRow kMediaStateRows[] = {
 }  // namespace
 
 CMediaOptions::CMediaOptions(CMediaColorPrefs& prefs, Mode mode, QWidget* parent)
-    : CSettingsPage("Media Frame States", 45, parent), prefs_(prefs), mode_(mode) {
+    : CSettingsPage("Media Frame States", help::MediaPreferences, parent), prefs_(prefs), mode_(mode) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     int line = 0;
@@ -431,7 +432,7 @@ std::string CheckEModelTexts(const std::vector<QString>& texts) {
 }
 
 CVoiceQualityOptions::CVoiceQualityOptions(CEModelPrefs& prefs, QWidget* parent)
-    : CSettingsPage("Voice Quality", 44, parent),
+    : CSettingsPage("Voice Quality", help::VoiceQualityPreferences, parent),
       prefs_(prefs),
       list_(new CEditableListCtrl(this)),
       japanese_(new QRadioButton("Japanese TTC", this)),

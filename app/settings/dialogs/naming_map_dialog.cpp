@@ -22,6 +22,7 @@
 
 #include "app/settings/dialogs/editable_list_ctrl.h"
 #include "app/widgets/help.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/page_tool_bar.h"
 #include "app/widgets/qt_conversions.h"
@@ -33,7 +34,7 @@ namespace {
 
 enum Column { kUse, kOriginal, kReplacement, kMatchType, kUseInList };
 constexpr char kPlaceholder[] = "<TBD>";
-constexpr int kNamingMapHelp = 35;
+constexpr int kNamingMapHelp = help::NamingMap;
 constexpr int kPendingEditDelayMs = 250;
 
 QStringList Names(std::span<const std::string_view> names) {

@@ -15,6 +15,7 @@
 #include "app/settings/dialogs/add_port_mapping_dialog.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/help.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/qt_conversions.h"
 
@@ -22,7 +23,7 @@ namespace tamsor {
 
 namespace {
 
-constexpr int kPortAssignmentsHelp = 23;
+constexpr int kPortAssignmentsHelp = help::PortAssignments;
 constexpr PortMapColumn kColumns[] = {PortMapColumn::Port, PortMapColumn::Name, PortMapColumn::Transport,
                                       PortMapColumn::Type};
 

@@ -7,7 +7,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/settings/dialogs/capture_settings_pages.h"
+#include "app/settings/dialogs/advanced_preferences_page.h"
+#include "app/settings/dialogs/email_preferences_page.h"
 #include "app/settings/dialogs/ext_protocol_options.h"
 #include "app/settings/dialogs/media_pages.h"
 #include "app/settings/dialogs/view_preference_pages.h"

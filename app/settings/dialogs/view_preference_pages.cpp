@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/qt_conversions.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
@@ -63,7 +64,7 @@ QHBoxLayout* DefaultsRow(QPushButton* button) {
 
 CDecodePreferencesPage::CDecodePreferencesPage(CDecodeTreeViewPrefs& prefs, PreferencesHost host,
                                                QWidget* parent)
-    : CSettingsPage("Decode", 25, parent),
+    : CSettingsPage("Decode", help::DecodePreferences, parent),
       prefs_(prefs),
       host_(std::move(host)),
       names_(new QFontComboBox(this)),
@@ -151,7 +152,7 @@ int PreviewValue(const QString& text) {
 
 CLadderPreferencesPage::CLadderPreferencesPage(CLadderControlPrefs& prefs, PreferencesHost host,
                                                QWidget* parent)
-    : CSettingsPage("Ladder", 24, parent),
+    : CSettingsPage("Ladder", help::LadderPreferences, parent),
       prefs_(prefs),
       host_(std::move(host)),
       names_(new QFontComboBox(this)),
@@ -245,7 +246,7 @@ void CLadderPreferencesPage::Commit() {
 }
 
 CCallPreferencesPage::CCallPreferencesPage(CCallListPrefs& prefs, PreferencesHost host, QWidget* parent)
-    : CSettingsPage("Call", 26, parent),
+    : CSettingsPage("Call", help::CallPreferences, parent),
       prefs_(prefs),
       host_(std::move(host)),
       showEnd_(new QCheckBox("Show RTP End", this)),

@@ -25,6 +25,9 @@ QString ProductName() {
     return QGuiApplication::applicationDisplayName();
 }
 
+// Every letter and digit, so that a line is as tall as its tallest letter and as deep as its deepest.
+constexpr char kLineMeasureText[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567890";
+
 // The column titles and the empty line below them.
 constexpr int kTitleLines = 2;
 
@@ -48,6 +51,10 @@ void PrintLine(QPainter& painter, const QStringList& texts, const std::vector<in
 }
 
 }  // namespace
+
+int PrintedLineHeight(const QFontMetrics& metrics) {
+    return metrics.boundingRect(kLineMeasureText).height();
+}
 
 CReportPages::CReportPages(const PrintSection& section, QString title)
     : section_(section), title_(std::move(title)), font_(section.painter.font()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QRect>
 #include <QStringList>
 #include <functional>
@@ -23,6 +24,10 @@ struct PrintSection {
     int totalPages = kOwnPageCount;
     bool countOnly = false;
 };
+
+// The height of a printed line of text in that font: the box of every letter and digit, the tallest and
+// the deepest of them.
+int PrintedLineHeight(const QFontMetrics& metrics);
 
 class CReportPages {
 public:

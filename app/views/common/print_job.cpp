@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/widgets/message_box.h"
+#include "app/widgets/tsq_file_dialog.h"
 #include "app/widgets/wait_cursor.h"
 
 namespace tamsor {
@@ -37,19 +38,54 @@ void SetPrintedDocumentName(const QString& name) {
     documentName = name;
 }
 
+std::optional<QString> AskForPdfFile(QWidget* owner) {
+    return AskForFile(owner, {.mode = FileDialogMode::Save,
+                              .title = "Print to PDF File",
+                              .defaultExtension = "pdf",
+                              .fileName = "Tamsor.pdf",
+                              .filter = "PDF Files (*.pdf)|*.pdf||"});
+}
+
+QString PrinterFailureText(const QPrinter& printer, const QString& words) {
+    const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (!file.isEmpty()) {
+        return words + "\n\nThe file " + file + " cannot be written.";
+    }
+    if (printer.printerName().isEmpty()) {
+        return words + "\n\nNo printer is installed. Print to a PDF file instead.";
+    }
+    return words + "\n\nThe printer " + printer.printerName() + " does not take the job.";
+}
+
 bool RunPrintJob(QWidget* owner, const std::function<void(const PrintSection&)>& print) {
     QPrinter& printer = GetApplicationPrinter();
     printer.setDocName("Tamsor");
-    // Where no printer is installed Qt offers one that takes the job and prints it nowhere.
+    // Where no printer is installed Qt offers one that takes the job and prints it nowhere; the job goes
+    // to a PDF file instead, chosen for this job only.
     const bool hasTarget = !printer.printerName().isEmpty() || !printer.outputFileName().isEmpty();
-    QPainter painter;
-    if (!hasTarget || !painter.begin(&printer)) {
-        ShowWarning(owner, "Unable to Initialize Printer");
-        return false;
+    QString oneTimeFile;
+    if (!hasTarget) {
+        const std::optional<QString> file = AskForPdfFile(owner);
+        if (!file) {
+            return false;
+        }
+        oneTimeFile = *file;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(oneTimeFile);
     }
-    const CWaitCursor wait;
-    print({painter, printer, documentName});
-    return painter.end();
+    QPainter painter;
+    bool printed = false;
+    if (!painter.begin(&printer)) {
+        ShowWarning(owner, PrinterFailureText(printer, "Unable to Initialize Printer"));
+    } else {
+        const CWaitCursor wait;
+        print({painter, printer, documentName});
+        printed = painter.end();
+    }
+    if (!oneTimeFile.isEmpty()) {
+        printer.setOutputFileName({});
+    }
+    return printed;
 }
 
 }  // namespace tamsor

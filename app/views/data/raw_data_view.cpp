@@ -8,12 +8,13 @@
 #include "app/views/common/layer_color.h"
 #include "app/views/common/view_commands.h"
 #include "app/views/data/hex_edit_base.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/pane_commands.h"
 
 namespace tamsor {
 namespace {
 
-constexpr int kHelpTopic = 16;
+constexpr int kHelpTopic = help::HexData;
 constexpr int kColumnGap = 20;
 
 int ToByteIndex(std::uint64_t offset) {

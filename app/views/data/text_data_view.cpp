@@ -5,12 +5,13 @@
 #include "app/views/common/frame_item.h"
 #include "app/views/common/layer_color.h"
 #include "app/views/common/view_commands.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/pane_commands.h"
 
 namespace tamsor {
 namespace {
 
-constexpr int kHelpTopic = 33;
+constexpr int kHelpTopic = help::TextData;
 
 }  // namespace
 

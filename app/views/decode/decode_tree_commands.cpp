@@ -6,6 +6,7 @@
 #include "app/views/common/popup_edit.h"
 #include "app/views/common/view_commands.h"
 #include "app/views/decode/decode_tree_view.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/pane_commands.h"
@@ -16,7 +17,7 @@
 namespace tamsor {
 namespace {
 
-constexpr int kHelpTopic = 17;
+constexpr int kHelpTopic = help::FrameDecode;
 
 }  // namespace
 

@@ -6,12 +6,13 @@
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/common/sort_header_ctrl.h"
 #include "app/views/frame_list/frame_list_model.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/wait_cursor.h"
 
 namespace tamsor {
 namespace {
 
-constexpr int kHelpTopic = 18;
+constexpr int kHelpTopic = help::FrameList;
 constexpr int kIconMargins = 6;
 constexpr double kMicrosecondsPerSecond = 1e6;
 

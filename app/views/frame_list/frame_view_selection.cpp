@@ -115,7 +115,10 @@ void CFrameView::mousePressEvent(QMouseEvent* event) {
     } else if (left && modifiers.testFlag(Qt::ShiftModifier)) {
         ToggleMarkedRange(row);
     }
-    SelectRow(row, {.show = left && !modifiers.testAnyFlags(Qt::ControlModifier | Qt::ShiftModifier)});
+    // A right click selects the row its menu acts on, and the decode panes show that row as well.
+    const bool right = event->button() == Qt::RightButton;
+    SelectRow(row,
+              {.show = (left || right) && !modifiers.testAnyFlags(Qt::ControlModifier | Qt::ShiftModifier)});
 }
 
 void CFrameView::mouseDoubleClickEvent(QMouseEvent* event) {

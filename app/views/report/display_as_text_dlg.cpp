@@ -12,11 +12,12 @@
 
 #include "app/settings/store/display_prefs.h"
 #include "app/widgets/help.h"
+#include "app/widgets/help_topics.h"
 
 namespace tamsor {
 namespace {
 
-constexpr int kDisplayAsTextHelpContext = 9;
+constexpr int kDisplayAsTextHelpContext = help::DisplayAsText;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/common/list_printing.h"
 #include "app/views/statistics/counter_pages.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/qt_conversions.h"
 #include "engine/base/text.h"
 #include "engine/capture/frame_database.h"
@@ -16,7 +17,7 @@
 namespace tamsor {
 namespace {
 
-constexpr int kHelpTopic = 21;
+constexpr int kHelpTopic = help::Statistics;
 constexpr int kMetricColumn = 0;
 constexpr int kValueColumn = 1;
 constexpr int kCounterCount = static_cast<int>(kTrafficCounterCount);

@@ -5,12 +5,13 @@
 
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/common/view_commands.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/qt_conversions.h"
 
 namespace tamsor {
 namespace {
 
-constexpr int kHelpTopic = 42;
+constexpr int kHelpTopic = help::Watch;
 constexpr int kValueColumn = 1;
 constexpr QRgb kColorBits = 0xFFFFFF;
 

@@ -2,30 +2,41 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <fstream>
 #include <sstream>
 
+#include "app/calls/ladder/ladder_preferences.h"
 #include "app/calls/ladder/node_tool_bar.h"
 #include "app/calls/media/echo_measurement_dlg.h"
+#include "app/calls/media/stream_graph_wnd.h"
 #include "app/calls/media/stream_graphs_dlg.h"
 #include "app/calls/media/stream_metrics_dlg.h"
 #include "app/calls/window/associated_call_dlg.h"
 #include "app/calls/window/call_windows.h"
 #include "app/calls/window/media_page.h"
 #include "app/settings/store/tsq_preference_manager.h"
+#include "app/views/common/print_job.h"
 #include "app/widgets/help_catalogue.h"
 #include "app/widgets/qt_conversions.h"
+#include "controls/graph/jw_graph_ctrl.h"
+#include "controls/ladder/ladder_layout.h"
+#include "controls/ladder/orl_ladder_ctrl.h"
 #include "tests/app/calls/call_window_fixture.h"
 #include "tests/support/qt/modal_script.h"
 #include "tests/support/qt/scripted_prompts.h"
@@ -342,6 +353,139 @@ TEST_F(MediaTab, PlayAllWithoutASoundDeviceSaysSoOnce) {
     EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Unable to open sound device for playback!!!"));
 }
 
+// At the call window's own size and at its smallest, every text of the Media tab is read whole: the
+// names and values of the metrics, and the labels of the graphs' buttons. With TAMSOR_DIALOG_SHOTS
+// naming a folder, both tabs are saved there at both sizes.
+TEST_F(MediaTab, EveryNameValueAndButtonIsWholeAtTheDefaultAndSmallestSize) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.show();
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphsDlg& pane = window.Media().Pane();
+    const QString shots = qEnvironmentVariable("TAMSOR_DIALOG_SHOTS");
+    for (const auto& [size, name] :
+         {std::pair(window.size(), "default"), std::pair(window.minimumSizeHint(), "smallest")}) {
+        window.resize(size);
+        QApplication::processEvents();
+        for (int page = 0; page < pane.Sheet().count(); ++page) {
+            pane.Sheet().setCurrentIndex(page);
+            QApplication::processEvents();
+            const std::string where = std::string(name) + " " + pane.Sheet().tabText(page).toStdString();
+            if (!shots.isEmpty()) {
+                QDir().mkpath(shots);
+                window.grab().save(
+                    QDir(shots).filePath(QString("media-%1-%2.png").arg(name, pane.Sheet().tabText(page))));
+            }
+            for (const CStreamMetricsDlg* panel : pane.GetPanels()) {
+                auto* list = panel->findChild<QTableWidget*>();
+                ASSERT_NE(list, nullptr);
+                // As wide as the list itself finds its cells need, which is what it elides below.
+                const int widths[] = {list->columnWidth(0), list->columnWidth(1)};
+                for (int column = 0; column < 2; ++column) {
+                    list->resizeColumnToContents(column);
+                    EXPECT_LE(list->columnWidth(column), widths[column]) << where << " column " << column;
+                }
+                list->setColumnWidth(0, widths[0]);
+                list->setColumnWidth(1, widths[1]);
+                EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width() + 1)
+                    << where;
+            }
+            for (const CStreamGraphWnd* graph : pane.WaveformPage().GetGraphs()) {
+                const auto* control = graph->findChild<CJwGraphCtrl*>();
+                ASSERT_NE(control, nullptr);
+                const GraphLayout& layout = control->Layout();
+                const QFontMetrics metrics(layout.buttonFont);
+                ASSERT_EQ(layout.buttons.size(), control->Model().buttons.size());
+                for (std::size_t at = 0; at < layout.buttons.size(); ++at) {
+                    const Box& box = layout.buttons[at];
+                    const QString& label = control->Model().buttons[at].label;
+                    EXPECT_LE(metrics.horizontalAdvance(label), box.Width())
+                        << where << " " << label.toStdString();
+                    EXPECT_GE(box.left, layout.bounds.left) << where << " " << label.toStdString();
+                    EXPECT_LE(box.right, layout.bounds.right) << where << " " << label.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The metrics panel offers the graphs' menu, with what concerns only a graph shown and disabled.
+TEST_F(MediaTab, TheMetricsMenuShowsTheGraphsCommandsDisabled) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphsDlg& pane = window.Media().Pane();
+    const auto menuOf = [](QWidget& view) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), view.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&view, &request);
+        std::vector<std::pair<std::string, bool>> items;
+        const QList<QMenu*> menus = view.findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+        if (!menus.isEmpty()) {
+            for (const QAction* action : menus.back()->actions()) {
+                items.emplace_back(action->isSeparator() ? "-" : action->text().toStdString(),
+                                   action->isEnabled());
+            }
+            menus.back()->close();
+        }
+        return items;
+    };
+    const auto panel = menuOf(*pane.GetPanels()[0]);
+    const auto graph = menuOf(*pane.WaveformPage().GetGraph(0));
+    ASSERT_FALSE(panel.empty());
+    std::vector<std::string> panelTexts;
+    std::vector<std::string> graphTexts;
+    std::vector<std::string> disabled;
+    for (const auto& [text, enabled] : panel) {
+        panelTexts.push_back(text);
+        if (!enabled && text != "-") {
+            disabled.push_back(text);
+        }
+    }
+    for (const auto& item : graph) {
+        graphTexts.push_back(item.first);
+    }
+    EXPECT_EQ(panelTexts, graphTexts) << "one menu for the graphs and their metrics";
+    EXPECT_THAT(disabled,
+                testing::ElementsAre("Zoom In", "Clear Zoom", "Show Jitter Over Time",
+                                     "Show Wave Form Legend", "Show Time Scale", "Resize Graphs",
+                                     "Move Graph Up", "Move Graph Down", "Measure Echo", "Copy Cell"));
+}
+
+// Save asks about the file that the chosen type really writes while the user can still pick another
+// name: No keeps the old file and lets the user choose again, Yes replaces it.
+TEST_F(MediaTab, SavingAStreamAsksAboutReplacingAFileBeforeTheNameIsTaken) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphWnd* graph = window.Media().Pane().WaveformPage().GetGraph(0);
+    ASSERT_NE(graph, nullptr);
+    const std::filesystem::path kept = folder_ / "voice.pcm";
+    std::ofstream(kept) << "kept";
+    const auto size = [](const std::filesystem::path& path) {
+        return std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
+    };
+
+    ScriptedPrompts prompts;
+    prompts.WillChooseFile(PathToQString(folder_ / "voice"));
+    prompts.WillAnswer(Answer::No);
+    prompts.WillChooseFile(PathToQString(folder_ / "other"));
+    graph->SaveStream();
+    EXPECT_EQ(prompts.TakeTexts(), std::vector<std::string>{PathToQString(kept).toStdString() +
+                                                            " already exists.\nDo you want to replace it?"});
+    EXPECT_EQ(prompts.fileRequests.size(), 2u) << "No left the dialog open";
+    EXPECT_EQ(size(kept), 4u);
+    const auto saved = size(folder_ / "other.pcm");
+    EXPECT_GT(saved, 0u);
+
+    prompts.WillChooseFile(PathToQString(folder_ / "voice"));
+    prompts.WillAnswer(Answer::Yes);
+    graph->SaveStream();
+    EXPECT_EQ(size(kept), saved) << "Yes replaced the file";
+}
+
 // The Jitter button edits this stream's settings alone, and the legend lists the colours of the states.
 TEST_F(MediaTab, TheJitterButtonEditsTheStreamAndTheLegendShowsTheStates) {
     SetUpThreeStreams();
@@ -568,6 +712,54 @@ TEST(CallWindowHelp, EveryWindowHasItsOwnTopic) {
                             CMediaPage::kHelpTopic, CEchoMeasurementDlg::kHelpTopic}) {
         EXPECT_EQ(catalogue.Find(topic)->context, topic);
     }
+}
+
+// With no printer installed and none set up, the ladder's Print offers a PDF file and prints to it; the
+// file is not where the next job goes unasked.
+TEST_F(MediaTab, WithoutAPrinterTheLadderPrintsToAPdfFile) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.resize(900, 600);
+    QPrinter& printer = GetApplicationPrinter();
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "a printer is installed";
+    }
+    printer.setPrinterName({});
+    printer.setOutputFileName({});
+    ScriptedPrompts prompts;
+    const std::filesystem::path pdf = folder_ / "ladder.pdf";
+    prompts.WillChooseFile(PathToQString(pdf));
+    window.SingleCall().findChild<QAction*>("print")->trigger();
+    ASSERT_EQ(prompts.fileRequests.size(), 1u);
+    EXPECT_EQ(prompts.fileRequests[0].filter.toStdString(), "PDF Files (*.pdf)|*.pdf||");
+    EXPECT_TRUE(prompts.TakeTexts().empty());
+    EXPECT_GE(CountPdfPages(pdf), 1);
+    EXPECT_TRUE(printer.outputFileName().isEmpty());
+
+    // Cancelling the file prints nothing and says nothing.
+    window.SingleCall().findChild<QAction*>("print")->trigger();
+    EXPECT_EQ(prompts.fileRequests.size(), 2u);
+    EXPECT_TRUE(prompts.TakeTexts().empty());
+}
+
+// The default spacing leaves a long label room between its lifelines in the font that is really drawn,
+// which stands in for the stored one where that is not installed; a spacing the user chose stays.
+TEST(LadderSpacingTest, TheDefaultMakesRoomForTheFontDrawnAndAChosenOneStays) {
+    LadderControlSettings settings;
+    COrlLadderCtrl ladder;
+    ladder.SetDisplayFont(QString::fromStdString(settings.font), settings.fontSize);
+    const QFont& drawn = ladder.GetDisplayFont();
+    const QString label = "SIP->183 Session Progress";
+    const int spacing = LadderSpacing(settings, drawn);
+    // Two lifelines stand a column and a gap apart; their bars take ten pixels, the pens four, and an
+    // arrowhead's length is kept clear on either side of the centred label.
+    EXPECT_GE(spacing + LadderLayout::kGap - 2 * 5 - 2 * LadderLayout::kPenWidth - 2 * settings.arrowSize,
+              QFontMetricsF(drawn).horizontalAdvance(label));
+    EXPECT_GE(spacing, settings.ladderSpacing);
+    settings.ladderSpacing = 120;
+    EXPECT_EQ(LadderSpacing(settings, drawn), 120);
+    settings.ladderSpacing = 50;
+    EXPECT_EQ(LadderSpacing(settings, drawn), 50);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "app/capture/adapter_select_dlg.h"
+#include "tests/support/qt/help_check.h"
 #include "tests/support/qt/scripted_prompts.h"
 
 namespace tamsor {
@@ -69,6 +70,12 @@ TEST(AdapterSelectDialog, ChecksSelectedRowsTogetherAndRemembersTheChoice) {
     EXPECT_EQ(dialog.GetSelection(), 0b101u);
     EXPECT_THAT(dialog.GetSelectedAdapterNames(), ElementsAre("eth0", "eth2"));
     EXPECT_EQ(LoadAdapterSelection(), 0b101u);
+}
+
+TEST(AdapterSelectDialog, HelpOpensItsOwnPage) {
+    test::ScriptedPrompts prompts;
+    CAdapterSelectDlg dialog(nullptr, BuildAdapterList({{"eth0", ""}}, 0));
+    test::ExpectOwnHelpPage(dialog, prompts, "Set Adapter");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/capture/frame_database.h"
 #include "tests/support/engine/recording_host.h"
 #include "tests/support/packets/network_packets.h"
+#include "tests/support/qt/help_check.h"
 #include "tests/support/qt/scripted_prompts.h"
 #include "tests/support/test_environment.h"
 
@@ -302,6 +303,13 @@ TEST_F(CaptureOnlyWindow, StartMeasuresTheDiskOfTheFolderItWritesTo) {
     EXPECT_EQ(mode.Settings().minimumFreeBytes, static_cast<double>(3 * kGigabyte));
     Find<QPushButton>(window, "stop")->click();
     EXPECT_FALSE(window.IsCapturing());
+}
+
+TEST_F(CaptureOnlyWindow, HelpOpensItsOwnPage) {
+    CCaptureOnlyMode mode(Options(false), 5);
+    mode.Enter();
+    test::ExpectOwnHelpPage(mode.Window(), prompts, "Capture-only Mode");
+    mode.Window().Deactivate();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -379,4 +381,32 @@ TEST_F(MainFrameTest, TheCpuMeterNamesEachProcessorOnlyWhenThereAreSeveral) {
 }
 
 }  // namespace
+// The setting panes, the state and the clock keep the width of their texts; the meter of many
+// processors takes what room is left and no more.
+TEST(MainStatusBar, PanesKeepTheirTextWidthAndTheCpuMeterTakesTheRest) {
+    QMainWindow window;
+    auto* bar = new CMainStatusBar(true);
+    window.setStatusBar(bar);
+    window.resize(1000, 300);
+    window.show();
+    auto* meter = bar->findChild<QLabel*>("cpuMeter");
+    ASSERT_NE(meter, nullptr);
+    std::vector<int> loads(32, 100);
+    meter->setText(FormatCpuLoads(loads));
+    bar->SetPane(SettingPane::DisplayFilter, "Display Filter: calls-to-the-lab.dft");
+    QApplication::processEvents();
+    std::vector<QLabel*> panes;
+    for (QLabel* label : bar->findChildren<QLabel*>()) {
+        if (label != meter && label->isVisible()) {
+            panes.push_back(label);
+        }
+    }
+    ASSERT_GE(panes.size(), 8u) << "state, six settings and the clock";
+    for (const QLabel* pane : panes) {
+        EXPECT_GE(pane->width(), pane->sizeHint().width()) << pane->text().toStdString();
+    }
+    EXPECT_LT(meter->width(), meter->sizeHint().width()) << "the meter gives way";
+    EXPECT_GT(meter->width(), 0);
+}
+
 }  // namespace tamsor::test

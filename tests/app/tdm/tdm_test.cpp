@@ -23,6 +23,7 @@
 #include "engine/layers/tdm/span_names.h"
 #include "libs/spantap/boot_status.h"
 #include "libs/spantap/simulated_boards.h"
+#include "tests/support/qt/help_check.h"
 #include "tests/support/qt/scripted_prompts.h"
 #include "tests/support/test_environment.h"
 
@@ -304,6 +305,14 @@ TEST(TdmSetup, APageThatCannotBeLeftStaysInFrontWhileItSaysWhy) {
     prompts.tabs->setCurrentIndex(1);
     EXPECT_EQ(prompts.tabs->currentIndex(), 1);
     EXPECT_EQ(sheet.Records().at(0).spanAChannels, std::vector<std::uint32_t>{23});
+}
+
+TEST(TdmWindows, HelpOpensTheirOwnPages) {
+    test::ScriptedPrompts prompts;
+    CLinkStatusDlg status;
+    test::ExpectOwnHelpPage(status, prompts, "TDM link status");
+    CTDMSetupSheet sheet;
+    test::ExpectOwnHelpPage(sheet, prompts, "TDM board set-up");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "aboutbox/support_dialog.h"
 #include "app/widgets/help_catalogue.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/help_window.h"
 
 namespace tamsor {
@@ -30,21 +32,36 @@ TEST(HelpCatalogue, FindsTopicsByNumberIndexWordAndText) {
     EXPECT_TRUE(catalogue.Search("nosuchwordanywhere").empty());
 }
 
-TEST(HelpCatalogue, CoversTheTopicsThatWindowsAskFor) {
+TEST(HelpCatalogue, HasItsOwnPageForEveryContextThatAWindowAsksFor) {
     const CHelpCatalogue catalogue;
-    EXPECT_EQ(catalogue.Find(18)->title.toStdString(), "Frame list");
-    // The contexts that the panes, tabs, call windows and dialogs ask for.
-    for (const int context : {9, 11, 16, 17, 18, 19, 20, 21, 33, 34, 39, 42, 46, 50, 56, 57}) {
-        EXPECT_EQ(catalogue.Find(context)->context, context);
+    // Each number of the table has a page of its own (not the contents that an unknown number falls back
+    // to), under the table's title, and the manual has no page that the table does not know.
+    for (const HelpTopicEntry& entry : kHelpTopics) {
+        const HelpTopic* topic = catalogue.Find(entry.context);
+        EXPECT_EQ(topic->context, entry.context) << entry.title;
+        EXPECT_EQ(topic->title.toStdString(), entry.title) << entry.context;
     }
+    for (const HelpTopic& topic : catalogue.Topics()) {
+        EXPECT_NE(FindHelpTopic(topic.context), nullptr) << topic.title.toStdString();
+    }
+    // General chapters keep clear of the numbers that windows use.
+    for (const HelpTopicEntry& entry : kHelpTopics) {
+        if (!entry.window && entry.context != help::Contents) {
+            EXPECT_GT(entry.context, help::ReportViewer) << entry.title;
+        }
+    }
+    EXPECT_EQ(kSupportHelpContext, help::Support) << "the support dialog asks for its page by its own number";
+    EXPECT_EQ(catalogue.Find(help::CaptureFilter)->title.toStdString(),
+              "Filters and Triggers: Capture Filter");
+
     std::vector<std::string> titles;
-    for (const HelpTopic* topic : catalogue.Search("merge IMPORT")) {
+    for (const HelpTopic* topic : catalogue.Search("merge PLUG-IN")) {
         titles.push_back(topic->title.toStdString());
     }
     EXPECT_EQ(titles, std::vector<std::string>{"Opening, importing and saving captures"});
     bool pcapng = false;
     for (const auto& [word, topic] : catalogue.Index()) {
-        pcapng = pcapng || (word == "pcapng" && topic->context == 3);
+        pcapng = pcapng || (word == "pcapng" && topic->context == help::CaptureFiles);
     }
     EXPECT_TRUE(pcapng);
     // Every link between topics leads to a topic.

@@ -4,10 +4,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -90,6 +92,37 @@ TEST(FileDialog, ReportsCompletedNameTypeAndCheckBox) {
     EXPECT_EQ(ToPath(dialog.GetPathName()), folder / "call.tsq");
     EXPECT_EQ(dialog.GetFilterIndex(), 2);
     EXPECT_TRUE(dialog.IsChecked());
+}
+
+// The file that the chosen type really writes is asked about in the dialog; No keeps it open.
+TEST(FileDialog, AsksAboutReplacingTheFinalFileAndStaysOpenOnNo) {
+    const test::TempFolder folder;
+    QFile existing(PathToQString(folder / "voice.pcm"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    CTsqFileDialog dialog(
+        {.mode = FileDialogMode::Save,
+         .filter = "PCM Files (*.pcm)|*.pcm||",
+         .folder = PathToQString(folder.Path()),
+         .finalName = [](const QString& path, int) { return path.endsWith(".pcm") ? path : path + ".pcm"; }});
+    QString asked;
+    bool stayedOpen = false;
+    WhenShown<QFileDialog>([&](QFileDialog& shown) {
+        shown.findChild<QLineEdit*>("fileNameEdit")->setText("voice");
+        WhenShown<QMessageBox>([&asked](QMessageBox& box) {
+            asked = box.text();
+            box.button(QMessageBox::No)->click();
+        });
+        static_cast<QDialog&>(shown).accept();
+        stayedOpen = shown.isVisible();
+        shown.findChild<QLineEdit*>("fileNameEdit")->setText("other");
+        static_cast<QDialog&>(shown).accept();
+    });
+
+    ASSERT_TRUE(dialog.DoModal());
+    EXPECT_EQ(asked, PathToQString(folder / "voice.pcm") + " already exists.\nDo you want to replace it?");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(ToPath(dialog.GetPathName()), folder / "other.pcm");
 }
 
 TEST(ProgressWnd, TitleShowsTheRoundedPercentage) {

@@ -53,15 +53,16 @@ TEST_F(SccpProtocol, InvalidParametersAreReportedAndReadAsTheirDefault) {
     EXPECT_EQ(protocol_.Settings().SoftBoundaryMilliseconds(), 5000);
 }
 
-// The host shows the text at the index that it stores, so each text stands at its own number.
+// The host lists a choice's texts in reverse order and stores the index in its list, so the texts are
+// published last first: each then stands at its own number.
 TEST_F(SccpProtocol, ChoicesStandAtTheNumbersThatSelectThem) {
     using testing::ElementsAre;
     const std::span<CProtocolParameter> parameters = protocol_.GetParameters();
     EXPECT_THAT(parameters[SccpParameters::kAssociationMode].GetChoices(),
-                ElementsAre("Liberal", "Exact", "Call Leg Only"));
+                ElementsAre("Call Leg Only", "Exact", "Liberal"));
     EXPECT_THAT(parameters[SccpParameters::kExactRtpAssociation].GetChoices(), ElementsAre("FALSE", "TRUE"));
     EXPECT_THAT(parameters[SccpParameters::kVersion].GetChoices(),
-                ElementsAre("Version 3.0.3", "Version 4.0.1"));
+                ElementsAre("Version 4.0.1", "Version 3.0.3"));
 
     const struct {
         const char* value;

@@ -1,10 +1,14 @@
 #include "app/frame/printing/frame_printing.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 
 #include "app/views/common/print_job.h"
 #include "tests/app/frame/main_frame_fixture.h"
+#include "tests/support/qt/modal_script.h"
 
 namespace tamsor::test {
 namespace {
@@ -79,6 +83,34 @@ TEST_F(FramePrintingTest, TheSelectedFramesLadderHoldsTheMarkedRowsThatPassTheDi
     // The ladder of two messages and the summary of the two marked rows.
     EXPECT_EQ(Print({.statisticsSummary = false, .callListSummary = false, .allFrames = false}), 2);
     EXPECT_EQ(PdfPageCount(pdf_), 2);
+}
+
+// With no printer installed and none set up, File > Print offers the PDF file printer, and the report
+// goes to the file the user names.
+TEST_F(FramePrintingTest, WithoutAPrinterFilePrintOffersThePdfFilePrinter) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "a printer is installed";
+    }
+    QPrinter& printer = GetApplicationPrinter();
+    printer.setPrinterName({});
+    printer.setOutputFileName({});
+    QString offered;
+    const ModalScript script("Print", [&offered](QDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>();
+        ASSERT_NE(printers, nullptr);
+        ASSERT_EQ(printers->count(), 1);
+        offered = printers->currentText();
+        dialog.accept();
+    });
+    prompts_.WillChooseFile(PathToQString(pdf_));
+    prompts_.WillAnswer(Answer::Ok);
+    OnFilePrint(frame_);
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(offered.toStdString(), "PDF File...");
+    const std::vector<std::string> texts = prompts_.TakeTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(PdfPageCount(pdf_), AskedPageCount(texts[0]));
+    EXPECT_GE(PdfPageCount(pdf_), 4);
 }
 
 }  // namespace

@@ -94,7 +94,9 @@ TEST_F(PrintReportTest, WithoutAPrinterNothingIsCounted) {
     printer_.setOutputFileName({});
     printer_.setPrinterName({});
     EXPECT_FALSE(Print({1}));
-    EXPECT_EQ(prompts_.TakeTexts(), std::vector<std::string>{"Unable to initialize printer."});
+    EXPECT_EQ(prompts_.TakeTexts(),
+              std::vector<std::string>{
+                  "Unable to initialize printer.\n\nNo printer is installed. Print to a PDF file instead."});
 }
 
 TEST_F(PrintReportTest, PagesWithAndWithoutATitleEndTheirBodyAtTheSameFooter) {
@@ -142,6 +144,32 @@ TEST(PrintOptionsDlgTest, StaysOpenWithoutAPrinter) {
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
     dialog.reject();
+}
+
+// Where no printer is installed the PDF file printer is offered; choosing it asks for the file, and a
+// cancelled file dialog leaves the Print dialog open.
+TEST(PrintOptionsDlgTest, OffersThePdfFilePrinterWhereNoPrinterIsInstalled) {
+    test::ScriptedPrompts prompts;
+    QPrinter printer;
+    printer.setPrinterName({});
+    printer.setOutputFileName({});
+    CPrintOptionsDlg dialog(printer);
+    const int items = dialog.Printers().count();
+    ASSERT_GE(items, 1);
+    EXPECT_EQ(dialog.Printers().itemText(items - 1).toStdString(), "PDF File...");
+    if (items == 1) {
+        EXPECT_EQ(dialog.Printers().currentIndex(), 0) << "the only printer there is";
+    }
+    dialog.Printers().setCurrentIndex(items - 1);
+    dialog.open();
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible()) << "no file chosen";
+    prompts.WillChooseFile("/tmp/report.pdf");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetOptions().target.outputFile, "/tmp/report.pdf");
+    ASSERT_EQ(prompts.fileRequests.size(), 2u);
+    EXPECT_EQ(prompts.fileRequests[1].defaultExtension.toStdString(), "pdf");
 }
 
 }  // namespace

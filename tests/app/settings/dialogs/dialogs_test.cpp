@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,9 +21,10 @@
 #include <mutex>
 
 #include "app/settings/dialogs/add_port_mapping_dialog.h"
+#include "app/settings/dialogs/advanced_preferences_page.h"
 #include "app/settings/dialogs/call_merge_dialog.h"
-#include "app/settings/dialogs/capture_settings_pages.h"
 #include "app/settings/dialogs/editable_list_ctrl.h"
+#include "app/settings/dialogs/email_preferences_page.h"
 #include "app/settings/dialogs/filter_dialogs.h"
 #include "app/settings/dialogs/filter_tabs.h"
 #include "app/settings/dialogs/hidden_options_dialog.h"
@@ -34,6 +36,7 @@
 #include "app/settings/store/tsq_preference_manager.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
 #include "engine/layers/filter/event_field_table.h"
+#include "tests/support/qt/modal_script.h"
 #include "tests/support/qt/scripted_prompts.h"
 
 namespace tamsor {
@@ -103,6 +106,103 @@ TEST(EditableListTest, EnterAndEscapeInAnEditorLeaveTheSheetOpen) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(sheet.isVisible()) << key;
     }
+}
+
+// A keyboard user steps through a drop-down cell's choices; only Enter, or closing the open list,
+// takes one, Escape takes none, and neither key reaches the sheet's buttons.
+TEST(EditableListTest, DropDownCellsStepWithTheArrowsAndTakeAChoiceOnEnter) {
+    QDialog sheet;
+    auto* list = new CEditableListCtrl(&sheet);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    list->SetColumns({"Use", "Action"});
+    const QStringList actions = {"No Action", "Beep", "Email", "Message Box"};
+    const int row = list->AppendRow("row");
+    list->SetItemText(row, 1, actions[0]);
+    list->SetCellCombo(row, 1, actions, 0);
+    QSignalSpy completed(list, &CEditableListCtrl::EditComplete);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+
+    const auto open = [&]() -> QComboBox* {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!list->ShowInPlaceEdit(row, 1)) {
+            return nullptr;
+        }
+        auto* combo = list->viewport()->findChild<QComboBox*>();
+        if (combo) {
+            combo->setFocus();
+        }
+        return combo;
+    };
+    struct Case {
+        std::vector<Qt::Key> keys;
+        const char* shown;  // the cell's text afterwards
+        int completions;    // edits reported so far
+    };
+    const Case cases[] = {
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "Email", 1},
+        {{Qt::Key_Down, Qt::Key_Escape}, "Email", 1},
+        {{Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Enter}, "No Action", 2},
+    };
+    for (const Case& test : cases) {
+        const QPointer<QComboBox> combo = open();
+        ASSERT_TRUE(combo);
+        for (std::size_t at = 0; at < test.keys.size(); ++at) {
+            QTest::keyClick(combo, test.keys[at]);
+            QCoreApplication::processEvents();
+            if (at + 1 < test.keys.size()) {
+                EXPECT_TRUE(combo->isVisible()) << "an arrow key takes no choice";
+            }
+        }
+        EXPECT_EQ(list->GetItemText(row, 1), test.shown);
+        EXPECT_EQ(completed.count(), test.completions) << test.shown;
+        EXPECT_TRUE(!combo || !combo->isVisible()) << "the drop-down closed";
+        EXPECT_TRUE(list->hasFocus()) << "the focus goes back to the list";
+        EXPECT_TRUE(sheet.isVisible()) << "the key went no further than the cell";
+    }
+    // Closing the open list takes what it shows, as a choice made with the mouse.
+    QComboBox* combo = open();
+    ASSERT_TRUE(combo);
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    combo->setCurrentIndex(3);
+    combo->hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->GetItemText(row, 1), "Message Box");
+    EXPECT_EQ(completed.count(), 3);
+    EXPECT_TRUE(list->hasFocus());
+}
+
+TEST(NamingMapTest, ArrowsAndEnterChooseAMatchTypeAndLeaveTheSheetOpen) {
+    test::ScriptedPrompts prompts;
+    CNamingMap map;
+    map.SetDefaults();
+    map.AddEntry({true, "10.0.0.1", "Proxy", NameMatchType::Exact, true});
+    const test::ModalScript script("Edit Naming Map", [](QDialog& sheet) {
+        QApplication::setActiveWindow(&sheet);
+        auto* list = sheet.findChild<CEditableListCtrl*>();
+        ASSERT_TRUE(list);
+        constexpr int kMatchType = 3;
+        ASSERT_TRUE(list->ShowInPlaceEdit(0, kMatchType));
+        auto* combo = list->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(combo);
+        combo->setFocus();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) {
+            QTest::keyClick(combo, key);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(list->GetItemText(0, kMatchType), "RegEx") << "the last of the two match types";
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_TRUE(list->hasFocus());
+        sheet.reject();
+    });
+    EXPECT_FALSE(EditNamingMap(nullptr, map));
+    EXPECT_TRUE(script.Ran());
 }
 
 TEST(EditableListTest, TabLeavesTheListAndCtrlTabTurnsThePage) {
@@ -538,6 +638,26 @@ TEST(CallMergeEditorTest, ARuleOfAMissingExtensionIsShownDisabledAndStaysUncheck
     ASSERT_EQ(map.GetRules().size(), 1u);
     EXPECT_TRUE(map.GetRules()[0].unavailable);
     EXPECT_TRUE(map.GetRules()[0].inUseAsRead) << "written back as it was read";
+}
+
+// The two strings share the width the list has once its tab is shown, and again as the sheet is resized.
+TEST(CallMergeEditorTest, LookupTableColumnsShareTheWidthOfTheShownList) {
+    CCallMergeMap map;
+    map.SetDefaults();
+    map.AddLutEntry({true, "leg", "other"});
+    CCallMergeSheet sheet(map, false);
+    sheet.resize(900, 500);
+    sheet.show();
+    sheet.Tabs()->setCurrentWidget(sheet.LutPage());
+    QCoreApplication::processEvents();
+    CEditableListCtrl& list = *sheet.LutPage()->List();
+    for (const int width : {900, 1300, 760}) {
+        sheet.resize(width, 500);
+        QCoreApplication::processEvents();
+        const int rest = list.viewport()->width() - list.columnWidth(0);
+        EXPECT_EQ(list.columnWidth(1), rest / 2) << width;
+        EXPECT_EQ(list.columnWidth(2), rest - rest / 2) << width;
+    }
 }
 
 TEST(CallMergeEditorTest, LookupTableKeepsTheLaterEntryAndEditsAreWritten) {

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/settings/dialogs/add_port_mapping_dialog.h"
 #include "app/settings/dialogs/call_merge_dialog.h"
@@ -19,6 +20,7 @@
 #include "app/settings/dialogs/settings_page.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "engine/layers/port_map.h"
+#include "tests/support/qt/help_check.h"
 #include "tests/support/qt/modal_script.h"
 #include "tests/support/qt/scripted_prompts.h"
 
@@ -31,12 +33,24 @@ namespace {
 class DialogGallery {
 public:
     explicit DialogGallery(const char* name) : name_(name) {}
+    // Also checks that F1 and the Help button open the manual's own page of the dialog, or of each
+    // page: the topic titled with the dialog's name, and the page's after a colon.
+    DialogGallery(const char* name, test::ScriptedPrompts& prompts, QString helpTitle)
+        : name_(name), prompts_(&prompts), helpTitle_(std::move(helpTitle)) {}
+
+    void CheckHelp(QWidget& dialog, const QString& page) {
+        if (prompts_) {
+            test::ExpectOwnHelpPage(dialog, *prompts_,
+                                    page.isEmpty() ? helpTitle_ : helpTitle_ + ": " + page);
+        }
+    }
 
     void Check(QWidget& dialog, const QString& page = {}) {
         dialog.show();
         QCoreApplication::processEvents();
         CheckRoom(dialog, page);
         Save(dialog, page);
+        CheckHelp(dialog, page);
         const QSize own = dialog.size();
         dialog.resize(dialog.minimumSizeHint());
         QCoreApplication::processEvents();
@@ -100,13 +114,15 @@ public:
 
 private:
     const char* name_;
+    test::ScriptedPrompts* prompts_ = nullptr;
+    QString helpTitle_;
 };
 
 TEST(DialogGalleryTest, EverySheetLeavesItsControlsTheRoomTheyNeed) {
     test::ScriptedPrompts prompts;
     {
         CPreferencesSheet sheet(thePreferences(), {}, true);
-        DialogGallery("preferences").CheckTabs(sheet, sheet.Tabs());
+        DialogGallery("preferences", prompts, "Preferences").CheckTabs(sheet, sheet.Tabs());
     }
     {
         CHiddenOptionsDlg dialog(thePreferences().hiddenOptions);
@@ -123,19 +139,26 @@ TEST(DialogGalleryTest, EverySheetLeavesItsControlsTheRoomTheyNeed) {
         layout->addWidget(page);
         sheet.resize(920, 500);
         DialogGallery("naming-map").Check(sheet);
+        const test::ModalScript script("Edit Naming Map", [&prompts](QDialog& dialog) {
+            DialogGallery("naming-map-sheet", prompts, "Edit Naming Map").Check(dialog);
+            dialog.reject();
+        });
+        EditNamingMap(nullptr, map);
+        EXPECT_TRUE(script.Ran());
     }
     {
         CCallMergeMap map;
         map.SetDefaults();
         CCallMergeSheet sheet(map, false);
-        DialogGallery("call-merge").CheckTabs(sheet, sheet.Tabs());
+        DialogGallery("call-merge", prompts, "Edit Call Merge Map").CheckTabs(sheet, sheet.Tabs());
     }
     {
         CaptureFilterEdit set;
         set.filter.SetEnabled(true);
         CFiltersAndTriggersDlg dialog(
             set, 0, {}, [](const std::string&, std::string*) { return true; }, false);
-        DialogGallery("filters-and-triggers").CheckTabs(dialog, dialog.Tabs());
+        DialogGallery("filters-and-triggers", prompts, "Filters and Triggers")
+            .CheckTabs(dialog, dialog.Tabs());
     }
     {
         CaptureFilterEdit set;
@@ -151,19 +174,20 @@ TEST(DialogGalleryTest, EverySheetLeavesItsControlsTheRoomTheyNeed) {
     }
     {
         CDisplayFilterDlg dialog({}, {}, false);
-        DialogGallery("display-filter").Check(dialog);
+        DialogGallery("display-filter", prompts, "Display Filter").Check(dialog);
         dialog.EnableButton()->click();
         DialogGallery("display-filter").CheckProtocolTabs(dialog, dialog.FilterTabs(), "");
     }
     {
         CFindFrameDlg dialog({}, false, true);
+        DialogGallery("find-frame", prompts, "Find What?").Check(dialog);
         DialogGallery("find-frame").CheckProtocolTabs(dialog, dialog.FilterTabs(), "");
     }
     {
         CPortMap portMap;
         portMap.Load();
         CPortAssignmentsDlg dialog(portMap, false);
-        DialogGallery("port-assignments").Check(dialog);
+        DialogGallery("port-assignments", prompts, "Port Assignments").Check(dialog);
     }
     {
         QDialog* legend = ShowMediaLegend(nullptr);
@@ -171,8 +195,8 @@ TEST(DialogGalleryTest, EverySheetLeavesItsControlsTheRoomTheyNeed) {
         delete legend;
     }
     {
-        const test::ModalScript script("Jitter : Stream", [](QDialog& dialog) {
-            DialogGallery("stream-jitter").Check(dialog);
+        const test::ModalScript script("Jitter : Stream", [&prompts](QDialog& dialog) {
+            DialogGallery("stream-jitter", prompts, "Jitter of one stream").Check(dialog);
             dialog.reject();
         });
         EditStreamJitterSettings(nullptr, "Stream",

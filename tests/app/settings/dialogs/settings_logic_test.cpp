@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "app/settings/dialogs/add_port_mapping_dialog.h"
+#include "app/settings/dialogs/advanced_preferences_page.h"
 #include "app/settings/dialogs/call_merge_dialog.h"
-#include "app/settings/dialogs/capture_settings_pages.h"
 #include "app/settings/dialogs/editable_list_ctrl.h"
 #include "app/settings/dialogs/ext_protocol_options.h"
 #include "app/settings/dialogs/filter_dialogs.h"
@@ -164,9 +164,9 @@ TEST(SettingsLogicTest, ComboCellsLookTheirTextUpAmongTheirChoices) {
 TEST(SettingsLogicTest, ParameterChoicesAreInTheOrderOfTheirNumbers) {
     CExtProtocolPrefs::Parameter boolean{"0", "0", ParameterType::Boolean};
     EXPECT_EQ(GetParameterChoices(boolean), QStringList({"FALSE", "TRUE"}));
-    CExtProtocolPrefs::Parameter mode{
-        "0", "0", ParameterType::Choice, ParameterScope::None, {"Liberal", "Exact", "Call Leg Only"}};
-    EXPECT_EQ(GetParameterChoices(mode).value(0), "Liberal");
+    // Published A, B, C: the value 0 shows C, 1 shows B and 2 shows A.
+    CExtProtocolPrefs::Parameter mode{"0", "0", ParameterType::Choice, ParameterScope::None, {"A", "B", "C"}};
+    EXPECT_EQ(GetParameterChoices(mode), QStringList({"C", "B", "A"}));
     EXPECT_TRUE(GetParameterChoices({"5", "5", ParameterType::Integer}).isEmpty());
 }
 

@@ -301,6 +301,15 @@ TEST_F(FrameViewTest, TogglesRangesFromTheShiftAnchor) {
     ASSERT_EQ(shown.count(), 1);
     EXPECT_EQ(shown.front()[0].value<FrameNumber>(), 8u);
     EXPECT_EQ(view_->GetLastClickedEntry()->GetEntryNumber(), 9u);
+
+    // The right button moves the highlight, and the decode panes follow it.
+    QTest::mousePress(view_->viewport(), Qt::RightButton, {},
+                      view_->visualRect(view_->model()->index(3, 2)).center());
+    EXPECT_EQ(view_->GetSelectedRow(), 3);
+    ASSERT_EQ(shown.count(), 2);
+    EXPECT_EQ(shown.back()[0].value<FrameNumber>(), 3u);
+    QTest::mouseRelease(view_->viewport(), Qt::RightButton, {},
+                        view_->visualRect(view_->model()->index(3, 2)).center());
 }
 
 TEST_F(FrameViewTest, MarksTheGroupOfTheSelectedPacket) {

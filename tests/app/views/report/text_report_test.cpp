@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <regex>
 
+#include "app/settings/store/display_prefs.h"
+#include "app/views/report/display_as_text_dlg.h"
 #include "app/views/report/text_report_job.h"
 #include "engine/capture/frame_database.h"
 #include "tests/support/packets/pcap_writer.h"
+#include "tests/support/qt/help_check.h"
 #include "tests/support/test_environment.h"
 
 namespace tamsor {
@@ -190,6 +193,14 @@ TEST(TextReportText, KeepsWellFormedUtf8AndEscapesEveryOtherByte) {
     for (const auto& [text, written] : cases) {
         EXPECT_EQ(EscapeHtml(text), written);
     }
+}
+
+TEST(DisplayAsTextDialog, HelpOpensItsOwnPage) {
+    test::ScriptedPrompts prompts;
+    CDisplayAsTextPrefs preferences;
+    preferences.SetDefaults();
+    CDisplayAsTextDlg dialog(preferences, {"No.", "Time"});
+    test::ExpectOwnHelpPage(dialog, prompts, "Display Marked Packets As Text");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/settings/dialogs/capture_settings_pages.h"
+#include "app/settings/dialogs/advanced_preferences_page.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/settings/store/engine_prefs.h"
+#include "app/widgets/help_topics.h"
 #include "app/widgets/message_box.h"
 #include "app/widgets/qt_conversions.h"
 
@@ -45,30 +46,9 @@ std::uint32_t GetInMemoryFrameLimit() {
     return std::max(kMinimumInMemoryLimit, MemoryLimitSettings::GetDefaultFrameCount());
 }
 
-CEmailPreferencesPage::CEmailPreferencesPage(CEmailPrefs& prefs, QWidget* parent)
-    : CSettingsPage("Email", 27, parent), prefs_(prefs), recipients_(new QLineEdit(this)) {
-    recipients_->setObjectName("EmailRecipients");
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel("Recipient(s) Email Address(s):", this);
-    label->setBuddy(recipients_);
-    layout->addWidget(label);
-    layout->addWidget(recipients_);
-    layout->addStretch();
-    connect(recipients_, &QLineEdit::textEdited, this, [this] { SetModified(); });
-}
-
-void CEmailPreferencesPage::Load() {
-    recipients_->setText(ToQString(prefs_.emailRecipients));
-}
-
-void CEmailPreferencesPage::Commit() {
-    prefs_.emailRecipients = recipients_->text().toStdString();
-    prefs_.Save();
-}
-
 CAdvancedPreferencesPage::CAdvancedPreferencesPage(CMemoryLimitPrefs& prefs, PreferencesHost host,
                                                    QWidget* parent)
-    : CSettingsPage("Advanced - Capture Settings", 28, parent),
+    : CSettingsPage("Advanced - Capture Settings", help::AdvancedPreferences, parent),
       prefs_(prefs),
       host_(std::move(host)),
       inMemory_(NumberEdit(this)),

@@ -1,4 +1,5 @@
-// The "Email" and "Advanced - Capture Settings" pages of the preferences. Interface thread only.
+// The "Advanced - Capture Settings" page of the preferences: how many frames are held in memory and in
+// all, with what they take of memory and disk. Interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,6 @@ class QPushButton;
 
 namespace tamsor {
 
-class CEmailPrefs;
 class CMemoryLimitPrefs;
 
 // Both estimates count every frame at its largest Ethernet size, without the checksum.
@@ -22,21 +22,6 @@ std::uint32_t EstimateMemoryMb(std::uint32_t inMemoryFrames);
 std::uint32_t EstimateDiskMb(std::uint32_t totalFrames, std::uint32_t inMemoryFrames);
 // The most frames that memory may hold: what suits the machine, and at least 1,300,000.
 std::uint32_t GetInMemoryFrameLimit();
-
-class CEmailPreferencesPage : public CSettingsPage {
-    Q_OBJECT
-
-public:
-    explicit CEmailPreferencesPage(CEmailPrefs& prefs, QWidget* parent = nullptr);
-    void Commit() override;
-
-protected:
-    void Load() override;
-
-private:
-    CEmailPrefs& prefs_;
-    QLineEdit* recipients_;
-};
 
 class CAdvancedPreferencesPage : public CSettingsPage {
     Q_OBJECT
