@@ -1,8 +1,7 @@
 #include "engine/layers/protocol_extension_manager.h"
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
-
-#include <cstdio>
 
 #include "tests/support/engine/recording_host.h"
 #include "tests/support/test_environment.h"
@@ -12,27 +11,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The loader's own words for each entry point that the library lacks, one a line, as Python's loader
-// reports them.
+// The dynamic loader's own words for each entry point that the library lacks, one a line, asked of the
+// loader directly so that they hold under any build of the library.
 std::string MissingSymbolReasons(const std::string& library) {
-    const std::string script =
-        "import ctypes, sys\n"
-        "library = ctypes.CDLL(sys.argv[1])\n"
-        "for name in ('GetProtocolExtensionVersion', 'GetDllInterface'):\n"
-        "    try:\n"
-        "        getattr(library, name)\n"
-        "    except AttributeError as error:\n"
-        "        print(error)\n";
-    const std::string command = "python3 -c \"" + script + "\" '" + library + "'";
-    std::string output;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) {
-            output += buffer;
-        }
-        ::pclose(pipe);
+    std::string reasons;
+    void* handle = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) {
+        return reasons;
     }
-    return output;
+    for (const char* name : {"GetProtocolExtensionVersion", "GetDllInterface"}) {
+        ::dlerror();
+        if (!::dlsym(handle, name)) {
+            if (const char* reason = ::dlerror()) {
+                reasons += std::string(reason) + "\n";
+            }
+        }
+    }
+    ::dlclose(handle);
+    return reasons;
 }
 
 TEST(ProtocolExtensionManagerTest, EachFaultyLibraryCostsOnlyItself) {
