@@ -67,39 +67,69 @@ bool MatchMethodOrClass(FilterCriterionId criterion, SipMethodId method, std::ui
 }  // namespace
 
 void CSipInfo::Fill(const FillInput& input) {
-    CSipMediaReader media(media_, input.dynamicPorts, callId_);
+    // The fax ports are announced with the Call-ID, which the headers give before the body.
+    std::string_view callId;
+    CSipMediaReader media(media_, input.dynamicPorts, callId);
     for (DecodedFields rest = input.fields; !rest.empty(); rest = rest.subspan(1)) {
         if (rest.front().id == FieldId::UnrecognisedMessage) {
             method_ = SipMethodId::None;
             return;
         }
-        if (!ReadMessageField(rest.front()) && !media.Read(rest) && !ReadIsupField(rest.front())) {
+        if (ReadMessageField(rest.front(), input.frame)) {
+            callId = GetCallId(input.frame);
+        } else if (!media.Read(rest) && !ReadIsupField(rest.front())) {
             break;
         }
     }
     media.Finish();
 }
 
-bool CSipInfo::ReadMessageField(const DecodedField& field) {
-    const std::string_view text = field.text.substr(0, kMaxTextLength);
+std::string_view CSipInfo::GetText(SipText text, Bytes frame) const {
+    const SipTextPlace& place = texts_[static_cast<std::size_t>(text)];
+    const std::string_view owned = ownedTexts_ ? std::string_view(*ownedTexts_) : std::string_view();
+    const std::string_view from = place.isOwned != 0 ? owned : AsText(frame);
+    // A damaged cache page may name any place.
+    return place.offset <= from.size() ? from.substr(place.offset, place.length) : std::string_view();
+}
+
+void CSipInfo::SetText(SipText text, std::string_view value, Bytes frame) {
+    value = value.substr(0, kMaxTextLength);
+    SipTextPlace& place = texts_[static_cast<std::size_t>(text)];
+    place.length = static_cast<std::uint16_t>(value.size());
+    const auto start = reinterpret_cast<std::uintptr_t>(value.data());
+    const auto first = reinterpret_cast<std::uintptr_t>(frame.data());
+    if (start >= first && start + value.size() <= first + frame.size()) {
+        place.offset = static_cast<std::uint32_t>(start - first);
+        place.isOwned = 0;
+        return;
+    }
+    if (!ownedTexts_) {
+        ownedTexts_ = std::make_unique<std::string>();
+    }
+    place.offset = static_cast<std::uint32_t>(ownedTexts_->size());
+    place.isOwned = 1;
+    ownedTexts_->append(value);
+}
+
+bool CSipInfo::ReadMessageField(const DecodedField& field, Bytes frame) {
     switch (field.id) {
     case FieldId::SipTo:
-        to_ = text;
+        SetText(SipText::To, field.text, frame);
         return true;
     case FieldId::SipFrom:
-        from_ = text;
+        SetText(SipText::From, field.text, frame);
         return true;
     case FieldId::SipCallId:
-        callId_ = text;
+        SetText(SipText::CallId, field.text, frame);
         return true;
     case FieldId::SipCSeq:
-        cseq_ = text;
+        SetText(SipText::CSeq, field.text, frame);
         return true;
     case FieldId::SipRequestUri:
-        requestUri_ = text;
+        SetText(SipText::RequestUri, field.text, frame);
         return true;
     case FieldId::SipResponseCode:
-        responseCode_ = decode::LeadingDecimal(text.substr(0, kMaxResponseCodeLength));
+        responseCode_ = decode::LeadingDecimal(field.text.substr(0, kMaxResponseCodeLength));
         return true;
     default:
         break;
@@ -121,9 +151,9 @@ bool CSipInfo::ReadIsupField(const DecodedField& field) {
     return isup_ ? isup_->Read(field) : CIsupInfo().Read(field);
 }
 
-std::optional<bool> CSipInfo::Match(const CTsqEvent& event) const {
+std::optional<bool> CSipInfo::Match(const CLayer& layer, const CTsqEvent& event) const {
     if (event.GetProtocolId() == FilterProtocolId::Sip) {
-        return MatchSipCriterion(event);
+        return MatchSipCriterion(event, layer.GetData());
     }
     if (event.GetProtocolId() == FilterProtocolId::Ss7 && isup_) {
         return event.GetFieldId() == Id::Ss7Frames || event.GetFieldId() == Id::IsupFrames ||
@@ -132,22 +162,22 @@ std::optional<bool> CSipInfo::Match(const CTsqEvent& event) const {
     return std::nullopt;
 }
 
-bool CSipInfo::MatchSipCriterion(const CTsqEvent& event) const {
+bool CSipInfo::MatchSipCriterion(const CTsqEvent& event, Bytes frame) const {
     switch (event.GetFieldId()) {
     case Id::SipPackets:
         return true;
     case Id::SipT:
         return isup_ != nullptr;
     case Id::SipFrom:
-        return event.CompareText(from_);
+        return event.CompareText(GetFrom(frame));
     case Id::SipTo:
-        return event.CompareText(to_);
+        return event.CompareText(GetTo(frame));
     case Id::SipCallId:
-        return event.CompareText(callId_);
+        return event.CompareText(GetCallId(frame));
     case Id::SipRequestUri:
-        return event.CompareText(requestUri_);
+        return event.CompareText(GetRequestUri(frame));
     case Id::SipSequenceNumber:
-        return event.CompareText(cseq_);
+        return event.CompareText(GetCSeq(frame));
     case Id::SipError:
         return responseCode_ >= kFirstErrorCode;
     case Id::SipResponseCode:
@@ -178,18 +208,20 @@ void CSipInfo::Count(CTrafficStatistics& statistics) const {
 }
 
 Handle<CCallMessage> CSipInfo::CreateCallMessage(const CLayer& layer, CallMessageMode) const {
-    auto message = MakeHandle<CCallMessage>(CallMessageKind::Sip, layer.GetName(), callId_);
+    const Bytes frame = layer.GetData();
+    auto message = MakeHandle<CCallMessage>(CallMessageKind::Sip, layer.GetName(), GetCallId(frame));
     message->mediaEndpoints = media_;
     if (method_ == SipMethodId::Invite) {
         message->startsCall = true;
-        message->calledParty = to_;
-        message->callingParty = from_;
+        message->calledParty = GetTo(frame);
+        message->callingParty = GetFrom(frame);
     }
     return message;
 }
 
 void CSipInfo::Serialize(CRecordArchive& archive) {
-    archive(to_, from_, cseq_, callId_, responseCode_, method_, media_, isup_, requestUri_);
+    // The frame goes to the cache with the layer, so the places hold there too.
+    archive(texts_, ownedTexts_, responseCode_, method_, media_, isup_);
 }
 
 }  // namespace tamsor
