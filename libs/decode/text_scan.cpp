@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace tamsor::decode {
 namespace {
@@ -18,13 +19,18 @@ char ToLower(char character) {
 
 TextLine TakeLine(ByteCursor& cursor) {
     const std::size_t start = cursor.Offset();
-    std::string_view rest = cursor.RestText();
-    std::string_view text = TakeUntil(rest, '\n');
-    cursor = ByteCursor(AsBytes(rest), start + cursor.Remaining() - rest.size());
+    const Bytes rest = cursor.Rest();
+    const auto* const end =
+        rest.empty() ? nullptr
+                     : static_cast<const std::uint8_t*>(std::memchr(rest.data(), '\n', rest.size()));
+    const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - rest.data()) : rest.size();
+    const std::size_t taken = end != nullptr ? length + 1 : length;
+    std::string_view text = AsText(rest.first(length));
     if (text.ends_with('\r')) {
         text.remove_suffix(1);
     }
-    return {text, cursor.Since(start)};
+    cursor = ByteCursor(rest.subspan(taken), start + taken);
+    return {text, {start, taken}};
 }
 
 std::string_view TakeUntil(std::string_view& text, char separator) {
