@@ -1,5 +1,7 @@
 #include "engine/layers/sip/sip_layer.h"
 
+#include <limits>
+
 #include "engine/base/record_archive.h"
 #include "engine/base/traffic_statistics.h"
 #include "engine/layers/filter/tsq_event.h"
@@ -69,11 +71,14 @@ bool MatchMethodOrClass(FilterCriterionId criterion, SipMethodId method, std::ui
 void CSipInfo::Fill(const FillInput& input) {
     // The fax ports are announced with the Call-ID, which the headers give before the body.
     std::string_view callId;
-    CSipMediaReader media(media_, input.dynamicPorts, callId);
+    MediaList endpoints;
+    CSipMediaReader media(endpoints, input.dynamicPorts, callId);
+    bool isRecognised = true;
     for (DecodedFields rest = input.fields; !rest.empty(); rest = rest.subspan(1)) {
         if (rest.front().id == FieldId::UnrecognisedMessage) {
             method_ = SipMethodId::None;
-            return;
+            isRecognised = false;
+            break;
         }
         if (ReadMessageField(rest.front(), input.frame)) {
             callId = GetCallId(input.frame);
@@ -81,34 +86,53 @@ void CSipInfo::Fill(const FillInput& input) {
             break;
         }
     }
-    media.Finish();
+    // A message that is neither request nor response files no open description.
+    if (isRecognised) {
+        media.Finish();
+    }
+    if (!endpoints.empty()) {
+        GetExtras().media = std::move(endpoints);
+    }
+}
+
+const MediaList& CSipInfo::GetMediaEndpoints() const {
+    static const MediaList kNone;
+    return extras_ ? extras_->media : kNone;
+}
+
+CSipInfo::Extras& CSipInfo::GetExtras() {
+    if (!extras_) {
+        extras_ = std::make_unique<Extras>();
+    }
+    return *extras_;
 }
 
 std::string_view CSipInfo::GetText(SipText text, Bytes frame) const {
     const SipTextPlace& place = texts_[static_cast<std::size_t>(text)];
-    const std::string_view owned = ownedTexts_ ? std::string_view(*ownedTexts_) : std::string_view();
+    const std::string_view owned = extras_ ? std::string_view(extras_->ownedTexts) : std::string_view();
     const std::string_view from = place.isOwned != 0 ? owned : AsText(frame);
     // A damaged cache page may name any place.
     return place.offset <= from.size() ? from.substr(place.offset, place.length) : std::string_view();
 }
 
 void CSipInfo::SetText(SipText text, std::string_view value, Bytes frame) {
+    static_assert(kMaxTextLength <= std::numeric_limits<decltype(SipTextPlace::length)>::max());
+    constexpr std::size_t kFarthestOffset = std::numeric_limits<decltype(SipTextPlace::offset)>::max();
     value = value.substr(0, kMaxTextLength);
     SipTextPlace& place = texts_[static_cast<std::size_t>(text)];
-    place.length = static_cast<std::uint16_t>(value.size());
+    place.length = static_cast<std::uint8_t>(value.size());
     const auto start = reinterpret_cast<std::uintptr_t>(value.data());
     const auto first = reinterpret_cast<std::uintptr_t>(frame.data());
-    if (start >= first && start + value.size() <= first + frame.size()) {
-        place.offset = static_cast<std::uint32_t>(start - first);
+    if (start >= first && start + value.size() <= first + frame.size() && start - first <= kFarthestOffset) {
+        place.offset = static_cast<std::uint16_t>(start - first);
         place.isOwned = 0;
         return;
     }
-    if (!ownedTexts_) {
-        ownedTexts_ = std::make_unique<std::string>();
-    }
-    place.offset = static_cast<std::uint32_t>(ownedTexts_->size());
+    std::string& owned = GetExtras().ownedTexts;
+    // At most five texts of kMaxTextLength, so the offset reaches.
+    place.offset = static_cast<std::uint16_t>(owned.size());
     place.isOwned = 1;
-    ownedTexts_->append(value);
+    owned.append(value);
 }
 
 bool CSipInfo::ReadMessageField(const DecodedField& field, Bytes frame) {
@@ -144,20 +168,21 @@ bool CSipInfo::ReadMessageField(const DecodedField& field, Bytes frame) {
 }
 
 bool CSipInfo::ReadIsupField(const DecodedField& field) {
-    if (field.id == FieldId::IsupMessageType && !isup_) {
-        isup_ = std::make_unique<CIsupInfo>();
+    if (field.id == FieldId::IsupMessageType && !GetIsup()) {
+        GetExtras().isup = std::make_unique<CIsupInfo>();
     }
     // Parameters without a message are passed over.
-    return isup_ ? isup_->Read(field) : CIsupInfo().Read(field);
+    CIsupInfo* const isup = extras_ ? extras_->isup.get() : nullptr;
+    return isup ? isup->Read(field) : CIsupInfo().Read(field);
 }
 
 std::optional<bool> CSipInfo::Match(const CLayer& layer, const CTsqEvent& event) const {
     if (event.GetProtocolId() == FilterProtocolId::Sip) {
         return MatchSipCriterion(event, layer.GetData());
     }
-    if (event.GetProtocolId() == FilterProtocolId::Ss7 && isup_) {
+    if (const CIsupInfo* isup = GetIsup(); event.GetProtocolId() == FilterProtocolId::Ss7 && isup) {
         return event.GetFieldId() == Id::Ss7Frames || event.GetFieldId() == Id::IsupFrames ||
-               isup_->Match(event);
+               isup->Match(event);
     }
     return std::nullopt;
 }
@@ -167,7 +192,7 @@ bool CSipInfo::MatchSipCriterion(const CTsqEvent& event, Bytes frame) const {
     case Id::SipPackets:
         return true;
     case Id::SipT:
-        return isup_ != nullptr;
+        return GetIsup() != nullptr;
     case Id::SipFrom:
         return event.CompareText(GetFrom(frame));
     case Id::SipTo:
@@ -183,11 +208,11 @@ bool CSipInfo::MatchSipCriterion(const CTsqEvent& event, Bytes frame) const {
     case Id::SipResponseCode:
         return method_ == SipMethodId::Response && event.CompareUnsigned(responseCode_);
     case Id::SipMediaEndpoint:
-        return MatchMediaEndpoint(event, media_);
+        return MatchMediaEndpoint(event, GetMediaEndpoints());
     case Id::SipSdpIpAddress:
-        return MatchMediaAddress(event, media_);
+        return MatchMediaAddress(event, GetMediaEndpoints());
     case Id::SipSdpPortNumber:
-        return MatchMediaPort(event, media_);
+        return MatchMediaPort(event, GetMediaEndpoints());
     default:
         return MatchMethodOrClass(event.GetFieldId(), method_, responseCode_);
     }
@@ -210,7 +235,7 @@ void CSipInfo::Count(CTrafficStatistics& statistics) const {
 Handle<CCallMessage> CSipInfo::CreateCallMessage(const CLayer& layer, CallMessageMode) const {
     const Bytes frame = layer.GetData();
     auto message = MakeHandle<CCallMessage>(CallMessageKind::Sip, layer.GetName(), GetCallId(frame));
-    message->mediaEndpoints = media_;
+    message->mediaEndpoints = GetMediaEndpoints();
     if (method_ == SipMethodId::Invite) {
         message->startsCall = true;
         message->calledParty = GetTo(frame);
@@ -221,7 +246,11 @@ Handle<CCallMessage> CSipInfo::CreateCallMessage(const CLayer& layer, CallMessag
 
 void CSipInfo::Serialize(CRecordArchive& archive) {
     // The frame goes to the cache with the layer, so the places hold there too.
-    archive(texts_, ownedTexts_, responseCode_, method_, media_, isup_);
+    archive(texts_, responseCode_, method_, extras_);
+}
+
+void CSipInfo::Extras::Serialize(CRecordArchive& archive) {
+    archive(ownedTexts, media, isup);
 }
 
 }  // namespace tamsor

@@ -34,12 +34,12 @@ enum class SipText : std::uint8_t { To, From, CallId, CSeq, RequestUri };
 
 // A text of a SIP message by its place, so that a layer holds no copy of what its frame holds already.
 // Bytes are counted from the frame's first byte, or, for a text that the frame does not hold as it is
-// (a value folded over lines), from the first byte of the layer's own texts.
+// (a value folded over lines, or one beyond the reach of the offset), from the first byte of the
+// layer's own texts.
 struct SipTextPlace {
-    std::uint32_t offset = 0;
-    std::uint16_t length = 0;
+    std::uint16_t offset = 0;
+    std::uint8_t length = 0;
     std::uint8_t isOwned = 0;
-    std::uint8_t reserved = 0;  // written to the cache as zero
 };
 
 class CSipInfo {
@@ -62,18 +62,30 @@ public:
     std::string_view GetCallId(Bytes frame) const { return GetText(SipText::CallId, frame); }
     std::string_view GetCSeq(Bytes frame) const { return GetText(SipText::CSeq, frame); }
     std::string_view GetRequestUri(Bytes frame) const { return GetText(SipText::RequestUri, frame); }
-    const MediaList& GetMediaEndpoints() const { return media_; }
+    const MediaList& GetMediaEndpoints() const;
     // The body of a SIP-T message, or null.
-    const CIsupInfo* GetIsup() const { return isup_.get(); }
+    const CIsupInfo* GetIsup() const { return extras_ ? extras_->isup.get() : nullptr; }
 
     std::optional<bool> Match(const CLayer& layer, const CTsqEvent& event) const;
     void Count(CTrafficStatistics& statistics) const;
     Handle<CCallMessage> CreateCallMessage(const CLayer& layer, CallMessageMode mode) const;
-    bool HasMediaChannels() const { return !media_.empty(); }
+    bool HasMediaChannels() const { return !GetMediaEndpoints().empty(); }
     void Serialize(CRecordArchive& archive);
 
 private:
     static constexpr std::size_t kTextCount = 5;
+
+    // What only some messages have: a body with media or ISUP, or a text that the frame does not hold as
+    // it is. Most messages of a capture have none of it, and keep one pointer in its place.
+    struct Extras : FrameHeapObject {
+        std::string ownedTexts;
+        MediaList media;
+        std::unique_ptr<CIsupInfo> isup;
+
+        void Serialize(CRecordArchive& archive);
+    };
+
+    Extras& GetExtras();
 
     // Each is false for a record that is not of its kind.
     bool ReadMessageField(const DecodedField& field, Bytes frame);
@@ -85,10 +97,7 @@ private:
     SipMethodId method_ = SipMethodId::None;
     std::uint32_t responseCode_ = 0;
     std::array<SipTextPlace, kTextCount> texts_{};
-    // Only for texts that the frame does not hold as they are; rare, so kept apart.
-    std::unique_ptr<std::string> ownedTexts_;
-    MediaList media_;
-    std::unique_ptr<CIsupInfo> isup_;
+    std::unique_ptr<Extras> extras_;
 };
 
 using CSipLayer = CApplicationLayer<CUdpLayer, CSipInfo>;
