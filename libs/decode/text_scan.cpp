@@ -7,7 +7,7 @@
 namespace tamsor::decode {
 namespace {
 
-bool IsWhiteSpace(char character) {
+inline bool IsWhiteSpace(char character) {
     return character == ' ' || character == '\t' || character == '\r' || character == '\n';
 }
 
@@ -40,8 +40,9 @@ std::string_view TakeUntil(std::string_view& text, char separator) {
 }
 
 std::string_view TakeWord(std::string_view& text) {
-    const auto start = std::find_if_not(text.begin(), text.end(), IsWhiteSpace);
-    const auto end = std::find_if(start, text.end(), IsWhiteSpace);
+    const auto isWhiteSpace = [](char character) { return IsWhiteSpace(character); };
+    const auto start = std::find_if_not(text.begin(), text.end(), isWhiteSpace);
+    const auto end = std::find_if(start, text.end(), isWhiteSpace);
     text = {end, text.end()};
     return {start, end};
 }
@@ -57,8 +58,15 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return ToLower(x) == ToLower(y); });
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t index = 0; index < a.size(); ++index) {
+        if (a[index] != b[index] && ToLower(a[index]) != ToLower(b[index])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
