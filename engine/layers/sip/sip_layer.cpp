@@ -95,24 +95,13 @@ void CSipInfo::Fill(const FillInput& input) {
     }
 }
 
-const MediaList& CSipInfo::GetMediaEndpoints() const {
-    static const MediaList kNone;
-    return extras_ ? extras_->media : kNone;
-}
+constinit const MediaList CSipInfo::kNoMedia;
 
 CSipInfo::Extras& CSipInfo::GetExtras() {
     if (!extras_) {
         extras_ = std::make_unique<Extras>();
     }
     return *extras_;
-}
-
-std::string_view CSipInfo::GetText(SipText text, Bytes frame) const {
-    const SipTextPlace& place = texts_[static_cast<std::size_t>(text)];
-    const std::string_view owned = extras_ ? std::string_view(extras_->ownedTexts) : std::string_view();
-    const std::string_view from = place.isOwned != 0 ? owned : AsText(frame);
-    // A damaged cache page may name any place.
-    return place.offset <= from.size() ? from.substr(place.offset, place.length) : std::string_view();
 }
 
 void CSipInfo::SetText(SipText text, std::string_view value, Bytes frame) {
@@ -178,7 +167,7 @@ bool CSipInfo::ReadIsupField(const DecodedField& field) {
 
 std::optional<bool> CSipInfo::Match(const CLayer& layer, const CTsqEvent& event) const {
     if (event.GetProtocolId() == FilterProtocolId::Sip) {
-        return MatchSipCriterion(event, layer.GetData());
+        return MatchSipCriterion(event, layer.GetFrame().GetData());
     }
     if (const CIsupInfo* isup = GetIsup(); event.GetProtocolId() == FilterProtocolId::Ss7 && isup) {
         return event.GetFieldId() == Id::Ss7Frames || event.GetFieldId() == Id::IsupFrames ||
@@ -233,13 +222,14 @@ void CSipInfo::Count(CTrafficStatistics& statistics) const {
 }
 
 Handle<CCallMessage> CSipInfo::CreateCallMessage(const CLayer& layer, CallMessageMode) const {
-    const Bytes frame = layer.GetData();
+    const Bytes frame = layer.GetFrame().GetData();
     auto message = MakeHandle<CCallMessage>(CallMessageKind::Sip, layer.GetName(), GetCallId(frame));
     message->mediaEndpoints = GetMediaEndpoints();
     if (method_ == SipMethodId::Invite) {
         message->startsCall = true;
-        message->calledParty = GetTo(frame);
-        message->callingParty = GetFrom(frame);
+        // Made whole and moved in: a replacing assignment of a view costs more.
+        message->calledParty = std::string(GetTo(frame));
+        message->callingParty = std::string(GetFrom(frame));
     }
     return message;
 }

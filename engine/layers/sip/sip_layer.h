@@ -56,13 +56,20 @@ public:
     // 0 for a request.
     std::uint32_t GetResponseCode() const { return responseCode_; }
     // Each text is read from `frame`, the data of the frame of the layer that holds this record.
-    std::string_view GetText(SipText text, Bytes frame) const;
+    std::string_view GetText(SipText text, Bytes frame) const {
+        const SipTextPlace& place = texts_[static_cast<std::size_t>(text)];
+        const std::string_view from = place.isOwned == 0 ? AsText(frame)
+                                      : extras_          ? std::string_view(extras_->ownedTexts)
+                                                         : std::string_view();
+        // A damaged cache page may name any place.
+        return place.offset <= from.size() ? from.substr(place.offset, place.length) : std::string_view();
+    }
     std::string_view GetTo(Bytes frame) const { return GetText(SipText::To, frame); }
     std::string_view GetFrom(Bytes frame) const { return GetText(SipText::From, frame); }
     std::string_view GetCallId(Bytes frame) const { return GetText(SipText::CallId, frame); }
     std::string_view GetCSeq(Bytes frame) const { return GetText(SipText::CSeq, frame); }
     std::string_view GetRequestUri(Bytes frame) const { return GetText(SipText::RequestUri, frame); }
-    const MediaList& GetMediaEndpoints() const;
+    const MediaList& GetMediaEndpoints() const { return extras_ ? extras_->media : kNoMedia; }
     // The body of a SIP-T message, or null.
     const CIsupInfo* GetIsup() const { return extras_ ? extras_->isup.get() : nullptr; }
 
@@ -74,6 +81,7 @@ public:
 
 private:
     static constexpr std::size_t kTextCount = 5;
+    static const MediaList kNoMedia;
 
     // What only some messages have: a body with media or ISUP, or a text that the frame does not hold as
     // it is. Most messages of a capture have none of it, and keep one pointer in its place.
