@@ -30,7 +30,7 @@ void CLayer::SetSummaryText(std::string_view text) {
     if (const std::size_t start = text.find(GetMarker()); start != std::string_view::npos) {
         text.remove_prefix(start);
     }
-    summary_ = text.substr(0, kMaxSummaryLength);
+    summary_.Assign(text.substr(0, kMaxSummaryLength));
 }
 
 const CDecodeNode* CLayer::GetNode(std::uint16_t itemIndex) const {
@@ -85,7 +85,8 @@ std::string CLayer::GetCallId() const {
     const std::string* callId = callId_.load(std::memory_order_acquire);
     if (!callId) {
         const Handle<CCallMessage> message = CreateCallMessage(CallMessageMode::Query);
-        auto made = std::make_unique<std::string>(message ? message->callId : summary_);
+        auto made =
+            std::make_unique<std::string>(message ? std::string_view(message->callId) : summary_.View());
         if (callId_.compare_exchange_strong(callId, made.get(), std::memory_order_acq_rel)) {
             callId = made.release();
         }

@@ -12,6 +12,7 @@
 #include "engine/base/frame_store.h"
 #include "engine/extension/decode_node.h"
 #include "engine/layers/frame.h"
+#include "engine/layers/summary_text.h"
 
 namespace tamsor {
 
@@ -118,7 +119,7 @@ private:
     CallRole GetCallRole() const;
 
     std::unique_ptr<CFrame> frame_;
-    std::string summary_;
+    CSummaryText summary_;
     // Every row asks, and the answer costs a call message. Threads that race here store the same value.
     mutable std::atomic<CallRole> callRole_ = CallRole::Unknown;
     // Made on first use; the first thread to store it wins.

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace tamsor::decode {
 namespace {
 
-bool IsWhiteSpace(char character) {
+inline bool IsWhiteSpace(char character) {
     return character == ' ' || character == '\t' || character == '\r' || character == '\n';
 }
 
@@ -18,13 +19,18 @@ char ToLower(char character) {
 
 TextLine TakeLine(ByteCursor& cursor) {
     const std::size_t start = cursor.Offset();
-    std::string_view rest = cursor.RestText();
-    std::string_view text = TakeUntil(rest, '\n');
-    cursor = ByteCursor(AsBytes(rest), start + cursor.Remaining() - rest.size());
+    const Bytes rest = cursor.Rest();
+    const auto* const end =
+        rest.empty() ? nullptr
+                     : static_cast<const std::uint8_t*>(std::memchr(rest.data(), '\n', rest.size()));
+    const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - rest.data()) : rest.size();
+    const std::size_t taken = end != nullptr ? length + 1 : length;
+    std::string_view text = AsText(rest.first(length));
     if (text.ends_with('\r')) {
         text.remove_suffix(1);
     }
-    return {text, cursor.Since(start)};
+    cursor = ByteCursor(rest.subspan(taken), start + taken);
+    return {text, {start, taken}};
 }
 
 std::string_view TakeUntil(std::string_view& text, char separator) {
@@ -34,8 +40,9 @@ std::string_view TakeUntil(std::string_view& text, char separator) {
 }
 
 std::string_view TakeWord(std::string_view& text) {
-    const auto start = std::find_if_not(text.begin(), text.end(), IsWhiteSpace);
-    const auto end = std::find_if(start, text.end(), IsWhiteSpace);
+    const auto isWhiteSpace = [](char character) { return IsWhiteSpace(character); };
+    const auto start = std::find_if_not(text.begin(), text.end(), isWhiteSpace);
+    const auto end = std::find_if(start, text.end(), isWhiteSpace);
     text = {end, text.end()};
     return {start, end};
 }
@@ -51,8 +58,15 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return ToLower(x) == ToLower(y); });
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t index = 0; index < a.size(); ++index) {
+        if (a[index] != b[index] && ToLower(a[index]) != ToLower(b[index])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {

@@ -52,7 +52,7 @@ Handle<CLayer> CDecodeEngine::MakeLayer(std::unique_ptr<CFrame> frame, const dec
     CExtensionProtocol* const extension = result.protocol == PortProtocolId::Extension
                                               ? GetPortExtension(result.mappedPort, result.transport)
                                               : nullptr;
-    Handle<CLayer> layer = BuildIpLayer(result.fields, result.protocol, dynamicPorts_);
+    Handle<CLayer> layer = BuildIpLayer(result.fields, result.protocol, dynamicPorts_, frame->GetData());
     layer->SetFrame(std::move(frame));
     layer->SetSummaryText(result.summary);
     if (result.isMalformed) {

@@ -94,7 +94,8 @@ struct Headers {
 
 }  // namespace
 
-Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDynamicPortTable& dynamicPorts) {
+Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDynamicPortTable& dynamicPorts,
+                            Bytes frame) {
     Headers headers;
     while (!fields.empty() && headers.Read(fields.front())) {
         fields = fields.subspan(1);
@@ -103,7 +104,7 @@ Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDyn
     Handle<CTransportLayer> layer;
     if (const LayerBuilder build = fields.empty() ? nullptr : FindBuilder(fields.front().id)) {
         const TransportCode transport = isTcp ? TransportCode::Tcp : TransportCode::Udp;
-        layer = build({fields.subspan(1), headers.endpoints, transport, dynamicPorts});
+        layer = build({fields.subspan(1), headers.endpoints, transport, dynamicPorts, frame});
     } else if (isTcp) {
         layer = MakeHandle<CTcpLayer>(headers.endpoints);
     } else if (headers.level == LayerTypeId::Udp) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/layers/layer.h"
+#include "libs/decode/byte_cursor.h"
 #include "libs/decode/decoded_field.h"
 #include "libs/decode/port_protocol.h"
 
@@ -9,7 +10,9 @@ namespace tamsor {
 
 class CDynamicPortTable;
 
-// The layer has neither frame nor summary yet. Its fill may announce ports, or look them up.
-Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDynamicPortTable& dynamicPorts);
+// The layer has neither frame nor summary yet. Its fill may announce ports, or look them up. `frame` is
+// what was decoded, and what the layer's frame is to hold.
+Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDynamicPortTable& dynamicPorts,
+                            Bytes frame);
 
 }  // namespace tamsor

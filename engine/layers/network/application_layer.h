@@ -5,6 +5,7 @@
 //     static constexpr std::string_view kMarker;
 //     void Fill(const FillInput& input);
 //     std::optional<bool> Match(const CTsqEvent& event) const;  // nothing: the transport answers
+//         (or Match(const CLayer& layer, const CTsqEvent& event), for a record that reads its frame)
 //     void Count(CTrafficStatistics& statistics) const;
 //     Handle<CCallMessage> CreateCallMessage(const CLayer& layer, CallMessageMode mode) const;
 //     bool HasMediaChannels() const;
@@ -38,7 +39,12 @@ public:
     }
 
     bool Match(const CTsqEvent& event) const override {
-        const std::optional<bool> answer = info_.Match(event);
+        std::optional<bool> answer;
+        if constexpr (requires { info_.Match(*this, event); }) {
+            answer = info_.Match(*this, event);
+        } else {
+            answer = info_.Match(event);
+        }
         return answer ? *answer : Transport::Match(event);
     }
 

@@ -1,5 +1,7 @@
 #include "engine/layers/sip/sip_layer.h"
 
+#include <limits>
+
 #include "engine/base/record_archive.h"
 #include "engine/base/traffic_statistics.h"
 #include "engine/layers/filter/tsq_event.h"
@@ -67,39 +69,80 @@ bool MatchMethodOrClass(FilterCriterionId criterion, SipMethodId method, std::ui
 }  // namespace
 
 void CSipInfo::Fill(const FillInput& input) {
-    CSipMediaReader media(media_, input.dynamicPorts, callId_);
+    // The fax ports are announced with the Call-ID, which the headers give before the body.
+    std::string_view callId;
+    MediaList endpoints;
+    CSipMediaReader media(endpoints, input.dynamicPorts, callId);
+    bool isRecognised = true;
     for (DecodedFields rest = input.fields; !rest.empty(); rest = rest.subspan(1)) {
         if (rest.front().id == FieldId::UnrecognisedMessage) {
             method_ = SipMethodId::None;
-            return;
+            isRecognised = false;
+            break;
         }
-        if (!ReadMessageField(rest.front()) && !media.Read(rest) && !ReadIsupField(rest.front())) {
+        if (ReadMessageField(rest.front(), input.frame)) {
+            callId = GetCallId(input.frame);
+        } else if (!media.Read(rest) && !ReadIsupField(rest.front())) {
             break;
         }
     }
-    media.Finish();
+    // A message that is neither request nor response files no open description.
+    if (isRecognised) {
+        media.Finish();
+    }
+    if (!endpoints.empty()) {
+        GetExtras().media = std::move(endpoints);
+    }
 }
 
-bool CSipInfo::ReadMessageField(const DecodedField& field) {
-    const std::string_view text = field.text.substr(0, kMaxTextLength);
+constinit const MediaList CSipInfo::kNoMedia;
+
+CSipInfo::Extras& CSipInfo::GetExtras() {
+    if (!extras_) {
+        extras_ = std::make_unique<Extras>();
+    }
+    return *extras_;
+}
+
+void CSipInfo::SetText(SipText text, std::string_view value, Bytes frame) {
+    static_assert(kMaxTextLength <= std::numeric_limits<decltype(SipTextPlace::length)>::max());
+    constexpr std::size_t kFarthestOffset = std::numeric_limits<decltype(SipTextPlace::offset)>::max();
+    value = value.substr(0, kMaxTextLength);
+    SipTextPlace& place = texts_[static_cast<std::size_t>(text)];
+    place.length = static_cast<std::uint8_t>(value.size());
+    const auto start = reinterpret_cast<std::uintptr_t>(value.data());
+    const auto first = reinterpret_cast<std::uintptr_t>(frame.data());
+    if (start >= first && start + value.size() <= first + frame.size() && start - first <= kFarthestOffset) {
+        place.offset = static_cast<std::uint16_t>(start - first);
+        place.isOwned = 0;
+        return;
+    }
+    std::string& owned = GetExtras().ownedTexts;
+    // At most five texts of kMaxTextLength, so the offset reaches.
+    place.offset = static_cast<std::uint16_t>(owned.size());
+    place.isOwned = 1;
+    owned.append(value);
+}
+
+bool CSipInfo::ReadMessageField(const DecodedField& field, Bytes frame) {
     switch (field.id) {
     case FieldId::SipTo:
-        to_ = text;
+        SetText(SipText::To, field.text, frame);
         return true;
     case FieldId::SipFrom:
-        from_ = text;
+        SetText(SipText::From, field.text, frame);
         return true;
     case FieldId::SipCallId:
-        callId_ = text;
+        SetText(SipText::CallId, field.text, frame);
         return true;
     case FieldId::SipCSeq:
-        cseq_ = text;
+        SetText(SipText::CSeq, field.text, frame);
         return true;
     case FieldId::SipRequestUri:
-        requestUri_ = text;
+        SetText(SipText::RequestUri, field.text, frame);
         return true;
     case FieldId::SipResponseCode:
-        responseCode_ = decode::LeadingDecimal(text.substr(0, kMaxResponseCodeLength));
+        responseCode_ = decode::LeadingDecimal(field.text.substr(0, kMaxResponseCodeLength));
         return true;
     default:
         break;
@@ -114,50 +157,51 @@ bool CSipInfo::ReadMessageField(const DecodedField& field) {
 }
 
 bool CSipInfo::ReadIsupField(const DecodedField& field) {
-    if (field.id == FieldId::IsupMessageType && !isup_) {
-        isup_ = std::make_unique<CIsupInfo>();
+    if (field.id == FieldId::IsupMessageType && !GetIsup()) {
+        GetExtras().isup = std::make_unique<CIsupInfo>();
     }
     // Parameters without a message are passed over.
-    return isup_ ? isup_->Read(field) : CIsupInfo().Read(field);
+    CIsupInfo* const isup = extras_ ? extras_->isup.get() : nullptr;
+    return isup ? isup->Read(field) : CIsupInfo().Read(field);
 }
 
-std::optional<bool> CSipInfo::Match(const CTsqEvent& event) const {
+std::optional<bool> CSipInfo::Match(const CLayer& layer, const CTsqEvent& event) const {
     if (event.GetProtocolId() == FilterProtocolId::Sip) {
-        return MatchSipCriterion(event);
+        return MatchSipCriterion(event, layer.GetFrame().GetData());
     }
-    if (event.GetProtocolId() == FilterProtocolId::Ss7 && isup_) {
+    if (const CIsupInfo* isup = GetIsup(); event.GetProtocolId() == FilterProtocolId::Ss7 && isup) {
         return event.GetFieldId() == Id::Ss7Frames || event.GetFieldId() == Id::IsupFrames ||
-               isup_->Match(event);
+               isup->Match(event);
     }
     return std::nullopt;
 }
 
-bool CSipInfo::MatchSipCriterion(const CTsqEvent& event) const {
+bool CSipInfo::MatchSipCriterion(const CTsqEvent& event, Bytes frame) const {
     switch (event.GetFieldId()) {
     case Id::SipPackets:
         return true;
     case Id::SipT:
-        return isup_ != nullptr;
+        return GetIsup() != nullptr;
     case Id::SipFrom:
-        return event.CompareText(from_);
+        return event.CompareText(GetFrom(frame));
     case Id::SipTo:
-        return event.CompareText(to_);
+        return event.CompareText(GetTo(frame));
     case Id::SipCallId:
-        return event.CompareText(callId_);
+        return event.CompareText(GetCallId(frame));
     case Id::SipRequestUri:
-        return event.CompareText(requestUri_);
+        return event.CompareText(GetRequestUri(frame));
     case Id::SipSequenceNumber:
-        return event.CompareText(cseq_);
+        return event.CompareText(GetCSeq(frame));
     case Id::SipError:
         return responseCode_ >= kFirstErrorCode;
     case Id::SipResponseCode:
         return method_ == SipMethodId::Response && event.CompareUnsigned(responseCode_);
     case Id::SipMediaEndpoint:
-        return MatchMediaEndpoint(event, media_);
+        return MatchMediaEndpoint(event, GetMediaEndpoints());
     case Id::SipSdpIpAddress:
-        return MatchMediaAddress(event, media_);
+        return MatchMediaAddress(event, GetMediaEndpoints());
     case Id::SipSdpPortNumber:
-        return MatchMediaPort(event, media_);
+        return MatchMediaPort(event, GetMediaEndpoints());
     default:
         return MatchMethodOrClass(event.GetFieldId(), method_, responseCode_);
     }
@@ -178,18 +222,25 @@ void CSipInfo::Count(CTrafficStatistics& statistics) const {
 }
 
 Handle<CCallMessage> CSipInfo::CreateCallMessage(const CLayer& layer, CallMessageMode) const {
-    auto message = MakeHandle<CCallMessage>(CallMessageKind::Sip, layer.GetName(), callId_);
-    message->mediaEndpoints = media_;
+    const Bytes frame = layer.GetFrame().GetData();
+    auto message = MakeHandle<CCallMessage>(CallMessageKind::Sip, layer.GetName(), GetCallId(frame));
+    message->mediaEndpoints = GetMediaEndpoints();
     if (method_ == SipMethodId::Invite) {
         message->startsCall = true;
-        message->calledParty = to_;
-        message->callingParty = from_;
+        // Made whole and moved in: a replacing assignment of a view costs more.
+        message->calledParty = std::string(GetTo(frame));
+        message->callingParty = std::string(GetFrom(frame));
     }
     return message;
 }
 
 void CSipInfo::Serialize(CRecordArchive& archive) {
-    archive(to_, from_, cseq_, callId_, responseCode_, method_, media_, isup_, requestUri_);
+    // The frame goes to the cache with the layer, so the places hold there too.
+    archive(texts_, responseCode_, method_, extras_);
+}
+
+void CSipInfo::Extras::Serialize(CRecordArchive& archive) {
+    archive(ownedTexts, media, isup);
 }
 
 }  // namespace tamsor

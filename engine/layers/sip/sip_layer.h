@@ -1,6 +1,7 @@
 // The layers of SIP messages over UDP and TCP: what calls, filters and media need of a message.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,49 +29,83 @@ enum class SipMethodId : std::uint32_t {
     None = 14,
 };
 
+// The texts that a layer keeps of its message.
+enum class SipText : std::uint8_t { To, From, CallId, CSeq, RequestUri };
+
+// A text of a SIP message by its place, so that a layer holds no copy of what its frame holds already.
+// Bytes are counted from the frame's first byte, or, for a text that the frame does not hold as it is
+// (a value folded over lines, or one beyond the reach of the offset), from the first byte of the
+// layer's own texts.
+struct SipTextPlace {
+    std::uint16_t offset = 0;
+    std::uint8_t length = 0;
+    std::uint8_t isOwned = 0;
+};
+
 class CSipInfo {
 public:
     static constexpr LayerTypeId kTypeId = LayerTypeId::Sip;
     static constexpr std::string_view kMarker = "SIP";
     static constexpr std::size_t kMaxTextLength = 199;
 
-    // Also announces the message's fax ports.
+    // Also announces the message's fax ports. The texts of the records must stay where they are in
+    // `input.frame`, the bytes that the layer's frame holds.
     void Fill(const FillInput& input);
 
     SipMethodId GetMethod() const { return method_; }
     // 0 for a request.
     std::uint32_t GetResponseCode() const { return responseCode_; }
-    const std::string& GetTo() const { return to_; }
-    const std::string& GetFrom() const { return from_; }
-    const std::string& GetCallId() const { return callId_; }
-    const std::string& GetCSeq() const { return cseq_; }
-    const std::string& GetRequestUri() const { return requestUri_; }
-    const MediaList& GetMediaEndpoints() const { return media_; }
+    // Each text is read from `frame`, the data of the frame of the layer that holds this record.
+    std::string_view GetText(SipText text, Bytes frame) const {
+        const SipTextPlace& place = texts_[static_cast<std::size_t>(text)];
+        const std::string_view from = place.isOwned == 0 ? AsText(frame)
+                                      : extras_          ? std::string_view(extras_->ownedTexts)
+                                                         : std::string_view();
+        // A damaged cache page may name any place.
+        return place.offset <= from.size() ? from.substr(place.offset, place.length) : std::string_view();
+    }
+    std::string_view GetTo(Bytes frame) const { return GetText(SipText::To, frame); }
+    std::string_view GetFrom(Bytes frame) const { return GetText(SipText::From, frame); }
+    std::string_view GetCallId(Bytes frame) const { return GetText(SipText::CallId, frame); }
+    std::string_view GetCSeq(Bytes frame) const { return GetText(SipText::CSeq, frame); }
+    std::string_view GetRequestUri(Bytes frame) const { return GetText(SipText::RequestUri, frame); }
+    const MediaList& GetMediaEndpoints() const { return extras_ ? extras_->media : kNoMedia; }
     // The body of a SIP-T message, or null.
-    const CIsupInfo* GetIsup() const { return isup_.get(); }
+    const CIsupInfo* GetIsup() const { return extras_ ? extras_->isup.get() : nullptr; }
 
-    std::optional<bool> Match(const CTsqEvent& event) const;
+    std::optional<bool> Match(const CLayer& layer, const CTsqEvent& event) const;
     void Count(CTrafficStatistics& statistics) const;
     Handle<CCallMessage> CreateCallMessage(const CLayer& layer, CallMessageMode mode) const;
-    bool HasMediaChannels() const { return !media_.empty(); }
+    bool HasMediaChannels() const { return !GetMediaEndpoints().empty(); }
     void Serialize(CRecordArchive& archive);
 
 private:
-    // Each is false for a record that is not of its kind.
-    bool ReadMessageField(const DecodedField& field);
-    bool ReadIsupField(const DecodedField& field);
+    static constexpr std::size_t kTextCount = 5;
+    static const MediaList kNoMedia;
 
-    bool MatchSipCriterion(const CTsqEvent& event) const;
+    // What only some messages have: a body with media or ISUP, or a text that the frame does not hold as
+    // it is. Most messages of a capture have none of it, and keep one pointer in its place.
+    struct Extras : FrameHeapObject {
+        std::string ownedTexts;
+        MediaList media;
+        std::unique_ptr<CIsupInfo> isup;
+
+        void Serialize(CRecordArchive& archive);
+    };
+
+    Extras& GetExtras();
+
+    // Each is false for a record that is not of its kind.
+    bool ReadMessageField(const DecodedField& field, Bytes frame);
+    bool ReadIsupField(const DecodedField& field);
+    void SetText(SipText text, std::string_view value, Bytes frame);
+
+    bool MatchSipCriterion(const CTsqEvent& event, Bytes frame) const;
 
     SipMethodId method_ = SipMethodId::None;
     std::uint32_t responseCode_ = 0;
-    std::string to_;
-    std::string from_;
-    std::string callId_;
-    std::string cseq_;
-    std::string requestUri_;
-    MediaList media_;
-    std::unique_ptr<CIsupInfo> isup_;
+    std::array<SipTextPlace, kTextCount> texts_{};
+    std::unique_ptr<Extras> extras_;
 };
 
 using CSipLayer = CApplicationLayer<CUdpLayer, CSipInfo>;

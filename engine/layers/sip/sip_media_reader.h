@@ -3,7 +3,7 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "engine/layers/media/media_endpoint.h"
 #include "libs/decode/port_protocol.h"
@@ -15,7 +15,7 @@ class CDynamicPortTable;
 class CSipMediaReader {
 public:
     // `callId` is read when a description is complete.
-    CSipMediaReader(MediaList& media, CDynamicPortTable& dynamicPorts, const std::string& callId)
+    CSipMediaReader(MediaList& media, CDynamicPortTable& dynamicPorts, const std::string_view& callId)
         : media_(media), dynamicPorts_(dynamicPorts), callId_(callId) {}
 
     // Takes the first of the records; false when it is not one of SDP's.
@@ -34,7 +34,7 @@ private:
 
     MediaList& media_;
     CDynamicPortTable& dynamicPorts_;
-    const std::string& callId_;
+    const std::string_view& callId_;
     IpAddress sessionAddress_;
     std::optional<Description> description_;
 };

@@ -47,12 +47,25 @@ bool ReadPorts(Context& context, ByteCursor& cursor, TransportCode transport, st
 std::optional<ByteCursor> ReadUdpHeader(Context& context, ByteCursor cursor) {
     Sink& sink = context.sink;
     const auto heading = sink.Protocol(cursor.Next(kUdpHeaderSize), "UDP");
-    if (!ReadPorts(context, cursor, TransportCode::Udp, kUdpHeaderSize)) {
-        return std::nullopt;
+    std::size_t length = 0;
+    ByteRange lengthRange;
+    if (!sink.WantsDetail() && cursor.Has(kUdpHeaderSize)) {
+        // A whole header in a normal decode: its numbers only, read straight from the bytes.
+        context.transport = TransportCode::Udp;
+        context.endpoints.sourcePort = cursor.U16();
+        context.endpoints.destinationPort = cursor.U16();
+        RecordPorts(context);
+        lengthRange = cursor.Next(2);
+        length = cursor.U16();
+        cursor.Skip(2);
+    } else {
+        if (!ReadPorts(context, cursor, TransportCode::Udp, kUdpHeaderSize)) {
+            return std::nullopt;
+        }
+        lengthRange = cursor.Next(2);
+        length = sink.ReadNumber(cursor, 2, "Length");
+        sink.ReadHex(cursor, 2, "Checksum");
     }
-    const ByteRange lengthRange = cursor.Next(2);
-    const std::size_t length = sink.ReadNumber(cursor, 2, "Length");
-    sink.ReadHex(cursor, 2, "Checksum");
     if (length < kUdpHeaderSize || length - kUdpHeaderSize > cursor.Remaining() + context.uncapturedBytes) {
         sink.Malformed(lengthRange, "The length does not fit the IP packet");
         return cursor;

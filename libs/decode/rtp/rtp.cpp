@@ -67,8 +67,29 @@ void ReadTelephoneEvent(Sink& sink, ByteCursor payload) {
     sink.ReadNumber(payload, 2, "Duration");
 }
 
+// What a normal decode needs of the fixed header, whose twelve bytes are there: the numbers, read
+// straight from the bytes. Returns the payload type.
+std::uint32_t RecordFixedHeader(Sink& sink, ByteCursor& packet) {
+    const std::uint8_t first = packet.U8();
+    if (first >> 6 != kVersion) {
+        sink.Malformed(packet.Last(1), "The version is not 2");
+    }
+    const std::uint32_t payloadType = packet.U8() & kPayloadTypeMask;
+    const std::uint32_t sequenceNumber = packet.U16();
+    const std::uint32_t timestamp = packet.U32();
+    const std::uint32_t ssrc = packet.U32();
+    sink.Record(FieldId::RtpPayloadType, payloadType);
+    sink.Record(FieldId::RtpSequenceNumber, sequenceNumber);
+    sink.Record(FieldId::RtpTimestamp, timestamp);
+    sink.Record(FieldId::RtpSsrc, ssrc);
+    return payloadType;
+}
+
 // Returns the payload type.
 std::uint32_t ReadFixedHeader(Sink& sink, ByteCursor& packet) {
+    if (!sink.WantsDetail()) {
+        return RecordFixedHeader(sink, packet);
+    }
     const std::uint8_t first = packet.U8();
     sink.Field(packet.Last(1), "Version", first >> 6);
     if (first >> 6 != kVersion) {

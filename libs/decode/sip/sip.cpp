@@ -36,11 +36,17 @@ constexpr NamedField kMethods[] = {
     {"INFO", FieldId::SipInfo},
 };
 
+struct RecordedHeader {
+    std::string_view name;
+    SipHeaderKind kind;
+    FieldId id;
+};
+
 // Every message must have these.
-constexpr NamedField kRecordedHeaders[] = {{"To", FieldId::SipTo},
-                                           {"From", FieldId::SipFrom},
-                                           {"Call-ID", FieldId::SipCallId},
-                                           {"CSeq", FieldId::SipCSeq}};
+constexpr RecordedHeader kRecordedHeaders[] = {{"To", SipHeaderKind::To, FieldId::SipTo},
+                                               {"From", SipHeaderKind::From, FieldId::SipFrom},
+                                               {"Call-ID", SipHeaderKind::CallId, FieldId::SipCallId},
+                                               {"CSeq", SipHeaderKind::CSeq, FieldId::SipCSeq}};
 
 struct StartLine {
     bool isResponse = false;
@@ -143,15 +149,18 @@ BodyHeaders ReadHeaders(Sink& sink, ByteCursor& message) {
     std::array<bool, std::size(kRecordedHeaders)> seen{};
     while (const std::optional<SipHeader> header = TakeSipHeader(message)) {
         WriteSipHeader(sink, *header);
+        if (header->Is(SipHeaderKind::Other)) {
+            continue;
+        }
         for (std::size_t index = 0; index < seen.size(); ++index) {
-            if (!seen[index] && header->Is(kRecordedHeaders[index].name)) {
+            if (!seen[index] && header->Is(kRecordedHeaders[index].kind)) {
                 seen[index] = true;
-                sink.RecordText(kRecordedHeaders[index].id, Unfold(sink, header->value));
+                sink.RecordText(kRecordedHeaders[index].id, Unfold(sink, *header));
             }
         }
-        if (header->Is("Content-Type")) {
-            body.contentType = Unfold(sink, header->value);
-        } else if (header->Is("Content-Length") && !body.contentLength) {
+        if (header->Is(SipHeaderKind::ContentType)) {
+            body.contentType = Unfold(sink, *header);
+        } else if (header->Is(SipHeaderKind::ContentLength) && !body.contentLength) {
             body.contentLength = header;
         }
     }
@@ -200,13 +209,13 @@ Framing FrameBody(Bytes stream, std::size_t headersEnd) {
     TakeLine(headers);
     bool hasBody = false;
     while (const std::optional<SipHeader> header = TakeSipHeader(headers)) {
-        if (header->Is("Content-Length")) {
+        if (header->Is(SipHeaderKind::ContentLength)) {
             if (const auto length = ParseDecimal(header->value); length && *length <= kMaxBodySize) {
                 const std::size_t size = headersEnd + *length;
                 return size <= stream.size() ? Framing::Message(size) : Framing::Incomplete(size);
             }
         }
-        hasBody = hasBody || header->Is("Content-Type");
+        hasBody = hasBody || header->Is(SipHeaderKind::ContentType);
     }
     // Nothing says where the body ends; the best guess is where the sender paused.
     return Framing::Message(hasBody && !StartsLikeSip(stream.subspan(headersEnd)) ? stream.size()

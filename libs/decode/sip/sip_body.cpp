@@ -70,8 +70,8 @@ void ParsePart(Context& context, ByteCursor part, int depth) {
     std::string_view contentType;
     while (const std::optional<SipHeader> header = TakeSipHeader(part)) {
         WriteSipHeader(sink, *header);
-        if (header->Is("Content-Type")) {
-            contentType = Unfold(sink, header->value);
+        if (header->Is(SipHeaderKind::ContentType)) {
+            contentType = Unfold(sink, *header);
         }
     }
     ParseContent(context, contentType, part, depth);

@@ -1,6 +1,7 @@
 #include "libs/decode/sip/sip_headers.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tamsor::decode {
 namespace {
@@ -27,16 +28,79 @@ constexpr ValueName kCompactNames[] = {
     {'y', "Identity"},
 };
 
+struct KnownHeader {
+    std::string_view name;
+    SipHeaderKind kind;
+};
+
+constexpr KnownHeader kKnownHeaders[] = {
+    {"To", SipHeaderKind::To},
+    {"From", SipHeaderKind::From},
+    {"Call-ID", SipHeaderKind::CallId},
+    {"CSeq", SipHeaderKind::CSeq},
+    {"Content-Type", SipHeaderKind::ContentType},
+    {"Content-Length", SipHeaderKind::ContentLength},
+};
+
 std::string_view LongName(std::string_view name) {
     constexpr std::uint32_t kLowerCaseBit = 0x20;
     return name.size() == 1 ? NameOf(kCompactNames, static_cast<std::uint8_t>(name[0]) | kLowerCaseBit, name)
                             : name;
 }
 
+SipHeaderKind KindOf(std::string_view longName) {
+    for (const KnownHeader& known : kKnownHeaders) {
+        if (known.name.size() == longName.size() && EqualsIgnoringCase(known.name, longName)) {
+            return known.kind;
+        }
+    }
+    return SipHeaderKind::Other;
+}
+
+// As Trim counts it.
+bool IsBlank(char character) {
+    return character == ' ' || character == '\t' || character == '\r' || character == '\n';
+}
+
+constexpr auto kTokenCharacters = [] {
+    std::array<bool, 256> table{};
+    for (const char character : std::string_view("-.!%*_+`'~")) {
+        table[static_cast<std::uint8_t>(character)] = true;
+    }
+    for (int character = 0; character < 256; ++character) {
+        table[character] = table[character] || (character >= 'a' && character <= 'z') ||
+                           (character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9');
+    }
+    return table;
+}();
+
+// The name before the colon, without the blanks around it; empty unless it is a token.
+std::string_view TakeName(std::string_view& text) {
+    std::size_t at = 0;
+    while (at < text.size() && IsBlank(text[at])) {
+        ++at;
+    }
+    const std::size_t start = at;
+    while (at < text.size() && IsSipTokenCharacter(text[at])) {
+        ++at;
+    }
+    const std::size_t end = at;
+    while (at < text.size() && IsBlank(text[at])) {
+        ++at;
+    }
+    if (end == start || at == text.size() || text[at] != ':') {
+        return {};
+    }
+    const std::string_view name = text.substr(start, end - start);
+    text.remove_prefix(at + 1);
+    return name;
+}
+
 }  // namespace
 
 std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
-    TextLine line = TakeLine(cursor);
+    SipHeader header{TakeLine(cursor)};
+    TextLine& line = header.line;
     if (line.text.empty()) {
         return std::nullopt;
     }
@@ -44,13 +108,20 @@ std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
         const TextLine continuation = TakeLine(cursor);
         line.text = {line.text.data(), continuation.text.data() + continuation.text.size()};
         line.range.length += continuation.range.length;
+        header.isFolded = true;
     }
-    const std::size_t colon = line.text.find(':');
-    const std::string_view name = Trim(line.text.substr(0, colon));
-    if (colon == std::string_view::npos || !IsSipToken(name)) {
-        return SipHeader{line};
+    std::string_view rest = line.text;
+    if (const std::string_view name = TakeName(rest); !name.empty()) {
+        header.name = LongName(name);
+        header.value = Trim(rest);
+        header.kind = KindOf(header.name);
     }
-    return SipHeader{line, LongName(name), Trim(line.text.substr(colon + 1))};
+    return header;
+}
+
+std::string_view Unfold(Sink& sink, const SipHeader& header) {
+    // A field on one line has no line end inside.
+    return header.isFolded ? Unfold(sink, header.value) : header.value;
 }
 
 std::string_view Unfold(Sink& sink, std::string_view value) {
@@ -68,14 +139,12 @@ void WriteSipHeader(Sink& sink, const SipHeader& header) {
     if (header.name.empty()) {
         sink.Malformed(header.line.range, "Not a header field: ", header.line.text);
     } else if (sink.WantsDetail()) {
-        sink.Field(header.line.range, header.name, Unfold(sink, header.value));
+        sink.Field(header.line.range, header.name, Unfold(sink, header));
     }
 }
 
 bool IsSipTokenCharacter(char character) {
-    constexpr std::string_view kMarks = "-.!%*_+`'~";
-    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-           (character >= '0' && character <= '9') || kMarks.find(character) != std::string_view::npos;
+    return kTokenCharacters[static_cast<std::uint8_t>(character)];
 }
 
 bool IsSipToken(std::string_view text) {

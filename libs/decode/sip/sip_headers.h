@@ -1,6 +1,7 @@
 // The header fields of SIP messages and of the parts of their bodies.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -9,6 +10,9 @@
 
 namespace tamsor::decode {
 
+// The header fields that the parsers act on; the others are only shown.
+enum class SipHeaderKind : std::uint8_t { Other, To, From, CallId, CSeq, ContentType, ContentLength };
+
 struct SipHeader {
     // The whole field, with its continuation lines.
     TextLine line;
@@ -16,14 +20,19 @@ struct SipHeader {
     std::string_view name;
     // Trimmed, and still folded.
     std::string_view value;
+    SipHeaderKind kind = SipHeaderKind::Other;
+    // Whether continuation lines follow the first.
+    bool isFolded = false;
 
-    bool Is(std::string_view longName) const { return EqualsIgnoringCase(name, longName); }
+    bool Is(SipHeaderKind known) const { return kind == known; }
 };
 
-// Nothing at the end of the bytes, or at the empty line that ends the headers, which is consumed.
+// Nothing at the end of the bytes, or at the empty line that ends the headers, which is consumed. Each
+// byte of the field is looked at once, save the line ends.
 std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor);
 
 // The value on one line. It is valid as long as the sink's records.
+std::string_view Unfold(Sink& sink, const SipHeader& header);
 std::string_view Unfold(Sink& sink, std::string_view value);
 
 // Writes the header's line, or reports that it is no header field.

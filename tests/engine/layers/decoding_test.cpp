@@ -81,7 +81,7 @@ TEST_F(DecodingTest, EveryMessageOfASegmentBecomesALayerThatRepeatsTheFlow) {
         SCOPED_TRACE(index);
         const CLayer& layer = *layers[index];
         EXPECT_EQ(layer.GetTypeWord(), CSipTcpLayer().GetTypeWord());
-        EXPECT_EQ(Sip(layer).GetCallId(), "call-" + std::to_string(index + 1));
+        EXPECT_EQ(Sip(layer).GetCallId(layer.GetData()), "call-" + std::to_string(index + 1));
         EXPECT_EQ(layer.GetSourceAddress(), "10.0.0.1");
         EXPECT_EQ(layer.GetDestinationPort(), "5060");
         EXPECT_EQ(layer.GetFrame().GetSourceId(), kSourceId);
@@ -265,6 +265,53 @@ TEST_F(DecodingTest, LayersReadBackFromTheCacheAnswerAsBefore) {
         EXPECT_EQ(copy->DecodeDetails(), layer->DecodeDetails());
         for (const CTsqEvent& event : events) {
             EXPECT_EQ(copy->Match(event), layer->Match(event)) << static_cast<int>(event.GetFieldId());
+        }
+    }
+}
+
+// The layer keeps where its texts stand in the frame; a folded value, which the frame does not hold on
+// one line, is kept by the layer itself. Either way the cache gives back what memory answered.
+TEST_F(DecodingTest, SipTextsAnswerFromTheFrameAndFromTheCacheAlike) {
+    const std::string longTag(300, 'x');
+    struct TextCase {
+        std::string_view name;
+        std::string message;
+        std::string_view to, from, callId, cseq, requestUri;
+    };
+    const std::string cut = "<sip:bob@example.com>;tag=" + longTag;
+    const TextCase cases[] = {
+        {"plain",
+         "INVITE sip:bob@example.com SIP/2.0\r\nTo: <sip:bob@example.com>\r\n"
+         "From: Alice <sip:alice@example.com>;tag=1\r\nCall-ID: a84b4c76e66710\r\n"
+         "CSeq: 314159 INVITE\r\nContent-Length: 0\r\n\r\n",
+         "<sip:bob@example.com>", "Alice <sip:alice@example.com>;tag=1", "a84b4c76e66710", "314159 INVITE",
+         "sip:bob@example.com"},
+        {"folded and compact",
+         "BYE sip:bob@example.com SIP/2.0\nt: <sip:bob@example.com>\n ;tag=9\n"
+         "f: Alice\n\t<sip:alice@example.com>\ni:  x@y  \nCSeq:2 BYE\nl: 0\n\n",
+         "<sip:bob@example.com> ;tag=9", "Alice <sip:alice@example.com>", "x@y", "2 BYE",
+         "sip:bob@example.com"},
+        {"response with a long To",
+         "SIP/2.0 180 Ringing\r\nTo: " + cut +
+             "\r\nFrom: a\r\nCall-ID: c\r\n"
+             "CSeq: 1 INVITE\r\n\r\n",
+         std::string_view(cut).substr(0, CSipInfo::kMaxTextLength), "a", "c", "1 INVITE", ""},
+    };
+    for (const TextCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Handle<CLayer> layer = DecodeOne(test::UdpFrame(kClient, kServer, row.message));
+        const Handle<CLayer> copy = ReadBack(*layer);
+        for (const CLayer* each : {layer.Get(), copy.Get()}) {
+            const CSipInfo& sip = Sip(*each);
+            const Bytes frame = each->GetData();
+            EXPECT_EQ(sip.GetTo(frame), row.to);
+            EXPECT_EQ(sip.GetFrom(frame), row.from);
+            EXPECT_EQ(sip.GetCallId(frame), row.callId);
+            EXPECT_EQ(sip.GetCSeq(frame), row.cseq);
+            EXPECT_EQ(sip.GetRequestUri(frame), row.requestUri);
+            EXPECT_EQ(each->GetCallId(), row.callId);
+            EXPECT_TRUE(each->Match(CTsqEvent(Id::SipFrom, std::string(row.from))));
+            EXPECT_TRUE(each->Match(CTsqEvent(Id::SipSequenceNumber, std::string(row.cseq))));
         }
     }
 }

@@ -23,12 +23,18 @@ TEST(LayerSummary, StartsAtTheClassMarkerAndKeeps127Characters) {
         {true, markerAt150, markerAt150.substr(150)},
         {true, "ETH SHIPPING IP 10.0.0.1", "IPPING IP 10.0.0.1"},
         {false, "ETH IP UDP", "ETH IP UDP"},
+        // Short summaries are kept inside the layer, longer ones apart: both sides of the edge.
+        {false, "SIP->100 Trying", "SIP->100 Trying"},
+        {false, "SIP->180 Ringing", "SIP->180 Ringing"},
+        {false, "", ""},
     };
     for (const Case& c : cases) {
         const Handle<CLayer> layer =
             c.ipLayer ? Handle<CLayer>(MakeHandle<CIpLayer>()) : MakeHandle<CLayer>();
         layer->SetSummaryText(c.text);
         EXPECT_EQ(layer->GetName(), c.expected) << c.text;
+        layer->SetSummaryText("RTP->PCMU");
+        EXPECT_EQ(layer->GetName(), "RTP->PCMU");
     }
 }
 

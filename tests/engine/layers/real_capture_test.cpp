@@ -50,7 +50,8 @@ TEST(RealCapture, SipOverTcpSegmentsGivesEachMessageOnceInItsLastFrame) {
                                          ? std::to_string(sip->GetResponseCode())
                                          : std::string(layer->GetName());
             messages.push_back(std::to_string(frame) + " " + layer->GetSourceAddress() + ":" +
-                               layer->GetSourcePort() + " " + what + " " + sip->GetCallId());
+                               layer->GetSourcePort() + " " + what + " " +
+                               std::string(sip->GetCallId(layer->GetData())));
         }
     }
     const std::string call = "1-21538@10.192.243.79";

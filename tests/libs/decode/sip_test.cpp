@@ -53,6 +53,30 @@ TEST(SipDecode, CompactAndFoldedHeadersGiveTheirValuesOnOneLine) {
     EXPECT_EQ(decoded.summary, "ETH->IP->UDP->SIP->INVITE");
 }
 
+// A field name is a token (RFC 3261, 7.3.1), with blanks allowed around it: a line whose name is none
+// is no header field, and the first real To that follows is the message's.
+TEST(SipDecode, OnlyTokensBeforeTheColonNameAHeaderField) {
+    struct NameCase {
+        std::string_view line;
+        bool isField;
+    };
+    const NameCase cases[] = {
+        {"To: <sip:x@example.com>", true},    {"  To \t: <sip:x@example.com>", true},
+        {"t:<sip:x@example.com>", true},      {"To x: <sip:x@example.com>", false},
+        {"<To>: <sip:x@example.com>", false}, {": <sip:x@example.com>", false},
+        {"To <sip:x@example.com>", false},    {"T\x80o: <sip:x@example.com>", false},
+        {"Tó: <sip:x@example.com>", false},
+    };
+    for (const NameCase& row : cases) {
+        SCOPED_TRACE(row.line);
+        const Decoded decoded =
+            DecodeSip("OPTIONS sip:bob@example.com SIP/2.0\r\n" + std::string(row.line) +
+                      "\r\nTo: second\r\nFrom: a\r\nCall-ID: c\r\nCSeq: 1 OPTIONS\r\n\r\n");
+        EXPECT_EQ(TextOf(decoded, SipTo), row.isField ? "<sip:x@example.com>" : "second");
+        EXPECT_EQ(decoded.isMalformed, !row.isField);
+    }
+}
+
 TEST(SipDecode, StartLinesGiveMethodsAndResponseCodes) {
     struct StartCase {
         std::string_view line;
