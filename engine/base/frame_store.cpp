@@ -75,16 +75,22 @@ std::filesystem::path CFrameStoreBase::GetCacheFolder() const {
 }
 
 std::uint32_t CFrameStoreBase::AddElement(Element element) {
+    return AddElements({&element, 1});
+}
+
+std::uint32_t CFrameStoreBase::AddElements(std::span<Element> elements) {
     std::unique_lock lock(mutex_);
     bool pageLost = false;
-    ring_.push_back(std::move(element));
-    if (ring_.size() > limits_.inMemory) {
-        if (limits_.inMemory < limits_.total) {
-            pageLost = !spilled_.Append(std::move(ring_.front()));
-        } else {
-            ++dropped_;
+    for (Element& element : elements) {
+        ring_.push_back(std::move(element));
+        if (ring_.size() > limits_.inMemory) {
+            if (limits_.inMemory < limits_.total) {
+                pageLost |= !spilled_.Append(std::move(ring_.front()));
+            } else {
+                ++dropped_;
+            }
+            ring_.pop_front();
         }
-        ring_.pop_front();
     }
     const std::uint32_t index = KeptRange().Size() - 1;
 

@@ -93,6 +93,11 @@ public:
     bool CheckBpfFilter(const std::string& bpf);
     // Leaves the chain running.
     void SetTrigger(const CFrameTrigger& trigger);
+    // Threads that parse frames ahead of the processing worker, which keeps everything that depends on
+    // earlier frames in frame order; 0 has the worker decode alone. Both give the same frames.
+    static unsigned GetDefaultDecodeThreads();
+    void SetDecodeThreads(unsigned threads);
+    unsigned GetDecodeThreads() const { return decodeThreads_; }
 
     // Decodes every stored frame again, without filter and trigger. Frames are numbered anew.
     void Reprocess(Pacing pacing = Pacing::AtOnce);
@@ -142,6 +147,7 @@ private:
     COfflineCaptureSettings ownCaptureToFileSettings_;
     COfflineCaptureSettings* captureToFileSettings_ = &ownCaptureToFileSettings_;
     std::uint32_t captureToFileBatchSize_ = kDefaultBatchSize;
+    unsigned decodeThreads_ = GetDefaultDecodeThreads();
     std::unique_ptr<CFrameProcessorBase> chain_;
     CaptureMode mode_ = CaptureMode::Analysis;
     bool capturing_ = false;

@@ -29,6 +29,7 @@ public:
     std::optional<std::string_view> GetDynamicPortData(std::uint16_t port, const IpAddress& address,
                                                        TransportCode transport) const;
     void ClearDynamicPorts();
+    bool IsEmpty() const { return entries_.empty(); }
 
 private:
     using Key = std::tuple<std::uint16_t, TransportCode, IpAddress>;

@@ -117,4 +117,13 @@ Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDyn
     return layer;
 }
 
+Handle<CLayer> BuildDecodedLayer(const decode::DecodeResult& result, CDynamicPortTable& dynamicPorts) {
+    Handle<CLayer> layer = BuildIpLayer(result.fields, result.protocol, dynamicPorts);
+    layer->SetSummaryText(result.summary);
+    if (result.isMalformed) {
+        layer->SetMalformed();
+    }
+    return layer;
+}
+
 }  // namespace tamsor
