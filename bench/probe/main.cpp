@@ -20,7 +20,7 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: tamsor-probe COMMAND FILE [NUMBER] [--in-memory N] [--filter FILE] [--limit N] [--out FOLDER]\n"
     "                    [--decode-threads N]   (0: the processing worker decodes alone)\n"
-    "  load     stored frames, seconds, peak MiB\n"
+    "  load     stored frames, seconds, peak MiB, decode threads\n"
     "  read     the same for only reading the file and copying each frame to the heap\n"
     "  frames   a line for each stored layer\n"
     "  decode   the decode text of frame NUMBER, or of all\n"
