@@ -145,6 +145,6 @@ int main(int argc, char** argv) {
     CPortMap::RegisterExtensionPorts();
     CFrameDatabase& database = CFrameDatabase::Instance();
     const bool succeeded = Probe(*arguments, database);
-    database.Shutdown();
+    database.ShutdownForExit();
     return succeeded ? EXIT_SUCCESS : EXIT_FAILURE;
 }

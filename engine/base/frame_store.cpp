@@ -52,6 +52,17 @@ void CFrameStoreBase::ClearInBackground() {
     release_.Release(std::pair(std::move(ring), std::move(spilled)));
 }
 
+void CFrameStoreBase::ClearForExit() {
+    // Destroying a million frames one by one would take a good part of a second. They stay reachable,
+    // so that a leak check does not take them for lost.
+    static auto* const abandoned = new std::vector<std::deque<Element>>;
+    {
+        const std::lock_guard lock(mutex_);
+        abandoned->push_back(std::exchange(ring_, {}));
+    }
+    Clear();
+}
+
 void CFrameStoreBase::WaitUntilReleased() {
     release_.Wait();
 }

@@ -51,6 +51,9 @@ public:
     void ClearInBackground();
     // Returns when what ClearInBackground gave up is gone.
     void WaitUntilReleased();
+    // For a process that is about to end: empties the store without destroying the frames in memory,
+    // whose memory the end of the process gives back whole. Page files are deleted as by Clear.
+    void ClearForExit();
 
     FrameRange GetKeptRange() const;
     std::uint32_t GetCount() const { return GetKeptRange().Size(); }

@@ -73,6 +73,15 @@ void CFrameDatabase::Shutdown() {
     store_.WaitUntilReleased();
 }
 
+void CFrameDatabase::ShutdownForExit() {
+    StopCapture();
+    CloseSources();
+    BuildChain();
+    store_.WaitUntilReleased();
+    store_.ClearForExit();
+    Shutdown();
+}
+
 void CFrameDatabase::CreateStore(std::uint32_t total, std::uint32_t inMemory, std::uint32_t framesPerBlock) {
     if (framesPerBlock == kDefaultLimit) {
         framesPerBlock = CPagedArray::kDefaultElementsPerPage;

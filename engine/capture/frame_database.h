@@ -42,6 +42,9 @@ public:
     // Stops everything and lets go of every frame, filter and source. Layers hold messages of the
     // extension libraries, so this comes before those are unloaded.
     void Shutdown();
+    // The same at the end of the process, which gives the memory of the frames back whole instead of
+    // their being destroyed one by one.
+    void ShutdownForExit();
 
     // The store object lasts as long as the database.
     const CLayerStore& GetStore() const { return store_; }
