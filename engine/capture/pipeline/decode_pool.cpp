@@ -15,7 +15,8 @@ std::size_t RunsOf(std::size_t frames) {
 
 }  // namespace
 
-CDecodePool::CDecodePool(const CDecodeEngine& engine, unsigned threads) : engine_(engine) {
+CDecodePool::CDecodePool(const CDecodeEngine& engine, unsigned threads)
+    : engine_(engine), callerDecoder_(std::make_unique<CSpeculativeDecoder>()) {
     guesses_.reserve(kMaxBatch);
     for (unsigned thread = 0; thread < threads; ++thread) {
         threads_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
@@ -39,6 +40,7 @@ void CDecodePool::Submit(std::span<const std::unique_ptr<CFrame>> frames) {
         }
         guesses_.clear();
         guesses_.resize(frames.size());
+        callerDecoder_->Refresh(engine_);
         batch_ = {batch_.number + 1, frames};
         nextRun_.store(std::uint64_t{batch_.number} << kRunShift, std::memory_order_release);
     }
@@ -46,7 +48,14 @@ void CDecodePool::Submit(std::span<const std::unique_ptr<CFrame>> frames) {
 }
 
 DecodeGuess CDecodePool::Take(std::size_t index) {
-    std::atomic<std::uint32_t>& done = runsDone_[index / kRunSize];
+    const auto run = static_cast<std::uint32_t>(index / kRunSize);
+    std::atomic<std::uint32_t>& done = runsDone_[run];
+    // Only the caller changes the batch, so it reads it without the lock.
+    std::uint64_t unclaimed = std::uint64_t{batch_.number} << kRunShift | run;
+    if (done.load(std::memory_order_acquire) == 0 &&
+        nextRun_.compare_exchange_strong(unclaimed, unclaimed + 1, std::memory_order_acq_rel)) {
+        GuessRun(*callerDecoder_, batch_, run);
+    }
     while (done.load(std::memory_order_acquire) == 0) {
         done.wait(0, std::memory_order_acquire);
     }
@@ -79,15 +88,19 @@ void CDecodePool::Work(const std::stop_token& stop) {
         }
         decoder.Refresh(engine_);
         for (std::uint32_t run = 0; ClaimRun(batch, run);) {
-            const std::size_t first = std::size_t{run} * kRunSize;
-            const std::size_t end = std::min(first + kRunSize, batch.frames.size());
-            for (std::size_t index = first; index < end; ++index) {
-                guesses_[index] = decoder.Guess(*batch.frames[index]);
-            }
-            runsDone_[run].store(1, std::memory_order_release);
-            runsDone_[run].notify_one();
+            GuessRun(decoder, batch, run);
         }
     }
+}
+
+void CDecodePool::GuessRun(CSpeculativeDecoder& decoder, const Batch& batch, std::uint32_t run) {
+    const std::size_t first = std::size_t{run} * kRunSize;
+    const std::size_t end = std::min(first + kRunSize, batch.frames.size());
+    for (std::size_t index = first; index < end; ++index) {
+        guesses_[index] = decoder.Guess(*batch.frames[index]);
+    }
+    runsDone_[run].store(1, std::memory_order_release);
+    runsDone_[run].notify_one();
 }
 
 }  // namespace tamsor

@@ -18,6 +18,7 @@
 namespace tamsor {
 
 class CDecodeEngine;
+class CSpeculativeDecoder;
 
 class CDecodePool {
 public:
@@ -33,7 +34,8 @@ public:
 
     // At most kMaxBatch frames. They must stay where they are until each frame's guess has been taken.
     void Submit(std::span<const std::unique_ptr<CFrame>> frames);
-    // Waits for the guess of the frame at this place in the batch.
+    // Waits for the guess of the frame at this place in the batch. A run that no thread has begun yet,
+    // the caller guesses itself, rather than wait for a thread to wake.
     DecodeGuess Take(std::size_t index);
 
 private:
@@ -46,8 +48,11 @@ private:
     void Work(const std::stop_token& stop);
     // The next run of the batch, or false once the batch has none left or another has begun.
     bool ClaimRun(const Batch& batch, std::uint32_t& run);
+    void GuessRun(CSpeculativeDecoder& decoder, const Batch& batch, std::uint32_t run);
 
     const CDecodeEngine& engine_;
+    // The caller's, for the runs that it takes on itself.
+    std::unique_ptr<CSpeculativeDecoder> callerDecoder_;
     std::mutex mutex_;
     std::condition_variable_any submitted_;
     Batch batch_;
