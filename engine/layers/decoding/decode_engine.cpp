@@ -64,7 +64,7 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess
 }
 
 bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
-    if (guess.ports != portTables_) {
+    if (guess.portsVersion != portTables_->version) {
         return false;
     }
     for (std::size_t index = 0; index < guess.unannouncedCount; ++index) {
@@ -86,6 +86,7 @@ void CDecodeEngine::ChangePortTables(Change change) {
     const std::lock_guard lock(mutex_);
     auto changed = std::make_shared<PortTables>(*portTables_);
     change(*changed);
+    ++changed->version;
     const std::lock_guard tablesLock(portTablesMutex_);
     portTables_ = std::move(changed);
 }

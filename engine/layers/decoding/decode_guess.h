@@ -23,6 +23,8 @@ struct PortTables {
     // Keys are the transport code above the port.
     static constexpr std::size_t kKeys = 3 << 16;
 
+    // Each change counts one up, so that a guess can tell which maps it read without holding them.
+    std::uint64_t version = 0;
     std::unordered_map<std::uint32_t, PortProtocolId> protocols;
     // Every packet asks about both its ports, and nearly all of them about ports that are not mapped.
     std::bitset<kKeys> mapped;
@@ -44,8 +46,8 @@ struct DecodeGuess {
 
     // The frame's only layer, without its frame; empty when the frame needs the engine's state.
     Handle<CLayer> layer;
-    // The maps that the guess read.
-    std::shared_ptr<const PortTables> ports;
+    // The version of the maps that the guess read.
+    std::uint64_t portsVersion = 0;
     std::array<Unannounced, kMaxUnannounced> unannounced{};
     std::uint8_t unannouncedCount = 0;
 };

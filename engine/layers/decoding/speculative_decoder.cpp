@@ -29,7 +29,7 @@ void CSpeculativeDecoder::Refresh(const CDecodeEngine& engine) {
 
 DecodeGuess CSpeculativeDecoder::Guess(const CFrame& frame) {
     DecodeGuess guess;
-    guess.ports = tables_;
+    guess.portsVersion = tables_->version;
     if (frame.GetKind() == FrameKind::Tdm) {
         return guess;
     }

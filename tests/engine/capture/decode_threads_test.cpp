@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/capture/frame_database.h"
+#include "engine/layers/decoding/decode_engine.h"
 #include "tests/support/engine/recording_host.h"
 #include "tests/support/packets/network_packets.h"
 #include "tests/support/packets/pcap_writer.h"
@@ -82,6 +83,22 @@ TEST_F(DecodeThreads, WhatEarlierFramesAnnounceOrLeaveDecidesLaterOnes) {
     // The last fragment completes the datagram, which follows it as a SIP frame of its own.
     EXPECT_THAT(threaded.back(), HasSubstr("INVITE"));
     EXPECT_THAT(threaded.back(), HasSubstr("call-1@example.com"));
+}
+
+TEST_F(DecodeThreads, AChangedPortMapDecidesTheNextLoad) {
+    // Below 1024 nothing is taken for RTP by its looks, only by the map.
+    const test::Host from("10.0.0.5", 900);
+    const test::Host to("10.0.0.6", 902);
+    const fs::path path = folder / "mapped.pcap";
+    test::WritePcap(path, {test::UdpFrame(from, to, test::RtpPacket())});
+    CDecodeEngine& engine = CDecodeEngine::Instance();
+
+    EXPECT_THAT(Load(path, kDecodeThreads).front(), Not(HasSubstr("RTP")));
+    engine.SetPortProtocol(to.port, PortProtocolId::Rtp, TransportCode::Udp);
+    const std::vector<std::string> mapped = Load(path, kDecodeThreads);
+    engine.RemovePortProtocol(to.port, TransportCode::Udp);
+    EXPECT_THAT(mapped.front(), HasSubstr("RTP"));
+    EXPECT_THAT(Load(path, kDecodeThreads).front(), Not(HasSubstr("RTP")));
 }
 
 TEST_F(DecodeThreads, RealCapturesGiveTheFramesOfTheWorkerAlone) {
