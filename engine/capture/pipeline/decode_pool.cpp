@@ -44,7 +44,10 @@ void CDecodePool::Submit(std::span<const std::unique_ptr<CFrame>> frames) {
         batch_ = {batch_.number + 1, frames};
         nextRun_.store(std::uint64_t{batch_.number} << kRunShift, std::memory_order_release);
     }
-    submitted_.notify_all();
+    // The caller takes the first run on itself, so a thread for each further one is enough.
+    for (std::size_t run = 1; run < std::min(runs, threads_.size() + 1); ++run) {
+        submitted_.notify_one();
+    }
 }
 
 DecodeGuess CDecodePool::Take(std::size_t index) {

@@ -71,21 +71,23 @@ void CTsqFrameProcessor::ProcessBatch(FrameBatch& frames) {
     for (std::size_t first = 0; first < frames.size(); first += CDecodePool::kMaxBatch) {
         const auto batch =
             std::span(frames).subspan(first, std::min(frames.size() - first, CDecodePool::kMaxBatch));
-        if (pool_) {
-            pool_->Submit(batch);
+        // A run or less, as live capture mostly gives, costs more to hand over than to decode here.
+        CDecodePool* const pool = batch.size() > CDecodePool::kRunSize ? pool_.get() : nullptr;
+        if (pool) {
+            pool->Submit(batch);
         }
         for (std::size_t run = 0; run < batch.size(); run += CDecodePool::kRunSize) {
-            ProcessRun(batch, run, std::min(run + CDecodePool::kRunSize, batch.size()));
+            ProcessRun(pool, batch, run, std::min(run + CDecodePool::kRunSize, batch.size()));
         }
     }
 }
 
-void CTsqFrameProcessor::ProcessRun(std::span<std::unique_ptr<CFrame>> batch, std::size_t first,
-                                    std::size_t end) {
+void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr<CFrame>> batch,
+                                    std::size_t first, std::size_t end) {
     // The guesses first: the decode threads read the frames until their run is done.
     guesses_.clear();
     for (std::size_t index = first; index < end; ++index) {
-        guesses_.push_back(pool_ ? pool_->Take(index) : DecodeGuess());
+        guesses_.push_back(pool ? pool->Take(index) : DecodeGuess());
     }
     if (transmitAdapter_) {
         for (std::size_t index = first; index < end; ++index) {

@@ -36,8 +36,9 @@ public:
 private:
     void ProcessFrame(std::unique_ptr<CFrame> frame) override;
     void ProcessBatch(FrameBatch& frames) override;
-    // A run of the batch that the decode threads were given, or of any batch without them.
-    void ProcessRun(std::span<std::unique_ptr<CFrame>> batch, std::size_t first, std::size_t end);
+    // A run of the batch that the pool was given, or of a batch that it was not.
+    void ProcessRun(CDecodePool* pool, std::span<std::unique_ptr<CFrame>> batch, std::size_t first,
+                    std::size_t end);
     // False when the frame was only to be sent on.
     bool Retransmit(const CFrame& frame);
     void ProcessLayer(Handle<CLayer> layer);

@@ -21,6 +21,8 @@ using testing::HasSubstr;
 using testing::Not;
 
 constexpr unsigned kDecodeThreads = 4;
+// A batch of no more than a run the worker decodes alone.
+constexpr std::size_t kMedia = 40;
 const test::Host kAlice("10.0.0.1", 5060);
 const test::Host kBob("10.0.0.2", 5060);
 const test::Host kFaxPort("10.1.1.1", 40000);
@@ -57,14 +59,19 @@ protected:
 };
 
 TEST_F(DecodeThreads, WhatEarlierFramesAnnounceOrLeaveDecidesLaterOnes) {
-    // All in one batch, so that the threads parse the fax packets before the worker reads the offer.
+    // More than a run of media first, so that the threads take part. The rest is one run, which they
+    // parse before the worker reads the offer.
+    std::vector<test::Packet> frames(
+        kMedia, test::UdpFrame({"10.0.0.3", 20000}, {"10.0.0.4", 20002}, test::RtpPacket()));
     const std::string udptl("\x00\x01\x02", 3);
-    std::vector<test::Packet> frames{
-        test::UdpFrame(kFaxSender, kFaxPort, udptl),
-        test::UdpFrame(kAlice, kBob, test::SipDialog().Request("INVITE", test::FaxSdp(kFaxPort))),
-        test::UdpFrame(kFaxSender, kFaxPort, udptl),
-        test::UdpFrame({"10.0.0.3", 20000}, {"10.0.0.4", 20002}, test::RtpPacket()),
-    };
+    frames.insert(
+        frames.end(),
+        {
+            test::UdpFrame(kFaxSender, kFaxPort, udptl),
+            test::UdpFrame(kAlice, kBob, test::SipDialog().Request("INVITE", test::FaxSdp(kFaxPort))),
+            test::UdpFrame(kFaxSender, kFaxPort, udptl),
+            test::UdpFrame({"10.0.0.3", 20000}, {"10.0.0.4", 20002}, test::RtpPacket()),
+        });
     const std::string invite = test::SipDialog().Request("INVITE");
     for (test::Packet& fragment : test::UdpFragments(kBob, kAlice, AsBytes(invite), 64)) {
         frames.push_back(std::move(fragment));
@@ -77,9 +84,9 @@ TEST_F(DecodeThreads, WhatEarlierFramesAnnounceOrLeaveDecidesLaterOnes) {
     EXPECT_EQ(threaded, alone);
     ASSERT_GE(threaded.size(), frames.size() + 1);
     // The port that the offer announced carries T.38 from then on, and not before.
-    EXPECT_THAT(threaded[0], Not(HasSubstr("T.38")));
-    EXPECT_THAT(threaded[2], HasSubstr("T.38"));
-    EXPECT_THAT(threaded[3], HasSubstr("RTP"));
+    EXPECT_THAT(threaded[kMedia], Not(HasSubstr("T.38")));
+    EXPECT_THAT(threaded[kMedia + 2], HasSubstr("T.38"));
+    EXPECT_THAT(threaded[kMedia + 3], HasSubstr("RTP"));
     // The last fragment completes the datagram, which follows it as a SIP frame of its own.
     EXPECT_THAT(threaded.back(), HasSubstr("INVITE"));
     EXPECT_THAT(threaded.back(), HasSubstr("call-1@example.com"));
@@ -90,15 +97,15 @@ TEST_F(DecodeThreads, AChangedPortMapDecidesTheNextLoad) {
     const test::Host from("10.0.0.5", 900);
     const test::Host to("10.0.0.6", 902);
     const fs::path path = folder / "mapped.pcap";
-    test::WritePcap(path, {test::UdpFrame(from, to, test::RtpPacket())});
+    test::WritePcap(path, std::vector(kMedia, test::UdpFrame(from, to, test::RtpPacket())));
     CDecodeEngine& engine = CDecodeEngine::Instance();
 
-    EXPECT_THAT(Load(path, kDecodeThreads).front(), Not(HasSubstr("RTP")));
+    EXPECT_THAT(Load(path, kDecodeThreads).back(), Not(HasSubstr("RTP")));
     engine.SetPortProtocol(to.port, PortProtocolId::Rtp, TransportCode::Udp);
     const std::vector<std::string> mapped = Load(path, kDecodeThreads);
     engine.RemovePortProtocol(to.port, TransportCode::Udp);
-    EXPECT_THAT(mapped.front(), HasSubstr("RTP"));
-    EXPECT_THAT(Load(path, kDecodeThreads).front(), Not(HasSubstr("RTP")));
+    EXPECT_THAT(mapped.back(), HasSubstr("RTP"));
+    EXPECT_THAT(Load(path, kDecodeThreads).back(), Not(HasSubstr("RTP")));
 }
 
 TEST_F(DecodeThreads, RealCapturesGiveTheFramesOfTheWorkerAlone) {
