@@ -123,16 +123,22 @@ int Run(const QString& capture) {
 
     rowWatch.stop();
     // Stop, part of the way into a second load. The pause includes giving up the frames of the first.
+    bool stopped = false;
     QTimer::singleShot(kStopAfterMs, &frame, [&] {
         clock.restart();
+        stopped = true;
         frame.Commands().Action(CommandId::StopCapture)->trigger();
     });
     watch.Reset();
     frame.Loader().OnOpenDocument(capture, ForeignOpen::Allowed);
     const qint64 stopMs = clock.elapsed();
     RunUntil([&] { return !document.IsBusy(); });
-    std::printf("%-44s %6lld ms, %d of the frames kept\n", "  Stop after half a second took", stopMs,
-                stored());
+    if (stopped) {
+        std::printf("%-44s %6lld ms, %d of the frames kept\n", "  Stop after half a second took", stopMs,
+                    stored());
+    } else {
+        std::printf("%-44s %d frames, before the stop was due\n", "  the second load stored all", stored());
+    }
     std::printf("%-44s %6lld ms\n", "  longest pause meanwhile", watch.Longest());
 
     // Idle: only the clock and the pump tick.

@@ -101,7 +101,7 @@ CTamsorixApp::~CTamsorixApp() {
     captureOnly_.reset();
     mainFrame_.reset();
     document_.reset();
-    CFrameDatabase::Instance().Shutdown();
+    CFrameDatabase::Instance().ShutdownForExit();
     preferences_.reset();
     CProtocolExtensionManager::Instance().Unload();
 }

@@ -11,8 +11,8 @@ namespace tamsor {
 bool PrintLoad(const ProbeRequest& request) {
     rusage usage = {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%u\t%.3f\t%ld\n", request.database.GetStore().GetCount(), request.loadSeconds,
-                usage.ru_maxrss / 1024);
+    std::printf("%u\t%.3f\t%ld\t%u\n", request.database.GetStore().GetCount(), request.loadSeconds,
+                usage.ru_maxrss / 1024, request.database.GetDecodeThreads());
     return true;
 }
 

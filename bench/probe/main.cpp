@@ -19,7 +19,8 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: tamsor-probe COMMAND FILE [NUMBER] [--in-memory N] [--filter FILE] [--limit N] [--out FOLDER]\n"
-    "  load     stored frames, seconds, peak MiB\n"
+    "                    [--decode-threads N]   (0: the processing worker decodes alone)\n"
+    "  load     stored frames, seconds, peak MiB, decode threads\n"
     "  read     the same for only reading the file and copying each frame to the heap\n"
     "  frames   a line for each stored layer\n"
     "  decode   the decode text of frame NUMBER, or of all\n"
@@ -50,6 +51,7 @@ struct Arguments {
     std::optional<std::uint32_t> number;
     std::optional<std::uint32_t> inMemory;
     std::optional<std::uint32_t> limit;
+    std::optional<std::uint32_t> decodeThreads;
     bool readOnly = false;
 };
 
@@ -73,6 +75,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string_view>& wor
         const bool hasValue = i + 1 < words.size();
         if (words[i] == "--in-memory" && hasValue) {
             valid = (arguments.inMemory = ParseNumber(words[++i])).has_value();
+        } else if (words[i] == "--decode-threads" && hasValue) {
+            valid = (arguments.decodeThreads = ParseNumber(words[++i])).has_value();
         } else if (words[i] == "--limit" && hasValue) {
             valid = (arguments.limit = ParseNumber(words[++i])).has_value();
         } else if (words[i] == "--out" && hasValue) {
@@ -108,6 +112,9 @@ OpenedFiles OpenCapture(const std::filesystem::path& path) {
 bool Probe(const Arguments& arguments, CFrameDatabase& database) {
     constexpr std::uint32_t kDefault = CFrameDatabase::kDefaultLimit;
     database.CreateStore(kDefault, arguments.inMemory.value_or(kDefault), kDefault);
+    if (arguments.decodeThreads) {
+        database.SetDecodeThreads(*arguments.decodeThreads);
+    }
     if (!arguments.filter.empty() && !ApplyFilter(database, arguments.filter)) {
         return false;
     }
@@ -145,6 +152,6 @@ int main(int argc, char** argv) {
     CPortMap::RegisterExtensionPorts();
     CFrameDatabase& database = CFrameDatabase::Instance();
     const bool succeeded = Probe(*arguments, database);
-    database.Shutdown();
+    database.ShutdownForExit();
     return succeeded ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,8 +1,11 @@
 // Lets go of a large container on a worker, so that the thread that gave it up goes on at once: freeing
-// a million frames or rows takes a good part of a second. One release runs at a time; the next one, and
-// the destructor, wait for it. Owned and used by one thread.
+// a million frames or rows takes a good part of a second. A release never waits for the one before; the
+// destructor waits for all of them. Owned and used by one thread.
 #pragma once
 
+#include <atomic>
+#include <list>
+#include <memory>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -12,11 +15,11 @@ namespace tamsor {
 class CBackgroundRelease {
 public:
     CBackgroundRelease() = default;
-    // What moves is the release under way; the one that is left has none.
+    // What moves is the releases under way; the one that is left has none.
     CBackgroundRelease(CBackgroundRelease&&) noexcept = default;
     CBackgroundRelease& operator=(CBackgroundRelease&& other) noexcept {
         Wait();
-        worker_ = std::move(other.worker_);
+        releases_ = std::move(other.releases_);
         return *this;
     }
     ~CBackgroundRelease() { Wait(); }
@@ -24,20 +27,26 @@ public:
     // What is given must own all it points to, and be safe to destroy on any thread.
     template <class T>
     requires(!std::is_lvalue_reference_v<T>) void Release(T&& value) {
-        Wait();
-        worker_ = std::jthread(
-            [held = std::move(value)]() mutable { [[maybe_unused]] const T gone = std::move(held); });
+        std::erase_if(releases_, [](const Running& release) { return release.done->load(); });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        releases_.push_back({std::jthread([held = std::move(value), done]() mutable {
+                                 { [[maybe_unused]] const T gone = std::move(held); }
+                                 done->store(true);
+                             }),
+                             done});
     }
 
-    // Returns when the last release is done.
-    void Wait() {
-        if (worker_.joinable()) {
-            worker_.join();
-        }
-    }
+    // Returns when every release is done.
+    void Wait() { releases_.clear(); }
 
 private:
-    std::jthread worker_;
+    struct Running {
+        std::jthread worker;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    // Erasing one joins its thread, which has finished or is about to.
+    std::list<Running> releases_;
 };
 
 }  // namespace tamsor

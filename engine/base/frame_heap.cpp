@@ -2,23 +2,22 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <utility>
 
-// Memory comes in regions of 2 MiB. A region is cut into slabs, and a slab into blocks of one
-// size. Both are aligned to their size and begin with their header, so a block leads to either. An empty
-// slab is free for any size again, and an empty region goes back to the system.
+// Memory comes in regions of 2 MiB, aligned to their size and beginning with their header, so that a
+// block leads to its region. A thread cuts blocks from its current region in order and takes a new one
+// when it is full. The region counts its blocks that are alive; the last one freed gives it back. Frames
+// are freed about in the order in which they were made, so regions empty out whole.
 
 namespace tamsor {
 namespace {
 
 constexpr std::size_t kRegionSize = 2 * 1024 * 1024;
-constexpr std::size_t kSlabSize = 32 * 1024;
-constexpr std::size_t kSlabsPerRegion = kRegionSize / kSlabSize;
 constexpr std::size_t kGranule = 8;
 // The sanitizers can only watch blocks of the general heap.
 #ifdef TAMSOR_SANITIZED
@@ -26,202 +25,128 @@ constexpr std::size_t kLargestBlock = 0;
 #else
 constexpr std::size_t kLargestBlock = 1536;
 #endif
+// While a thread still cuts from a region, its count stays above this, whatever has been freed.
+constexpr std::uint64_t kInUseBias = std::uint64_t{1} << 48;
 
-struct FreeBlock {
-    FreeBlock* next;
+struct alignas(64) Region {
+    std::atomic<std::uint64_t> alive{kInUseBias};
 };
 
-struct Slab {
-    Slab* previous = nullptr;
-    Slab* next = nullptr;
-    FreeBlock* freeBlocks = nullptr;
-    std::uint32_t untouchedOffset = sizeof(Slab);
-    std::uint32_t blocksInUse = 0;
-    std::size_t slabsInUse = 0;  // of the region, kept in its first slab
+constexpr std::size_t kFirstBlock = sizeof(Region);
 
-    bool IsFull(std::size_t blockSize) const {
-        return !freeBlocks && untouchedOffset + blockSize > kSlabSize;
-    }
-};
-
-Slab* HeaderAt(void* address, std::size_t alignment) {
-    return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(address) & ~(alignment - 1));
+Region* RegionOf(void* block) {
+    return reinterpret_cast<Region*>(reinterpret_cast<std::uintptr_t>(block) & ~(kRegionSize - 1));
 }
 
-Slab* SlabOfRegion(Slab* region, std::size_t index) {
-    return reinterpret_cast<Slab*>(reinterpret_cast<std::byte*>(region) + index * kSlabSize);
-}
-
-struct SlabList {
-    Slab* first = nullptr;
-
-    void Add(Slab* slab) {
-        slab->previous = nullptr;
-        slab->next = std::exchange(first, slab);
-        if (slab->next) {
-            slab->next->previous = slab;
-        }
-    }
-    void Remove(Slab* slab) {
-        (slab->previous ? slab->previous->next : first) = slab->next;
-        if (slab->next) {
-            slab->next->previous = slab->previous;
-        }
-    }
-};
-
-// Held for a few instructions as a rule; putting a thread to sleep would cost far more than waiting.
-class CSpinLock {
+// Emptied regions wait here for the next thread that needs one: mapping anew costs a page fault for
+// every page, and a store that slides through memory empties a region as often as it fills one.
+class CRegionReserve {
 public:
-    void lock() {
-        for (int tries = 0;
-             locked_.load(std::memory_order_relaxed) || locked_.exchange(true, std::memory_order_acquire);
-             ++tries) {
-            if (tries > kTriesBeforeYielding) {
-                std::this_thread::yield();
+    Region* Take() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (count_ != 0) {
+                return new (regions_[--count_]) Region;
             }
         }
-    }
-    void unlock() { locked_.store(false, std::memory_order_release); }
-
-private:
-    static constexpr int kTriesBeforeYielding = 2000;
-
-    std::atomic<bool> locked_ = false;
-};
-
-class CSlabSupply {
-public:
-    Slab* Take() {
-        std::unique_lock lock(lock_);
-        if (!free_.first) {
-            // Mapping a region takes a while, in which other threads need not wait.
-            lock.unlock();
-            Slab* region = MapRegion();
-            lock.lock();
-            for (std::size_t index = kSlabsPerRegion; index-- > 0;) {
-                free_.Add(SlabOfRegion(region, index));
-            }
-            freeCount_ += kSlabsPerRegion;
-        }
-        Slab* slab = free_.first;
-        free_.Remove(slab);
-        --freeCount_;
-        ++HeaderAt(slab, kRegionSize)->slabsInUse;
-        slab->freeBlocks = nullptr;
-        slab->untouchedOffset = sizeof(Slab);
-        return slab;
+        return new (MapRegion()) Region;
     }
 
-    void Give(Slab* slab) {
-        const std::lock_guard lock(lock_);
-        free_.Add(slab);
-        ++freeCount_;
-        Slab* region = HeaderAt(slab, kRegionSize);
-        // Some stay in reserve, or a store that slides would map and unmap all the time.
-        if (--region->slabsInUse == 0 && freeCount_ > kReserve) {
-            for (std::size_t index = 0; index < kSlabsPerRegion; ++index) {
-                free_.Remove(SlabOfRegion(region, index));
+    void Give(Region* region) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (count_ < regions_.size()) {
+                regions_[count_++] = region;
+                return;
             }
-            freeCount_ -= kSlabsPerRegion;
-            ::munmap(region, kRegionSize);
         }
+        ::munmap(region, kRegionSize);
     }
 
 private:
-    static constexpr std::size_t kReserve = 4 * kSlabsPerRegion;
-
-    static Slab* MapRegion() {
-        // Twice the size holds an aligned region wherever it lands; the rest is given back.
+    static void* MapRegion() {
+        // Twice the size holds an aligned region wherever it lands; the rest is given back. The pages
+        // are touched at once, on the thread that makes blocks here, and not one by one on the worker.
         void* mapped =
             ::mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) {
             throw std::bad_alloc();
         }
         auto* start = static_cast<std::byte*>(mapped);
-        Slab* region = HeaderAt(start + kRegionSize, kRegionSize);
-        const auto lead = static_cast<std::size_t>(reinterpret_cast<std::byte*>(region) - start);
+        auto* region = reinterpret_cast<std::byte*>(RegionOf(start + kRegionSize));
+        const auto lead = static_cast<std::size_t>(region - start);
         ::munmap(start, lead);
         if (lead < kRegionSize) {
-            ::munmap(start + lead + kRegionSize, kRegionSize - lead);
+            ::munmap(region + kRegionSize, kRegionSize - lead);
         }
-        // No huge pages: the kernel clears each on the first touch, in one go, and a load of signalling
-        // spent more time there than in decoding.
-        for (std::size_t index = 0; index < kSlabsPerRegion; ++index) {
-            new (SlabOfRegion(region, index)) Slab;
-        }
+        ::madvise(region, kRegionSize, MADV_POPULATE_WRITE);
         return region;
     }
 
-    CSpinLock lock_;
-    SlabList free_;
-    std::size_t freeCount_ = 0;
+    static constexpr std::size_t kReserve = 8;
+
+    std::mutex mutex_;
+    std::array<Region*, kReserve> regions_{};
+    std::size_t count_ = 0;
 };
 
 // Nothing here has a destructor, so frames may be freed until the very end of the process.
-constinit CSlabSupply supply;
+constinit CRegionReserve reserve;
 
-// A cache line each, since the loader and the worker are busy with different sizes at the same time.
-class alignas(64) CSizeClass {
+void Release(Region* region, std::uint64_t count) {
+    if (region->alive.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        reserve.Give(region);
+    }
+}
+
+// The region that a thread cuts from. Its blocks outlive the thread.
+class CThreadRegion {
 public:
-    void* Allocate(std::size_t blockSize) {
-        const std::lock_guard lock(lock_);
-        if (!withRoom_.first) {
-            withRoom_.Add(supply.Take());
+    ~CThreadRegion() { Retire(); }
+
+    void* Allocate(std::size_t size) {
+        if (region_ == nullptr || next_ + size > kRegionSize) {
+            Retire();
+            region_ = reserve.Take();
+            next_ = kFirstBlock;
         }
-        Slab* slab = withRoom_.first;
-        void* block = slab->freeBlocks;
-        if (block) {
-            slab->freeBlocks = slab->freeBlocks->next;
-        } else {
-            block = reinterpret_cast<std::byte*>(slab) + slab->untouchedOffset;
-            slab->untouchedOffset += static_cast<std::uint32_t>(blockSize);
-        }
-        ++slab->blocksInUse;
-        if (slab->IsFull(blockSize)) {
-            withRoom_.Remove(slab);
-        }
+        void* block = reinterpret_cast<std::byte*>(region_) + next_;
+        next_ += size;
+        ++allocated_;
         return block;
     }
 
-    void Free(void* block, std::size_t blockSize) {
-        Slab* slab = HeaderAt(block, kSlabSize);
-        const std::lock_guard lock(lock_);
-        if (slab->IsFull(blockSize)) {
-            withRoom_.Add(slab);
-        }
-        slab->freeBlocks = new (block) FreeBlock{slab->freeBlocks};
-        if (--slab->blocksInUse == 0) {
-            withRoom_.Remove(slab);
-            supply.Give(slab);
+private:
+    // The blocks still alive keep the region; the thread lets go of its bias.
+    void Retire() {
+        if (region_ != nullptr) {
+            Release(std::exchange(region_, nullptr), kInUseBias - std::exchange(allocated_, 0));
         }
     }
 
-private:
-    CSpinLock lock_;
-    SlabList withRoom_;
+    Region* region_ = nullptr;
+    std::size_t next_ = 0;
+    std::uint64_t allocated_ = 0;
 };
 
-constinit CSizeClass sizeClasses[kLargestBlock / kGranule + 1];
+thread_local CThreadRegion threadRegion;
 
 bool IsPooled(std::size_t size) {
     return size != 0 && size <= kLargestBlock;
 }
 
-std::size_t GranulesOf(std::size_t size) {
-    return (size + kGranule - 1) / kGranule;
-}
-
 }  // namespace
 
 void* AllocateFrameMemory(std::size_t size) {
-    const std::size_t granules = GranulesOf(size);
-    return IsPooled(size) ? sizeClasses[granules].Allocate(granules * kGranule) : ::operator new(size);
+    if (!IsPooled(size)) {
+        return ::operator new(size);
+    }
+    return threadRegion.Allocate((size + kGranule - 1) / kGranule * kGranule);
 }
 
 void FreeFrameMemory(void* block, std::size_t size) noexcept {
     if (IsPooled(size)) {
-        sizeClasses[GranulesOf(size)].Free(block, GranulesOf(size) * kGranule);
+        Release(RegionOf(block), 1);
     } else {
         ::operator delete(block);
     }

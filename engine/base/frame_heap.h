@@ -1,5 +1,6 @@
-// The heap of frames and layers. A capture is millions of small blocks, and on the general heap most of
-// a load goes into page faults; this one takes its memory in huge pages. Any thread.
+// The heap of frames and layers. A capture is millions of small blocks that live about as long as each
+// other; here each thread cuts its blocks one after another out of a region of its own, without a lock,
+// and a region goes back whole once its last block is freed. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 namespace tamsor {
 
 // Blocks are aligned for pointers and 64-bit numbers, and are freed with the size that they were given.
+// Freeing a block costs one atomic step; its room comes back with the rest of its region.
 void* AllocateFrameMemory(std::size_t size);
 void FreeFrameMemory(void* block, std::size_t size) noexcept;
 

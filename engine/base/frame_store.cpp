@@ -53,6 +53,17 @@ void CFrameStoreBase::ClearInBackground() {
     release_.Release(std::pair(std::move(ring), std::move(spilled)));
 }
 
+void CFrameStoreBase::ClearForExit() {
+    // Destroying a million frames one by one would take a good part of a second. They stay reachable,
+    // so that a leak check does not take them for lost.
+    static auto* const abandoned = new std::vector<std::deque<Element>>;
+    {
+        const std::lock_guard lock(mutex_);
+        abandoned->push_back(std::exchange(ring_, {}));
+    }
+    Clear();
+}
+
 void CFrameStoreBase::WaitUntilReleased() {
     release_.Wait();
 }
@@ -81,16 +92,22 @@ bool CFrameStoreBase::HasLostFrames() const {
 }
 
 std::uint32_t CFrameStoreBase::AddElement(Element element) {
+    return AddElements({&element, 1});
+}
+
+std::uint32_t CFrameStoreBase::AddElements(std::span<Element> elements) {
     std::unique_lock lock(mutex_);
     bool pageLost = false;
-    ring_.push_back(std::move(element));
-    if (ring_.size() > limits_.inMemory) {
-        if (limits_.inMemory < limits_.total) {
-            pageLost = !spilled_.Append(std::move(ring_.front()));
-        } else {
-            ++dropped_;
+    for (Element& element : elements) {
+        ring_.push_back(std::move(element));
+        if (ring_.size() > limits_.inMemory) {
+            if (limits_.inMemory < limits_.total) {
+                pageLost |= !spilled_.Append(std::move(ring_.front()));
+            } else {
+                ++dropped_;
+            }
+            ring_.pop_front();
         }
-        ring_.pop_front();
     }
     const std::uint32_t index = KeptRange().Size() - 1;
 

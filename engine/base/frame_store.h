@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include "engine/base/background_release.h"
 #include "engine/base/paged_array.h"
@@ -49,6 +51,9 @@ public:
     void ClearInBackground();
     // Returns when what ClearInBackground gave up is gone.
     void WaitUntilReleased();
+    // For a process that is about to end: empties the store without destroying the frames in memory,
+    // whose memory the end of the process gives back whole. Page files are deleted as by Clear.
+    void ClearForExit();
 
     FrameRange GetKeptRange() const;
     std::uint32_t GetCount() const { return GetKeptRange().Size(); }
@@ -68,6 +73,8 @@ protected:
     ~CFrameStoreBase() = default;
 
     std::uint32_t AddElement(Element element);
+    // Under one lock; returns the index of the last. Leaves the elements empty.
+    std::uint32_t AddElements(std::span<Element> elements);
     Element GetElement(FrameNumber number) const;
     Element GetElementAt(std::uint32_t index) const;
     Element TakeElementAt(std::uint32_t index);
@@ -100,6 +107,12 @@ public:
 
     // Returns the new frame's index.
     std::uint32_t Add(Handle<const T> frame) { return AddElement(std::move(frame)); }
+    // Several in order, under one lock; returns the last one's index. Leaves the handles empty.
+    std::uint32_t Add(std::span<Handle<const T>> frames) {
+        std::vector<Element> elements(std::make_move_iterator(frames.begin()),
+                                      std::make_move_iterator(frames.end()));
+        return AddElements(elements);
+    }
 
     // Both are empty for a frame that is not kept.
     Handle<const T> GetFrame(FrameNumber number) const { return Typed(GetElement(number)); }

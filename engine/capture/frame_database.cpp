@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <thread>
 #include <utility>
 
 #include "engine/base/engine_host.h"
@@ -73,6 +74,15 @@ void CFrameDatabase::Shutdown() {
     BuildChain();
     Clear();
     store_.WaitUntilReleased();
+}
+
+void CFrameDatabase::ShutdownForExit() {
+    StopCapture();
+    CloseSources();
+    BuildChain();
+    store_.WaitUntilReleased();
+    store_.ClearForExit();
+    Shutdown();
 }
 
 void CFrameDatabase::CreateStore(std::uint32_t total, std::uint32_t inMemory, std::uint32_t framesPerBlock) {
@@ -298,8 +308,22 @@ void CFrameDatabase::BuildChain() {
         chain_ = std::make_unique<COfflineCaptureWriter>(queue_, statistics_, *captureToFileSettings_,
                                                          captureToFileBatchSize_);
     } else {
-        chain_ = std::make_unique<CTsqFrameProcessor>(queue_, store_, index_, statistics_);
+        chain_ = std::make_unique<CTsqFrameProcessor>(queue_, store_, index_, statistics_, decodeThreads_);
     }
+}
+
+unsigned CFrameDatabase::GetDefaultDecodeThreads() {
+    // The interface, the feeding thread and the processing worker have a core each; more decode threads
+    // than this only wait for the worker.
+    constexpr unsigned kOtherThreads = 3;
+    constexpr unsigned kMostDecodeThreads = 6;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::min(cores > kOtherThreads ? cores - kOtherThreads : 0, kMostDecodeThreads);
+}
+
+void CFrameDatabase::SetDecodeThreads(unsigned threads) {
+    decodeThreads_ = threads;
+    chain_->WhilePaused([&] { chain_->SetDecodeThreads(threads); });
 }
 
 void CFrameDatabase::ResetStatistics() {

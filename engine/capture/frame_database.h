@@ -42,6 +42,9 @@ public:
     // Stops everything and lets go of every frame, filter and source. Layers hold messages of the
     // extension libraries, so this comes before those are unloaded.
     void Shutdown();
+    // The same at the end of the process, which gives the memory of the frames back whole instead of
+    // their being destroyed one by one.
+    void ShutdownForExit();
 
     // The store object lasts as long as the database.
     const CLayerStore& GetStore() const { return store_; }
@@ -94,6 +97,11 @@ public:
     bool CheckBpfFilter(const std::string& bpf, std::string* reason = nullptr);
     // Leaves the chain running.
     void SetTrigger(const CFrameTrigger& trigger);
+    // Threads that parse frames ahead of the processing worker, which keeps everything that depends on
+    // earlier frames in frame order; 0 has the worker decode alone. Both give the same frames.
+    static unsigned GetDefaultDecodeThreads();
+    void SetDecodeThreads(unsigned threads);
+    unsigned GetDecodeThreads() const { return decodeThreads_; }
 
     // Decodes every stored frame again, without filter and trigger. Frames are numbered anew.
     void Reprocess(Pacing pacing = Pacing::AtOnce);
@@ -143,6 +151,7 @@ private:
     COfflineCaptureSettings ownCaptureToFileSettings_;
     COfflineCaptureSettings* captureToFileSettings_ = &ownCaptureToFileSettings_;
     std::uint32_t captureToFileBatchSize_ = kDefaultBatchSize;
+    unsigned decodeThreads_ = GetDefaultDecodeThreads();
     std::unique_ptr<CFrameProcessorBase> chain_;
     CaptureMode mode_ = CaptureMode::Analysis;
     bool capturing_ = false;

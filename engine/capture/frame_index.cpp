@@ -50,24 +50,60 @@ void FrameSelection::AddMediaEndpoint(const IpAddress& address, std::uint16_t po
     }
 }
 
+CFrameIndex::Entry CFrameIndex::MakeEntry(const CLayer& layer) {
+    return {static_cast<std::uint8_t>(layer.GetTypeId()), !layer.GetChildren().empty(),
+            MakeEndpointKey(layer), layer.GetTime().seconds};
+}
+
 std::size_t CFrameIndex::Add(const CLayer& layer) {
-    const auto type = static_cast<std::uint8_t>(layer.GetTypeId());
-    const bool hasItems = !layer.GetChildren().empty();
-    const std::uint16_t endpointKey = MakeEndpointKey(layer);
-    const std::uint32_t seconds = layer.GetTime().seconds;
+    const Entry entry = MakeEntry(layer);
     const std::lock_guard lock(mutex_);
-    if (seconds_.empty() || seconds_.back().seconds != seconds) {
-        seconds_.push_back({end_, seconds});
+    AddLocked(entry);
+    return end_ - first_;
+}
+
+std::size_t CFrameIndex::Add(std::span<const LayerHandle> layers) {
+    constexpr std::size_t kEntriesAtOnce = 64;
+    std::array<Entry, kEntriesAtOnce> entries;
+    std::size_t indexed = 0;
+    do {
+        const std::size_t count = std::min(layers.size(), kEntriesAtOnce);
+        for (std::size_t i = 0; i < count; ++i) {
+            entries[i] = MakeEntry(*layers[i]);
+        }
+        const std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < count; ++i) {
+            AddLocked(entries[i]);
+        }
+        indexed = end_ - first_;
+        layers = layers.subspan(count);
+    } while (!layers.empty());
+    return indexed;
+}
+
+void CFrameIndex::AddLocked(const Entry& entry) {
+    if (seconds_.empty() || seconds_.back().seconds != entry.seconds) {
+        seconds_.push_back({end_, entry.seconds});
     }
-    byType_[type % byType_.size()].push_back(end_);
-    if (hasItems) {
+    byType_[entry.type % byType_.size()].push_back(end_);
+    if (entry.hasItems) {
         withItems_.push_back(end_);
     }
-    if (endpointKey != 0) {
-        byEndpoint_[endpointKey].push_back(end_);
+    if (entry.endpointKey != 0) {
+        EndpointList(entry.endpointKey).push_back(end_);
     }
     ++end_;
-    return end_ - first_;
+}
+
+CFrameIndex::Numbers& CFrameIndex::EndpointList(std::uint16_t key) {
+    if (byEndpoint_.empty()) {
+        byEndpoint_.resize(std::size_t{1} << 16);
+    }
+    Numbers& numbers = byEndpoint_[key];
+    if (numbers.empty()) {
+        endpointKeys_.push_back(key);
+    }
+    return numbers;
 }
 
 void CFrameIndex::DropBefore(FrameNumber first) {
@@ -90,10 +126,10 @@ void CFrameIndex::ForgetDropped() {
     };
     std::ranges::for_each(byType_, forget);
     forget(withItems_);
-    for (auto entry = byEndpoint_.begin(); entry != byEndpoint_.end();) {
-        forget(entry->second);
-        entry = entry->second.empty() ? byEndpoint_.erase(entry) : std::next(entry);
-    }
+    std::erase_if(endpointKeys_, [&](std::uint16_t key) {
+        forget(byEndpoint_[key]);
+        return byEndpoint_[key].empty();
+    });
     droppedSinceForgotten_ = 0;
 }
 
@@ -104,6 +140,7 @@ void CFrameIndex::Clear() {
     byType_ = {};
     withItems_ = {};
     byEndpoint_ = {};
+    endpointKeys_ = {};
     seconds_ = {};
     droppedSinceForgotten_ = 0;
 }
@@ -140,8 +177,8 @@ void CFrameIndex::ForEachList(const FrameSelection& selection, Visit visit) cons
         visit(withItems_);
     }
     for (const std::uint16_t key : selection.keyList_) {
-        if (const auto found = byEndpoint_.find(key); found != byEndpoint_.end()) {
-            visit(found->second);
+        if (!byEndpoint_.empty()) {
+            visit(byEndpoint_[key]);
         }
     }
 }

@@ -11,7 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <mutex>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "engine/layers/layer.h"
@@ -49,6 +49,8 @@ public:
 
     // In the order in which the frames are numbered. Returns the number of frames indexed.
     std::size_t Add(const CLayer& layer);
+    // The same for several, under one lock.
+    std::size_t Add(std::span<const LayerHandle> layers);
     // Forgets the frames that the store no longer keeps.
     void DropBefore(FrameNumber first);
     // Numbering restarts at 0.
@@ -81,12 +83,25 @@ private:
     std::deque<Second>::const_iterator FindSecond(FrameNumber number) const;
     void ForgetDropped();
 
+    // What a frame adds, found before the lock is taken.
+    struct Entry {
+        std::uint8_t type;
+        bool hasItems;
+        std::uint16_t endpointKey;
+        std::uint32_t seconds;
+    };
+    static Entry MakeEntry(const CLayer& layer);
+    void AddLocked(const Entry& entry);
+    Numbers& EndpointList(std::uint16_t key);
+
     mutable std::mutex mutex_;
     FrameNumber first_ = 0;
     FrameNumber end_ = 0;
     std::array<Numbers, 32> byType_;  // by LayerTypeId
     Numbers withItems_;
-    std::unordered_map<std::uint16_t, Numbers> byEndpoint_;  // RTP and RTCP, by endpoint key
+    // RTP and RTCP, by endpoint key: the key is the slot, made when the key is first met.
+    std::vector<Numbers> byEndpoint_;
+    std::vector<std::uint16_t> endpointKeys_;  // those whose list is not empty, each once
     std::deque<Second> seconds_;
     FrameNumber droppedSinceForgotten_ = 0;
 };

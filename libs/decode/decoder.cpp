@@ -77,6 +77,12 @@ void Decoder::Reset() {
     session_->followUps.clear();
 }
 
+bool Decoder::HoldsState() const {
+    const Session& session = *session_;
+    return session.fragments.Count() != 0 || session.streams.Count() != 0 || session.h323Calls.Count() != 0 ||
+           session.faxStreams.Count() != 0 || !session.followUps.empty();
+}
+
 Context Decoder::Begin() {
     sink_.Clear();
     return {sink_, session_.get()};

@@ -72,6 +72,9 @@ public:
 
     // Forgets every fragment and stream.
     void Reset();
+    // Whether a decode so far has left something for later frames: fragments, streams, calls, fax
+    // streams or follow-ups. A decoder that holds none has decoded each frame from its bytes alone.
+    bool HoldsState() const;
 
 private:
     Context Begin();

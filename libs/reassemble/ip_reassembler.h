@@ -28,6 +28,8 @@ public:
     std::optional<std::vector<std::uint8_t>> Add(const FlowKey& key, const Fragment& fragment,
                                                  std::uint32_t now);
     void Reset() { datagrams_.Clear(); }
+    // Datagrams of which some fragments are held.
+    std::size_t Count() const { return datagrams_.Count(); }
 
 private:
     struct Datagram {

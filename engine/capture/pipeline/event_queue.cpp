@@ -4,7 +4,7 @@ namespace tamsor {
 namespace {
 
 // Large enough to make the lock rare, small enough for a stop to be prompt.
-constexpr std::size_t kMaxBatchSize = 256;
+constexpr std::size_t kMaxBatchSize = 4096;
 
 }  // namespace
 

@@ -78,15 +78,21 @@ void CFrameProcessorBase::FrameQueueWorker(const std::stop_token& stop) {
     Flush();
 }
 
-void CFrameProcessorBase::HandOn(FrameBatch& frames) {
-    std::uint64_t bytes = 0;
+void CFrameProcessorBase::ProcessBatch(FrameBatch& frames) {
     for (auto& frame : frames) {
-        // The decoder makes payload frames anew from the frames that they were reassembled from.
-        if (frame->GetKind() != FrameKind::Payload) {
-            bytes += frame->GetDataLength();
-            ProcessFrame(std::move(frame));
-        }
+        ProcessFrame(std::move(frame));
     }
+}
+
+void CFrameProcessorBase::HandOn(FrameBatch& frames) {
+    // The decoder makes payload frames anew from the frames that they were reassembled from.
+    std::erase_if(
+        frames, [](const std::unique_ptr<CFrame>& frame) { return frame->GetKind() == FrameKind::Payload; });
+    std::uint64_t bytes = 0;
+    for (const auto& frame : frames) {
+        bytes += frame->GetDataLength();
+    }
+    ProcessBatch(frames);
     frames.clear();
     byteCount_ += bytes;
     MeasureThroughput();

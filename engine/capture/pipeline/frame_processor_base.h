@@ -41,6 +41,8 @@ public:
     virtual const CFrameTrigger* GetTrigger() const { return nullptr; }
     // Sends Ethernet frames out through the adapter, or through none. Only while the worker holds still.
     virtual void SetRetransmit(CAdapterSource*, bool /*keepProcessing*/) {}
+    // Threads that decode ahead of the worker; 0 leaves all decoding to it. Only while it holds still.
+    virtual void SetDecodeThreads(unsigned /*threads*/) {}
 
     // Updates the throughput and queue counters when a second has passed. Any thread.
     void MeasureThroughput();
@@ -52,6 +54,8 @@ protected:
 
     // On the worker thread. Flush is its last act.
     virtual void ProcessFrame(std::unique_ptr<CFrame> frame) = 0;
+    // The due frames in order; by default one at a time. May leave the batch's frames empty.
+    virtual void ProcessBatch(FrameBatch& frames);
     virtual void Flush() {}
 
 private:

@@ -21,8 +21,10 @@ void ForEachItem(const CDecodeNode& parent, Action&& action) {
 }  // namespace
 
 CTsqFrameProcessor::CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index,
-                                       CTrafficStatistics& statistics)
-    : CFrameProcessorBase(queue, statistics), store_(store), index_(index) {}
+                                       CTrafficStatistics& statistics, unsigned decodeThreads)
+    : CFrameProcessorBase(queue, statistics), store_(store), index_(index) {
+    SetDecodeThreads(decodeThreads);
+}
 
 CTsqFrameProcessor::~CTsqFrameProcessor() {
     Stop(Waiting::Keep);
@@ -55,20 +57,66 @@ void CTsqFrameProcessor::SetRetransmit(CAdapterSource* adapter, bool keepProcess
     keepProcessing_ = adapter && keepProcessing;
 }
 
+void CTsqFrameProcessor::SetDecodeThreads(unsigned threads) {
+    pool_ = threads != 0 ? std::make_unique<CDecodePool>(CDecodeEngine::Instance(), threads) : nullptr;
+}
+
 void CTsqFrameProcessor::ProcessFrame(std::unique_ptr<CFrame> frame) {
-    if (transmitAdapter_) {
-        if (frame->GetKind() == FrameKind::Ethernet) {
-            transmitAdapter_->SendPacket(frame->GetData());
+    FrameBatch batch;
+    batch.push_back(std::move(frame));
+    ProcessBatch(batch);
+}
+
+void CTsqFrameProcessor::ProcessBatch(FrameBatch& frames) {
+    for (std::size_t first = 0; first < frames.size(); first += CDecodePool::kMaxBatch) {
+        const auto batch =
+            std::span(frames).subspan(first, std::min(frames.size() - first, CDecodePool::kMaxBatch));
+        // A run or less, as live capture mostly gives, costs more to hand over than to decode here.
+        CDecodePool* const pool = batch.size() > CDecodePool::kRunSize ? pool_.get() : nullptr;
+        if (pool) {
+            pool->Submit(batch);
         }
-        if (!keepProcessing_) {
-            return;
+        for (std::size_t run = 0; run < batch.size(); run += CDecodePool::kRunSize) {
+            ProcessRun(pool, batch, run, std::min(run + CDecodePool::kRunSize, batch.size()));
         }
     }
-    CDecodeEngine::Instance().DecodeFrame(std::move(frame), decoded_);
+}
+
+void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr<CFrame>> batch,
+                                    std::size_t first, std::size_t end) {
+    // The guesses first: the decode threads read the frames until their run is done.
+    guesses_.clear();
+    for (std::size_t index = first; index < end; ++index) {
+        guesses_.push_back(pool ? pool->Take(index) : DecodeGuess());
+    }
+    if (transmitAdapter_) {
+        for (std::size_t index = first; index < end; ++index) {
+            if (!Retransmit(*batch[index])) {
+                batch[index].reset();
+            }
+        }
+    }
+    CDecodeEngine& engine = CDecodeEngine::Instance();
+    {
+        const auto held = engine.Hold();
+        for (std::size_t index = first; index < end; ++index) {
+            if (batch[index]) {
+                engine.DecodeFrame(std::move(batch[index]), std::move(guesses_[index - first]), decoded_);
+            }
+        }
+    }
     for (Handle<CLayer>& layer : decoded_) {
         ProcessLayer(std::move(layer));
     }
     decoded_.clear();
+    FlushStored();
+}
+
+bool CTsqFrameProcessor::Retransmit(const CFrame& frame) {
+    if (frame.GetKind() == FrameKind::Ethernet) {
+        transmitAdapter_->SendPacket(frame.GetData());
+    }
+    return keepProcessing_;
 }
 
 void CTsqFrameProcessor::ProcessLayer(Handle<CLayer> layer) {
@@ -133,9 +181,17 @@ void CTsqFrameProcessor::StoreTriggered(Handle<CLayer> layer) {
 }
 
 void CTsqFrameProcessor::Store(LayerHandle layer) {
+    stored_.push_back(std::move(layer));
+}
+
+void CTsqFrameProcessor::FlushStored() {
+    if (stored_.empty()) {
+        return;
+    }
     // The index comes first, so that a search finds every frame that a reader has seen in the store.
-    const std::size_t indexed = index_.Add(*layer);
-    const std::size_t older = store_.Add(std::move(layer));
+    const std::size_t indexed = index_.Add(stored_);
+    const std::size_t older = store_.Add(std::span(stored_));
+    stored_.clear();
     if (indexed > older + CFrameIndex::kSlack) {
         index_.DropBefore(store_.GetKeptRange().first);
     }

@@ -1,5 +1,6 @@
 // The processing stage of analysis mode: it decodes, filters, counts, triggers on and stores each frame,
-// all on the worker thread.
+// in frame order on the worker thread. Decode threads parse the frames of a batch ahead of it; the worker
+// takes what they made where its state confirms it, and decodes the rest itself.
 #pragma once
 
 #include <deque>
@@ -8,6 +9,7 @@
 #include "engine/capture/filter/frame_filter.h"
 #include "engine/capture/filter/frame_trigger.h"
 #include "engine/capture/frame_index.h"
+#include "engine/capture/pipeline/decode_pool.h"
 #include "engine/capture/pipeline/frame_processor_base.h"
 #include "engine/layers/layer.h"
 
@@ -15,8 +17,9 @@ namespace tamsor {
 
 class CTsqFrameProcessor final : public CFrameProcessorBase {
 public:
+    // With no decode threads the worker decodes every frame itself.
     CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index,
-                       CTrafficStatistics& statistics);
+                       CTrafficStatistics& statistics, unsigned decodeThreads = 0);
     ~CTsqFrameProcessor() override;
 
     // Also arms the trigger again.
@@ -28,16 +31,26 @@ public:
     const CFrameFilter* GetCaptureFilter() const override { return filter_ ? &*filter_ : nullptr; }
     const CFrameTrigger* GetTrigger() const override { return trigger_ ? &*trigger_ : nullptr; }
     void SetRetransmit(CAdapterSource* adapter, bool keepProcessing) override;
+    void SetDecodeThreads(unsigned threads) override;
 
 private:
     void ProcessFrame(std::unique_ptr<CFrame> frame) override;
+    void ProcessBatch(FrameBatch& frames) override;
+    // A run of the batch that the pool was given, or of a batch that it was not.
+    void ProcessRun(CDecodePool* pool, std::span<std::unique_ptr<CFrame>> batch, std::size_t first,
+                    std::size_t end);
+    // False when the frame was only to be sent on.
+    bool Retransmit(const CFrame& frame);
     void ProcessLayer(Handle<CLayer> layer);
     // May remove extension items that do not pass.
     bool PassesFilter(CLayer& layer) const;
     void Count(const CLayer& layer);
     bool MatchesTrigger(CLayer& layer);
     void StoreTriggered(Handle<CLayer> layer);
+    // Stored layers wait here until the end of the run.
     void Store(LayerHandle layer);
+    // The one place where layers enter the index and then the store, in frame order.
+    void FlushStored();
 
     CLayerStore& store_;
     CFrameIndex& index_;
@@ -48,7 +61,11 @@ private:
     std::uint64_t storedSinceMatch_ = 0;
     CAdapterSource* transmitAdapter_ = nullptr;
     bool keepProcessing_ = false;
-    std::vector<Handle<CLayer>> decoded_;  // kept for its capacity
+    std::unique_ptr<CDecodePool> pool_;
+    // These are kept for their capacity.
+    std::vector<DecodeGuess> guesses_;
+    std::vector<Handle<CLayer>> decoded_;
+    std::vector<LayerHandle> stored_;
 };
 
 }  // namespace tamsor

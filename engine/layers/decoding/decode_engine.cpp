@@ -16,6 +16,16 @@ std::uint32_t PortKey(std::uint16_t port, TransportCode transport) {
 
 }  // namespace
 
+std::optional<PortProtocolId> FindPortProtocol(const PortTables& tables, std::uint16_t port,
+                                               TransportCode transport) {
+    const std::uint32_t key = PortKey(port, transport);
+    if (key >= PortTables::kKeys || !tables.mapped[key]) {
+        return std::nullopt;
+    }
+    const auto found = tables.protocols.find(key);
+    return found != tables.protocols.end() ? std::optional(found->second) : std::nullopt;
+}
+
 CDecodeEngine& CDecodeEngine::Instance() {
     static CDecodeEngine engine;
     return engine;
@@ -42,6 +52,45 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handl
     }
 }
 
+void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess,
+                                std::vector<Handle<CLayer>>& layers) {
+    const std::lock_guard lock(mutex_);
+    if (guess.layer && Confirms(guess)) {
+        guess.layer->SetFrame(std::move(frame));
+        layers.push_back(std::move(guess.layer));
+    } else {
+        DecodeFrame(std::move(frame), layers);
+    }
+}
+
+bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
+    if (guess.portsVersion != portTables_->version) {
+        return false;
+    }
+    for (std::size_t index = 0; index < guess.unannouncedCount; ++index) {
+        const DecodeGuess::Unannounced& end = guess.unannounced[index];
+        if (dynamicPorts_.FindDynamicPort(end.port, end.address, end.transport)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<const PortTables> CDecodeEngine::GetPortTables() const {
+    const std::lock_guard lock(portTablesMutex_);
+    return portTables_;
+}
+
+template <class Change>
+void CDecodeEngine::ChangePortTables(Change change) {
+    const std::lock_guard lock(mutex_);
+    auto changed = std::make_shared<PortTables>(*portTables_);
+    change(*changed);
+    ++changed->version;
+    const std::lock_guard tablesLock(portTablesMutex_);
+    portTables_ = std::move(changed);
+}
+
 std::vector<Handle<CLayer>> CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame) {
     std::vector<Handle<CLayer>> layers;
     DecodeFrame(std::move(frame), layers);
@@ -52,12 +101,8 @@ Handle<CLayer> CDecodeEngine::MakeLayer(std::unique_ptr<CFrame> frame, const dec
     CExtensionProtocol* const extension = result.protocol == PortProtocolId::Extension
                                               ? GetPortExtension(result.mappedPort, result.transport)
                                               : nullptr;
-    Handle<CLayer> layer = BuildIpLayer(result.fields, result.protocol, dynamicPorts_, frame->GetData());
+    Handle<CLayer> layer = BuildDecodedLayer(result, dynamicPorts_, frame->GetData());
     layer->SetFrame(std::move(frame));
-    layer->SetSummaryText(result.summary);
-    if (result.isMalformed) {
-        layer->SetMalformed();
-    }
     if (extension) {
         layer->AttachChildren(ParseExtensionMessages(*extension, result.extensionPayload));
     }
@@ -104,13 +149,23 @@ std::string CDecodeEngine::RedecodeFrame(const CLayer& layer, PortProtocolId dec
 }
 
 void CDecodeEngine::SetPortProtocol(std::uint16_t port, PortProtocolId protocol, TransportCode transport) {
-    const std::lock_guard lock(mutex_);
-    portProtocols_[PortKey(port, transport)] = protocol;
+    ChangePortTables([&](PortTables& tables) {
+        const std::uint32_t key = PortKey(port, transport);
+        tables.protocols[key] = protocol;
+        if (key < PortTables::kKeys) {
+            tables.mapped[key] = true;
+        }
+    });
 }
 
 void CDecodeEngine::RemovePortProtocol(std::uint16_t port, TransportCode transport) {
-    const std::lock_guard lock(mutex_);
-    portProtocols_.erase(PortKey(port, transport));
+    ChangePortTables([&](PortTables& tables) {
+        const std::uint32_t key = PortKey(port, transport);
+        tables.protocols.erase(key);
+        if (key < PortTables::kKeys) {
+            tables.mapped[key] = false;
+        }
+    });
 }
 
 std::optional<PortProtocolId> CDecodeEngine::GetPortProtocol(std::uint16_t port,
@@ -121,19 +176,17 @@ std::optional<PortProtocolId> CDecodeEngine::GetPortProtocol(std::uint16_t port,
 
 void CDecodeEngine::SetPortExtension(std::uint16_t port, CExtensionProtocol* extension,
                                      TransportCode transport) {
-    const std::lock_guard lock(mutex_);
-    portExtensions_[PortKey(port, transport)] = extension;
+    ChangePortTables([&](PortTables& tables) { tables.extensions[PortKey(port, transport)] = extension; });
 }
 
 void CDecodeEngine::RemovePortExtension(std::uint16_t port, TransportCode transport) {
-    const std::lock_guard lock(mutex_);
-    portExtensions_.erase(PortKey(port, transport));
+    ChangePortTables([&](PortTables& tables) { tables.extensions.erase(PortKey(port, transport)); });
 }
 
 CExtensionProtocol* CDecodeEngine::GetPortExtension(std::uint16_t port, TransportCode transport) const {
     const std::lock_guard lock(mutex_);
-    const auto found = portExtensions_.find(PortKey(port, transport));
-    return found != portExtensions_.end() ? found->second : nullptr;
+    const auto found = portTables_->extensions.find(PortKey(port, transport));
+    return found != portTables_->extensions.end() ? found->second : nullptr;
 }
 
 void CDecodeEngine::Reset() {
@@ -143,8 +196,7 @@ void CDecodeEngine::Reset() {
 }
 
 std::optional<PortProtocolId> CDecodeEngine::LookUpPort(std::uint16_t port, TransportCode transport) const {
-    const auto found = portProtocols_.find(PortKey(port, transport));
-    return found != portProtocols_.end() ? std::optional(found->second) : std::nullopt;
+    return FindPortProtocol(*portTables_, port, transport);
 }
 
 std::optional<PortProtocolId> CDecodeEngine::LookUpDynamicPort(std::uint16_t port, const IpAddress& address,

@@ -1,5 +1,6 @@
 // Turns frames into layers. It joins the decode library with the port maps, the announced ports and the
-// protocol extensions. The processing worker decodes; any thread may change the maps or re-decode.
+// protocol extensions. The processing worker decodes, in frame order, taking the guesses of the decode
+// threads where its state confirms them; any thread may change the maps or re-decode.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/layers/decoding/decode_guess.h"
 #include "engine/layers/decoding/dynamic_port_table.h"
 #include "engine/layers/layer.h"
 #include "libs/decode/decoder.h"
@@ -28,6 +30,14 @@ public:
     // datagram and every further message that the frame completed.
     void DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handle<CLayer>>& layers);
     std::vector<Handle<CLayer>> DecodeFrame(std::unique_ptr<CFrame> frame);
+    // The same, from a decode thread's guess: the guess's layer when the maps it read are still the
+    // engine's and the endpoints it took for unannounced still are, so that the result is the same.
+    void DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess, std::vector<Handle<CLayer>>& layers);
+    // Holds the engine for a run of frames, so that its lock is taken once for all of them.
+    std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock(mutex_); }
+
+    // The maps as they are now; they never change in the hands of the caller.
+    std::shared_ptr<const PortTables> GetPortTables() const;
 
     // The decode text of a layer's frame and of its extension items. It reads no state and takes no lock.
     static std::string RedecodeFrame(const CLayer& layer, PortProtocolId decodedAs = PortProtocolId::None);
@@ -52,13 +62,19 @@ private:
                                     TransportCode transport) const override;
     decode::Framing FrameExtension(std::uint16_t port, Bytes stream, std::size_t scanned) const override;
 
+    bool Confirms(const DecodeGuess& guess) const;
+    // Replaces the maps with a changed copy.
+    template <class Change>
+    void ChangePortTables(Change change);
+
     Handle<CLayer> MakeLayer(std::unique_ptr<CFrame> frame, const decode::DecodeResult& result);
     // A frame from a TDM span: no follow-ups, and a builder of its link's family.
     Handle<CLayer> MakeTdmLayer(std::unique_ptr<CFrame> frame);
 
     mutable std::recursive_mutex mutex_;
-    std::unordered_map<std::uint32_t, PortProtocolId> portProtocols_;
-    std::unordered_map<std::uint32_t, CExtensionProtocol*> portExtensions_;
+    // Changed under both locks; the decode threads take the second one alone, to copy the pointer.
+    mutable std::mutex portTablesMutex_;
+    std::shared_ptr<const PortTables> portTables_ = std::make_shared<const PortTables>();
     CDynamicPortTable dynamicPorts_;
     decode::Decoder decoder_{*this};
 };

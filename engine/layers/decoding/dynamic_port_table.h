@@ -37,6 +37,8 @@ public:
     // address may be one that an address translator replaced): a UDP datagram there may be either.
     bool IsSharedWithRtp(std::uint16_t port, const IpAddress& address, TransportCode transport) const;
     void ClearDynamicPorts();
+    // Nothing announced, not even RTP that shares an endpoint: a layer that noted nothing here.
+    bool IsEmpty() const { return entries_.empty() && rtpEndpoints_.empty() && rtpPortsByCall_.empty(); }
 
 private:
     using Key = std::tuple<std::uint16_t, TransportCode, IpAddress>;

@@ -118,4 +118,14 @@ Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDyn
     return layer;
 }
 
+Handle<CLayer> BuildDecodedLayer(const decode::DecodeResult& result, CDynamicPortTable& dynamicPorts,
+                                 Bytes frame) {
+    Handle<CLayer> layer = BuildIpLayer(result.fields, result.protocol, dynamicPorts, frame);
+    layer->SetSummaryText(result.summary);
+    if (result.isMalformed) {
+        layer->SetMalformed();
+    }
+    return layer;
+}
+
 }  // namespace tamsor

@@ -4,6 +4,7 @@
 #include "engine/layers/layer.h"
 #include "libs/decode/byte_cursor.h"
 #include "libs/decode/decoded_field.h"
+#include "libs/decode/decoder.h"
 #include "libs/decode/port_protocol.h"
 
 namespace tamsor {
@@ -14,5 +15,8 @@ class CDynamicPortTable;
 // what was decoded, and what the layer's frame is to hold.
 Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDynamicPortTable& dynamicPorts,
                             Bytes frame);
+// The layer of a decode result, with its summary and malformed mark, but without its frame.
+Handle<CLayer> BuildDecodedLayer(const decode::DecodeResult& result, CDynamicPortTable& dynamicPorts,
+                                 Bytes frame);
 
 }  // namespace tamsor

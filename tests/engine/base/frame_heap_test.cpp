@@ -1,9 +1,11 @@
 #include "engine/base/frame_heap.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <span>
 #include <thread>
@@ -34,6 +36,37 @@ void Churn(unsigned seed) {
 TEST(FrameHeap, BlocksNeverOverlapWhileThreadsFillAndEmptyIt) {
     const std::jthread other(Churn, 1);
     Churn(2);
+}
+
+std::size_t ResidentBytes() {
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(FrameHeap, BlocksFreedOnAnotherThreadGiveTheirMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers keep every block on the general heap";
+#endif
+    constexpr std::size_t kBlocks = 400000;
+    constexpr std::size_t kBlockSize = 400;
+    constexpr std::size_t kHeld = kBlocks * kBlockSize;
+    const std::size_t before = ResidentBytes();
+    std::vector<void*> blocks(kBlocks);
+    // The thread that made them is gone by the time they are freed, as a decode thread may be.
+    std::jthread([&] {
+        for (void*& block : blocks) {
+            block = AllocateFrameMemory(kBlockSize);
+            std::memset(block, 1, kBlockSize);
+        }
+    }).join();
+    EXPECT_GT(ResidentBytes(), before + kHeld / 2);
+    for (void* block : blocks) {
+        FreeFrameMemory(block, kBlockSize);
+    }
+    // A few regions stay in reserve, and the vector of pointers is still there.
+    EXPECT_LT(ResidentBytes(), before + kHeld / 4);
 }
 
 }  // namespace

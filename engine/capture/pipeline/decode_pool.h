@@ -1,0 +1,68 @@
+// The decode threads of the processing stage. The processing worker hands them a batch of frames; they
+// take runs of it and guess each frame's decode from its bytes alone, and the worker takes the guesses
+// back in frame order while the threads go on with later runs. Used by the processing worker alone.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "engine/layers/decoding/decode_guess.h"
+
+namespace tamsor {
+
+class CDecodeEngine;
+class CSpeculativeDecoder;
+
+class CDecodePool {
+public:
+    // Frames a thread takes at a time; the worker finishes them as one run.
+    static constexpr std::size_t kRunSize = 32;
+    // Frames in one batch at most.
+    static constexpr std::size_t kMaxBatch = 4096;
+
+    CDecodePool(const CDecodeEngine& engine, unsigned threads);
+    ~CDecodePool();
+    CDecodePool(const CDecodePool&) = delete;
+    CDecodePool& operator=(const CDecodePool&) = delete;
+
+    // At most kMaxBatch frames. They must stay where they are until each frame's guess has been taken.
+    void Submit(std::span<const std::unique_ptr<CFrame>> frames);
+    // Waits for the guess of the frame at this place in the batch. A run that no thread has begun yet,
+    // the caller guesses itself, rather than wait for a thread to wake.
+    DecodeGuess Take(std::size_t index);
+
+private:
+    // What a thread needs of a batch, copied under the lock.
+    struct Batch {
+        std::uint32_t number = 0;
+        std::span<const std::unique_ptr<CFrame>> frames;
+    };
+
+    void Work(const std::stop_token& stop);
+    // The next run of the batch, or false once the batch has none left or another has begun.
+    bool ClaimRun(const Batch& batch, std::uint32_t& run);
+    void GuessRun(CSpeculativeDecoder& decoder, const Batch& batch, std::uint32_t run);
+
+    const CDecodeEngine& engine_;
+    // The caller's, for the runs that it takes on itself.
+    std::unique_ptr<CSpeculativeDecoder> callerDecoder_;
+    std::mutex mutex_;
+    std::condition_variable_any submitted_;
+    Batch batch_;
+    std::vector<DecodeGuess> guesses_;
+    // Never reallocated: a thread may still be telling of its last run when the next batch comes.
+    std::array<std::atomic<std::uint32_t>, kMaxBatch / kRunSize> runsDone_{};
+    // The batch's number in the high half and its next run in the low one, so that a thread still busy
+    // with a batch never claims a run of the next.
+    std::atomic<std::uint64_t> nextRun_ = 0;
+    std::vector<std::jthread> threads_;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,88 @@
+#include "engine/layers/decoding/speculative_decoder.h"
+
+#include <algorithm>
+
+#include "engine/layers/decoding/decode_engine.h"
+#include "engine/layers/decoding/layer_builder.h"
+
+namespace tamsor {
+namespace {
+
+// Payloads whose parse and layer depend on nothing but their bytes and the maps. The others keep
+// streams or calls, belong to an extension, or name their call from the ports that signalling announced.
+constexpr PortProtocolId kSelfContained[] = {
+    PortProtocolId::Sip,  PortProtocolId::Megaco,  PortProtocolId::Mgcp, PortProtocolId::Rtp,
+    PortProtocolId::Rtcp, PortProtocolId::H225Ras, PortProtocolId::None,
+};
+
+bool IsSelfContained(const decode::DecodeResult& result) {
+    return result.transport == TransportCode::Udp &&
+           std::find(std::begin(kSelfContained), std::end(kSelfContained), result.protocol) !=
+               std::end(kSelfContained);
+}
+
+}  // namespace
+
+void CSpeculativeDecoder::Refresh(const CDecodeEngine& engine) {
+    tables_ = engine.GetPortTables();
+}
+
+DecodeGuess CSpeculativeDecoder::Guess(const CFrame& frame) {
+    DecodeGuess guess;
+    guess.portsVersion = tables_->version;
+    if (frame.GetKind() == FrameKind::Tdm) {
+        return guess;
+    }
+    guess_ = &guess;
+    askedTooOften_ = false;
+    const decode::DecodeResult result =
+        decoder_.Decode(frame.GetLinkTypeName(), frame.GetData(), frame.GetTime().seconds);
+    guess_ = nullptr;
+    if (decoder_.HoldsState()) {
+        // A fragment, a stream or a call: the engine's own state decides what it becomes.
+        decoder_.Reset();
+        return guess;
+    }
+    if (!askedTooOften_ && IsSelfContained(result)) {
+        guess.layer = BuildLayer(result, frame.GetData());
+    }
+    return guess;
+}
+
+Handle<CLayer> CSpeculativeDecoder::BuildLayer(const decode::DecodeResult& result, Bytes frame) {
+    Handle<CLayer> layer = BuildDecodedLayer(result, announced_, frame);
+    if (!announced_.IsEmpty()) {
+        announced_.ClearDynamicPorts();
+        return nullptr;
+    }
+    return layer;
+}
+
+std::optional<PortProtocolId> CSpeculativeDecoder::LookUpPort(std::uint16_t port,
+                                                              TransportCode transport) const {
+    return FindPortProtocol(*tables_, port, transport);
+}
+
+std::optional<PortProtocolId> CSpeculativeDecoder::LookUpDynamicPort(std::uint16_t port,
+                                                                     const IpAddress& address,
+                                                                     TransportCode transport) const {
+    if (guess_->unannouncedCount < DecodeGuess::kMaxUnannounced) {
+        guess_->unannounced[guess_->unannouncedCount++] = {port, transport, address};
+    } else {
+        askedTooOften_ = true;
+    }
+    return std::nullopt;
+}
+
+bool CSpeculativeDecoder::IsDynamicPortSharedWithRtp(std::uint16_t, const IpAddress&, TransportCode) const {
+    // Only announced ports are asked about, and those are the worker's to know: this guess is no good.
+    askedTooOften_ = true;
+    return false;
+}
+
+decode::Framing CSpeculativeDecoder::FrameExtension(std::uint16_t, Bytes stream, std::size_t) const {
+    // Streams are the worker's; this decode is thrown away.
+    return decode::Framing::Garbage(stream.size());
+}
+
+}  // namespace tamsor

@@ -1,0 +1,127 @@
+// Decode threads parse frames before the processing worker has seen the frames ahead of them. Whatever an
+// earlier frame decides (announced ports, fragments, streams) must still decide it, so a load gives the
+// frames that the worker alone gives, and those are held against tshark by the other tests.
+
+#include <gmock/gmock.h>
+
+#include "engine/capture/frame_database.h"
+#include "engine/layers/decoding/decode_engine.h"
+#include "tests/support/engine/recording_host.h"
+#include "tests/support/packets/network_packets.h"
+#include "tests/support/packets/pcap_writer.h"
+#include "tests/support/packets/rtp_packets.h"
+#include "tests/support/packets/sip_messages.h"
+#include "tests/support/test_environment.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr unsigned kDecodeThreads = 4;
+// A batch of no more than a run the worker decodes alone.
+constexpr std::size_t kMedia = 40;
+const test::Host kAlice("10.0.0.1", 5060);
+const test::Host kBob("10.0.0.2", 5060);
+const test::Host kFaxPort("10.1.1.1", 40000);
+const test::Host kFaxSender("10.9.9.9", 30000);
+
+// What a reader learns of a stored frame.
+std::vector<std::string> Describe(const CLayerStore& store) {
+    std::vector<std::string> lines;
+    FrameNumber cursor = store.GetKeptRange().first;
+    while (const LayerHandle layer = store.GetNextFrame(cursor)) {
+        lines.push_back(std::to_string(static_cast<int>(layer->GetFrame().GetKind())) + " " +
+                        std::to_string(static_cast<int>(layer->GetTypeId())) + " " +
+                        layer->GetSourceAddress() + ":" + layer->GetSourcePort() + " " +
+                        layer->GetDestinationAddress() + ":" + layer->GetDestinationPort() + " " +
+                        (layer->HasCallInfo() ? layer->GetCallId() : "") + " " +
+                        std::string(layer->GetName()) + " " + std::to_string(layer->GetChildren().size()));
+    }
+    return lines;
+}
+
+class DecodeThreads : public testing::Test {
+protected:
+    std::vector<std::string> Load(const fs::path& path, unsigned threads) {
+        database.Clear();
+        database.SetDecodeThreads(threads);
+        // A file of a link type that nothing decodes is refused, the same way for both.
+        database.ImportFile({&path, 1});
+        return Describe(database.GetStore());
+    }
+
+    test::TempFolder folder;
+    test::RecordingHost host;
+    CFrameDatabase database;
+};
+
+TEST_F(DecodeThreads, WhatEarlierFramesAnnounceOrLeaveDecidesLaterOnes) {
+    // More than a run of media first, so that the threads take part. The rest is one run, which they
+    // parse before the worker reads the offer.
+    std::vector<test::Packet> frames(
+        kMedia, test::UdpFrame({"10.0.0.3", 20000}, {"10.0.0.4", 20002}, test::RtpPacket()));
+    const std::string udptl("\x00\x01\x02", 3);
+    frames.insert(
+        frames.end(),
+        {
+            test::UdpFrame(kFaxSender, kFaxPort, udptl),
+            test::UdpFrame(kAlice, kBob, test::SipDialog().Request("INVITE", test::FaxSdp(kFaxPort))),
+            test::UdpFrame(kFaxSender, kFaxPort, udptl),
+            test::UdpFrame({"10.0.0.3", 20000}, {"10.0.0.4", 20002}, test::RtpPacket()),
+        });
+    const std::string invite = test::SipDialog().Request("INVITE");
+    for (test::Packet& fragment : test::UdpFragments(kBob, kAlice, AsBytes(invite), 64)) {
+        frames.push_back(std::move(fragment));
+    }
+    const fs::path path = folder / "announced.pcap";
+    test::WritePcap(path, frames);
+
+    const std::vector<std::string> alone = Load(path, 0);
+    const std::vector<std::string> threaded = Load(path, kDecodeThreads);
+    EXPECT_EQ(threaded, alone);
+    ASSERT_GE(threaded.size(), frames.size() + 1);
+    // The port that the offer announced carries T.38 from then on, and not before.
+    EXPECT_THAT(threaded[kMedia], Not(HasSubstr("T.38")));
+    EXPECT_THAT(threaded[kMedia + 2], HasSubstr("T.38"));
+    EXPECT_THAT(threaded[kMedia + 3], HasSubstr("RTP"));
+    // The last fragment completes the datagram, which follows it as a SIP frame of its own.
+    EXPECT_THAT(threaded.back(), HasSubstr("INVITE"));
+    EXPECT_THAT(threaded.back(), HasSubstr("call-1@example.com"));
+}
+
+TEST_F(DecodeThreads, AChangedPortMapDecidesTheNextLoad) {
+    // Below 1024 nothing is taken for RTP by its looks, only by the map.
+    const test::Host from("10.0.0.5", 900);
+    const test::Host to("10.0.0.6", 902);
+    const fs::path path = folder / "mapped.pcap";
+    test::WritePcap(path, std::vector(kMedia, test::UdpFrame(from, to, test::RtpPacket())));
+    CDecodeEngine& engine = CDecodeEngine::Instance();
+
+    EXPECT_THAT(Load(path, kDecodeThreads).back(), Not(HasSubstr("RTP")));
+    engine.SetPortProtocol(to.port, PortProtocolId::Rtp, TransportCode::Udp);
+    const std::vector<std::string> mapped = Load(path, kDecodeThreads);
+    engine.RemovePortProtocol(to.port, TransportCode::Udp);
+    EXPECT_THAT(mapped.back(), HasSubstr("RTP"));
+    EXPECT_THAT(Load(path, kDecodeThreads).back(), Not(HasSubstr("RTP")));
+}
+
+TEST_F(DecodeThreads, RealCapturesGiveTheFramesOfTheWorkerAlone) {
+    SKIP_WITHOUT_CAPTURES();
+    int captures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(test::RealCapture(""))) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || (path.extension() != ".pcap" && path.extension() != ".pcapng")) {
+            continue;
+        }
+        ++captures;
+        const std::vector<std::string> alone = Load(path, 0);
+        EXPECT_EQ(Load(path, kDecodeThreads), alone) << path;
+    }
+    EXPECT_GT(captures, 10);
+}
+
+}  // namespace
+}  // namespace tamsor
