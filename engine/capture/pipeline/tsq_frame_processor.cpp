@@ -21,8 +21,8 @@ void ForEachItem(const CDecodeNode& parent, Action&& action) {
 }  // namespace
 
 CTsqFrameProcessor::CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index,
-                                       CTrafficStatistics& statistics)
-    : CFrameProcessorBase(queue, statistics), store_(store), index_(index) {}
+                                       CCallKeyIndex& callKeys, CTrafficStatistics& statistics)
+    : CFrameProcessorBase(queue, statistics), store_(store), index_(index), callKeys_(callKeys) {}
 
 CTsqFrameProcessor::~CTsqFrameProcessor() {
     Stop(Waiting::Keep);
@@ -148,9 +148,12 @@ void CTsqFrameProcessor::StoreTriggered(Handle<CLayer> layer) {
 void CTsqFrameProcessor::Store(LayerHandle layer) {
     // The index comes first, so that a search finds every frame that a reader has seen in the store.
     const std::size_t indexed = index_.Add(*layer);
+    callKeys_.Add(*layer);
     const std::size_t older = store_.Add(std::move(layer));
     if (indexed > older + CFrameIndex::kSlack) {
-        index_.DropBefore(store_.GetKeptRange().first);
+        const FrameNumber first = store_.GetKeptRange().first;
+        index_.DropBefore(first);
+        callKeys_.DropBefore(first);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 
+#include "engine/capture/call_key_index.h"
 #include "engine/capture/filter/frame_filter.h"
 #include "engine/capture/filter/frame_trigger.h"
 #include "engine/capture/frame_index.h"
@@ -15,7 +16,7 @@ namespace tamsor {
 
 class CTsqFrameProcessor final : public CFrameProcessorBase {
 public:
-    CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index,
+    CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index, CCallKeyIndex& callKeys,
                        CTrafficStatistics& statistics);
     ~CTsqFrameProcessor() override;
 
@@ -41,6 +42,7 @@ private:
 
     CLayerStore& store_;
     CFrameIndex& index_;
+    CCallKeyIndex& callKeys_;
     std::optional<CFrameFilter> filter_;
     std::optional<CFrameTrigger> trigger_;
     std::deque<LayerHandle> preCapture_;
