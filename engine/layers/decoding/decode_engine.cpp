@@ -29,6 +29,7 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handl
     }
     const FrameTime time = frame->GetTime();
     const std::uint32_t sourceId = frame->GetSourceId();
+    dynamicPorts_.Advance(time.seconds);
     const decode::DecodeResult own =
         decoder_.Decode(frame->GetLinkTypeName(), frame->GetData(), time.seconds);
     layers.push_back(MakeLayer(std::move(frame), own));
