@@ -89,6 +89,16 @@ int COrlLadderCtrl::AddEvent(const QString& label, int origin, int destination, 
     return event;
 }
 
+void COrlLadderCtrl::AddEvents(std::vector<CLadderEvent> events) {
+    for (CLadderEvent& event : events) {
+        if (event.destination == kNextNode) {
+            event.destination = event.origin + 1;
+        }
+        model_.AddEvent(std::move(event));
+    }
+    ClampScroll();
+}
+
 void COrlLadderCtrl::RemoveEvent(int event) {
     model_.RemoveEventAt(event);
     ClampScroll();

@@ -46,6 +46,8 @@ const KeyReader* FindReader(LayerTypeId type) {
     return reader != std::end(kKeyReaders) ? reader : nullptr;
 }
 
+constexpr std::size_t kPorts = 0x10000;
+
 std::size_t TypeSlot(LayerTypeId type) {
     return static_cast<std::size_t>(type) % 32;
 }
@@ -85,7 +87,8 @@ void CCallKeyIndex::Add(const CLayer& layer) {
         }
         found->second.push_back(number);
     }
-    if (key->announced) {
+    if (key->announced && !key->announced->empty()) {
+        keys.byAnnouncedPort.resize(kPorts);
         for (const MediaEndpoint& endpoint : *key->announced) {
             Numbers& numbers = keys.byAnnouncedPort[endpoint.port];
             if (numbers.empty() || numbers.back() != number) {
@@ -109,16 +112,15 @@ void CCallKeyIndex::DropBefore(FrameNumber first) {
 }
 
 void CCallKeyIndex::ForgetDropped() {
-    const auto forget = [this](auto& lists) {
-        for (auto entry = lists.begin(); entry != lists.end();) {
-            Numbers& numbers = entry->second;
-            numbers.erase(numbers.begin(), std::ranges::lower_bound(numbers, first_));
-            entry = numbers.empty() ? lists.erase(entry) : std::next(entry);
-        }
+    const auto forget = [this](Numbers& numbers) {
+        numbers.erase(numbers.begin(), std::ranges::lower_bound(numbers, first_));
     };
     for (TypeKeys& keys : byType_) {
-        forget(keys.byCallId);
-        forget(keys.byAnnouncedPort);
+        for (auto entry = keys.byCallId.begin(); entry != keys.byCallId.end();) {
+            forget(entry->second);
+            entry = entry->second.empty() ? keys.byCallId.erase(entry) : std::next(entry);
+        }
+        std::ranges::for_each(keys.byAnnouncedPort, forget);
     }
     droppedSinceForgotten_ = 0;
 }
@@ -140,9 +142,9 @@ void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
                 visit(found->second);
             }
         }
-        for (const std::uint16_t port : selection.ports_) {
-            if (const auto found = keys.byAnnouncedPort.find(port); found != keys.byAnnouncedPort.end()) {
-                visit(found->second);
+        if (!keys.byAnnouncedPort.empty()) {
+            for (const std::uint16_t port : selection.ports_) {
+                visit(keys.byAnnouncedPort[port]);
             }
         }
     }

@@ -64,7 +64,8 @@ private:
 
     struct TypeKeys {
         std::unordered_map<std::string, Numbers, TextHash, std::equal_to<>> byCallId;
-        std::unordered_map<std::uint16_t, Numbers> byAnnouncedPort;
+        // By port number, made on the first announcement.
+        std::vector<Numbers> byAnnouncedPort;
     };
 
     template <class Visit>

@@ -35,11 +35,13 @@ void CLadderNodes::Remove(const std::string& label) {
     }
     ladder_.RemoveNode(found->second);
     nodes_.erase(found);
+    ++removals_;
     Renumber();
 }
 
 void CLadderNodes::RemoveAll() {
     ladder_.RemoveAllNodes();
+    ++removals_;
     if (release_) {
         release_->Release(std::exchange(nodes_, {}));
     } else {

@@ -31,6 +31,8 @@ public:
     // The label of a node number, or empty.
     std::string FindLabel(int node) const;
     bool IsEmpty() const { return nodes_.empty(); }
+    // Grows whenever a node goes and the others may be numbered anew; adding one leaves it.
+    std::uint64_t GetRemovals() const { return removals_; }
 
 private:
     void Renumber();
@@ -38,6 +40,7 @@ private:
     COrlLadderCtrl& ladder_;
     CSlicedRelease* release_;
     std::unordered_map<std::string, int> nodes_;
+    std::uint64_t removals_ = 0;
 };
 
 class CNodeToolBar : public QToolBar {
