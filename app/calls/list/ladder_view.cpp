@@ -25,6 +25,8 @@ QString GetCallSummary(const CDecodeNode& node) {
 
 CLadderView::CLadderView(QWidget* parent)
     : QWidget(parent), ladder_(new COrlLadderCtrl(this)), toolBar_(new CNodeToolBar(*ladder_, this)) {
+    // Rows come in slices; their nodes are listed with their arrows.
+    toolBar_->SetDeferredListing(true);
     commands_ = new CLadderCommands(this, *ladder_, *toolBar_, kHelpTopic,
                                     [this](int event) -> std::optional<FrameItemKey> {
                                         const EntryHandle entry = GetEventEntry(event);
@@ -68,8 +70,7 @@ CLadderView::CLadderView(QWidget* parent)
     scrollTimer_.setSingleShot(true);
     scrollTimer_.setInterval(0);
     connect(&scrollTimer_, &QTimer::timeout, ladder_, &COrlLadderCtrl::ScrollToBottom);
-    connect(&thePreferences().namingMap, &CPreferenceGroup::Changed, this,
-            [this] { nodesByAddress_.clear(); });
+    connect(&thePreferences().namingMap, &CPreferenceGroup::Changed, this, [this] { ForgetNodeAddresses(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +147,7 @@ void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& lay
 }
 
 void CLadderView::ShowNewEvents() {
+    toolBar_->ListNewNodes();
     if (newEvents_.empty()) {
         return;
     }
@@ -153,6 +155,11 @@ void CLadderView::ShowNewEvents() {
     if (thePreferences().ladderControl.autoScrollLadder) {
         scrollTimer_.start();
     }
+}
+
+void CLadderView::ForgetNodeAddresses() {
+    nodesByIpv4_.clear();
+    nodesByIpv6_.clear();
 }
 
 int CLadderView::GetNode(const CLayer& layer, bool source, bool discover) {
@@ -163,19 +170,22 @@ int CLadderView::GetNode(const CLayer& layer, bool source, bool discover) {
             names.GetLadderName(source ? layer.GetSourceAddress() : layer.GetDestinationAddress()), discover);
     }
     if (nodeRemovals_ != toolBar_->Nodes().GetRemovals() || namingMap_ != &names) {
-        nodesByAddress_.clear();
+        ForgetNodeAddresses();
         nodeRemovals_ = toolBar_->Nodes().GetRemovals();
         namingMap_ = &names;
     }
     const IpAddress& address = source ? ip->GetEndpoints().source : ip->GetEndpoints().destination;
-    if (const auto known = nodesByAddress_.find(address); known != nodesByAddress_.end()) {
-        return known->second;
-    }
-    const int node = toolBar_->GetNode(names.GetLadderName(address.ToText()), discover);
-    if (node >= 0) {
-        nodesByAddress_.emplace(address, node);
-    }
-    return node;
+    const auto find = [&](auto& nodes, const auto& key) {
+        if (const auto known = nodes.find(key); known != nodes.end()) {
+            return known->second;
+        }
+        const int node = toolBar_->GetNode(names.GetLadderName(address.ToText()), discover);
+        if (node >= 0) {
+            nodes.emplace(key, node);
+        }
+        return node;
+    };
+    return address.IsIpv6() ? find(nodesByIpv6_, address) : find(nodesByIpv4_, address.ToIpv4());
 }
 
 void CLadderView::OnMouseClick(LadderButton button, LadderAction action, int number, LadderItemKind kind) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "app/views/frame_list/frame_list_entry.h"
@@ -55,6 +56,7 @@ private:
     void UpdateDiscover();
     // The node of the layer's source or destination; -1 when there is none and none is to be made.
     int GetNode(const CLayer& layer, bool source, bool discover);
+    void ForgetNodeAddresses();
 
     COrlLadderCtrl* ladder_;
     CNodeToolBar* toolBar_;
@@ -69,7 +71,8 @@ private:
     std::vector<CLadderEvent> newEvents_;
     // Nodes by the binary address of an IP layer, so that a row needs neither an address text nor a
     // name. It holds while no node has gone and the names are those it was filled under.
-    std::map<IpAddress, int> nodesByAddress_;
+    std::unordered_map<std::uint32_t, int> nodesByIpv4_;
+    std::map<IpAddress, int> nodesByIpv6_;
     std::uint64_t nodeRemovals_ = 0;
     const void* namingMap_ = nullptr;
 };
