@@ -31,8 +31,8 @@ COrlLadderCtrl::COrlLadderCtrl(QWidget* parent)
     SetDisplayFont("Courier", 100);
 }
 
-int COrlLadderCtrl::AddNode() {
-    const int node = model_.AddNode();
+int COrlLadderCtrl::AddNode(const QString& label) {
+    const int node = model_.AddNode(label);
     ClampScroll();
     return node;
 }

@@ -27,7 +27,8 @@ public:
 
     explicit COrlLadderCtrl(QWidget* parent = nullptr);
 
-    int AddNode();
+    // A new node, in the rightmost column.
+    int AddNode(const QString& label = {});
     void RemoveNode(int node);
     void RemoveAllNodes();
     int GetNodeCount() const { return model_.NodeCount(); }

@@ -19,8 +19,7 @@ int CLadderNodes::Find(const std::string& label) const {
 }
 
 int CLadderNodes::Create(const std::string& label) {
-    const int node = ladder_.AddNode();
-    ladder_.SetNodeLabel(node, ToQString(label));
+    const int node = ladder_.AddNode(ToQString(label));
     if (thePreferences().namingMap.IsSharedName(label)) {
         ladder_.SetNodeType(node, LadderNodeType::Hatched);
     }
