@@ -66,10 +66,6 @@ void CCallKeyIndex::Selection::AddAnnouncedPort(std::uint16_t port) {
     }
 }
 
-bool CCallKeyIndex::IsKeyed(LayerTypeId type) {
-    return FindReader(type) != nullptr;
-}
-
 void CCallKeyIndex::Add(const CLayer& layer) {
     const KeyReader* reader = FindReader(layer.GetTypeId());
     const std::optional<CallKey> key = reader ? reader->read(layer) : std::nullopt;

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -38,9 +37,6 @@ public:
         std::vector<std::string> callIds_;
         std::vector<std::uint16_t> ports_;  // each once
     };
-
-    // Whether frames of that type are kept under their call identifier and announced ports.
-    static bool IsKeyed(LayerTypeId type);
 
     // In the order in which the frames are numbered, each frame once, whether it has a key or not.
     void Add(const CLayer& layer);
