@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/layers/call_message.h"
 #include "engine/layers/sip/sip_layer.h"
 #include "engine/layers/t38/t38_layer.h"
 
 namespace tamsor {
 namespace {
 
-// What a layer's call messages carry, read without making one.
+// What a layer's call messages carry.
 struct CallKey {
     std::string_view callId;
     const MediaList* announced = nullptr;
+    Handle<CCallMessage> message{};  // where the identifier lives, when a message had to be made
 };
 
 std::optional<CallKey> ReadSipKey(const CLayer& layer) {
@@ -29,6 +31,16 @@ std::optional<CallKey> ReadT38Key(const CLayer& layer) {
     return info ? std::optional(CallKey{info->GetCallId()}) : std::nullopt;
 }
 
+// Circuit calls are few and their layers compose the identifier, so their call message says it.
+std::optional<CallKey> ReadMessageKey(const CLayer& layer) {
+    Handle<CCallMessage> message = layer.CreateCallMessage(CallMessageMode::Flow);
+    if (!message) {
+        return std::nullopt;
+    }
+    const std::string_view callId = message->callId;
+    return CallKey{callId, nullptr, std::move(message)};
+}
+
 struct KeyReader {
     LayerTypeId type;
     std::optional<CallKey> (*read)(const CLayer& layer);
@@ -39,6 +51,8 @@ struct KeyReader {
 constexpr KeyReader kKeyReaders[] = {
     {LayerTypeId::Sip, ReadSipKey},
     {LayerTypeId::T38, ReadT38Key},
+    {LayerTypeId::Tdm, ReadMessageKey},
+    {LayerTypeId::Q931, ReadMessageKey},
 };
 
 const KeyReader* FindReader(LayerTypeId type) {

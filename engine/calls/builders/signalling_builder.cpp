@@ -4,32 +4,15 @@
 #include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
-namespace {
 
-// Whether every message that can join the call carries the start's call identifier, or the placeholder
-// that adopts it. Without an identifier, or with a placeholder for one, matching is by transaction.
-bool IsKeyedCall(const CCallMessage& start) {
-    return !start.callId.empty() && start.callId != kUnchosenCallId && start.callId != kNullCallId;
-}
-
-// The walk over the window visits the media of the call, and the signalling frames that can change it:
-// those of the call, and those of other calls that announce a port of the call's media, which takes it
-// away. The others would only be rejected.
-FrameWalk MakeWalk(const BuildRequest& request, const CSignallingBuilder::Protocol& protocol) {
-    const FrameRange window = request.GetSearchWindow().Around();
-    if (protocol.keyedFrames.empty() || !IsKeyedCall(*request.start)) {
-        return {window, protocol.signallingFrames};
-    }
-    CCallKeyIndex::Selection calls(protocol.keyedFrames);
-    calls.AddCallId(request.start->callId);
-    calls.AddCallId(kUnchosenCallId);
-    return {window, FrameSelection(std::initializer_list<LayerTypeId>{}), std::move(calls)};
-}
-
-}  // namespace
-
+// The keyed walk also visits the frames of other calls that announce a port of the call's media, which
+// takes it away (Follow); any other frame of another call would only be rejected.
 CSignallingBuilder::CSignallingBuilder(const BuildRequest& request, const Protocol& protocol)
-    : request_(request), protocol_(protocol), walk_(MakeWalk(request, protocol)), reference_(request.start) {}
+    : request_(request),
+      protocol_(protocol),
+      walk_(MakeCallWalk(request.GetSearchWindow().Around(), protocol.signallingFrames, protocol.keyedFrames,
+                         *request.start)),
+      reference_(request.start) {}
 
 void CSignallingBuilder::Walk() {
     if (protocol_.carriesFax) {
