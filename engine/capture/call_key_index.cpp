@@ -136,11 +136,22 @@ void CCallKeyIndex::ForgetDropped() {
 }
 
 void CCallKeyIndex::Clear() {
-    const std::lock_guard lock(mutex_);
-    first_ = 0;
-    end_ = 0;
-    droppedSinceForgotten_ = 0;
-    byType_ = {};
+    std::array<TypeKeys, 32> old;
+    {
+        const std::lock_guard lock(mutex_);
+        if (end_ == 0) {
+            return;
+        }
+        first_ = 0;
+        end_ = 0;
+        droppedSinceForgotten_ = 0;
+        std::swap(old, byType_);
+    }
+    // Tens of thousands of small blocks would hold the interface thread for tens of milliseconds.
+    if (release_.joinable()) {
+        release_.join();
+    }
+    release_ = std::jthread([old = std::move(old)]() mutable { old = {}; });
 }
 
 template <class Visit>

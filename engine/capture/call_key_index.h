@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -42,7 +43,7 @@ public:
     void Add(const CLayer& layer);
     // Forgets the frames that the store no longer keeps.
     void DropBefore(FrameNumber first);
-    // Numbering restarts at 0.
+    // Numbering restarts at 0. A capture's identifiers are freed on a thread of their own.
     void Clear();
 
     // The first or last selected frame of the range; kNoFrame when there is none.
@@ -73,6 +74,7 @@ private:
     FrameNumber end_ = 0;
     FrameNumber droppedSinceForgotten_ = 0;
     std::array<TypeKeys, 32> byType_;  // by LayerTypeId
+    std::jthread release_;
 };
 
 }  // namespace tamsor
