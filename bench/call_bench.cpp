@@ -67,9 +67,9 @@ int Run(const std::filesystem::path& path) {
     const double slowest = times.back();
 
     std::printf("%-44s %8.3f s\n", "load", load);
-    std::printf("%-44s %8.2f ms  1/%.0f of the load\n", "one call and its streams, median", median * 1e3,
+    std::printf("%-44s %8.3f ms  1/%.0f of the load\n", "one call and its streams, median", median * 1e3,
                 load / median);
-    std::printf("%-44s %8.2f ms  1/%.0f of the load\n", "one call and its streams, slowest", slowest * 1e3,
+    std::printf("%-44s %8.3f ms  1/%.0f of the load\n", "one call and its streams, slowest", slowest * 1e3,
                 load / slowest);
     std::printf("%-44s %8.3f s   %zu calls, %zu RTP packets\n", "every call and its streams", all,
                 starts.size(), packets);

@@ -64,6 +64,7 @@ double Load(const std::filesystem::path& capture, Views& views) {
             });
         }
         views.frameList.UpdateItemCount(static_cast<int>(frames.Size()));
+        views.ladder.ShowNewEvents();
         views.calls.UpdateItemCount();
     });
 }

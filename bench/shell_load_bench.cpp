@@ -1,7 +1,7 @@
 // How the main window copes with a large load: the longest pause of its event loop, how soon Stop takes
-// effect, how long until every row is in the frame list against the engine alone (tamsor-probe load), and
-// what the idle window costs. Needs no screen.
-//   Usage: shell_load_bench CAPTURE   (bench/run writes media.pcap, which is the one meant)
+// effect, how long until the last row is in the frame list against the engine alone (tamsor-probe load),
+// and what the idle window costs. Needs no screen.
+//   Usage: shell_load_bench CAPTURE   (bench/run writes media.pcap and signalling.pcap)
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -101,24 +101,39 @@ int Run(const QString& capture) {
     CLoopWatch watch;
     QElapsedTimer clock;
     clock.start();
-    qint64 allRowsMs = -1;
+    // The last row shows when the list stops growing; "Done" follows, six empty ticks of the pump later.
+    int shownRows = 0;
+    qint64 lastRowMs = 0;
+    int storedFrames = 0;
+    qint64 lastStoredMs = 0;
+    qint64 doneMs = -1;
     QTimer rowWatch;
     QObject::connect(&rowWatch, &QTimer::timeout, [&] {
-        if (allRowsMs < 0 && !document.IsBusy() && rows() == stored()) {
-            allRowsMs = clock.elapsed();
+        if (stored() != storedFrames) {
+            storedFrames = stored();
+            lastStoredMs = clock.elapsed();
+        }
+        if (rows() != shownRows) {
+            shownRows = rows();
+            lastRowMs = clock.elapsed();
+        }
+        if (doneMs < 0 && !document.IsBusy() && rows() == stored()) {
+            doneMs = clock.elapsed();
         }
     });
     rowWatch.start(1);
     document.SetStatus(Activity::Idle, {});
     frame.Loader().OnOpenDocument(capture, ForeignOpen::Allowed);
-    RunUntil([&] { return allRowsMs >= 0 || (done() && rows() == stored()); });
-    if (allRowsMs < 0) {
-        allRowsMs = clock.elapsed();
+    RunUntil([&] { return doneMs >= 0 || (done() && rows() == stored()); });
+    if (doneMs < 0) {
+        doneMs = clock.elapsed();
     }
     const qint64 longestPause = watch.Longest();
     std::printf("%-44s %6d frames\n", "load of", stored());
-    std::printf("%-44s %6.2f s  %5.2f times tamsor-probe load (%.2f s)\n", "  all rows in the frame list",
-                allRowsMs / 1e3, allRowsMs / 1e3 / probeSeconds, probeSeconds);
+    std::printf("%-44s %6.2f s  %5.2f times tamsor-probe load (%.2f s)\n", "  last row in the frame list",
+                lastRowMs / 1e3, lastRowMs / 1e3 / probeSeconds, probeSeconds);
+    std::printf("%-44s %6.2f s\n", "  last frame stored by the engine", lastStoredMs / 1e3);
+    std::printf("%-44s %6.2f s\n", "  \"Done\" in the status line", doneMs / 1e3);
     std::printf("%-44s %6lld ms (100 ms allowed)\n", "  longest pause of the event loop", longestPause);
 
     rowWatch.stop();

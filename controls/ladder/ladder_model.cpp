@@ -8,12 +8,12 @@ const LadderNode* LadderModel::Node(int node) const {
     return node >= 0 && node < NodeCount() ? &nodes_[node] : nullptr;
 }
 
-int LadderModel::AddNode() {
+int LadderModel::AddNode(const QString& label) {
     const int node = NodeCount();
-    nodes_.emplace_back();
+    nodes_.push_back({label});
     order_.push_back(node);
     positions_.push_back(node);
-    nodesByLabel_.insert(QString(), node);
+    nodesByLabel_.insert(label, node);
     return node;
 }
 

@@ -47,7 +47,7 @@ public:
     int NodeCount() const { return static_cast<int>(nodes_.size()); }
     // Null for a number that names no node.
     const LadderNode* Node(int node) const;
-    int AddNode();
+    int AddNode(const QString& label = {});
     void SetNodeLabel(int node, const QString& label);
     void SetNodeType(int node, LadderNodeType type);
     // The lowest number with this label, or -1.

@@ -31,8 +31,8 @@ COrlLadderCtrl::COrlLadderCtrl(QWidget* parent)
     SetDisplayFont("Courier", 100);
 }
 
-int COrlLadderCtrl::AddNode() {
-    const int node = model_.AddNode();
+int COrlLadderCtrl::AddNode(const QString& label) {
+    const int node = model_.AddNode(label);
     ClampScroll();
     return node;
 }
@@ -87,6 +87,16 @@ int COrlLadderCtrl::AddEvent(const QString& label, int origin, int destination, 
         model_.AddEvent({label, origin, destination == kNextNode ? origin + 1 : destination, userData, time});
     ClampScroll();
     return event;
+}
+
+void COrlLadderCtrl::AddEvents(std::vector<CLadderEvent> events) {
+    for (CLadderEvent& event : events) {
+        if (event.destination == kNextNode) {
+            event.destination = event.origin + 1;
+        }
+        model_.AddEvent(std::move(event));
+    }
+    ClampScroll();
 }
 
 void COrlLadderCtrl::RemoveEvent(int event) {

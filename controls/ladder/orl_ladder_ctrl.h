@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <optional>
+#include <vector>
 
 #include "controls/ladder/ladder_layout.h"
 #include "controls/ladder/ladder_model.h"
@@ -26,7 +27,8 @@ public:
 
     explicit COrlLadderCtrl(QWidget* parent = nullptr);
 
-    int AddNode();
+    // A new node, in the rightmost column.
+    int AddNode(const QString& label = {});
     void RemoveNode(int node);
     void RemoveAllNodes();
     int GetNodeCount() const { return model_.NodeCount(); }
@@ -43,6 +45,8 @@ public:
     // Returns the event's number. A full ladder drops its oldest event, which lowers all other numbers.
     int AddEvent(const QString& label, int origin, int destination, const QVariant& userData = {},
                  const LadderEventTime& time = {});
+    // The same as AddEvent for each in turn, with one update of the scroll bars for all.
+    void AddEvents(std::vector<CLadderEvent> events);
     void RemoveEvent(int event);
     void RemoveAllEvents();
     int GetEventCount() const { return model_.EventCount(); }

@@ -99,6 +99,7 @@ void CFrameDatabase::CreateStore(std::uint32_t total, std::uint32_t inMemory, st
     chain_->WhilePaused([&] {
         store_.Configure(total, inMemory, framesPerBlock);
         index_.Clear();
+        callKeys_.Clear();
     });
 }
 
@@ -107,6 +108,7 @@ void CFrameDatabase::Clear() {
         ClearSourceNames();
         store_.ClearInBackground();
         index_.Clear();
+        callKeys_.Clear();
         ResetStatistics();
         ResetDecoder();
     });
@@ -308,7 +310,8 @@ void CFrameDatabase::BuildChain() {
         chain_ = std::make_unique<COfflineCaptureWriter>(queue_, statistics_, *captureToFileSettings_,
                                                          captureToFileBatchSize_);
     } else {
-        chain_ = std::make_unique<CTsqFrameProcessor>(queue_, store_, index_, statistics_, decodeThreads_);
+        chain_ = std::make_unique<CTsqFrameProcessor>(queue_, store_, index_, callKeys_, statistics_,
+                                                      decodeThreads_);
     }
 }
 
@@ -337,6 +340,7 @@ std::unique_ptr<CFrameProcessorBase> CFrameDatabase::RestartInto(CLayerStore& ol
     ResetDecoder();
     store_.MoveFramesTo(oldStore);
     index_.Clear();
+    callKeys_.Clear();
     std::unique_ptr<CFrameProcessorBase> oldChain = std::move(chain_);
     BuildChain();
     return oldChain;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/traffic_statistics.h"
+#include "engine/capture/call_key_index.h"
 #include "engine/capture/files/opened_files.h"
 #include "engine/capture/frame_index.h"
 #include "engine/capture/pipeline/frame_processor_base.h"
@@ -49,6 +50,7 @@ public:
     // The store object lasts as long as the database.
     const CLayerStore& GetStore() const { return store_; }
     const CFrameIndex& GetIndex() const { return index_; }
+    const CCallKeyIndex& GetCallKeys() const { return callKeys_; }
     const CTrafficStatistics& GetStatistics() const { return statistics_; }
     CEventQueue& GetQueue() { return queue_; }
     CFrameProcessorBase& GetChain() { return *chain_; }
@@ -143,6 +145,7 @@ private:
 
     CLayerStore store_;
     CFrameIndex index_;
+    CCallKeyIndex callKeys_;
     CTrafficStatistics statistics_;
     CEventQueue queue_;
     std::vector<std::unique_ptr<CFrameSource>> sources_;

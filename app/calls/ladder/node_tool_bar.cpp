@@ -19,8 +19,7 @@ int CLadderNodes::Find(const std::string& label) const {
 }
 
 int CLadderNodes::Create(const std::string& label) {
-    const int node = ladder_.AddNode();
-    ladder_.SetNodeLabel(node, ToQString(label));
+    const int node = ladder_.AddNode(ToQString(label));
     if (thePreferences().namingMap.IsSharedName(label)) {
         ladder_.SetNodeType(node, LadderNodeType::Hatched);
     }
@@ -35,11 +34,13 @@ void CLadderNodes::Remove(const std::string& label) {
     }
     ladder_.RemoveNode(found->second);
     nodes_.erase(found);
+    ++removals_;
     Renumber();
 }
 
 void CLadderNodes::RemoveAll() {
     ladder_.RemoveAllNodes();
+    ++removals_;
     if (release_) {
         release_->Release(std::exchange(nodes_, {}));
     } else {
@@ -115,13 +116,37 @@ int CNodeToolBar::GetNode(const std::string& label, bool create) {
     int node = nodes_.Find(label);
     if (node < 0 && create) {
         node = nodes_.Create(label);
-        combo_->addItem(ToQString(label));
-        UpdateCommands();
+        if (deferListing_) {
+            newLabels_.push_back(ToQString(label));
+        } else {
+            combo_->addItem(ToQString(label));
+            UpdateCommands();
+        }
     }
     return node;
 }
 
+void CNodeToolBar::ListNewNodes() {
+    if (newLabels_.isEmpty()) {
+        return;
+    }
+    // Items as the combo makes them, inserted with one notification.
+    if (auto* items = qobject_cast<QStandardItemModel*>(combo_->model())) {
+        QList<QStandardItem*> rows;
+        rows.reserve(newLabels_.size());
+        for (const QString& label : std::as_const(newLabels_)) {
+            rows.push_back(new QStandardItem(label));
+        }
+        items->invisibleRootItem()->appendRows(rows);
+    } else {
+        combo_->addItems(newLabels_);
+    }
+    newLabels_.clear();
+    UpdateCommands();
+}
+
 void CNodeToolBar::RemoveNode(const std::string& label) {
+    ListNewNodes();
     if (nodes_.Find(label) < 0) {
         return;
     }
@@ -134,6 +159,7 @@ void CNodeToolBar::RemoveNode(const std::string& label) {
 }
 
 void CNodeToolBar::RemoveAllNodes() {
+    newLabels_.clear();
     nodes_.RemoveAll();
     // The combo's model lets go of its items in one step, without deleting them one by one.
     if (auto* items = qobject_cast<QStandardItemModel*>(combo_->model()); items && items->rowCount() > 0) {
@@ -150,6 +176,7 @@ void CNodeToolBar::RemoveAllNodes() {
 }
 
 void CNodeToolBar::SelectLabel(const QString& label) {
+    ListNewNodes();
     if (const int item = combo_->findText(label, Qt::MatchExactly); item >= 0) {
         combo_->setCurrentIndex(item);
     }

@@ -31,6 +31,8 @@ public:
     // The label of a node number, or empty.
     std::string FindLabel(int node) const;
     bool IsEmpty() const { return nodes_.empty(); }
+    // Grows whenever a node goes and the others may be numbered anew; adding one leaves it.
+    std::uint64_t GetRemovals() const { return removals_; }
 
 private:
     void Renumber();
@@ -38,6 +40,7 @@ private:
     COrlLadderCtrl& ladder_;
     CSlicedRelease* release_;
     std::unordered_map<std::string, int> nodes_;
+    std::uint64_t removals_ = 0;
 };
 
 class CNodeToolBar : public QToolBar {
@@ -51,6 +54,10 @@ public:
 
     // The node of a label, made and listed when new; -1 when `create` is false and there is none.
     int GetNode(const std::string& label, bool create = true);
+    // While on, new nodes are listed in the combo at the next ListNewNodes, all in one step: a load can
+    // bring thousands of addresses in a slice.
+    void SetDeferredListing(bool on) { deferListing_ = on; }
+    void ListNewNodes();
     void RemoveNode(const std::string& label);
     void RemoveAllNodes();
     void SelectLabel(const QString& label);
@@ -72,6 +79,8 @@ private:
     CSlicedRelease release_;
     CLadderNodes nodes_;
     QComboBox* combo_;
+    bool deferListing_ = false;
+    QStringList newLabels_;
 };
 
 // The entry number or index that an event carries, when it carries one.

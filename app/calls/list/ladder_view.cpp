@@ -10,6 +10,7 @@
 #include "app/views/frame_list/frame_view.h"
 #include "app/widgets/qt_conversions.h"
 #include "engine/layers/call_message.h"
+#include "engine/layers/network/ip_layer.h"
 
 namespace tamsor {
 namespace {
@@ -24,6 +25,8 @@ QString GetCallSummary(const CDecodeNode& node) {
 
 CLadderView::CLadderView(QWidget* parent)
     : QWidget(parent), ladder_(new COrlLadderCtrl(this)), toolBar_(new CNodeToolBar(*ladder_, this)) {
+    // Rows come in slices; their nodes are listed with their arrows.
+    toolBar_->SetDeferredListing(true);
     commands_ = new CLadderCommands(this, *ladder_, *toolBar_, kHelpTopic,
                                     [this](int event) -> std::optional<FrameItemKey> {
                                         const EntryHandle entry = GetEventEntry(event);
@@ -67,6 +70,7 @@ CLadderView::CLadderView(QWidget* parent)
     scrollTimer_.setSingleShot(true);
     scrollTimer_.setInterval(0);
     connect(&scrollTimer_, &QTimer::timeout, ladder_, &COrlLadderCtrl::ScrollToBottom);
+    connect(&thePreferences().namingMap, &CPreferenceGroup::Changed, this, [this] { ForgetNodeAddresses(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -84,6 +88,7 @@ void CLadderView::UpdateDiscover() {
 }
 
 void CLadderView::OnInitialUpdate() {
+    newEvents_.clear();
     ladder_->SetMaxEvents(
         static_cast<int>(std::max<std::uint32_t>(thePreferences().memoryLimit.maxFrames, 1)));
     firstClick_ = true;
@@ -122,24 +127,65 @@ void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& lay
     if (onlyCallLegs && !node.HasCallInfo()) {
         return;
     }
-    const CNamingMap& names = thePreferences().namingMap;
     const bool discover = thePreferences().ladderControl.autoDiscover;
-    const int source = toolBar_->GetNode(names.GetLadderName(layer->GetSourceAddress()), discover);
-    const int destination = toolBar_->GetNode(names.GetLadderName(layer->GetDestinationAddress()), discover);
+    const int source = GetNode(*layer, true, discover);
+    const int destination = GetNode(*layer, false, discover);
     const FrameTime time = layer->GetTime();
-    if (ladder_->GetEventCount() < 1) {
+    if (ladder_->GetEventCount() < 1 && newEvents_.empty()) {
         ladder_->SetBaseFrameTime(static_cast<double>(time.ToMicroseconds()) / 1e6);
     }
     if (source < 0 || destination < 0) {
         return;
     }
     const RowTimes& times = entry->GetTimes();
-    ladder_->AddEvent(GetCallSummary(node), source, destination, QVariant(entry->GetEntryNumber()),
-                      {time.seconds, static_cast<int>(time.microseconds),
-                       onlyCallLegs ? times.sincePreviousCallRow : times.sincePreviousRow});
+    newEvents_.push_back({.label = GetCallSummary(node),
+                          .origin = source,
+                          .destination = destination,
+                          .userData = QVariant(entry->GetEntryNumber()),
+                          .time = {time.seconds, static_cast<int>(time.microseconds),
+                                   onlyCallLegs ? times.sincePreviousCallRow : times.sincePreviousRow}});
+}
+
+void CLadderView::ShowNewEvents() {
+    toolBar_->ListNewNodes();
+    if (newEvents_.empty()) {
+        return;
+    }
+    ladder_->AddEvents(std::exchange(newEvents_, {}));
     if (thePreferences().ladderControl.autoScrollLadder) {
         scrollTimer_.start();
     }
+}
+
+void CLadderView::ForgetNodeAddresses() {
+    nodesByIpv4_.clear();
+    nodesByIpv6_.clear();
+}
+
+int CLadderView::GetNode(const CLayer& layer, bool source, bool discover) {
+    const CNamingMap& names = thePreferences().namingMap;
+    const auto* ip = dynamic_cast<const CIpLayer*>(&layer);
+    if (!ip) {
+        return toolBar_->GetNode(
+            names.GetLadderName(source ? layer.GetSourceAddress() : layer.GetDestinationAddress()), discover);
+    }
+    if (nodeRemovals_ != toolBar_->Nodes().GetRemovals() || namingMap_ != &names) {
+        ForgetNodeAddresses();
+        nodeRemovals_ = toolBar_->Nodes().GetRemovals();
+        namingMap_ = &names;
+    }
+    const IpAddress& address = source ? ip->GetEndpoints().source : ip->GetEndpoints().destination;
+    const auto find = [&](auto& nodes, const auto& key) {
+        if (const auto known = nodes.find(key); known != nodes.end()) {
+            return known->second;
+        }
+        const int node = toolBar_->GetNode(names.GetLadderName(address.ToText()), discover);
+        if (node >= 0) {
+            nodes.emplace(key, node);
+        }
+        return node;
+    };
+    return address.IsIpv6() ? find(nodesByIpv6_, address) : find(nodesByIpv4_, address.ToIpv4());
 }
 
 void CLadderView::OnMouseClick(LadderButton button, LadderAction action, int number, LadderItemKind kind) {

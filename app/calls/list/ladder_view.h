@@ -4,10 +4,14 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "app/views/frame_list/frame_list_entry.h"
 #include "app/widgets/help_topics.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
+#include "libs/decode/ip_address.h"
 
 namespace tamsor {
 
@@ -34,9 +38,12 @@ public:
     EntryHandle GetEventEntry(int event) const;
 
 public slots:
-    // `onlyCallLegs` leaves out items that carry nothing of a call.
+    // `onlyCallLegs` leaves out items that carry nothing of a call. The arrow is drawn by the next
+    // ShowNewEvents.
     void AddFrameEvent(const tamsor::EntryHandle& entry, const tamsor::LayerHandle& layer,
                        const tamsor::CDecodeNode& node, bool onlyCallLegs = true);
+    // Once for all the rows of a slice.
+    void ShowNewEvents();
     void OnInitialUpdate();
     void ApplyPreferences();
     void SetTimeFormat(tamsor::TimeFormat format);
@@ -48,6 +55,9 @@ signals:
 private:
     void OnMouseClick(LadderButton button, LadderAction action, int number, LadderItemKind kind);
     void UpdateDiscover();
+    // The node of the layer's source or destination; -1 when there is none and none is to be made.
+    int GetNode(const CLayer& layer, bool source, bool discover);
+    void ForgetNodeAddresses();
 
     COrlLadderCtrl* ladder_;
     CNodeToolBar* toolBar_;
@@ -59,6 +69,13 @@ private:
     bool firstClick_ = true;
     // Scrolling follows new events once a tick, not once an event.
     QTimer scrollTimer_;
+    std::vector<CLadderEvent> newEvents_;
+    // Nodes by the binary address of an IP layer, so that a row needs neither an address text nor a
+    // name. It holds while no node has gone and the names are those it was filled under.
+    std::unordered_map<std::uint32_t, int> nodesByIpv4_;
+    std::map<IpAddress, int> nodesByIpv6_;
+    std::uint64_t nodeRemovals_ = 0;
+    const void* namingMap_ = nullptr;
 };
 
 }  // namespace tamsor

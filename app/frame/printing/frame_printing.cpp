@@ -49,6 +49,7 @@ std::vector<SectionPrinter> ChoosePrintSections(const CMainFrame& frame, const P
              CollectLadderEvents(frame.FrameList(), frame.Document().GetDisplayFilter().filter)) {
             ladder->AddFrameEvent(event.row, event.item.layer, *event.item.node, onlyCallLegs);
         }
+        ladder->ShowNewEvents();
         sections.emplace_back([ladder](const PrintSection& section) { return ladder->PrintLadder(section); });
     }
     if (options.frameSummary) {

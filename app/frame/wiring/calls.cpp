@@ -60,6 +60,7 @@ void WireCallWindows(CMainFrame& frame) {
             calls->AddCall(entry, layer, node);
         });
     QObject::connect(&frame.Pump(), &CRefreshPump::SliceFinished, calls, &CCallListView::UpdateItemCount);
+    QObject::connect(&frame.Pump(), &CRefreshPump::SliceFinished, ladder, &CLadderView::ShowNewEvents);
 
     frame.SetCallWindowOps(MakeCallWindowOps(windows));
     const auto open = [&frame](FrameNumber frameNumber, std::uint16_t itemIndex) {

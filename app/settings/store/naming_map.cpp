@@ -80,6 +80,10 @@ std::size_t CNamingMap::AddEntry(CNamingMapEntry entry) {
 }
 
 const CNamingMap::ResolvedName* CNamingMap::ResolveName(std::string_view text) const {
+    // Without entries nothing matches, and a capture's addresses need not be remembered.
+    if (active_.empty()) {
+        return nullptr;
+    }
     auto cached = cache_.find(text);
     if (cached == cache_.end()) {
         cached = cache_.emplace(text, Match(text)).first;

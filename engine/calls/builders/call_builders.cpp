@@ -45,6 +45,20 @@ void CloseCall(const BuildRequest& request, const StoredFrame& callStart,
     }
 }
 
+FrameWalk MakeCallWalk(FrameRange range, const FrameSelection& frames, std::vector<LayerTypeId> keyedTypes,
+                       const CCallMessage& start) {
+    // Without an identifier, or with a placeholder for one, messages are matched by transaction.
+    const bool keyed =
+        !start.callId.empty() && start.callId != kUnchosenCallId && start.callId != kNullCallId;
+    if (keyedTypes.empty() || !keyed) {
+        return {range, frames};
+    }
+    CCallKeyIndex::Selection calls(std::move(keyedTypes));
+    calls.AddCallId(start.callId);
+    calls.AddCallId(kUnchosenCallId);
+    return {range, FrameSelection(std::initializer_list<LayerTypeId>{}), std::move(calls)};
+}
+
 FrameSelection SelectFramesOfKind(CallMessageKind kind) {
     switch (kind) {
     case CallMessageKind::Isup:

@@ -39,4 +39,11 @@ void CloseCall(const BuildRequest& request, const StoredFrame& callStart,
 // The frames that can hold messages of that kind.
 FrameSelection SelectFramesOfKind(CallMessageKind kind);
 
+// A walk over `range` for a builder whose messages join when their call identifier is the start's. It
+// visits the media of `frames` and, of their signalling, the frames of `keyedTypes` that carry the
+// start's identifier, or the placeholder that adopts it; when the start has no identifier of its own,
+// every signalling frame of `frames`.
+FrameWalk MakeCallWalk(FrameRange range, const FrameSelection& frames, std::vector<LayerTypeId> keyedTypes,
+                       const CCallMessage& start);
+
 }  // namespace tamsor

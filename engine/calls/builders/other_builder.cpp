@@ -20,6 +20,18 @@ Handle<CCallMessage> CreateMessageOfCall(const StoredFrame& frame, const CCallMe
     return message;
 }
 
+// Circuits and call references are looked up by number; a Corvomux identifier is not indexed.
+std::vector<LayerTypeId> GetKeyedFrames(CallMessageKind kind) {
+    switch (kind) {
+    case CallMessageKind::Isup:
+        return {LayerTypeId::Tdm};
+    case CallMessageKind::Q931:
+        return {LayerTypeId::Tdm, LayerTypeId::Q931};
+    default:
+        return {};
+    }
+}
+
 // Goes on from the last of `messages` until one has the flag.
 void CollectUntil(bool CCallMessage::*flag, FrameWalk walk, FrameWalk::Step step, const CCallMessage& start,
                   CCallFlow::Entries& messages) {
@@ -53,11 +65,14 @@ void BuildOther(const BuildRequest& request) {
     const CCallMessage& start = *request.start;
     const SearchWindow window = request.GetSearchWindow();
     const FrameSelection frames = SelectFramesOfKind(start.kind);
+    const std::vector<LayerTypeId> keyed = GetKeyedFrames(start.kind);
 
     CCallFlow::Entries messages{request.start};
-    CollectUntil(&CCallMessage::startsCall, {window.Before(), frames}, &FrameWalk::Previous, start, messages);
+    CollectUntil(&CCallMessage::startsCall, MakeCallWalk(window.Before(), frames, keyed, start),
+                 &FrameWalk::Previous, start, messages);
     std::ranges::reverse(messages);
-    CollectUntil(&CCallMessage::endsCall, {window.After(), frames}, &FrameWalk::Next, start, messages);
+    CollectUntil(&CCallMessage::endsCall, MakeCallWalk(window.After(), frames, keyed, start),
+                 &FrameWalk::Next, start, messages);
     for (const Handle<CCallMessage>& message : messages) {
         request.flow.AddEntry(message);
     }

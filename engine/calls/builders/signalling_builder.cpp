@@ -5,10 +5,13 @@
 
 namespace tamsor {
 
+// The keyed walk also visits the frames of other calls that announce a port of the call's media, which
+// takes it away (Follow); any other frame of another call would only be rejected.
 CSignallingBuilder::CSignallingBuilder(const BuildRequest& request, const Protocol& protocol)
     : request_(request),
       protocol_(protocol),
-      walk_(request.GetSearchWindow().Around(), protocol.signallingFrames),
+      walk_(MakeCallWalk(request.GetSearchWindow().Around(), protocol.signallingFrames, protocol.keyedFrames,
+                         *request.start)),
       reference_(request.start) {}
 
 void CSignallingBuilder::Walk() {

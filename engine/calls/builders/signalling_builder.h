@@ -16,6 +16,10 @@ public:
         CallMessageMode mode = CallMessageMode::Flow;
         bool carriesFax = false;    // T.38 messages that join the call get a direction and a leg.
         bool namesPayloads = true;  // RTP messages get the format that the call negotiated.
+        // When the call identifier alone ties messages together (OnSignalling is not overridden), the
+        // signalling frames of these types that the walk visits are those of the call, looked up by
+        // its identifier.
+        std::vector<LayerTypeId> keyedFrames{};
     };
 
     CSignallingBuilder(const BuildRequest& request, const Protocol& protocol);

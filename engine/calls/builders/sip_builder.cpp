@@ -6,7 +6,8 @@ namespace tamsor {
 void BuildSip(const BuildRequest& request) {
     CSignallingBuilder builder(request, {.signallingFrames = {LayerTypeId::Sip, LayerTypeId::T38},
                                          .mergeProtocol = FilterProtocolId::Sip,
-                                         .carriesFax = true});
+                                         .carriesFax = true,
+                                         .keyedFrames = {LayerTypeId::Sip, LayerTypeId::T38}});
     builder.Walk();
     builder.Close();
 }

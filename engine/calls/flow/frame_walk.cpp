@@ -14,6 +14,10 @@ const CFrameIndex& Index() {
     return CFrameDatabase::Instance().GetIndex();
 }
 
+const CCallKeyIndex& CallKeys() {
+    return CFrameDatabase::Instance().GetCallKeys();
+}
+
 }  // namespace
 
 std::optional<StoredFrame> StoredFrame::Fetch(FrameNumber number) {
@@ -60,7 +64,9 @@ FrameRange SearchWindow::Around() const {
 
 std::optional<StoredFrame> FrameWalk::Next() {
     while (!rest_.Empty()) {
-        const FrameNumber number = Index().FindFirst(rest_, selection_);
+        // kNoFrame is the highest number.
+        const FrameNumber number = std::min(Index().FindFirst(rest_, selection_),
+                                            calls_ ? CallKeys().FindFirst(rest_, *calls_) : kNoFrame);
         rest_.first = number == kNoFrame ? rest_.end : number + 1;
         if (auto frame = StoredFrame::Fetch(number)) {
             return frame;
@@ -71,7 +77,11 @@ std::optional<StoredFrame> FrameWalk::Next() {
 
 std::optional<StoredFrame> FrameWalk::Previous() {
     while (!rest_.Empty()) {
-        const FrameNumber number = Index().FindLast(rest_, selection_);
+        FrameNumber number = Index().FindLast(rest_, selection_);
+        if (calls_) {
+            const FrameNumber call = CallKeys().FindLast(rest_, *calls_);
+            number = number == kNoFrame ? call : call == kNoFrame ? number : std::max(number, call);
+        }
         rest_.end = number == kNoFrame ? rest_.first : number;
         if (auto frame = StoredFrame::Fetch(number)) {
             return frame;

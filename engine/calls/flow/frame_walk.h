@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/capture/call_key_index.h"
 #include "engine/capture/frame_index.h"
 #include "engine/layers/call_message.h"
 
@@ -51,6 +52,9 @@ public:
     using Step = std::optional<StoredFrame> (FrameWalk::*)();  // Next or Previous.
 
     FrameWalk(FrameRange range, const FrameSelection& selection) : rest_(range), selection_(selection) {}
+    // Also stops at the frames of those calls, and at those that announce media on a followed port.
+    FrameWalk(FrameRange range, const FrameSelection& selection, CCallKeyIndex::Selection calls)
+        : rest_(range), selection_(selection), calls_(std::move(calls)) {}
 
     std::optional<StoredFrame> Next();
     std::optional<StoredFrame> Previous();
@@ -58,11 +62,15 @@ public:
     // From now on the walk also stops at the RTP and RTCP packets of this endpoint.
     void Follow(const MediaEndpoint& endpoint) {
         selection_.AddMediaEndpoint(endpoint.address, endpoint.port);
+        if (calls_) {
+            calls_->AddAnnouncedPort(endpoint.port);
+        }
     }
 
 private:
     FrameRange rest_;
     FrameSelection selection_;
+    std::optional<CCallKeyIndex::Selection> calls_;
 };
 
 }  // namespace tamsor

@@ -21,8 +21,9 @@ void ForEachItem(const CDecodeNode& parent, Action&& action) {
 }  // namespace
 
 CTsqFrameProcessor::CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index,
-                                       CTrafficStatistics& statistics, unsigned decodeThreads)
-    : CFrameProcessorBase(queue, statistics), store_(store), index_(index) {
+                                       CCallKeyIndex& callKeys, CTrafficStatistics& statistics,
+                                       unsigned decodeThreads)
+    : CFrameProcessorBase(queue, statistics), store_(store), index_(index), callKeys_(callKeys) {
     SetDecodeThreads(decodeThreads);
 }
 
@@ -190,10 +191,13 @@ void CTsqFrameProcessor::FlushStored() {
     }
     // The index comes first, so that a search finds every frame that a reader has seen in the store.
     const std::size_t indexed = index_.Add(stored_);
+    callKeys_.Add(stored_);
     const std::size_t older = store_.Add(std::span(stored_));
     stored_.clear();
     if (indexed > older + CFrameIndex::kSlack) {
-        index_.DropBefore(store_.GetKeptRange().first);
+        const FrameNumber first = store_.GetKeptRange().first;
+        index_.DropBefore(first);
+        callKeys_.DropBefore(first);
     }
 }
 

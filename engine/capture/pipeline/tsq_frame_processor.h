@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 
+#include "engine/capture/call_key_index.h"
 #include "engine/capture/filter/frame_filter.h"
 #include "engine/capture/filter/frame_trigger.h"
 #include "engine/capture/frame_index.h"
@@ -18,7 +19,7 @@ namespace tamsor {
 class CTsqFrameProcessor final : public CFrameProcessorBase {
 public:
     // With no decode threads the worker decodes every frame itself.
-    CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index,
+    CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index, CCallKeyIndex& callKeys,
                        CTrafficStatistics& statistics, unsigned decodeThreads = 0);
     ~CTsqFrameProcessor() override;
 
@@ -54,6 +55,7 @@ private:
 
     CLayerStore& store_;
     CFrameIndex& index_;
+    CCallKeyIndex& callKeys_;
     std::optional<CFrameFilter> filter_;
     std::optional<CFrameTrigger> trigger_;
     std::deque<LayerHandle> preCapture_;

@@ -39,6 +39,7 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handl
     }
     const FrameTime time = frame->GetTime();
     const std::uint32_t sourceId = frame->GetSourceId();
+    dynamicPorts_.Advance(time.seconds);
     const decode::DecodeResult own =
         decoder_.Decode(frame->GetLinkTypeName(), frame->GetData(), time.seconds);
     layers.push_back(MakeLayer(std::move(frame), own));
@@ -55,6 +56,8 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handl
 void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess,
                                 std::vector<Handle<CLayer>>& layers) {
     const std::lock_guard lock(mutex_);
+    // The announced endpoints age by the frames' own time, whichever road a frame takes.
+    dynamicPorts_.Advance(frame->GetTime().seconds);
     if (guess.layer && Confirms(guess)) {
         guess.layer->SetFrame(std::move(frame));
         layers.push_back(std::move(guess.layer));

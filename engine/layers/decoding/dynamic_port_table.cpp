@@ -1,22 +1,52 @@
 #include "engine/layers/decoding/dynamic_port_table.h"
 
+#include <algorithm>
+
 namespace tamsor {
+
+void CDynamicPortTable::Advance(std::uint32_t seconds) {
+    if (seconds <= now_) {
+        return;
+    }
+    now_ = seconds;
+    if (now_ - rtpSwept_ >= kIdleSeconds) {
+        ForgetIdleRtp();
+    }
+    while (!useOrder_.empty()) {
+        const auto oldest = entries_.find(useOrder_.front());
+        if (now_ - oldest->second.lastUsed < kIdleSeconds) {
+            return;
+        }
+        Erase(oldest);
+    }
+}
 
 void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& address, PortProtocolId protocol,
                                        TransportCode transport, std::optional<std::string_view> data) {
-    const auto known = Find(port, address, transport);
-    const Key key = known != entries_.end() ? known->first : Key(port, transport, address);
-    Entry& entry = entries_.try_emplace(key, Entry{protocol}).first->second;
-    if (data) {
-        entry.data = std::string(*data);
+    auto entry = Find(port, address, transport);
+    if (entry == entries_.end()) {
+        if (entries_.size() >= kMaxEndpoints) {
+            Erase(entries_.find(useOrder_.front()));
+        }
+        const Key key(port, transport, address);
+        entry = entries_.emplace(key, Entry{protocol}).first;
+        entry->second.use = useOrder_.insert(useOrder_.end(), key);
+        ++endpointsOnPort_[port];
     }
-    announcedPorts_.set(port);
+    if (data) {
+        entry->second.data = std::string(*data);
+    }
+    Touch(entry->second);
 }
 
 std::optional<PortProtocolId> CDynamicPortTable::FindDynamicPort(std::uint16_t port, const IpAddress& address,
                                                                  TransportCode transport) const {
     const auto found = Find(port, address, transport);
-    return found != entries_.end() ? std::optional(found->second.protocol) : std::nullopt;
+    if (found == entries_.end()) {
+        return std::nullopt;
+    }
+    Touch(found->second);
+    return found->second.protocol;
 }
 
 std::optional<std::string_view> CDynamicPortTable::GetDynamicPortData(std::uint16_t port,
@@ -34,12 +64,22 @@ void CDynamicPortTable::NoteRtpEndpoint(std::uint16_t port, const IpAddress& add
     if (port == 0) {
         return;
     }
-    if (!address.IsZero()) {
-        rtpEndpoints_.emplace(port, address);
+    if (rtpEndpoints_.size() + rtpPortsByCall_.size() >= 2 * kMaxEndpoints) {
+        ForgetIdleRtp();
     }
-    if (!callId.empty()) {
-        rtpPortsByCall_.emplace(std::string(callId), port);
+    if (!address.IsZero() && rtpEndpoints_.size() < kMaxEndpoints) {
+        rtpEndpoints_.insert_or_assign(std::pair(port, address), now_);
     }
+    if (!callId.empty() && rtpPortsByCall_.size() < kMaxEndpoints) {
+        rtpPortsByCall_.insert_or_assign(std::pair(std::string(callId), port), now_);
+    }
+}
+
+void CDynamicPortTable::ForgetIdleRtp() {
+    rtpSwept_ = now_;
+    const auto idle = [this](const auto& note) { return now_ - note.second >= kIdleSeconds; };
+    std::erase_if(rtpEndpoints_, idle);
+    std::erase_if(rtpPortsByCall_, idle);
 }
 
 bool CDynamicPortTable::IsSharedWithRtp(std::uint16_t port, const IpAddress& address,
@@ -56,19 +96,33 @@ bool CDynamicPortTable::IsSharedWithRtp(std::uint16_t port, const IpAddress& add
 
 void CDynamicPortTable::ClearDynamicPorts() {
     entries_.clear();
+    useOrder_.clear();
+    now_ = 0;
+    std::ranges::fill(endpointsOnPort_, 0);
     rtpEndpoints_.clear();
     rtpPortsByCall_.clear();
-    announcedPorts_.reset();
+    rtpSwept_ = 0;
 }
 
-CDynamicPortTable::Entries::const_iterator CDynamicPortTable::Find(std::uint16_t port,
-                                                                   const IpAddress& address,
-                                                                   TransportCode transport) const {
-    if (!announcedPorts_[port]) {
+CDynamicPortTable::Entries::iterator CDynamicPortTable::Find(std::uint16_t port, const IpAddress& address,
+                                                             TransportCode transport) const {
+    if (endpointsOnPort_[port] == 0) {
         return entries_.end();
     }
     const auto exact = entries_.find({port, transport, address});
     return exact != entries_.end() ? exact : entries_.find({port, transport, kAnyAddress});
+}
+
+void CDynamicPortTable::Touch(Entry& entry) const {
+    // Frames stamped earlier than the newest are used at the newest time, which keeps the order sorted.
+    entry.lastUsed = now_;
+    useOrder_.splice(useOrder_.end(), useOrder_, entry.use);
+}
+
+void CDynamicPortTable::Erase(Entries::iterator entry) {
+    --endpointsOnPort_[std::get<std::uint16_t>(entry->first)];
+    useOrder_.erase(entry->second.use);
+    entries_.erase(entry);
 }
 
 }  // namespace tamsor

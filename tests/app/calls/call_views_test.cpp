@@ -116,6 +116,36 @@ TEST_F(CallViews, LadderClearedForASecondLoadLooksAsAfterTheFirst) {
     EXPECT_EQ(LadderPicture(ladder_), first);
 }
 
+// Each arrow by the labels of its two ends.
+QStringList ArrowEnds(const COrlLadderCtrl& ladder) {
+    QStringList ends;
+    for (int event = 0; event < ladder.GetEventCount(); ++event) {
+        const CLadderEvent& arrow = *ladder.Model().Event(event);
+        ends.push_back(ladder.GetNodeLabel(arrow.origin) + " > " + ladder.GetNodeLabel(arrow.destination));
+    }
+    return ends;
+}
+
+TEST_F(CallViews, LadderArrowsFollowARemovedNodeAndANewName) {
+    Sip(call_.Request("INVITE"));
+    Sip(call_.Response("200 OK"), false);
+    LoadAndPump();
+    const QStringList once{"10.0.0.1 > 10.0.0.2", "10.0.0.2 > 10.0.0.1"};
+    EXPECT_EQ(ArrowEnds(ladder_.Ladder()), once);
+
+    // Without its node, the first address gets a new one, and the other node's number has changed.
+    ladder_.ToolBar().RemoveNode("10.0.0.1");
+    Pump();
+    EXPECT_EQ(ArrowEnds(ladder_.Ladder()).mid(ladder_.Ladder().GetEventCount() - 2), once);
+
+    preferences_.namingMap.AddEntry({.originalText = "10.0.0.2", .replacementText = "Bob"});
+    preferences_.namingMap.ClearCaches();
+    emit preferences_.namingMap.Changed();
+    Pump();
+    EXPECT_EQ(ArrowEnds(ladder_.Ladder()).mid(ladder_.Ladder().GetEventCount() - 2),
+              (QStringList{"10.0.0.1 > Bob", "Bob > 10.0.0.1"}));
+}
+
 TEST_F(CallViews, LadderWithoutDiscoveryDrawsOnlyKnownNodes) {
     preferences_.ladderControl.autoDiscover = false;
     ladder_.OnInitialUpdate();

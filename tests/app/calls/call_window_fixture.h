@@ -61,6 +61,7 @@ protected:
             });
         }
         frameList_.UpdateItemCount(static_cast<int>(frames.Size()));
+        ladder_.ShowNewEvents();
         calls_.UpdateItemCount();
     }
 

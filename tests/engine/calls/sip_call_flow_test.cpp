@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/calls/flow/call_stream.h"
 #include "engine/calls/flow/frame_walk.h"
 #include "engine/calls/media/fixed_jitter_buffer.h"
@@ -133,6 +136,42 @@ TEST_F(SipCallFlow, MessagesWithoutCallIdMakeNoCallTogether) {
     }
     EXPECT_TRUE(StoredFrame::Fetch(invite)->layer->StartsCall());
     EXPECT_EQ(GetFrames(Build(invite)), Frames{invite});
+}
+
+// Four hundred calls overlap, each with four messages ten seconds apart; the store keeps all, spills all
+// but one frame, or keeps only the newest 500 frames.
+TEST_F(SipCallFlow, CallIsItsOwnFramesAmongManyInMemoryOnDiskOrSliding) {
+    constexpr int kCalls = 400;
+    constexpr const char* kSteps[] = {"INVITE", "ACK", "INFO", "BYE"};
+    std::vector<SipDialog> calls(kCalls);
+    std::vector<Frames> written(kCalls);
+    for (int call = 0; call < kCalls; ++call) {
+        calls[call].callId = "call-" + std::to_string(call) + "@example.com";
+    }
+    for (int step = 0; step < 4; ++step) {
+        At(step * 10);
+        for (int call = 0; call < kCalls; ++call) {
+            written[call].push_back(Sip(calls[call].Request(kSteps[step])));
+        }
+    }
+    constexpr FrameNumber kEnd = 4 * kCalls;
+    constexpr std::uint32_t kKept = 500;
+    for (const StoreLimits limits :
+         {StoreLimits{kAll, kAll}, StoreLimits{kAll, 1, 2}, StoreLimits{kKept, kKept}}) {
+        Load(limits);
+        const FrameNumber firstKept = limits.total == kKept ? kEnd - kKept : 0;
+        for (const int call : {0, 1, 199, 273, kCalls - 1}) {
+            Frames expected;
+            std::ranges::copy_if(written[call], std::back_inserter(expected),
+                                 [&](FrameNumber frame) { return frame >= firstKept; });
+            EXPECT_EQ(GetFrames(Build(expected.back())), expected) << "call " << call;
+        }
+        CCallKeyIndex::Selection first({LayerTypeId::Sip});
+        first.AddCallId(calls[0].callId);
+        const FrameNumber found =
+            CFrameDatabase::Instance().GetCallKeys().FindFirst({0, written[0].back()}, first);
+        EXPECT_EQ(found, firstKept == 0 ? FrameNumber{0} : kNoFrame);
+    }
 }
 
 TEST_F(SipCallFlow, WindowIsWholeSecondsAndEndsAtAFrameFromTheFuture) {

@@ -1,0 +1,220 @@
+#include "engine/capture/call_key_index.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/layers/call_message.h"
+#include "engine/layers/sip/sip_layer.h"
+#include "engine/layers/t38/t38_layer.h"
+
+namespace tamsor {
+namespace {
+
+// What a layer's call messages carry.
+struct CallKey {
+    std::string_view callId;
+    const MediaList* announced = nullptr;
+    Handle<CCallMessage> message{};  // where the identifier lives, when a message had to be made
+};
+
+std::optional<CallKey> ReadSipKey(const CLayer& layer) {
+    const CSipInfo* info = GetLayerInfo<CSipInfo>(layer);
+    if (!info) {
+        return std::nullopt;
+    }
+    return CallKey{info->GetCallId(layer.GetFrame().GetData()), &info->GetMediaEndpoints()};
+}
+
+// A fax packet carries the identifier of the call that announced its port, fixed when it was decoded.
+std::optional<CallKey> ReadT38Key(const CLayer& layer) {
+    const CT38FaxInfo* info = GetLayerInfo<CT38FaxInfo>(layer);
+    return info ? std::optional(CallKey{info->GetCallId()}) : std::nullopt;
+}
+
+// Circuit calls are few and their layers compose the identifier, so their call message says it.
+std::optional<CallKey> ReadMessageKey(const CLayer& layer) {
+    Handle<CCallMessage> message = layer.CreateCallMessage(CallMessageMode::Flow);
+    if (!message) {
+        return std::nullopt;
+    }
+    const std::string_view callId = message->callId;
+    return CallKey{callId, nullptr, std::move(message)};
+}
+
+struct KeyReader {
+    LayerTypeId type;
+    std::optional<CallKey> (*read)(const CLayer& layer);
+};
+
+// Only protocols whose stored layer carries the very identifier that every mode of their call message
+// gives; a layer that learns its call from a detailed decode cannot be found here.
+constexpr KeyReader kKeyReaders[] = {
+    {LayerTypeId::Sip, ReadSipKey},
+    {LayerTypeId::T38, ReadT38Key},
+    {LayerTypeId::Tdm, ReadMessageKey},
+    {LayerTypeId::Q931, ReadMessageKey},
+};
+
+const KeyReader* FindReader(LayerTypeId type) {
+    const auto* reader = std::ranges::find(kKeyReaders, type, &KeyReader::type);
+    return reader != std::end(kKeyReaders) ? reader : nullptr;
+}
+
+constexpr std::size_t kPorts = 0x10000;
+
+std::size_t TypeSlot(LayerTypeId type) {
+    return static_cast<std::size_t>(type) % 32;
+}
+
+}  // namespace
+
+void CCallKeyIndex::Selection::AddCallId(std::string_view callId) {
+    if (std::ranges::find(callIds_, callId) == callIds_.end()) {
+        callIds_.emplace_back(callId);
+    }
+}
+
+void CCallKeyIndex::Selection::AddAnnouncedPort(std::uint16_t port) {
+    if (std::ranges::find(ports_, port) == ports_.end()) {
+        ports_.push_back(port);
+    }
+}
+
+void CCallKeyIndex::Add(const CLayer& layer) {
+    const std::lock_guard lock(mutex_);
+    AddLocked(layer);
+}
+
+void CCallKeyIndex::Add(std::span<const LayerHandle> layers) {
+    const std::lock_guard lock(mutex_);
+    for (const LayerHandle& layer : layers) {
+        AddLocked(*layer);
+    }
+}
+
+void CCallKeyIndex::AddLocked(const CLayer& layer) {
+    const KeyReader* reader = FindReader(layer.GetTypeId());
+    const std::optional<CallKey> key = reader ? reader->read(layer) : std::nullopt;
+    const FrameNumber number = end_++;
+    if (!key) {
+        return;
+    }
+    TypeKeys& keys = byType_[TypeSlot(layer.GetTypeId())];
+    // A message without an identifier belongs to no call.
+    if (!key->callId.empty()) {
+        auto found = keys.byCallId.find(key->callId);
+        if (found == keys.byCallId.end()) {
+            found = keys.byCallId.emplace(std::string(key->callId), Numbers{}).first;
+        }
+        found->second.push_back(number);
+    }
+    if (key->announced && !key->announced->empty()) {
+        keys.byAnnouncedPort.resize(kPorts);
+        for (const MediaEndpoint& endpoint : *key->announced) {
+            Numbers& numbers = keys.byAnnouncedPort[endpoint.port];
+            if (numbers.empty() || numbers.back() != number) {
+                numbers.push_back(number);
+            }
+        }
+    }
+}
+
+void CCallKeyIndex::DropBefore(FrameNumber first) {
+    const std::lock_guard lock(mutex_);
+    if (first <= first_ || first > end_) {
+        return;
+    }
+    droppedSinceForgotten_ += first - first_;
+    first_ = first;
+    // Searches pass over the numbers of dropped frames, so they may wait until there are as many as kept.
+    if (droppedSinceForgotten_ > std::max<FrameNumber>(end_ - first_, kSlack)) {
+        ForgetDropped();
+    }
+}
+
+void CCallKeyIndex::ForgetDropped() {
+    const auto forget = [this](Numbers& numbers) {
+        numbers.erase(numbers.begin(), std::ranges::lower_bound(numbers, first_));
+    };
+    for (TypeKeys& keys : byType_) {
+        for (auto entry = keys.byCallId.begin(); entry != keys.byCallId.end();) {
+            forget(entry->second);
+            entry = entry->second.empty() ? keys.byCallId.erase(entry) : std::next(entry);
+        }
+        std::ranges::for_each(keys.byAnnouncedPort, forget);
+    }
+    droppedSinceForgotten_ = 0;
+}
+
+void CCallKeyIndex::Clear() {
+    std::array<TypeKeys, 32> old;
+    {
+        const std::lock_guard lock(mutex_);
+        if (end_ == 0) {
+            return;
+        }
+        first_ = 0;
+        end_ = 0;
+        droppedSinceForgotten_ = 0;
+        std::swap(old, byType_);
+    }
+    // Tens of thousands of small blocks would hold the interface thread for tens of milliseconds.
+    if (release_.joinable()) {
+        release_.join();
+    }
+    release_ = std::jthread([old = std::move(old)]() mutable { old = {}; });
+}
+
+template <class Visit>
+void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
+    for (const LayerTypeId type : selection.types_) {
+        const TypeKeys& keys = byType_[TypeSlot(type)];
+        for (const std::string& callId : selection.callIds_) {
+            if (const auto found = keys.byCallId.find(callId); found != keys.byCallId.end()) {
+                visit(found->second);
+            }
+        }
+        if (!keys.byAnnouncedPort.empty()) {
+            for (const std::uint16_t port : selection.ports_) {
+                visit(keys.byAnnouncedPort[port]);
+            }
+        }
+    }
+}
+
+FrameNumber CCallKeyIndex::FindFirst(FrameRange range, const Selection& selection) const {
+    const std::lock_guard lock(mutex_);
+    const FrameNumber first = std::max(range.first, first_);
+    const FrameNumber end = std::min(range.end, end_);
+    FrameNumber found = kNoFrame;
+    if (first >= end) {
+        return found;
+    }
+    ForEachList(selection, [&](const Numbers& numbers) {
+        const auto next = std::ranges::lower_bound(numbers, first);
+        if (next != numbers.end() && *next < end && *next < found) {
+            found = *next;
+        }
+    });
+    return found;
+}
+
+FrameNumber CCallKeyIndex::FindLast(FrameRange range, const Selection& selection) const {
+    const std::lock_guard lock(mutex_);
+    const FrameNumber first = std::max(range.first, first_);
+    const FrameNumber end = std::min(range.end, end_);
+    FrameNumber found = kNoFrame;
+    if (first >= end) {
+        return found;
+    }
+    ForEachList(selection, [&](const Numbers& numbers) {
+        const auto after = std::ranges::lower_bound(numbers, end);
+        if (after != numbers.begin() && *std::prev(after) >= first &&
+            (found == kNoFrame || *std::prev(after) > found)) {
+            found = *std::prev(after);
+        }
+    });
+    return found;
+}
+
+}  // namespace tamsor

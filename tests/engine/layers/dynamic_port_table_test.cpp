@@ -1,0 +1,78 @@
+#include "engine/layers/decoding/dynamic_port_table.h"
+
+#include <gtest/gtest.h>
+
+namespace tamsor {
+namespace {
+
+constexpr std::uint32_t kStart = 1'000'000;
+const IpAddress kFax = IpAddress::FromIpv4(0x0A000001);
+
+std::optional<PortProtocolId> FindFax(const CDynamicPortTable& table, std::uint16_t port = 4000) {
+    return table.FindDynamicPort(port, kFax, TransportCode::Udp);
+}
+
+// Seconds after the announcement at which the table is asked, whether the endpoint was used in between,
+// and whether it is still known.
+struct IdleCase {
+    std::uint32_t asked;
+    std::optional<std::uint32_t> usedAt;
+    bool known;
+};
+
+constexpr IdleCase kIdleCases[] = {
+    {179, std::nullopt, true}, {180, std::nullopt, false}, {180, 1, true}, {300, 150, true},
+    {330, 150, false},         {5000, 4900, false},  // asked at 4900 only after a step past 180 seconds idle
+};
+
+TEST(DynamicPortTable, ForgetsAnEndpointAWindowAfterItsLastAnnouncementOrUse) {
+    for (const IdleCase& idle : kIdleCases) {
+        CDynamicPortTable table;
+        table.Advance(kStart);
+        table.AddDynamicPort(4000, kFax, PortProtocolId::T38, TransportCode::Udp, "call-1@example.com");
+        if (idle.usedAt) {
+            table.Advance(kStart + *idle.usedAt);
+            FindFax(table);
+        }
+        table.Advance(kStart + idle.asked);
+        EXPECT_EQ(FindFax(table).has_value(), idle.known) << "asked after " << idle.asked;
+        EXPECT_EQ(table.GetDynamicPortData(4000, kFax, TransportCode::Udp).has_value(), idle.known);
+        EXPECT_EQ(table.GetSize(), idle.known ? 1U : 0U);
+    }
+}
+
+TEST(DynamicPortTable, AnEarlierFrameForgetsNothingAndAnAnnouncementAgainKeepsItsProtocol) {
+    CDynamicPortTable table;
+    table.Advance(kStart + 100);
+    table.AddDynamicPort(4000, kFax, PortProtocolId::T38, TransportCode::Udp, "first");
+    table.Advance(kStart);
+    table.Advance(kStart + 279);
+    table.AddDynamicPort(4000, kFax, PortProtocolId::H245, TransportCode::Udp, std::nullopt);
+    table.Advance(kStart + 458);
+    EXPECT_EQ(FindFax(table), PortProtocolId::T38);
+    EXPECT_EQ(table.GetDynamicPortData(4000, kFax, TransportCode::Udp), "first");
+}
+
+TEST(DynamicPortTable, HoldsABoundedNumberAndTheLeastRecentlyUsedMakesRoom) {
+    CDynamicPortTable table;
+    table.Advance(kStart);
+    for (std::size_t i = 0; i < CDynamicPortTable::kMaxEndpoints; ++i) {
+        table.AddDynamicPort(static_cast<std::uint16_t>(i), kFax, PortProtocolId::T38, TransportCode::Udp,
+                             std::nullopt);
+    }
+    ASSERT_TRUE(FindFax(table, 0));
+    table.AddDynamicPort(1, CDynamicPortTable::kAnyAddress, PortProtocolId::T38, TransportCode::Tcp,
+                         std::nullopt);
+    EXPECT_EQ(table.GetSize(), CDynamicPortTable::kMaxEndpoints);
+    EXPECT_TRUE(FindFax(table, 0));
+    EXPECT_FALSE(FindFax(table, 1));
+    EXPECT_TRUE(FindFax(table, 2));
+    EXPECT_EQ(table.FindDynamicPort(1, kFax, TransportCode::Tcp), PortProtocolId::T38);
+
+    table.ClearDynamicPorts();
+    EXPECT_EQ(table.GetSize(), 0U);
+    EXPECT_FALSE(FindFax(table, 0));
+}
+
+}  // namespace
+}  // namespace tamsor
