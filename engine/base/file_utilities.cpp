@@ -88,14 +88,13 @@ fs::path DraftFolderList() {
     return UserCacheFolder() / kDraftFolderList;
 }
 
-// Once a run for each folder, so that the list stays short.
+// For every draft, not once a run: the start of another session may have dropped the folder from the
+// list since, and a save killed after that would leave its draft unlisted. The next start makes the list
+// short again.
 void RememberDraftFolder(const fs::path& folder) {
     static std::mutex mutex;
-    static std::set<fs::path> remembered;
     const std::lock_guard lock(mutex);
-    if (remembered.insert(folder).second) {
-        std::ofstream(DraftFolderList(), std::ios::app | std::ios::binary) << folder.native() << '\n';
-    }
+    std::ofstream(DraftFolderList(), std::ios::app | std::ios::binary) << folder.native() + '\n';
 }
 
 }  // namespace

@@ -25,6 +25,17 @@ TEST(CsvLine, QuotesOnlyWhatWouldSplitAndMarksFormulas) {
         {"-0.5", "-0.5"},
         {"-", "'-"},
         {"-.5", "'-.5"},
+        // Only an optional minus, digits and an optional point with digits make a plain number.
+        {"0012", "0012"},
+        {"-0012", "-0012"},
+        {"-12.", "'-12."},
+        {"-1e5", "'-1e5"},
+        {"-12 ", "'-12 "},
+        {"--1", "'--1"},
+        {"-A1", "'-A1"},
+        {"-1.2.3", "'-1.2.3"},
+        {"-1,5", "\"'-1,5\""},
+        {"+12", "'+12"},
     };
     for (const auto& [text, written] : cases) {
         EXPECT_EQ(FormatCsvField(text), written) << text;

@@ -81,6 +81,20 @@ TEST(FileUtilitiesTest, AKilledSaveLeavesOnlyTheOldFileOnceTheNextStartOrSaveHas
     }
 }
 
+// The start of another session finds no draft in a folder that this run saved into and drops it from the
+// list; a save killed there afterwards still leaves its draft for the next start to remove.
+TEST(FileUtilitiesTest, TheNextStartFindsADraftLeftAfterAnotherStartHadSweptItsFolder) {
+    const test::TempFolder folder;
+    test::WriteFile(folder / "calls.pcap", "old");
+    CDraftFile(folder / "calls.pcap").Discard();
+    RemoveStaleDraftsOfEarlierRuns();
+    KillASaveHalfWay(folder / "calls.pcap");
+    ASSERT_EQ(FileNames(folder.Path()).size(), 2U);
+    RemoveStaleDraftsOfEarlierRuns();
+    EXPECT_THAT(FileNames(folder.Path()), ElementsAre("calls.pcap"));
+    EXPECT_EQ(ReadWholeFile(folder / "calls.pcap"), "old");
+}
+
 // A draft that a running save writes is no stale one, whichever process holds it.
 TEST(FileUtilitiesTest, TheDraftOfARunningSaveStays) {
     const test::TempFolder folder;
