@@ -743,23 +743,23 @@ TEST_F(MediaTab, WithoutAPrinterTheLadderPrintsToAPdfFile) {
 }
 
 // The default spacing leaves a long label room between its lifelines in the font that is really drawn,
-// which stands in for the stored one where that is not installed; a spacing the user chose stays.
+// which stands in for the stored one where that is not installed; a spacing the user chose stays, the
+// default's own number included.
 TEST(LadderSpacingTest, TheDefaultMakesRoomForTheFontDrawnAndAChosenOneStays) {
     LadderControlSettings settings;
     COrlLadderCtrl ladder;
     ladder.SetDisplayFont(QString::fromStdString(settings.font), settings.fontSize);
     const QFont& drawn = ladder.GetDisplayFont();
     const QString label = "SIP->183 Session Progress";
-    const int spacing = LadderSpacing(settings, drawn);
+    const int spacing = LadderSpacing(std::nullopt, settings.arrowSize, drawn);
     // Two lifelines stand a column and a gap apart; their bars take ten pixels, the pens four, and an
     // arrowhead's length is kept clear on either side of the centred label.
     EXPECT_GE(spacing + LadderLayout::kGap - 2 * 5 - 2 * LadderLayout::kPenWidth - 2 * settings.arrowSize,
               QFontMetricsF(drawn).horizontalAdvance(label));
     EXPECT_GE(spacing, settings.ladderSpacing);
-    settings.ladderSpacing = 120;
-    EXPECT_EQ(LadderSpacing(settings, drawn), 120);
-    settings.ladderSpacing = 50;
-    EXPECT_EQ(LadderSpacing(settings, drawn), 50);
+    for (const int chosen : {120, 50, settings.ladderSpacing}) {
+        EXPECT_EQ(LadderSpacing(chosen, settings.arrowSize, drawn), chosen);
+    }
 }
 
 }  // namespace
