@@ -391,6 +391,30 @@ TEST_F(MediaTab, EveryNameValueAndButtonIsWholeAtTheDefaultAndSmallestSize) {
                 EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width() + 1)
                     << where;
             }
+            // A graph's title is whole, or ends in an ellipsis and is told whole by its tip; the key
+            // of a histogram shows all its entries whole, and the page shows a whole graph.
+            CStreamGraphPage& shown = pane.Sheet().currentIndex() == 0 ? pane.IvdPage() : pane.WaveformPage();
+            EXPECT_LE(shown.TallestGraph(), shown.height()) << where;
+            for (const CStreamGraphWnd* graph : shown.GetGraphs()) {
+                const auto* title = graph->findChild<QLabel*>();
+                ASSERT_NE(title, nullptr);
+                EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()),
+                          title->contentsRect().width())
+                    << where;
+                if (title->text() != graph->GetLabelText()) {
+                    EXPECT_TRUE(title->text().endsWith(QChar(0x2026)))
+                        << where << " " << title->text().toStdString();
+                    EXPECT_EQ(title->toolTip(), graph->GetLabelText()) << where;
+                }
+                const GraphLayout& layout = graph->findChild<CJwGraphCtrl*>()->Layout();
+                const auto keyed =
+                    std::ranges::count_if(graph->findChild<CJwGraphCtrl*>()->Model().sets,
+                                          [](const auto& set) { return !set.keyText.isEmpty(); });
+                EXPECT_EQ(std::ssize(layout.keyRows), keyed) << where;
+                for (const GraphKeyRow& row : layout.keyRows) {
+                    EXPECT_LE(row.topLeft.y() + layout.keyRowHeight, layout.bounds.bottom) << where;
+                }
+            }
             for (const CStreamGraphWnd* graph : pane.WaveformPage().GetGraphs()) {
                 const auto* control = graph->findChild<CJwGraphCtrl*>();
                 ASSERT_NE(control, nullptr);
