@@ -1,6 +1,7 @@
 #include "controls/graph/graph_layout.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 #include "controls/common/drawing.h"
@@ -81,6 +82,23 @@ int GraphLayout::SmallestButtonRowWidth(const GraphModel& model) {
     return ButtonRowWidth(model, QFontMetrics(font)) + 2 * kGap;
 }
 
+int GraphLayout::SmallestHeight(const GraphModel& model) {
+    QFont font = Font(kSmallestTextFont);
+    font.setPixelSize(kSmallestTextPixels);
+    const int line = QFontMetrics(font).height();
+    int height = 2 * kGap;
+    if (!model.title.isEmpty()) {
+        height += line + kGap;
+    }
+    if (!model.buttons.empty()) {
+        height += 2 * line + 2 * kGap;
+    }
+    const auto keyed =
+        std::ranges::count_if(model.sets, [](const CGraphDataSet& set) { return !set.keyText.isEmpty(); });
+    // The key's column, or else room for a plot with a line of tic labels above and below it.
+    return height + std::max(static_cast<int>(keyed) * line + 2 * kGap, 4 * line);
+}
+
 double GraphLayout::SampleX(GraphRange display, qint64 sample) const {
     return display.Width() > 0 ? plot.left + 1.0 * plot.Width() * (sample - display.min) / display.Width()
                                : plot.left;
@@ -116,16 +134,29 @@ void GraphLayout::PlaceButtons(const GraphModel& model) {
 }
 
 void GraphLayout::PlaceKey(const GraphModel& model) {
-    const QFontMetrics metrics(textFont);
     const int columnWidth = plot.Width() / 5 - plot.Width() / 25;
     const int inset = columnWidth / 20;
+    const auto keyed =
+        std::ranges::count_if(model.sets, [](const CGraphDataSet& set) { return !set.keyText.isEmpty(); });
+    // The key's font shrinks until every entry fits above the plot's bottom.
+    keyFont = textFont;
+    while (keyed * QFontMetrics(keyFont).height() > plot.bottom - plot.top - inset &&
+           keyFont.pixelSize() > kSmallestTextPixels) {
+        keyFont.setPixelSize(keyFont.pixelSize() - 1);
+    }
+    const QFontMetrics metrics(keyFont);
+    keyRowHeight = metrics.height();
     QPoint next(plot.left + inset, plot.top + inset);
     int widest = 0;
     const auto addRow = [&](const QString& text, std::optional<QColor> swatch) {
-        const int indent = swatch ? textHeight + kGap : 0;
+        // A row that would run below the plot is left out whole rather than cut.
+        if (next.y() + keyRowHeight > plot.bottom) {
+            return;
+        }
+        const int indent = swatch ? keyRowHeight + kGap : 0;
         keyRows.push_back({next, text, swatch});
         widest = std::max(widest, inset + indent + metrics.horizontalAdvance(text));
-        next.ry() += textHeight;
+        next.ry() += keyRowHeight;
     };
 
     for (const CGraphDataSet& set : model.sets) {
@@ -134,8 +165,8 @@ void GraphLayout::PlaceKey(const GraphModel& model) {
         }
     }
     if (!model.description.isEmpty()) {
-        next.ry() += keyRows.empty() ? 0 : textHeight;
-        const int room = (plot.bottom - next.y()) / textHeight;
+        next.ry() += keyRows.empty() ? 0 : keyRowHeight;
+        const int room = std::max(plot.bottom - next.y(), 0) / keyRowHeight;
         for (const QString& row : DescriptionRows(model.description, metrics, columnWidth - inset, room)) {
             addRow(row, std::nullopt);
         }

@@ -29,6 +29,8 @@ struct GraphLayout {
     static QFont Font(int tenthsOfPoint);
     // The width that the model's buttons need in the smallest font they are given.
     static int SmallestButtonRowWidth(const GraphModel& model);
+    // The height that shows the title, the whole key and the buttons in the smallest fonts they are given.
+    static int SmallestHeight(const GraphModel& model);
 
     // The x of a sample while `display` fills the plot.
     double SampleX(GraphRange display, qint64 sample) const;
@@ -47,6 +49,10 @@ struct GraphLayout {
     QFont textFont;
     // The text font, or a smaller one where the row of buttons would not fit the graph's width.
     QFont buttonFont;
+    // The text font, or a smaller one where the key's rows would not fit the graph's height; rows that do
+    // not fit even so are left out whole.
+    QFont keyFont;
+    int keyRowHeight = 0;
     int textHeight = 0;
     int charWidth = 0;
 

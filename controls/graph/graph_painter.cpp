@@ -101,8 +101,8 @@ void GraphPainter::DrawFrame() {
 }
 
 void GraphPainter::DrawKey() {
-    UseFont(layout_.textFont, colors_.foreground);
-    const int side = layout_.textHeight;
+    UseFont(layout_.keyFont, colors_.foreground);
+    const int side = layout_.keyRowHeight;
     for (const GraphKeyRow& row : layout_.keyRows) {
         if (row.swatch) {
             FillSharp(row.topLeft.x(), row.topLeft.y(), side - 1, side - 1, *row.swatch);

@@ -245,7 +245,7 @@ CGraphDataSet* CJwGraphCtrl::SetForWriting(int set) {
 }
 
 QSize CJwGraphCtrl::minimumSizeHint() const {
-    return {GraphLayout::SmallestButtonRowWidth(model_), 0};
+    return {GraphLayout::SmallestButtonRowWidth(model_), GraphLayout::SmallestHeight(model_)};
 }
 
 }  // namespace tamsor

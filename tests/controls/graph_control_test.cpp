@@ -202,6 +202,34 @@ TEST_F(GraphControl, PrintsRulerTicsUnderTheirSamples) {
     }
 }
 
+// The key beside the plot is never cut: from the graph's smallest height up it shows every entry, in a
+// font that shrinks to fit; below it, the entries that have no room are left out whole.
+TEST_F(GraphControl, TheKeyShowsWholeEntriesAndAllOfThemFromTheSmallestHeightUp) {
+    const QStringList labels = {"0.5", "5", "10", "15", "20", "25", "30", "35", ">35"};
+    for (int set = 0; set < labels.size(); ++set) {
+        graph.SetDataPointByX(set, set + 1, 1);
+        graph.SetKeyText(set, labels[set]);
+    }
+    const int smallest = graph.minimumSizeHint().height();
+    for (const int height : {400, 200, smallest, smallest / 2}) {
+        graph.resize(300, height);
+        const GraphLayout& layout = graph.Layout();
+        ASSERT_FALSE(layout.keyRows.empty()) << height;
+        EXPECT_EQ(layout.keyRows.size() == static_cast<std::size_t>(labels.size()), height >= smallest)
+            << height;
+        const QFontMetrics metrics(layout.keyFont);
+        for (std::size_t row = 0; row < layout.keyRows.size(); ++row) {
+            const GraphKeyRow& key = layout.keyRows[row];
+            EXPECT_EQ(key.text, labels[static_cast<int>(row)]) << height;
+            EXPECT_LE(key.topLeft.y() + metrics.height(), layout.bounds.bottom) << height << " " << row;
+            EXPECT_LE(key.topLeft.x() + layout.keyRowHeight + GraphLayout::kGap +
+                          metrics.horizontalAdvance(key.text),
+                      layout.plot.left)
+                << height << " " << row;
+        }
+    }
+}
+
 // A bar's percentage stays within its bar's sides, clear of the axis and the plot's top, and is read
 // on what lies behind it: across a wide bar, along a narrow one, above a short one.
 TEST(GraphPercentage, FitsItsBarAndReadsOnWhatLiesBehind) {

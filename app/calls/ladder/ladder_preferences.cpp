@@ -17,21 +17,22 @@ constexpr int kWidestDefaultSpacing = 250;
 
 }  // namespace
 
-int LadderSpacing(const LadderControlSettings& settings, const QFont& drawn) {
-    const LadderControlSettings defaults;
-    if (settings.ladderSpacing != defaults.ladderSpacing) {
-        return settings.ladderSpacing;
+int LadderSpacing(std::optional<int> chosen, int arrowSize, const QFont& drawn) {
+    if (chosen) {
+        return *chosen;
     }
+    const LadderControlSettings defaults;
     // The default was chosen for the stored font; the font that stands in for it may draw wider.
-    return std::clamp(LadderLayout::ColumnWidthFor(drawn, kRoomyLabel, settings.arrowSize),
-                      defaults.ladderSpacing, kWidestDefaultSpacing);
+    return std::clamp(LadderLayout::ColumnWidthFor(drawn, kRoomyLabel, arrowSize), defaults.ladderSpacing,
+                      kWidestDefaultSpacing);
 }
 
 void ApplyLadderPreferences(COrlLadderCtrl& ladder) {
-    const LadderControlSettings& settings = thePreferences().ladderControl;
+    const CLadderControlPrefs& settings = thePreferences().ladderControl;
     ladder.SetDisplayFont(ToQString(settings.font), settings.fontSize);
     ladder.SetArrowScale(static_cast<float>(settings.arrowSize));
-    ladder.SetColumnWidth(LadderSpacing(settings, ladder.GetDisplayFont()));
+    ladder.SetColumnWidth(
+        LadderSpacing(settings.ChosenSpacing(), settings.arrowSize, ladder.GetDisplayFont()));
 }
 
 }  // namespace tamsor

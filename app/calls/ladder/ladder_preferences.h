@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <optional>
 
 #include "app/settings/store/display_prefs.h"
 
@@ -10,9 +11,10 @@ namespace tamsor {
 
 class COrlLadderCtrl;
 
-// The spacing that a ladder drawn in `drawn` gets: a spacing the user stored stays as it is; the default
-// widens as far as the font actually drawn needs to keep a long label between its lifelines.
-int LadderSpacing(const LadderControlSettings& settings, const QFont& drawn);
+// The spacing that a ladder drawn in `drawn` with arrowheads of `arrowSize` gets: a spacing the user chose
+// stays as it is, whatever it is; while none is chosen, the default widens as far as the font actually drawn
+// needs to keep a long label between its lifelines.
+int LadderSpacing(std::optional<int> chosen, int arrowSize, const QFont& drawn);
 
 // The display font, the arrow size and the column spacing that the preferences hold now.
 void ApplyLadderPreferences(COrlLadderCtrl& ladder);

@@ -77,6 +77,7 @@ void CStreamGraphPage::AddGraphs(const std::vector<std::uint16_t>& keys) {
     }
     const int fit = graphs_.empty() ? height() : height() / static_cast<int>(graphs_.size());
     graphSize_ = ReadGraphSize().value_or(fit);
+    updateGeometry();
     LayOut();
 }
 
@@ -158,8 +159,10 @@ void CStreamGraphPage::RearrangeGraphs(Move move, int index) {
 void CStreamGraphPage::LayOut() {
     const bool scrolls = graphs_.size() >= 3;
     const int barWidth = scrolls ? scrollBar_->sizeHint().width() : 0;
-    const GraphRowLayout layout = LayOutGraphRows(RowInputs(graphs_, &CStreamGraphWnd::GetLabelHeight),
-                                                  height(), graphSize_, kGraphPageGap);
+    // A scrolling row is never shorter than a graph needs for its key and buttons.
+    const GraphRowLayout layout =
+        LayOutGraphRows(RowInputs(graphs_, &CStreamGraphWnd::GetLabelHeight), height(),
+                        std::max(graphSize_, TallestGraph()), kGraphPageGap);
     scrollBar_->setRange(0, layout.scrollMax);
     scrollBar_->setVisible(scrolls);
     scrollBar_->setGeometry(width() - barWidth, 0, barWidth, height());
@@ -219,12 +222,26 @@ std::pair<std::span<const qint16>, std::span<const qint16>> CStreamGraphPage::Me
     return {samples1, samples2};
 }
 
+int CStreamGraphPage::TallestGraph() const {
+    int height = 0;
+    for (const CStreamGraphWnd* graph : graphs_) {
+        height = std::max(height, graph->minimumSizeHint().height());
+    }
+    return height;
+}
+
 QSize CStreamGraphPage::minimumSizeHint() const {
     int width = 0;
+    // One or two rows share the page's height, so each needs its own room; more rows scroll, and the page
+    // shows at least one of them whole.
+    int height = graphs_.size() >= 3 ? std::max(graphSize_, TallestGraph()) : 0;
     for (const CStreamGraphWnd* graph : graphs_) {
         width = std::max(width, graph->minimumSizeHint().width());
+        if (graphs_.size() < 3) {
+            height += graph->IsShown() ? graph->minimumSizeHint().height() : graph->GetLabelHeight();
+        }
     }
-    return {width + scrollBar_->sizeHint().width(), 0};
+    return {width + scrollBar_->sizeHint().width(), height};
 }
 
 }  // namespace tamsor

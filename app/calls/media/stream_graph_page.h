@@ -33,8 +33,11 @@ public:
     void AddGraphs(const std::vector<std::uint16_t>& keys);
     void ClearGraphs();
     const std::vector<CStreamGraphWnd*>& GetGraphs() const { return graphs_; }
-    // As narrow as the widest row of buttons allows, beside the scroll bar.
+    // As narrow as the widest row of buttons allows, beside the scroll bar, and as low as the graphs'
+    // keys and buttons allow.
     QSize minimumSizeHint() const override;
+    // The height that the tallest graph needs for its title, key and buttons.
+    int TallestGraph() const;
     CStreamGraphWnd* GetGraph(std::size_t index) const;
     Kind GetKind() const { return kind_; }
 

@@ -47,6 +47,7 @@ CStreamGraphWnd::CStreamGraphWnd(std::uint16_t streamKey, IStreamHost* host, QWi
       streamKey_(streamKey),
       host_(host),
       label_(new QLabel("<insert title here>", this)),
+      labelText_(label_->text()),
       graph_(new CJwGraphCtrl(this)),
       message_(new QLabel("<insert warning here>", this)),
       player_(std::move(sinks)) {
@@ -174,7 +175,21 @@ int CStreamGraphWnd::GetLabelHeight() const {
 }
 
 QString CStreamGraphWnd::GetLabelText() const {
-    return label_->text();
+    return labelText_;
+}
+
+void CStreamGraphWnd::SetLabelText(const QString& text) {
+    labelText_ = text;
+    ShowLabelText();
+}
+
+void CStreamGraphWnd::ShowLabelText() {
+    // A title longer than the strip ends in an ellipsis rather than being cut; its tip tells it whole.
+    const int room = label_->contentsRect().width() - 2 * label_->margin() - label_->indent() -
+                     label_->fontMetrics().horizontalAdvance(' ');
+    const QString shown = label_->fontMetrics().elidedText(labelText_, Qt::ElideRight, std::max(room, 0));
+    label_->setText(shown);
+    label_->setToolTip(shown == labelText_ ? QString() : labelText_);
 }
 
 std::span<const std::uint8_t> CStreamGraphWnd::GetVoice() const {
@@ -194,7 +209,7 @@ void CStreamGraphWnd::ResetGraph(bool waveform) {
 
 void CStreamGraphWnd::ShowIvdHistogram(const QString& label, const CRtpStreamStats* stats) {
     mode_ = Mode::IvdHistogram;
-    label_->setText(label);
+    SetLabelText(label);
     ResetGraph(false);
     graph_->SetTicLimitsForQuad1Type(0, 0);
     graph_->SetHideXAxisEndTics(true);
@@ -226,7 +241,7 @@ void CStreamGraphWnd::ShowIvdHistogram(const QString& label, const CRtpStreamSta
 void CStreamGraphWnd::LoadWaveform(const QString& label, const QString& pcmFile, CProgressWnd* progress) {
     progress_ = progress;
     mode_ = Mode::Waveform;
-    label_->setText(label);
+    SetLabelText(label);
     player_.Stop();
     Unmap();
     ResetGraph(true);
@@ -306,6 +321,7 @@ void CStreamGraphWnd::PlaceMessage() {
 void CStreamGraphWnd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     label_->setGeometry(0, 0, width(), label_->height());
+    ShowLabelText();
     graph_->setGeometry(0, label_->height(), width(), std::max(0, height() - label_->height()));
     PlaceMessage();
 }
@@ -468,7 +484,7 @@ void CStreamGraphWnd::EditJitterSettings() {
     }
     const StreamMediaSettings& current = info->settings;
     const std::optional<StreamJitterSettings> chosen =
-        EditStreamJitterSettings(host_->GetHostWindow(), label_->text(),
+        EditStreamJitterSettings(host_->GetHostWindow(), labelText_,
                                  {.model = current.model,
                                   .showJitterOverTime = current.displayJitterOverTime,
                                   .jitterOverTimeColor = current.jitterOverTimeColor,
@@ -498,7 +514,8 @@ void CStreamGraphWnd::ShowLegend() {
 }
 
 QSize CStreamGraphWnd::minimumSizeHint() const {
-    return {graph_->minimumSizeHint().width(), 0};
+    // Tall enough for the title strip and the graph's key and buttons.
+    return {graph_->minimumSizeHint().width(), label_->height() + graph_->minimumSizeHint().height()};
 }
 
 }  // namespace tamsor

@@ -117,9 +117,14 @@ private:
     void ShowLegend();
     void PlaceMessage();
 
+    void SetLabelText(const QString& text);
+    void ShowLabelText();
+
     std::uint16_t streamKey_;
     IStreamHost* host_;
+
     QLabel* label_;
+    QString labelText_;
     CJwGraphCtrl* graph_;
     QLabel* message_;
     Mode mode_ = Mode::Nothing;

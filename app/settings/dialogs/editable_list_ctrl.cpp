@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace tamsor {
 
@@ -28,20 +29,35 @@ int LookUpComboIndex(EditableCell& cell, const QString& text) {
 namespace {
 
 // The drop-down of a cell. Up and Down step through the choices as they do in any closed drop-down
-// list, without taking one; closing the open list reports itself, so that its choice can be taken.
+// list, without taking one; closing the open list reports itself, so that its choice can be taken. The
+// report waits until the list has set the choice it closed on, and says whether Escape closed it.
 class CInPlaceCombo final : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit CInPlaceCombo(QWidget* parent) : QComboBox(parent) { view()->installEventFilter(this); }
 
     void hidePopup() override {
         const bool open = view() && view()->isVisible();
         QComboBox::hidePopup();
         if (open && onCloseUp) {
-            onCloseUp();
+            QMetaObject::invokeMethod(
+                this, [this] { onCloseUp(std::exchange(escaped_, false)); }, Qt::QueuedConnection);
         }
     }
 
-    std::function<void()> onCloseUp;
+    // Called with true when Escape closed the open list.
+    std::function<void(bool escaped)> onCloseUp;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == view() && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            escaped_ = true;
+        }
+        return QComboBox::eventFilter(object, event);
+    }
+
+private:
+    bool escaped_ = false;
 };
 
 }  // namespace
@@ -76,7 +92,10 @@ public:
             LookUpComboIndex(*cell, index.data().toString());
             combo->setCurrentIndex(cell->selectedIndex);
             // A choice made in the open list, with the mouse or the keys, is taken at once.
-            combo->onCloseUp = [this, combo] { const_cast<CEditableCellDelegate*>(this)->Finish(combo); };
+            combo->onCloseUp = [this, combo](bool escaped) {
+                auto* self = const_cast<CEditableCellDelegate*>(this);
+                escaped ? self->Revert(combo) : self->Finish(combo);
+            };
             return combo;
         }
         return nullptr;
@@ -93,8 +112,7 @@ public:
                 return true;
             }
             if (key == Qt::Key_Escape) {
-                emit closeEditor(combo, QAbstractItemDelegate::RevertModelCache);
-                list_.setFocus();
+                Revert(combo);
                 return true;
             }
         }
@@ -153,6 +171,10 @@ private:
     void Finish(QWidget* editor) {
         emit commitData(editor);
         emit closeEditor(editor);
+        list_.setFocus();
+    }
+    void Revert(QWidget* editor) {
+        emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         list_.setFocus();
     }
 

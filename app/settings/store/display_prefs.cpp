@@ -14,6 +14,7 @@ constexpr std::string_view kDisplayAsTextKey = R"(Software\Vantrel\Tamsorix\Opti
 
 constexpr char kCallWidthValue[] = "SingleCallWidth";
 constexpr char kCallHeightValue[] = "SingleCallHeight";
+constexpr char kSpacingValue[] = "LadderSpacing";
 
 void RequirePositive(int& size, int defaultSize) {
     if (size < 1) {
@@ -33,7 +34,6 @@ PreferenceValues CLadderControlPrefs::Table() {
     return {
         {"Font", &font},
         {"FontSize", &fontSize},
-        {"LadderSpacing", &ladderSpacing},
         {"ArrowSize", &arrowSize},
         {"EMFLadderEvents", &emfLadderEvents},
         {"EMFLadderNodes", &emfLadderNodes},
@@ -58,6 +58,15 @@ void CLadderControlPrefs::Load() {
     }
 
     const LadderControlSettings defaults;
+    CRegistryKey ladderKey;
+    const std::optional<std::uint32_t> spacing = ladderKey.Open(kLadderKey, RegistryAccess::ReadOnly)
+                                                     ? ladderKey.QueryDword(kSpacingValue)
+                                                     : std::nullopt;
+    // A spacing that cannot be used counts as none chosen.
+    spacingStored_ = spacing && static_cast<int>(*spacing) >= 1;
+    if (spacingStored_) {
+        ladderSpacing = static_cast<int>(*spacing);
+    }
     RequireFontName(font);
     RequirePositive(fontSize, defaults.fontSize);
     RequirePositive(ladderSpacing, defaults.ladderSpacing);
@@ -66,8 +75,33 @@ void CLadderControlPrefs::Load() {
     RequirePositive(singleCallHeight, kDefaultCallWindowSize);
 }
 
+void CLadderControlPrefs::SetDefaults() {
+    CValueGroup::SetDefaults();
+    spacingStored_ = false;
+}
+
+std::optional<int> CLadderControlPrefs::ChosenSpacing() const {
+    if (spacingStored_ || ladderSpacing != LadderControlSettings().ladderSpacing) {
+        return ladderSpacing;
+    }
+    return std::nullopt;
+}
+
+bool CLadderControlPrefs::StoreSpacing() {
+    if (ChosenSpacing()) {
+        spacingStored_ = true;
+        return WriteValues(kLadderKey, {{kSpacingValue, &ladderSpacing}});
+    }
+    // The default stays unstored, so that it keeps following the font that is drawn.
+    CRegistryKey key;
+    if (key.Open(kLadderKey) && key.QueryDword(kSpacingValue)) {
+        return key.DeleteValue(kSpacingValue) && key.Close();
+    }
+    return true;
+}
+
 bool CLadderControlPrefs::Store() {
-    return CValueGroup::Store() && WriteValues(kLadderKey, CallWindowTable()) &&
+    return CValueGroup::Store() && StoreSpacing() && WriteValues(kLadderKey, CallWindowTable()) &&
            WriteValues(kOptionsKey, OptionsTable());
 }
 

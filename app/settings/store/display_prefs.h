@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "app/settings/store/preference_group.h"
 
@@ -24,6 +25,11 @@ public:
 
     CLadderControlPrefs();
     void Load() override;
+    void SetDefaults() override;
+
+    // The spacing that the user chose, or nothing while none is stored and the default holds. Saving
+    // stores a spacing once it differs from the default or was stored before.
+    std::optional<int> ChosenSpacing() const;
 
     // SetDefaults leaves these alone.
     int singleCallWidth = kDefaultCallWindowSize;
@@ -33,9 +39,12 @@ public:
 
 private:
     bool Store() override;
+    bool StoreSpacing();
     PreferenceValues Table() override;
     PreferenceValues CallWindowTable();
     PreferenceValues OptionsTable();
+
+    bool spacingStored_ = false;
 };
 
 struct DecodeTreeViewSettings {

@@ -421,6 +421,30 @@ TEST_F(MediaTab, EveryNameValueAndButtonIsWholeAtTheDefaultAndSmallestSize) {
                 EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width() + 1)
                     << where;
             }
+            // A graph's title is whole, or ends in an ellipsis and is told whole by its tip; the key
+            // of a histogram shows all its entries whole, and the page shows a whole graph.
+            CStreamGraphPage& shown = pane.Sheet().currentIndex() == 0 ? pane.IvdPage() : pane.WaveformPage();
+            EXPECT_LE(shown.TallestGraph(), shown.height()) << where;
+            for (const CStreamGraphWnd* graph : shown.GetGraphs()) {
+                const auto* title = graph->findChild<QLabel*>();
+                ASSERT_NE(title, nullptr);
+                EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()),
+                          title->contentsRect().width())
+                    << where;
+                if (title->text() != graph->GetLabelText()) {
+                    EXPECT_TRUE(title->text().endsWith(QChar(0x2026)))
+                        << where << " " << title->text().toStdString();
+                    EXPECT_EQ(title->toolTip(), graph->GetLabelText()) << where;
+                }
+                const GraphLayout& layout = graph->findChild<CJwGraphCtrl*>()->Layout();
+                const auto keyed =
+                    std::ranges::count_if(graph->findChild<CJwGraphCtrl*>()->Model().sets,
+                                          [](const auto& set) { return !set.keyText.isEmpty(); });
+                EXPECT_EQ(std::ssize(layout.keyRows), keyed) << where;
+                for (const GraphKeyRow& row : layout.keyRows) {
+                    EXPECT_LE(row.topLeft.y() + layout.keyRowHeight, layout.bounds.bottom) << where;
+                }
+            }
             for (const CStreamGraphWnd* graph : pane.WaveformPage().GetGraphs()) {
                 const auto* control = graph->findChild<CJwGraphCtrl*>();
                 ASSERT_NE(control, nullptr);
@@ -773,23 +797,23 @@ TEST_F(MediaTab, WithoutAPrinterTheLadderPrintsToAPdfFile) {
 }
 
 // The default spacing leaves a long label room between its lifelines in the font that is really drawn,
-// which stands in for the stored one where that is not installed; a spacing the user chose stays.
+// which stands in for the stored one where that is not installed; a spacing the user chose stays, the
+// default's own number included.
 TEST(LadderSpacingTest, TheDefaultMakesRoomForTheFontDrawnAndAChosenOneStays) {
     LadderControlSettings settings;
     COrlLadderCtrl ladder;
     ladder.SetDisplayFont(QString::fromStdString(settings.font), settings.fontSize);
     const QFont& drawn = ladder.GetDisplayFont();
     const QString label = "SIP->183 Session Progress";
-    const int spacing = LadderSpacing(settings, drawn);
+    const int spacing = LadderSpacing(std::nullopt, settings.arrowSize, drawn);
     // Two lifelines stand a column and a gap apart; their bars take ten pixels, the pens four, and an
     // arrowhead's length is kept clear on either side of the centred label.
     EXPECT_GE(spacing + LadderLayout::kGap - 2 * 5 - 2 * LadderLayout::kPenWidth - 2 * settings.arrowSize,
               QFontMetricsF(drawn).horizontalAdvance(label));
     EXPECT_GE(spacing, settings.ladderSpacing);
-    settings.ladderSpacing = 120;
-    EXPECT_EQ(LadderSpacing(settings, drawn), 120);
-    settings.ladderSpacing = 50;
-    EXPECT_EQ(LadderSpacing(settings, drawn), 50);
+    for (const int chosen : {120, 50, settings.ladderSpacing}) {
+        EXPECT_EQ(LadderSpacing(chosen, settings.arrowSize, drawn), chosen);
+    }
 }
 
 }  // namespace

@@ -178,6 +178,58 @@ TEST(EditableListTest, DropDownCellsStepWithTheArrowsAndTakeAChoiceOnEnter) {
     EXPECT_TRUE(list->hasFocus());
 }
 
+// Escape in the open list of a drop-down cell closes it and leaves the cell as it was, unreported;
+// Enter there takes the choice highlighted.
+TEST(EditableListTest, EscapeInTheOpenListTakesNoChoice) {
+    QDialog sheet;
+    auto* list = new CEditableListCtrl(&sheet);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->addWidget(list);
+    list->SetColumns({"Use", "Action"});
+    const QStringList actions = {"No Action", "Beep", "Email", "Message Box"};
+    const int row = list->AppendRow("row");
+    list->SetItemText(row, 1, actions[0]);
+    list->SetCellCombo(row, 1, actions, 0);
+    QSignalSpy completed(list, &CEditableListCtrl::EditComplete);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    const struct {
+        Qt::Key last;
+        const char* shown;
+        int completions;
+    } cases[] = {{Qt::Key_Escape, "No Action", 0}, {Qt::Key_Return, "Beep", 1}};
+    for (const auto& test : cases) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(list->ShowInPlaceEdit(row, 1));
+        const QPointer<QComboBox> combo = list->viewport()->findChild<QComboBox*>();
+        ASSERT_TRUE(combo);
+        combo->setFocus();
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), test.last);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->GetItemText(row, 1), test.shown);
+        EXPECT_EQ(completed.count(), test.completions) << test.shown;
+        EXPECT_TRUE(list->hasFocus()) << test.shown;
+    }
+    // A click on a choice of the open list takes that choice.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(list->ShowInPlaceEdit(row, 1));
+    QComboBox* combo = list->viewport()->findChild<QComboBox*>();
+    ASSERT_TRUE(combo);
+    combo->setFocus();
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    const QPoint email = combo->view()->visualRect(combo->model()->index(2, 0)).center();
+    QTest::mouseMove(combo->view()->viewport(), email);
+    QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, email);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->GetItemText(row, 1), "Email");
+    EXPECT_EQ(completed.count(), 2);
+}
+
 TEST(NamingMapTest, ArrowsAndEnterChooseAMatchTypeAndLeaveTheSheetOpen) {
     test::ScriptedPrompts prompts;
     CNamingMap map;

@@ -84,6 +84,45 @@ TEST_F(PreferencesTest, ExitSavesEverythingButTheHiddenOptions) {
     EXPECT_EQ(titles, "BDEC");
 }
 
+// Only a spacing that the user stored is a choice: the default is not written back at exit, so that it
+// keeps following the font drawn, while a stored spacing stays stored even where it equals the default.
+TEST_F(PreferencesTest, OnlyAStoredLadderSpacingIsAChoice) {
+    const auto storedSpacing = [] {
+        CRegistryKey key;
+        return key.Open("Settings\\LadderControl", RegistryAccess::ReadOnly) ? key.QueryDword("LadderSpacing")
+                                                                             : std::nullopt;
+    };
+    {
+        CTsqPreferenceManager preferences;
+        EXPECT_EQ(preferences.ladderControl.ChosenSpacing(), std::nullopt);
+        preferences.ladderControl.arrowSize = 12;
+        preferences.ladderControl.Save();
+    }
+    EXPECT_EQ(storedSpacing(), std::nullopt);
+    {
+        CTsqPreferenceManager preferences;
+        EXPECT_EQ(preferences.ladderControl.arrowSize, 12);
+        EXPECT_EQ(preferences.ladderControl.ChosenSpacing(), std::nullopt);
+        preferences.ladderControl.ladderSpacing = 140;
+        preferences.ladderControl.Save();
+        preferences.ladderControl.ladderSpacing = 100;
+        preferences.ladderControl.Save();
+    }
+    EXPECT_EQ(storedSpacing(), 100u);
+    {
+        CTsqPreferenceManager preferences;
+        EXPECT_EQ(preferences.ladderControl.ChosenSpacing(), 100);
+        // Defaults give the choice up again.
+        preferences.ladderControl.SetDefaults();
+        EXPECT_EQ(preferences.ladderControl.ChosenSpacing(), std::nullopt);
+    }
+    EXPECT_EQ(storedSpacing(), std::nullopt);
+
+    StoreText("Settings\\LadderControl", "LadderSpacing", "100");
+    CTsqPreferenceManager preferences;
+    EXPECT_EQ(preferences.ladderControl.ChosenSpacing(), 100);
+}
+
 TEST_F(PreferencesTest, MediaValuesAreStoredAndReachTheEngine) {
     {
         CTsqPreferenceManager preferences;
