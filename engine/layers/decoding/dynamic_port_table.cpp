@@ -41,6 +41,7 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
 
 std::optional<PortProtocolId> CDynamicPortTable::FindDynamicPort(std::uint16_t port, const IpAddress& address,
                                                                  TransportCode transport) const {
+    portAsked_[port] = now_;
     const auto found = Find(port, address, transport);
     if (found == entries_.end()) {
         return std::nullopt;
@@ -77,9 +78,11 @@ void CDynamicPortTable::NoteRtpEndpoint(std::uint16_t port, const IpAddress& add
 
 void CDynamicPortTable::ForgetIdleRtp() {
     rtpSwept_ = now_;
-    const auto idle = [this](const auto& note) { return now_ - note.second >= kIdleSeconds; };
-    std::erase_if(rtpEndpoints_, idle);
-    std::erase_if(rtpPortsByCall_, idle);
+    const auto idle = [this](std::uint16_t port, std::uint32_t announced) {
+        return now_ - std::max(announced, portAsked_[port]) >= kIdleSeconds;
+    };
+    std::erase_if(rtpEndpoints_, [&](const auto& note) { return idle(note.first.first, note.second); });
+    std::erase_if(rtpPortsByCall_, [&](const auto& note) { return idle(note.first.second, note.second); });
 }
 
 bool CDynamicPortTable::IsSharedWithRtp(std::uint16_t port, const IpAddress& address,
@@ -102,6 +105,7 @@ void CDynamicPortTable::ClearDynamicPorts() {
     rtpEndpoints_.clear();
     rtpPortsByCall_.clear();
     rtpSwept_ = 0;
+    std::ranges::fill(portAsked_, 0);
 }
 
 CDynamicPortTable::Entries::iterator CDynamicPortTable::Find(std::uint16_t port, const IpAddress& address,

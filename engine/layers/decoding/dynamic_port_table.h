@@ -38,6 +38,7 @@ public:
     void AddDynamicPort(std::uint16_t port, const IpAddress& address, PortProtocolId protocol,
                         TransportCode transport, std::optional<std::string_view> data);
     // Finding an endpoint is using it: a fax session that lasts longer than the window keeps its port.
+    // Every datagram asks about its ends, so the question also keeps the RTP announced at its ports.
     std::optional<PortProtocolId> FindDynamicPort(std::uint16_t port, const IpAddress& address,
                                                   TransportCode transport) const;
     // Valid until the table changes.
@@ -74,10 +75,14 @@ private:
     mutable Entries entries_;
     mutable UseOrder useOrder_;
     std::uint32_t now_ = 0;
-    // RTP announcements, by the time they were last made; forgotten as the endpoints are.
+    // RTP announcements, by the time they were last made; forgotten once neither they nor a datagram at
+    // their port came for kIdleSeconds.
     std::map<std::pair<std::uint16_t, IpAddress>, std::uint32_t> rtpEndpoints_;
     std::map<std::pair<std::string, std::uint16_t>, std::uint32_t, std::less<>> rtpPortsByCall_;
     std::uint32_t rtpSwept_ = 0;
+    // By port, when a datagram there last asked: voice that flows longer than the window, then turns to
+    // fax on the same port, is still known to share it.
+    mutable std::vector<std::uint32_t> portAsked_ = std::vector<std::uint32_t>(0x10000);
     // Every packet asks, and nearly all of them about a port that nobody has announced.
     std::vector<std::uint32_t> endpointsOnPort_ = std::vector<std::uint32_t>(0x10000);
 };

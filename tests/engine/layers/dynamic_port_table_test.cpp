@@ -41,6 +41,38 @@ TEST(DynamicPortTable, ForgetsAnEndpointAWindowAfterItsLastAnnouncementOrUse) {
     }
 }
 
+// Voice announced at the fax endpoint at the start, datagrams there every `every` seconds (0: none), and
+// fax announced at `faxAt` by the same call, from the same address or, behind an address translator, from
+// another.
+struct SharedCase {
+    std::uint32_t every;
+    std::uint32_t faxAt;
+    bool translated;
+    bool shared;
+};
+
+constexpr SharedCase kSharedCases[] = {
+    {0, 100, false, true},  {0, 400, false, false}, {0, 400, true, false},
+    {60, 400, false, true}, {60, 400, true, true},  {150, 700, false, true},
+};
+
+TEST(DynamicPortTable, VoiceThatFlowsLongerThanTheWindowStillSharesTheFaxEndpoint) {
+    const IpAddress translated = IpAddress::FromIpv4(0xC0A80001);
+    for (const SharedCase& shared : kSharedCases) {
+        CDynamicPortTable table;
+        table.Advance(kStart);
+        table.NoteRtpEndpoint(4000, shared.translated ? translated : kFax, "call-1@example.com");
+        for (std::uint32_t at = shared.every; shared.every != 0 && at < shared.faxAt; at += shared.every) {
+            table.Advance(kStart + at);
+            EXPECT_FALSE(FindFax(table));
+        }
+        table.Advance(kStart + shared.faxAt);
+        table.AddDynamicPort(4000, kFax, PortProtocolId::T38, TransportCode::Udp, "call-1@example.com");
+        EXPECT_EQ(table.IsSharedWithRtp(4000, kFax, TransportCode::Udp), shared.shared)
+            << "datagrams every " << shared.every << " s, fax at " << shared.faxAt << " s";
+    }
+}
+
 TEST(DynamicPortTable, AnEarlierFrameForgetsNothingAndAnAnnouncementAgainKeepsItsProtocol) {
     CDynamicPortTable table;
     table.Advance(kStart + 100);
