@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "engine/layers/decoding/dynamic_port_table.h"
 #include "engine/layers/layer.h"
 #include "libs/decode/ip_address.h"
 #include "libs/decode/port_protocol.h"
@@ -50,6 +51,8 @@ struct DecodeGuess {
     std::uint64_t portsVersion = 0;
     std::array<Unannounced, kMaxUnannounced> unannounced{};
     std::uint8_t unannouncedCount = 0;
+    // The RTP that the layer announced, for the worker to note in frame order when it takes the guess.
+    std::vector<RtpNote> rtpNotes;
 };
 
 }  // namespace tamsor

@@ -42,6 +42,7 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
 std::optional<PortProtocolId> CDynamicPortTable::FindDynamicPort(std::uint16_t port, const IpAddress& address,
                                                                  TransportCode transport) const {
     portAsked_[port] = now_;
+    anyAsked_ = true;
     const auto found = Find(port, address, transport);
     if (found == entries_.end()) {
         return std::nullopt;
@@ -64,6 +65,9 @@ void CDynamicPortTable::NoteRtpEndpoint(std::uint16_t port, const IpAddress& add
                                         std::string_view callId) {
     if (port == 0) {
         return;
+    }
+    if (journal_) {
+        journal_->push_back({port, address, std::string(callId)});
     }
     if (rtpEndpoints_.size() + rtpPortsByCall_.size() >= 2 * kMaxEndpoints) {
         ForgetIdleRtp();
@@ -98,14 +102,21 @@ bool CDynamicPortTable::IsSharedWithRtp(std::uint16_t port, const IpAddress& add
 }
 
 void CDynamicPortTable::ClearDynamicPorts() {
+    // A decode thread clears its own table after every layer that announced something, so the
+    // per-port arrays are put back entry by entry rather than written whole.
+    for (const auto& entry : entries_) {
+        endpointsOnPort_[std::get<std::uint16_t>(entry.first)] = 0;
+    }
     entries_.clear();
     useOrder_.clear();
     now_ = 0;
-    std::ranges::fill(endpointsOnPort_, 0);
     rtpEndpoints_.clear();
     rtpPortsByCall_.clear();
     rtpSwept_ = 0;
-    std::ranges::fill(portAsked_, 0);
+    if (anyAsked_) {
+        std::ranges::fill(portAsked_, 0);
+        anyAsked_ = false;
+    }
 }
 
 CDynamicPortTable::Entries::iterator CDynamicPortTable::Find(std::uint16_t port, const IpAddress& address,

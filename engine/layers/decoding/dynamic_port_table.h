@@ -20,6 +20,13 @@
 
 namespace tamsor {
 
+// One announcement of RTP, as a layer made it.
+struct RtpNote {
+    std::uint16_t port = 0;
+    IpAddress address;
+    std::string callId;
+};
+
 class CDynamicPortTable {
 public:
     // An endpoint registered with this address answers for every address.
@@ -46,6 +53,10 @@ public:
                                                        TransportCode transport) const;
     // Signalling of the call announced RTP at the endpoint, before or after anything else there.
     void NoteRtpEndpoint(std::uint16_t port, const IpAddress& address, std::string_view callId);
+    // Every note from now on is also written here, so that another table can be told the same later;
+    // nullptr stops that.
+    void JournalRtpNotes(std::vector<RtpNote>* journal) { journal_ = journal; }
+    bool HasEndpoints() const { return !entries_.empty(); }
     // The endpoint is known, and RTP was announced at it too, or by its own call at its port (the call's
     // address may be one that an address translator replaced): a UDP datagram there may be either.
     bool IsSharedWithRtp(std::uint16_t port, const IpAddress& address, TransportCode transport) const;
@@ -83,6 +94,8 @@ private:
     // By port, when a datagram there last asked: voice that flows longer than the window, then turns to
     // fax on the same port, is still known to share it.
     mutable std::vector<std::uint32_t> portAsked_ = std::vector<std::uint32_t>(0x10000);
+    mutable bool anyAsked_ = false;
+    std::vector<RtpNote>* journal_ = nullptr;
     // Every packet asks, and nearly all of them about a port that nobody has announced.
     std::vector<std::uint32_t> endpointsOnPort_ = std::vector<std::uint32_t>(0x10000);
 };

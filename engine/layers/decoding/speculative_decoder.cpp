@@ -44,18 +44,23 @@ DecodeGuess CSpeculativeDecoder::Guess(const CFrame& frame) {
         return guess;
     }
     if (!askedTooOften_ && IsSelfContained(result)) {
+        announced_.JournalRtpNotes(&guess.rtpNotes);
         guess.layer = BuildLayer(result, frame.GetData());
+        announced_.JournalRtpNotes(nullptr);
     }
     return guess;
 }
 
 Handle<CLayer> CSpeculativeDecoder::BuildLayer(const decode::DecodeResult& result, Bytes frame) {
     Handle<CLayer> layer = BuildDecodedLayer(result, announced_, frame);
-    if (!announced_.IsEmpty()) {
-        announced_.ClearDynamicPorts();
-        return nullptr;
+    if (announced_.IsEmpty()) {
+        return layer;
     }
-    return layer;
+    // Announced ports change how later frames decode, so the worker makes them itself; RTP notes only
+    // tell fax ports that carry voice, and the worker makes them when it takes the guess.
+    const bool announcedPorts = announced_.HasEndpoints();
+    announced_.ClearDynamicPorts();
+    return announcedPorts ? nullptr : layer;
 }
 
 std::optional<PortProtocolId> CSpeculativeDecoder::LookUpPort(std::uint16_t port,
