@@ -50,6 +50,11 @@ Handle<CCallMessage> CLayer::CreateCallMessage(CallMessageMode) const {
     return nullptr;
 }
 
+std::string CLayer::GetCallSummary() const {
+    const Handle<CCallMessage> message = CreateCallMessage(CallMessageMode::Query);
+    return std::string(message ? std::string_view(message->summary) : summary_.View());
+}
+
 std::string CLayer::DecodeDetails() const {
     return CDecodeEngine::RedecodeFrame(*this);
 }

@@ -88,6 +88,9 @@ public:
 
     // Empty when the layer takes no part in call tracking.
     virtual Handle<CCallMessage> CreateCallMessage(CallMessageMode mode) const;
+    // The summary of the layer's call message, or the layer's own summary when it has none: what an
+    // arrow of a ladder says.
+    virtual std::string GetCallSummary() const;
     // Decodes the frame again and returns its full decode text.
     virtual std::string DecodeDetails() const;
 

@@ -17,6 +17,9 @@ namespace {
 
 // What an arrow of the ladder says: the summary of the item's call message, not its call identifier.
 QString GetCallSummary(const CDecodeNode& node) {
+    if (node.IsLayerNode()) {
+        return ToQString(static_cast<const CLayer&>(node).GetCallSummary());
+    }
     const Handle<CCallMessage> record = CreateCallMessage(&node, CallMessageMode::Query);
     return ToQString(record ? record->summary : node.GetCallId());
 }
@@ -151,7 +154,10 @@ void CLadderView::ShowNewEvents() {
     if (newEvents_.empty()) {
         return;
     }
-    ladder_->AddEvents(std::exchange(newEvents_, {}));
+    std::vector<CLadderEvent> events = std::exchange(newEvents_, {});
+    // The next slice is likely to bring as many.
+    newEvents_.reserve(events.size());
+    ladder_->AddEvents(std::move(events));
     if (thePreferences().ladderControl.autoScrollLadder) {
         scrollTimer_.start();
     }

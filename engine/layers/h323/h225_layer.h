@@ -18,6 +18,7 @@ class CH225Info {
 public:
     static constexpr LayerTypeId kTypeId = LayerTypeId::H225;
     static constexpr std::string_view kMarker = "H.225";
+    static constexpr bool kCallSummaryIsName = true;
     static constexpr std::size_t kMaxNumberLength = 23;
     static constexpr std::size_t kMaxCallIdLength = 63;
     // The Q.931 message type of a Setup.

@@ -13,6 +13,7 @@ class CH245Info {
 public:
     static constexpr LayerTypeId kTypeId = LayerTypeId::H245;
     static constexpr std::string_view kMarker = "H.245";
+    static constexpr bool kCallSummaryIsName = true;
     static constexpr std::size_t kMaxCallIdLength = 63;
 
     void Fill(const FillInput& input);

@@ -12,6 +12,7 @@ class CRasInfo {
 public:
     static constexpr LayerTypeId kTypeId = LayerTypeId::H225Ras;
     static constexpr std::string_view kMarker = "H.225-RAS";
+    static constexpr bool kCallSummaryIsName = true;
     static constexpr std::size_t kMaxCallIdBytes = 31;
 
     void Fill(const FillInput& input);

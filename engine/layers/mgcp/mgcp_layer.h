@@ -29,6 +29,7 @@ class CMgcpInfo {
 public:
     static constexpr LayerTypeId kTypeId = LayerTypeId::Mgcp;
     static constexpr std::string_view kMarker = "MGCP";
+    static constexpr bool kCallSummaryIsName = true;
     static constexpr std::size_t kMaxTextLength = 199;
 
     CMgcpInfo() = default;

@@ -11,7 +11,8 @@
 //     bool HasMediaChannels() const;
 //     void Serialize(CRecordArchive& archive);
 //
-// and may provide `std::string ComposeSummary() const` to replace the decoder's summary.
+// and may provide `std::string ComposeSummary() const` to replace the decoder's summary, and
+// `static constexpr bool kCallSummaryIsName = true` when its call messages carry the layer's own summary.
 #pragma once
 
 #include "engine/layers/call_message.h"
@@ -55,6 +56,14 @@ public:
 
     Handle<CCallMessage> CreateCallMessage(CallMessageMode mode) const override {
         return info_.CreateCallMessage(*this, mode);
+    }
+
+    std::string GetCallSummary() const override {
+        if constexpr (requires { requires Info::kCallSummaryIsName; }) {
+            return std::string(Transport::GetName());
+        } else {
+            return Transport::GetCallSummary();
+        }
     }
 
     bool HasMediaChannels() const override { return info_.HasMediaChannels(); }

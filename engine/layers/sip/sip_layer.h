@@ -46,6 +46,7 @@ class CSipInfo {
 public:
     static constexpr LayerTypeId kTypeId = LayerTypeId::Sip;
     static constexpr std::string_view kMarker = "SIP";
+    static constexpr bool kCallSummaryIsName = true;
     static constexpr std::size_t kMaxTextLength = 199;
 
     // Also announces the message's fax ports. The texts of the records must stay where they are in

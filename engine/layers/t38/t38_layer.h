@@ -42,6 +42,7 @@ class CT38FaxInfo {
 public:
     static constexpr LayerTypeId kTypeId = LayerTypeId::T38;
     static constexpr std::string_view kMarker = "T.38";
+    static constexpr bool kCallSummaryIsName = true;
     static constexpr std::size_t kMaxCallIdLength = 199;
     static constexpr std::uint8_t kFacsimileCodedData = 0x60;
 

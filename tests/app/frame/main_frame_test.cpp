@@ -270,7 +270,7 @@ TEST_F(MainFrameTest, ClosingDuringALoadStopsItAndLeavesNoCacheBehind) {
     limit.maxInMemoryFrames = 2000;
     limit.cachingSize = 500;
     limit.Apply();
-    constexpr int kFrames = 200'000;
+    constexpr int kFrames = 400'000;
     const auto path = folder_ / "many.pcap";
     {
         PcapWriter writer(path);
