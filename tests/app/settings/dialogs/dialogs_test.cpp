@@ -52,6 +52,32 @@ std::vector<std::string> ComboTexts(const QComboBox* combo) {
     return texts;
 }
 
+// A sheet with an editable list above its OK and Cancel buttons, so that a key that leaks out of a cell
+// would close it.
+struct ListSheet {
+    ListSheet() : list(new CEditableListCtrl(&sheet)) {
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+        auto* layout = new QVBoxLayout(&sheet);
+        layout->addWidget(list);
+        layout->addWidget(buttons);
+    }
+
+    // A row whose second cell drops down the four trigger actions, showing the first.
+    int AddActionRow() {
+        list->SetColumns({"Use", "Action"});
+        const QStringList actions = {"No Action", "Beep", "Email", "Message Box"};
+        const int row = list->AppendRow("row");
+        list->SetItemText(row, 1, actions[0]);
+        list->SetCellCombo(row, 1, actions, 0);
+        return row;
+    }
+
+    QDialog sheet;
+    CEditableListCtrl* list;
+};
+
 TEST(EditableListTest, EscapeKeepsTheCellAndEnterStoresItOnce) {
     CEditableListCtrl list;
     list.SetColumns({"Use", "Value"});
@@ -84,14 +110,9 @@ TEST(EditableListTest, EscapeKeepsTheCellAndEnterStoresItOnce) {
 }
 
 TEST(EditableListTest, EnterAndEscapeInAnEditorLeaveTheSheetOpen) {
-    QDialog sheet;
-    auto* list = new CEditableListCtrl(&sheet);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&sheet);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
+    ListSheet fixture;
+    QDialog& sheet = fixture.sheet;
+    CEditableListCtrl* list = fixture.list;
     list->SetColumns({"Use", "Value"});
     const int row = list->AppendRow("row");
     list->SetCellEditable(row, 1, true);
@@ -111,19 +132,10 @@ TEST(EditableListTest, EnterAndEscapeInAnEditorLeaveTheSheetOpen) {
 // A keyboard user steps through a drop-down cell's choices; only Enter, or closing the open list,
 // takes one, Escape takes none, and neither key reaches the sheet's buttons.
 TEST(EditableListTest, DropDownCellsStepWithTheArrowsAndTakeAChoiceOnEnter) {
-    QDialog sheet;
-    auto* list = new CEditableListCtrl(&sheet);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&sheet);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    list->SetColumns({"Use", "Action"});
-    const QStringList actions = {"No Action", "Beep", "Email", "Message Box"};
-    const int row = list->AppendRow("row");
-    list->SetItemText(row, 1, actions[0]);
-    list->SetCellCombo(row, 1, actions, 0);
+    ListSheet fixture;
+    QDialog& sheet = fixture.sheet;
+    CEditableListCtrl* list = fixture.list;
+    const int row = fixture.AddActionRow();
     QSignalSpy completed(list, &CEditableListCtrl::EditComplete);
     sheet.show();
     QApplication::setActiveWindow(&sheet);
@@ -181,15 +193,10 @@ TEST(EditableListTest, DropDownCellsStepWithTheArrowsAndTakeAChoiceOnEnter) {
 // Escape in the open list of a drop-down cell closes it and leaves the cell as it was, unreported;
 // Enter there takes the choice highlighted.
 TEST(EditableListTest, EscapeInTheOpenListTakesNoChoice) {
-    QDialog sheet;
-    auto* list = new CEditableListCtrl(&sheet);
-    auto* layout = new QVBoxLayout(&sheet);
-    layout->addWidget(list);
-    list->SetColumns({"Use", "Action"});
-    const QStringList actions = {"No Action", "Beep", "Email", "Message Box"};
-    const int row = list->AppendRow("row");
-    list->SetItemText(row, 1, actions[0]);
-    list->SetCellCombo(row, 1, actions, 0);
+    ListSheet fixture;
+    QDialog& sheet = fixture.sheet;
+    CEditableListCtrl* list = fixture.list;
+    const int row = fixture.AddActionRow();
     QSignalSpy completed(list, &CEditableListCtrl::EditComplete);
     sheet.show();
     QApplication::setActiveWindow(&sheet);
