@@ -34,7 +34,7 @@ DecodeGuess CSpeculativeDecoder::Guess(const CFrame& frame) {
         return guess;
     }
     guess_ = &guess;
-    askedTooOften_ = false;
+    needsEngineState_ = false;
     const decode::DecodeResult result =
         decoder_.Decode(frame.GetLinkTypeName(), frame.GetData(), frame.GetTime().seconds);
     guess_ = nullptr;
@@ -43,7 +43,7 @@ DecodeGuess CSpeculativeDecoder::Guess(const CFrame& frame) {
         decoder_.Reset();
         return guess;
     }
-    if (!askedTooOften_ && IsSelfContained(result)) {
+    if (!needsEngineState_ && IsSelfContained(result)) {
         announced_.JournalRtpNotes(&guess.rtpNotes);
         guess.layer = BuildLayer(result, frame.GetData());
         announced_.JournalRtpNotes(nullptr);
@@ -74,14 +74,14 @@ std::optional<PortProtocolId> CSpeculativeDecoder::LookUpDynamicPort(std::uint16
     if (guess_->unannouncedCount < DecodeGuess::kMaxUnannounced) {
         guess_->unannounced[guess_->unannouncedCount++] = {port, transport, address};
     } else {
-        askedTooOften_ = true;
+        needsEngineState_ = true;
     }
     return std::nullopt;
 }
 
 bool CSpeculativeDecoder::IsDynamicPortSharedWithRtp(std::uint16_t, const IpAddress&, TransportCode) const {
     // Only announced ports are asked about, and those are the worker's to know: this guess is no good.
-    askedTooOften_ = true;
+    needsEngineState_ = true;
     return false;
 }
 

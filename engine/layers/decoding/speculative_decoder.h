@@ -34,7 +34,9 @@ private:
     std::shared_ptr<const PortTables> tables_ = std::make_shared<const PortTables>();
     // The guess being made; the decode library asks through const callbacks.
     mutable DecodeGuess* guess_ = nullptr;
-    mutable bool askedTooOften_ = false;
+    // The decode asked what only the engine's state can answer (more ends than a guess can check, or
+    // an announced port): the frame is the worker's to decode.
+    mutable bool needsEngineState_ = false;
     // Announcements that a layer makes are for the worker to make, in frame order.
     CDynamicPortTable announced_;
     decode::Decoder decoder_{*this};
