@@ -165,6 +165,17 @@ void CCallKeyIndex::Clear() {
     release_ = std::jthread([old = std::move(old)]() mutable { old = {}; });
 }
 
+void CCallKeyIndex::ClearForExit() {
+    // Freeing them on a thread of their own would only make the end of the process wait for it. They
+    // stay reachable, so that a leak check does not take them for lost.
+    static auto* const abandoned = new std::vector<std::array<TypeKeys, 32>>;
+    const std::lock_guard lock(mutex_);
+    abandoned->push_back(std::exchange(byType_, {}));
+    first_ = 0;
+    end_ = 0;
+    droppedSinceForgotten_ = 0;
+}
+
 template <class Visit>
 void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
     for (const LayerTypeId type : selection.types_) {

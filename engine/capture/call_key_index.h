@@ -48,6 +48,9 @@ public:
     void DropBefore(FrameNumber first);
     // Numbering restarts at 0. A capture's identifiers are freed on a thread of their own.
     void Clear();
+    // For a process that is about to end: empties the index without destroying the identifiers, whose
+    // memory the end of the process gives back whole.
+    void ClearForExit();
 
     // The first or last selected frame of the range; kNoFrame when there is none.
     FrameNumber FindFirst(FrameRange range, const Selection& selection) const;

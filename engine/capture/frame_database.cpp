@@ -79,9 +79,13 @@ void CFrameDatabase::Shutdown() {
 void CFrameDatabase::ShutdownForExit() {
     StopCapture();
     CloseSources();
+    // The chain is only made to be destroyed, and threads of its own would just slow the end down.
+    decodeThreads_ = 0;
     BuildChain();
     store_.WaitUntilReleased();
     store_.ClearForExit();
+    callKeys_.ClearForExit();
+    CDecodeEngine::Instance().ResetForExit();
     Shutdown();
 }
 

@@ -16,8 +16,7 @@ std::size_t RunsOf(std::size_t frames) {
 }  // namespace
 
 CDecodePool::CDecodePool(const CDecodeEngine& engine, unsigned threads)
-    : engine_(engine), callerDecoder_(std::make_unique<CSpeculativeDecoder>()) {
-    guesses_.reserve(kMaxBatch);
+    : engine_(engine), callerDecoder_(std::make_unique<CSpeculativeDecoder>()), guesses_(kMaxBatch) {
     for (unsigned thread = 0; thread < threads; ++thread) {
         threads_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
     }
@@ -38,8 +37,6 @@ void CDecodePool::Submit(std::span<const std::unique_ptr<CFrame>> frames) {
         for (std::size_t run = 0; run < runs; ++run) {
             runsDone_[run].store(0, std::memory_order_relaxed);
         }
-        guesses_.clear();
-        guesses_.resize(frames.size());
         callerDecoder_->Refresh(engine_);
         batch_ = {batch_.number + 1, frames};
         nextRun_.store(std::uint64_t{batch_.number} << kRunShift, std::memory_order_release);

@@ -56,6 +56,8 @@ private:
     std::mutex mutex_;
     std::condition_variable_any submitted_;
     Batch batch_;
+    // As many as the largest batch, made once: each guess is moved out when it is taken and assigned
+    // anew for the next batch, instead of thousands being made and destroyed on the worker per batch.
     std::vector<DecodeGuess> guesses_;
     // Never reallocated: a thread may still be telling of its last run when the next batch comes.
     std::array<std::atomic<std::uint32_t>, kMaxBatch / kRunSize> runsDone_{};

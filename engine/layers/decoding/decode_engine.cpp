@@ -1,6 +1,7 @@
 #include "engine/layers/decoding/decode_engine.h"
 
 #include <sstream>
+#include <utility>
 
 #include "engine/layers/decoding/extension_parsing.h"
 #include "engine/layers/decoding/layer_builder.h"
@@ -199,6 +200,16 @@ void CDecodeEngine::Reset() {
     const std::lock_guard lock(mutex_);
     decoder_.Reset();
     dynamicPorts_.ClearDynamicPorts();
+}
+
+void CDecodeEngine::ResetForExit() {
+    // A signalling capture leaves tens of thousands of announced endpoints, which take longer to destroy
+    // than the rest of the end of the process. They stay reachable, so that a leak check does not take
+    // them for lost.
+    static auto* const abandoned = new std::vector<CDynamicPortTable>;
+    const std::lock_guard lock(mutex_);
+    abandoned->push_back(std::exchange(dynamicPorts_, {}));
+    decoder_.Reset();
 }
 
 std::optional<PortProtocolId> CDecodeEngine::LookUpPort(std::uint16_t port, TransportCode transport) const {

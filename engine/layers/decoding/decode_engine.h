@@ -53,6 +53,9 @@ public:
 
     // Forgets what the frames so far have left behind: fragments, streams and announced ports.
     void Reset();
+    // The same at the end of the process, which gives the memory of the announced ports back whole
+    // instead of their being destroyed one by one.
+    void ResetForExit();
 
 private:
     std::optional<PortProtocolId> LookUpPort(std::uint16_t port, TransportCode transport) const override;

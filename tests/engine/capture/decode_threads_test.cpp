@@ -108,6 +108,32 @@ TEST_F(DecodeThreads, AChangedPortMapDecidesTheNextLoad) {
     EXPECT_THAT(Load(path, kDecodeThreads).back(), Not(HasSubstr("RTP")));
 }
 
+TEST_F(DecodeThreads, TheEndOfTheProcessForgetsALoadAsAClearDoes) {
+    // The end leaves the memory of frames, call identifiers and announced ports to the process, so the
+    // database must still be empty behind it, and a frame that follows owe nothing to the old load.
+    const std::string udptl("\x00\x01\x02", 3);
+    const test::Packet toFaxPort = test::UdpFrame(kFaxSender, kFaxPort, udptl);
+    const fs::path offer = folder / "offer.pcap";
+    test::WritePcap(
+        offer, {test::UdpFrame(kAlice, kBob, test::SipDialog().Request("INVITE", test::FaxSdp(kFaxPort))),
+                toFaxPort});
+    const fs::path fax = folder / "fax.pcap";
+    test::WritePcap(fax, {toFaxPort});
+    CCallKeyIndex::Selection call({LayerTypeId::Sip});
+    call.AddCallId("call-1@example.com");
+
+    ASSERT_THAT(Load(offer, kDecodeThreads).back(), HasSubstr("T.38"));
+    ASSERT_EQ(database.GetCallKeys().FindFirst({0, 2}, call), 0U);
+    database.ShutdownForExit();
+    EXPECT_EQ(database.GetStore().GetCount(), 0U);
+
+    ASSERT_EQ(database.ImportFile({&fax, 1}), FileErrorCode::None);
+    const std::vector<std::string> after = Describe(database.GetStore());
+    ASSERT_EQ(after.size(), 1U);
+    EXPECT_THAT(after[0], Not(HasSubstr("T.38")));
+    EXPECT_EQ(database.GetCallKeys().FindFirst({0, 1}, call), kNoFrame);
+}
+
 TEST_F(DecodeThreads, RealCapturesGiveTheFramesOfTheWorkerAlone) {
     SKIP_WITHOUT_CAPTURES();
     int captures = 0;
