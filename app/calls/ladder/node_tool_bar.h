@@ -5,6 +5,7 @@
 #include <QToolBar>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "controls/common/sliced_release.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
@@ -12,6 +13,8 @@
 class QComboBox;
 
 namespace tamsor {
+
+class CNodeLabelModel;
 
 // The nodes that a window made or learned, by label. The control numbers its nodes anew after a removal,
 // so the map does too.
@@ -25,6 +28,10 @@ public:
     int Find(const std::string& label) const;
     // Makes a node for a label that has none; a name that stands for several addresses gets a hatched one.
     int Create(const std::string& label);
+    // The same, but the node joins the ladder at the next AddPending, with all the others made meanwhile:
+    // a load can bring thousands of addresses in a slice. Its number holds from now on.
+    int CreateLater(const std::string& label, const QString& text);
+    void AddPending();
     // Removes the node and renumbers the rest.
     void Remove(const std::string& label);
     void RemoveAll();
@@ -35,11 +42,13 @@ public:
     std::uint64_t GetRemovals() const { return removals_; }
 
 private:
+    LadderNode MakeNode(const std::string& label, const QString& text) const;
     void Renumber();
 
     COrlLadderCtrl& ladder_;
     CSlicedRelease* release_;
     std::unordered_map<std::string, int> nodes_;
+    std::vector<LadderNode> pending_;
     std::uint64_t removals_ = 0;
 };
 
@@ -54,8 +63,7 @@ public:
 
     // The node of a label, made and listed when new; -1 when `create` is false and there is none.
     int GetNode(const std::string& label, bool create = true);
-    // While on, new nodes are listed in the combo at the next ListNewNodes, all in one step: a load can
-    // bring thousands of addresses in a slice.
+    // While on, new nodes join the ladder and the combo at the next ListNewNodes, all in one step.
     void SetDeferredListing(bool on) { deferListing_ = on; }
     void ListNewNodes();
     void RemoveNode(const std::string& label);
@@ -79,6 +87,7 @@ private:
     CSlicedRelease release_;
     CLadderNodes nodes_;
     QComboBox* combo_;
+    CNodeLabelModel* labels_;
     bool deferListing_ = false;
     QStringList newLabels_;
 };
