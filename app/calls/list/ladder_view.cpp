@@ -131,8 +131,9 @@ void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& lay
         return;
     }
     const bool discover = thePreferences().ladderControl.autoDiscover;
-    const int source = GetNode(*layer, true, discover);
-    const int destination = GetNode(*layer, false, discover);
+    const auto* ip = dynamic_cast<const CIpLayer*>(layer.Get());
+    const int source = GetNode(*layer, ip, true, discover);
+    const int destination = GetNode(*layer, ip, false, discover);
     const FrameTime time = layer->GetTime();
     if (ladder_->GetEventCount() < 1 && newEvents_.empty()) {
         ladder_->SetBaseFrameTime(static_cast<double>(time.ToMicroseconds()) / 1e6);
@@ -168,9 +169,8 @@ void CLadderView::ForgetNodeAddresses() {
     nodesByIpv6_.clear();
 }
 
-int CLadderView::GetNode(const CLayer& layer, bool source, bool discover) {
+int CLadderView::GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover) {
     const CNamingMap& names = thePreferences().namingMap;
-    const auto* ip = dynamic_cast<const CIpLayer*>(&layer);
     if (!ip) {
         return toolBar_->GetNode(
             names.GetLadderName(source ? layer.GetSourceAddress() : layer.GetDestinationAddress()), discover);

@@ -16,6 +16,7 @@
 namespace tamsor {
 
 class CFrameView;
+class CIpLayer;
 class CLadderCommands;
 class CNodeToolBar;
 struct PrintSection;
@@ -55,8 +56,9 @@ signals:
 private:
     void OnMouseClick(LadderButton button, LadderAction action, int number, LadderItemKind kind);
     void UpdateDiscover();
-    // The node of the layer's source or destination; -1 when there is none and none is to be made.
-    int GetNode(const CLayer& layer, bool source, bool discover);
+    // The node of the layer's source or destination; -1 when there is none and none is to be made. `ip` is
+    // the layer as an IP layer, when it is one.
+    int GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover);
     void ForgetNodeAddresses();
 
     COrlLadderCtrl* ladder_;
