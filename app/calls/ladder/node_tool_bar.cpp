@@ -17,14 +17,14 @@ int CLadderNodes::Find(const std::string& label) const {
     return found == nodes_.end() ? -1 : found->second;
 }
 
-LadderNode CLadderNodes::MakeNode(const std::string& label, const QString& text) const {
+LadderNode CLadderNodes::MakeNode(const std::string& label) {
     const bool shared = thePreferences().namingMap.IsSharedName(label);
-    return {text, shared ? LadderNodeType::Hatched : LadderNodeType::Orange};
+    return {ToQString(label), shared ? LadderNodeType::Hatched : LadderNodeType::Orange};
 }
 
 int CLadderNodes::Create(const std::string& label) {
     AddPending();
-    const LadderNode made = MakeNode(label, ToQString(label));
+    const LadderNode made = MakeNode(label);
     const int node = ladder_.AddNode(made.label);
     if (made.type == LadderNodeType::Hatched) {
         ladder_.SetNodeType(node, made.type);
@@ -33,11 +33,14 @@ int CLadderNodes::Create(const std::string& label) {
     return node;
 }
 
-int CLadderNodes::CreateLater(const std::string& label, const QString& text) {
-    const int node = ladder_.GetNodeCount() + static_cast<int>(pending_.size());
-    pending_.push_back(MakeNode(label, text));
-    nodes_[label] = node;
-    return node;
+int CLadderNodes::FindOrCreateLater(const std::string& label, bool& made) {
+    const int next = ladder_.GetNodeCount() + static_cast<int>(pending_.size());
+    const auto [found, inserted] = nodes_.try_emplace(label, next);
+    made = inserted;
+    if (inserted) {
+        pending_.push_back(MakeNode(label));
+    }
+    return found->second;
 }
 
 void CLadderNodes::AddPending() {
@@ -139,17 +142,21 @@ QString CNodeToolBar::GetComboText() const {
 }
 
 int CNodeToolBar::GetNode(const std::string& label, bool create) {
-    int node = nodes_.Find(label);
-    if (node >= 0 || !create) {
+    if (!create) {
+        return nodes_.Find(label);
+    }
+    if (deferListing_) {
+        bool made = false;
+        const int node = nodes_.FindOrCreateLater(label, made);
+        if (made) {
+            newLabels_.push_back(nodes_.GetPendingLabel());
+        }
         return node;
     }
-    QString text = ToQString(label);
-    if (deferListing_) {
-        node = nodes_.CreateLater(label, text);
-        newLabels_.push_back(std::move(text));
-    } else {
+    int node = nodes_.Find(label);
+    if (node < 0) {
         node = nodes_.Create(label);
-        combo_->addItem(text);
+        combo_->addItem(ToQString(label));
         UpdateCommands();
     }
     return node;

@@ -28,10 +28,13 @@ public:
     int Find(const std::string& label) const;
     // Makes a node for a label that has none; a name that stands for several addresses gets a hatched one.
     int Create(const std::string& label);
-    // The same, but the node joins the ladder at the next AddPending, with all the others made meanwhile:
-    // a load can bring thousands of addresses in a slice. Its number holds from now on.
-    int CreateLater(const std::string& label, const QString& text);
+    // The node of a label; one made for it when there is none joins the ladder at the next AddPending,
+    // with all the others made meanwhile: a load can bring thousands of addresses in a slice. Its number
+    // holds from now on. `made` tells which.
+    int FindOrCreateLater(const std::string& label, bool& made);
     void AddPending();
+    // The label of the node made last, while it waits for AddPending.
+    const QString& GetPendingLabel() const { return pending_.back().label; }
     // Removes the node and renumbers the rest.
     void Remove(const std::string& label);
     void RemoveAll();
@@ -42,7 +45,7 @@ public:
     std::uint64_t GetRemovals() const { return removals_; }
 
 private:
-    LadderNode MakeNode(const std::string& label, const QString& text) const;
+    static LadderNode MakeNode(const std::string& label);
     void Renumber();
 
     COrlLadderCtrl& ladder_;

@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/calls/list/ipv4_node_table.h"
 #include "app/views/frame_list/frame_list_entry.h"
 #include "app/widgets/help_topics.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
@@ -60,6 +62,7 @@ private:
     // the layer as an IP layer, when it is one.
     int GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover);
     void ForgetNodeAddresses();
+    QString GetEventLabel(const CDecodeNode& node);
 
     COrlLadderCtrl* ladder_;
     CNodeToolBar* toolBar_;
@@ -74,10 +77,13 @@ private:
     std::vector<CLadderEvent> newEvents_;
     // Nodes by the binary address of an IP layer, so that a row needs neither an address text nor a
     // name. It holds while no node has gone and the names are those it was filled under.
-    std::unordered_map<std::uint32_t, int> nodesByIpv4_;
+    CIpv4NodeTable nodesByIpv4_;
     std::map<IpAddress, int> nodesByIpv6_;
     std::uint64_t nodeRemovals_ = 0;
     const void* namingMap_ = nullptr;
+    // The texts of recent arrows, shared by the arrows that say the same.
+    static constexpr std::size_t kMaxSharedLabels = 4096;
+    std::unordered_map<std::string, QString> eventLabels_;
 };
 
 }  // namespace tamsor
