@@ -35,8 +35,21 @@ void CRefreshPump::Restart() {
     idleTicks_ = 0;
     rowTimeBase_.reset();
     callTimeBase_.reset();
-    sliceTimer_.stop();
     tickTimer_.start(kTickMs);
+    // The first frames of a load that follows are looked for at once.
+    LookAgain(kSliceMs);
+}
+
+void CRefreshPump::StopTimer() {
+    tickTimer_.stop();
+    sliceTimer_.stop();
+}
+
+void CRefreshPump::LookAgain(int milliseconds) {
+    // A backlog is always worked off; new frames are looked for early only while the pump keeps time.
+    if (milliseconds == 0 || tickTimer_.isActive()) {
+        sliceTimer_.start(milliseconds);
+    }
 }
 
 void CRefreshPump::Tick() {
@@ -53,19 +66,26 @@ bool CRefreshPump::PumpSlice() {
     FrameNumber newest = mark_;
     const FrameRange fresh = store.GetNewFrameRange(newest);
     if (fresh.Empty()) {
+        // A load goes on storing frames between two ticks; its rows should not wait for the next one.
+        if (IsFileOperation(document_.GetActivity())) {
+            LookAgain(kSliceMs);
+        }
         return false;
     }
     const QDeadlineTimer deadline(kSliceMs, Qt::PreciseTimer);
+    // Once the backlog is gone, the next look comes a slice later: frames keep coming while they do.
+    int nextLookMs = kSliceMs;
     for (mark_ = fresh.first; mark_ != fresh.end;) {
         const FrameNumber number = mark_++;
         if (const LayerHandle layer = store.GetFrame(number)) {
             PumpFrame(number, layer);
         }
         if (mark_ % kFramesPerClockReading == 0 && deadline.hasExpired()) {
-            sliceTimer_.start(0);
+            nextLookMs = 0;
             break;
         }
     }
+    LookAgain(nextLookMs);
     idleTicks_ = 0;
     frameList_.UpdateItemCount(static_cast<int>(mark_ - fresh.first));
     emit SliceFinished();

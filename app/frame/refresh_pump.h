@@ -1,6 +1,7 @@
 // Carries newly stored frames to the views: four times a second it looks for new frames, and turns each of
 // their items that passes the display filter into a row. A backlog is worked off in slices, between which
-// the windows stay alive. Interface thread only.
+// the windows stay alive; while frames keep coming, or a load runs, it looks again after every slice.
+// Interface thread only.
 #pragma once
 
 #include <QObject>
@@ -24,7 +25,7 @@ public:
     void Restart();
     void Tick();
     // Leaves the ticks to the caller, until the next restart.
-    void StopTimer() { tickTimer_.stop(); }
+    void StopTimer();
 
 signals:
     // The frame list has a new row, for that node of the layer.
@@ -38,6 +39,7 @@ private:
     // False when there was no new frame.
     bool PumpSlice();
     void PumpFrame(FrameNumber number, const LayerHandle& layer);
+    void LookAgain(int milliseconds);
     void CountIdleTick();
 
     CTamsorUxDoc& document_;

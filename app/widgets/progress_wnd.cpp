@@ -85,9 +85,11 @@ void CProgressWnd::ShowCancelButton(bool show) {
 }
 
 bool CProgressWnd::PeekAndPump() {
+    // Counted from the start of the last turn: a turn that draws many new rows takes a slice of its own,
+    // and the window should not then stand still for another one.
     if (!cancelled_ && (!sincePump_.isValid() || sincePump_.hasExpired(kPumpIntervalMs))) {
-        QApplication::processEvents();
         sincePump_.start();
+        QApplication::processEvents();
     }
     return !cancelled_;
 }

@@ -13,14 +13,15 @@ int LadderModel::AddNode(const QString& label) {
     nodes_.push_back({label});
     order_.push_back(node);
     positions_.push_back(node);
-    nodesByLabel_.insert(label, node);
     return node;
 }
 
 void LadderModel::SetNodeLabel(int node, const QString& label) {
     if (Node(node)) {
-        nodesByLabel_.remove(nodes_[node].label, node);
-        nodesByLabel_.insert(label, node);
+        if (node < indexed_) {
+            nodesByLabel_.remove(nodes_[node].label, node);
+            nodesByLabel_.insert(label, node);
+        }
         nodes_[node].label = label;
     }
 }
@@ -33,6 +34,7 @@ void LadderModel::SetNodeType(int node, LadderNodeType type) {
 }
 
 int LadderModel::FindNode(const QString& label) const {
+    IndexNewNodes();
     const auto [first, end] = nodesByLabel_.equal_range(label);
     return first == end ? -1 : *std::min_element(first, end);
 }
@@ -54,6 +56,7 @@ void LadderModel::RemoveAllNodes() {
     RemoveAllEvents();
     Drop(nodes_);
     Drop(nodesByLabel_);
+    indexed_ = 0;
     order_.clear();
     positions_.clear();
     selectedNode_ = -1;
@@ -183,10 +186,16 @@ void LadderModel::Drop(Container& container) {
 
 void LadderModel::IndexNodes() {
     nodesByLabel_.clear();
+    indexed_ = 0;
     positions_.resize(nodes_.size());
     for (int i = 0; i < NodeCount(); ++i) {
-        nodesByLabel_.insert(nodes_[i].label, i);
         positions_[order_[i]] = i;
+    }
+}
+
+void LadderModel::IndexNewNodes() const {
+    for (; indexed_ < NodeCount(); ++indexed_) {
+        nodesByLabel_.insert(nodes_[indexed_].label, indexed_);
     }
 }
 

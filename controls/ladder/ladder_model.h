@@ -99,13 +99,17 @@ private:
     void ValidateEventPairs();
     void RenumberAfter(int removedNode);
     void IndexNodes();
+    // Labels are looked up only on the user's request, so the nodes a load brings are indexed then.
+    void IndexNewNodes() const;
     template <class Container>
     void Drop(Container& container);
 
     std::vector<LadderNode> nodes_;
     std::vector<int> order_;
     std::vector<int> positions_;
-    QMultiHash<QString, int> nodesByLabel_;
+    mutable QMultiHash<QString, int> nodesByLabel_;
+    // The nodes below this number are in nodesByLabel_.
+    mutable int indexed_ = 0;
 
     std::deque<HeldEvent> events_;
     std::vector<HeldPair> pairs_;

@@ -37,6 +37,16 @@ int COrlLadderCtrl::AddNode(const QString& label) {
     return node;
 }
 
+int COrlLadderCtrl::AddNodes(std::vector<LadderNode> nodes) {
+    const int first = model_.NodeCount();
+    for (LadderNode& node : nodes) {
+        const int added = model_.AddNode(std::move(node.label));
+        model_.SetNodeType(added, node.type);
+    }
+    ClampScroll();
+    return first;
+}
+
 void COrlLadderCtrl::RemoveNode(int node) {
     model_.RemoveNode(node);
     ClampScroll();

@@ -29,6 +29,8 @@ public:
 
     // A new node, in the rightmost column.
     int AddNode(const QString& label = {});
+    // The same for each in turn, with one update of the scroll bars for all. Returns the first one's number.
+    int AddNodes(std::vector<LadderNode> nodes);
     void RemoveNode(int node);
     void RemoveAllNodes();
     int GetNodeCount() const { return model_.NodeCount(); }

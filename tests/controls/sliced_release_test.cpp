@@ -64,5 +64,24 @@ TEST(SlicedRelease, WhatIsLeftGoesWithTheOwner) {
     EXPECT_EQ(held.use_count(), 1);
 }
 
+TEST(SlicedRelease, ReleasesOfSeveralOwnersAllEmptyAndAnOwnerThatGoesTakesOnlyItsOwn) {
+    const auto held = std::make_shared<int>(0);
+    CSlicedRelease first;
+    CSlicedRelease second;
+    first.Release(std::vector<std::shared_ptr<int>>(kCopies, held));
+    {
+        CSlicedRelease gone;
+        gone.Release(std::deque<std::shared_ptr<int>>(kCopies, held));
+        second.Release(std::deque<std::shared_ptr<int>>(kCopies, held));
+        EXPECT_EQ(held.use_count(), 3 * kCopies + 1);
+    }
+    EXPECT_EQ(held.use_count(), 2 * kCopies + 1);
+    TurnUntilIdle(first);
+    TurnUntilIdle(second);
+    EXPECT_TRUE(first.IsIdle());
+    EXPECT_TRUE(second.IsIdle());
+    EXPECT_EQ(held.use_count(), 1);
+}
+
 }  // namespace
 }  // namespace tamsor

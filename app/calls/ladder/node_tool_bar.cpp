@@ -2,10 +2,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QStandardItemModel>
-#include <memory>
-#include <vector>
+#include <utility>
 
+#include "app/calls/ladder/node_label_model.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/widgets/icons.h"
 #include "app/widgets/pane_commands.h"
@@ -18,13 +17,36 @@ int CLadderNodes::Find(const std::string& label) const {
     return found == nodes_.end() ? -1 : found->second;
 }
 
+LadderNode CLadderNodes::MakeNode(const std::string& label) {
+    const bool shared = thePreferences().namingMap.IsSharedName(label);
+    return {ToQString(label), shared ? LadderNodeType::Hatched : LadderNodeType::Orange};
+}
+
 int CLadderNodes::Create(const std::string& label) {
-    const int node = ladder_.AddNode(ToQString(label));
-    if (thePreferences().namingMap.IsSharedName(label)) {
-        ladder_.SetNodeType(node, LadderNodeType::Hatched);
+    AddPending();
+    const LadderNode made = MakeNode(label);
+    const int node = ladder_.AddNode(made.label);
+    if (made.type == LadderNodeType::Hatched) {
+        ladder_.SetNodeType(node, made.type);
     }
     nodes_[label] = node;
     return node;
+}
+
+int CLadderNodes::FindOrCreateLater(const std::string& label, bool& made) {
+    const int next = ladder_.GetNodeCount() + static_cast<int>(pending_.size());
+    const auto [found, inserted] = nodes_.try_emplace(label, next);
+    made = inserted;
+    if (inserted) {
+        pending_.push_back(MakeNode(label));
+    }
+    return found->second;
+}
+
+void CLadderNodes::AddPending() {
+    if (!pending_.empty()) {
+        ladder_.AddNodes(std::exchange(pending_, {}));
+    }
 }
 
 void CLadderNodes::Remove(const std::string& label) {
@@ -32,6 +54,7 @@ void CLadderNodes::Remove(const std::string& label) {
     if (found == nodes_.end()) {
         return;
     }
+    AddPending();
     ladder_.RemoveNode(found->second);
     nodes_.erase(found);
     ++removals_;
@@ -39,6 +62,7 @@ void CLadderNodes::Remove(const std::string& label) {
 }
 
 void CLadderNodes::RemoveAll() {
+    pending_.clear();
     ladder_.RemoveAllNodes();
     ++removals_;
     if (release_) {
@@ -64,9 +88,14 @@ void CLadderNodes::Renumber() {
 }
 
 CNodeToolBar::CNodeToolBar(COrlLadderCtrl& ladder, QWidget* parent)
-    : QToolBar(parent), ladder_(ladder), nodes_(ladder, &release_), combo_(new QComboBox) {
+    : QToolBar(parent),
+      ladder_(ladder),
+      nodes_(ladder, &release_),
+      combo_(new QComboBox),
+      labels_(new CNodeLabelModel(combo_)) {
     setIconSize({16, 16});
     setMovable(false);
+    combo_->setModel(labels_);
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::InsertAlphabetically);
     combo_->setMinimumContentsLength(18);
@@ -113,35 +142,32 @@ QString CNodeToolBar::GetComboText() const {
 }
 
 int CNodeToolBar::GetNode(const std::string& label, bool create) {
-    int node = nodes_.Find(label);
-    if (node < 0 && create) {
-        node = nodes_.Create(label);
-        if (deferListing_) {
-            newLabels_.push_back(ToQString(label));
-        } else {
-            combo_->addItem(ToQString(label));
-            UpdateCommands();
+    if (!create) {
+        return nodes_.Find(label);
+    }
+    if (deferListing_) {
+        bool made = false;
+        const int node = nodes_.FindOrCreateLater(label, made);
+        if (made) {
+            newLabels_.push_back(nodes_.GetPendingLabel());
         }
+        return node;
+    }
+    int node = nodes_.Find(label);
+    if (node < 0) {
+        node = nodes_.Create(label);
+        combo_->addItem(ToQString(label));
+        UpdateCommands();
     }
     return node;
 }
 
 void CNodeToolBar::ListNewNodes() {
+    nodes_.AddPending();
     if (newLabels_.isEmpty()) {
         return;
     }
-    // Items as the combo makes them, inserted with one notification.
-    if (auto* items = qobject_cast<QStandardItemModel*>(combo_->model())) {
-        QList<QStandardItem*> rows;
-        rows.reserve(newLabels_.size());
-        for (const QString& label : std::as_const(newLabels_)) {
-            rows.push_back(new QStandardItem(label));
-        }
-        items->invisibleRootItem()->appendRows(rows);
-    } else {
-        combo_->addItems(newLabels_);
-    }
-    newLabels_.clear();
+    labels_->Append(std::exchange(newLabels_, {}));
     UpdateCommands();
 }
 
@@ -161,16 +187,8 @@ void CNodeToolBar::RemoveNode(const std::string& label) {
 void CNodeToolBar::RemoveAllNodes() {
     newLabels_.clear();
     nodes_.RemoveAll();
-    // The combo's model lets go of its items in one step, without deleting them one by one.
-    if (auto* items = qobject_cast<QStandardItemModel*>(combo_->model()); items && items->rowCount() > 0) {
-        std::vector<std::unique_ptr<QStandardItem>> taken;
-        taken.reserve(items->rowCount());
-        for (QStandardItem* item : items->takeColumn(0)) {
-            taken.emplace_back(item);
-        }
-        items->setColumnCount(1);
-        release_.Release(std::move(taken));
-    }
+    // All labels leave the combo at once; their memory goes a slice at a time.
+    labels_->Clear(release_);
     combo_->clear();
     UpdateCommands();
 }

@@ -5,6 +5,7 @@
 #include <QToolBar>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "controls/common/sliced_release.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
@@ -12,6 +13,8 @@
 class QComboBox;
 
 namespace tamsor {
+
+class CNodeLabelModel;
 
 // The nodes that a window made or learned, by label. The control numbers its nodes anew after a removal,
 // so the map does too.
@@ -25,6 +28,13 @@ public:
     int Find(const std::string& label) const;
     // Makes a node for a label that has none; a name that stands for several addresses gets a hatched one.
     int Create(const std::string& label);
+    // The node of a label; one made for it when there is none joins the ladder at the next AddPending,
+    // with all the others made meanwhile: a load can bring thousands of addresses in a slice. Its number
+    // holds from now on. `made` tells which.
+    int FindOrCreateLater(const std::string& label, bool& made);
+    void AddPending();
+    // The label of the node made last, while it waits for AddPending.
+    const QString& GetPendingLabel() const { return pending_.back().label; }
     // Removes the node and renumbers the rest.
     void Remove(const std::string& label);
     void RemoveAll();
@@ -35,11 +45,13 @@ public:
     std::uint64_t GetRemovals() const { return removals_; }
 
 private:
+    static LadderNode MakeNode(const std::string& label);
     void Renumber();
 
     COrlLadderCtrl& ladder_;
     CSlicedRelease* release_;
     std::unordered_map<std::string, int> nodes_;
+    std::vector<LadderNode> pending_;
     std::uint64_t removals_ = 0;
 };
 
@@ -54,8 +66,7 @@ public:
 
     // The node of a label, made and listed when new; -1 when `create` is false and there is none.
     int GetNode(const std::string& label, bool create = true);
-    // While on, new nodes are listed in the combo at the next ListNewNodes, all in one step: a load can
-    // bring thousands of addresses in a slice.
+    // While on, new nodes join the ladder and the combo at the next ListNewNodes, all in one step.
     void SetDeferredListing(bool on) { deferListing_ = on; }
     void ListNewNodes();
     void RemoveNode(const std::string& label);
@@ -79,6 +90,7 @@ private:
     CSlicedRelease release_;
     CLadderNodes nodes_;
     QComboBox* combo_;
+    CNodeLabelModel* labels_;
     bool deferListing_ = false;
     QStringList newLabels_;
 };

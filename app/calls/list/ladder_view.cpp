@@ -131,8 +131,9 @@ void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& lay
         return;
     }
     const bool discover = thePreferences().ladderControl.autoDiscover;
-    const int source = GetNode(*layer, true, discover);
-    const int destination = GetNode(*layer, false, discover);
+    const auto* ip = dynamic_cast<const CIpLayer*>(layer.Get());
+    const int source = GetNode(*layer, ip, true, discover);
+    const int destination = GetNode(*layer, ip, false, discover);
     const FrameTime time = layer->GetTime();
     if (ladder_->GetEventCount() < 1 && newEvents_.empty()) {
         ladder_->SetBaseFrameTime(static_cast<double>(time.ToMicroseconds()) / 1e6);
@@ -141,7 +142,7 @@ void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& lay
         return;
     }
     const RowTimes& times = entry->GetTimes();
-    newEvents_.push_back({.label = GetCallSummary(node),
+    newEvents_.push_back({.label = GetEventLabel(node),
                           .origin = source,
                           .destination = destination,
                           .userData = QVariant(entry->GetEntryNumber()),
@@ -164,13 +165,12 @@ void CLadderView::ShowNewEvents() {
 }
 
 void CLadderView::ForgetNodeAddresses() {
-    nodesByIpv4_.clear();
+    nodesByIpv4_.Clear();
     nodesByIpv6_.clear();
 }
 
-int CLadderView::GetNode(const CLayer& layer, bool source, bool discover) {
+int CLadderView::GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover) {
     const CNamingMap& names = thePreferences().namingMap;
-    const auto* ip = dynamic_cast<const CIpLayer*>(&layer);
     if (!ip) {
         return toolBar_->GetNode(
             names.GetLadderName(source ? layer.GetSourceAddress() : layer.GetDestinationAddress()), discover);
@@ -181,17 +181,40 @@ int CLadderView::GetNode(const CLayer& layer, bool source, bool discover) {
         namingMap_ = &names;
     }
     const IpAddress& address = source ? ip->GetEndpoints().source : ip->GetEndpoints().destination;
-    const auto find = [&](auto& nodes, const auto& key) {
-        if (const auto known = nodes.find(key); known != nodes.end()) {
-            return known->second;
-        }
-        const int node = toolBar_->GetNode(names.GetLadderName(address.ToText()), discover);
-        if (node >= 0) {
-            nodes.emplace(key, node);
+    const auto make = [&] { return toolBar_->GetNode(names.GetLadderName(address.ToText()), discover); };
+    if (!address.IsIpv6()) {
+        const std::uint32_t key = address.ToIpv4();
+        int node = nodesByIpv4_.Find(key);
+        if (node < 0 && (node = make()) >= 0) {
+            nodesByIpv4_.Add(key, node);
         }
         return node;
-    };
-    return address.IsIpv6() ? find(nodesByIpv6_, address) : find(nodesByIpv4_, address.ToIpv4());
+    }
+    if (const auto known = nodesByIpv6_.find(address); known != nodesByIpv6_.end()) {
+        return known->second;
+    }
+    const int node = make();
+    if (node >= 0) {
+        nodesByIpv6_.emplace(address, node);
+    }
+    return node;
+}
+
+QString CLadderView::GetEventLabel(const CDecodeNode& node) {
+    if (!node.IsLayerNode()) {
+        return GetCallSummary(node);
+    }
+    // A capture has few kinds of message, so most arrows share their text with an earlier one.
+    std::string summary = static_cast<const CLayer&>(node).GetCallSummary();
+    if (const auto known = eventLabels_.find(summary); known != eventLabels_.end()) {
+        return known->second;
+    }
+    if (eventLabels_.size() >= kMaxSharedLabels) {
+        eventLabels_.clear();
+    }
+    QString label = ToQString(summary);
+    eventLabels_.emplace(std::move(summary), label);
+    return label;
 }
 
 void CLadderView::OnMouseClick(LadderButton button, LadderAction action, int number, LadderItemKind kind) {

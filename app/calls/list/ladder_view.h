@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/calls/list/ipv4_node_table.h"
 #include "app/views/frame_list/frame_list_entry.h"
 #include "app/widgets/help_topics.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
@@ -16,6 +18,7 @@
 namespace tamsor {
 
 class CFrameView;
+class CIpLayer;
 class CLadderCommands;
 class CNodeToolBar;
 struct PrintSection;
@@ -55,9 +58,11 @@ signals:
 private:
     void OnMouseClick(LadderButton button, LadderAction action, int number, LadderItemKind kind);
     void UpdateDiscover();
-    // The node of the layer's source or destination; -1 when there is none and none is to be made.
-    int GetNode(const CLayer& layer, bool source, bool discover);
+    // The node of the layer's source or destination; -1 when there is none and none is to be made. `ip` is
+    // the layer as an IP layer, when it is one.
+    int GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover);
     void ForgetNodeAddresses();
+    QString GetEventLabel(const CDecodeNode& node);
 
     COrlLadderCtrl* ladder_;
     CNodeToolBar* toolBar_;
@@ -72,10 +77,13 @@ private:
     std::vector<CLadderEvent> newEvents_;
     // Nodes by the binary address of an IP layer, so that a row needs neither an address text nor a
     // name. It holds while no node has gone and the names are those it was filled under.
-    std::unordered_map<std::uint32_t, int> nodesByIpv4_;
+    CIpv4NodeTable nodesByIpv4_;
     std::map<IpAddress, int> nodesByIpv6_;
     std::uint64_t nodeRemovals_ = 0;
     const void* namingMap_ = nullptr;
+    // The texts of recent arrows, shared by the arrows that say the same.
+    static constexpr std::size_t kMaxSharedLabels = 4096;
+    std::unordered_map<std::string, QString> eventLabels_;
 };
 
 }  // namespace tamsor

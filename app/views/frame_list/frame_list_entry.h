@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/views/common/frame_item.h"
+#include "engine/base/frame_heap.h"
 
 namespace tamsor {
 
@@ -16,7 +17,9 @@ struct RowTimes {
 using EntryNumber = std::uint32_t;
 inline constexpr EntryNumber kNoEntry = 0;
 
-class CFrameListEntry final : public ReferenceInterface {
+// Entries live on the frame heap: a cleared list lets go of them on another thread, and there they would
+// fill the interface thread's heap with blocks that its next large request has to sort out at once.
+class CFrameListEntry final : public ReferenceInterface, public FrameHeapObject {
 public:
     CFrameListEntry(EntryNumber entryNumber, FrameItemKey key, const RowTimes& times)
         : entryNumber_(entryNumber), key_(key), times_(times) {}

@@ -199,7 +199,9 @@ CExtensionProtocol* CDecodeEngine::GetPortExtension(std::uint16_t port, Transpor
 void CDecodeEngine::Reset() {
     const std::lock_guard lock(mutex_);
     decoder_.Reset();
-    dynamicPorts_.ClearDynamicPorts();
+    // A capture of many calls leaves tens of thousands of endpoints, and freeing them one by one would
+    // hold up the thread that clears for a good part of a tenth of a second.
+    release_.Release(std::exchange(dynamicPorts_, CDynamicPortTable()));
 }
 
 void CDecodeEngine::ResetForExit() {

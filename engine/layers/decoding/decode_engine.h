@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/background_release.h"
 #include "engine/layers/decoding/decode_guess.h"
 #include "engine/layers/decoding/dynamic_port_table.h"
 #include "engine/layers/layer.h"
@@ -80,6 +81,8 @@ private:
     std::shared_ptr<const PortTables> portTables_ = std::make_shared<const PortTables>();
     CDynamicPortTable dynamicPorts_;
     decode::Decoder decoder_{*this};
+    // The endpoints a capture announced, given up by a reset.
+    CBackgroundRelease release_;
 };
 
 }  // namespace tamsor

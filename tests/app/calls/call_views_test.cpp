@@ -146,6 +146,64 @@ TEST_F(CallViews, LadderArrowsFollowARemovedNodeAndANewName) {
               (QStringList{"10.0.0.1 > Bob", "Bob > 10.0.0.1"}));
 }
 
+// The nodes from left to right, a hatched one marked so, and the combo's items.
+QStringList NodesAndItems(const CLadderView& view) {
+    const COrlLadderCtrl& ladder = view.Ladder();
+    QStringList picture;
+    for (int position = 0; position < ladder.GetNodeCount(); ++position) {
+        const int node = ladder.Model().NodeAt(position);
+        const bool hatched = ladder.GetNodeType(node) == LadderNodeType::Hatched;
+        picture.push_back("node " + ladder.GetNodeLabel(node) + (hatched ? " hatched" : ""));
+    }
+    for (int item = 0; item < view.ToolBar().Combo().count(); ++item) {
+        picture.push_back("item " + view.ToolBar().Combo().itemText(item));
+    }
+    return picture;
+}
+
+TEST_F(CallViews, LadderNodesFoundByAddressJoinAsTheirNamesDoInOneSliceOrMany) {
+    // Two addresses under one name share a node; an address the user made a node of keeps it.
+    preferences_.namingMap.AddEntry({.originalText = "10.0.0.1", .replacementText = "Gateway"});
+    preferences_.namingMap.AddEntry({.originalText = "10.0.0.3", .replacementText = "Gateway"});
+    preferences_.namingMap.ClearCaches();
+    emit preferences_.namingMap.Changed();
+    ladder_.ToolBar().GetNode("10.0.0.2");
+    const Host gatewayA("10.0.0.1", 5060);
+    const Host gatewayB("10.0.0.3", 5060);
+    const Host user("10.0.0.2", 5060);
+    const Host other("10.0.0.4", 5060);
+    const std::pair<Host, Host> legs[] = {
+        {gatewayA, user}, {gatewayB, user}, {other, gatewayB}, {user, other}};
+    for (const auto& [from, to] : legs) {
+        Add(UdpFrame(from, to, SipDialog{}.Request("INVITE")));
+    }
+    Load();
+    const QStringList arrows{"Gateway > 10.0.0.2", "Gateway > 10.0.0.2", "10.0.0.4 > Gateway",
+                             "10.0.0.2 > 10.0.0.4"};
+    const QStringList nodes{"node 10.0.0.2", "node Gateway hatched", "node 10.0.0.4",
+                            "item 10.0.0.2", "item Gateway",         "item 10.0.0.4"};
+
+    // All rows in one slice.
+    Pump();
+    EXPECT_EQ(ArrowEnds(ladder_.Ladder()), arrows);
+    EXPECT_EQ(NodesAndItems(ladder_), nodes);
+
+    // Each row a slice of its own, after a clear.
+    ladder_.OnInitialUpdate();
+    ladder_.ToolBar().GetNode("10.0.0.2");
+    const FrameRange frames = GetStoredFrames();
+    for (FrameNumber number = frames.first; number != frames.end; ++number) {
+        const std::optional<StoredFrame> frame = StoredFrame::Fetch(number);
+        frame->layer->Visit([&](const CDecodeNode& node) {
+            ladder_.AddFrameEvent(frameList_.AddFrame(number, node, {}), frame->layer, node);
+            return VisitResult::Continue;
+        });
+        ladder_.ShowNewEvents();
+    }
+    EXPECT_EQ(ArrowEnds(ladder_.Ladder()), arrows);
+    EXPECT_EQ(NodesAndItems(ladder_), nodes);
+}
+
 TEST_F(CallViews, LadderWithoutDiscoveryDrawsOnlyKnownNodes) {
     preferences_.ladderControl.autoDiscover = false;
     ladder_.OnInitialUpdate();

@@ -1,0 +1,36 @@
+// The labels in a node toolbar's combo. A load lists thousands of nodes in a slice and a clear drops all
+// of them, and the combo's own item model would make, and take back, one item object for each.
+// Interface thread.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+#include "controls/common/sliced_release.h"
+
+namespace tamsor {
+
+class CNodeLabelModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // After the last row, with one notification.
+    void Append(const QStringList& labels);
+    // Empties the list in one step; the labels are freed through `release`.
+    void Clear(CSlicedRelease& release);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // What the combo uses for an item typed in, and to take one out.
+    bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
+
+private:
+    QStringList labels_;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,77 @@
+#include <gmock/gmock.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <map>
+
+#include "app/calls/ladder/node_label_model.h"
+#include "app/calls/list/ipv4_node_table.h"
+
+namespace tamsor::test {
+namespace {
+
+TEST(Ipv4NodeTable, FindsEveryAddressItWasGivenThroughItsGrowth) {
+    // Neighbours, addresses that differ only in their high bits, and the two extremes.
+    std::map<std::uint32_t, int> given;
+    for (std::uint32_t host = 0; host < 5000; ++host) {
+        given[0x0A000000 + host] = static_cast<int>(given.size());
+        given[host << 20] = static_cast<int>(given.size());
+    }
+    given[0xFFFFFFFF] = static_cast<int>(given.size());
+    CIpv4NodeTable table;
+    for (const auto& [address, node] : given) {
+        table.Add(address, node);
+    }
+    EXPECT_EQ(table.GetSize(), given.size());
+    for (const auto& [address, node] : given) {
+        ASSERT_EQ(table.Find(address), node) << std::hex << address;
+    }
+    EXPECT_EQ(table.Find(0x0B000001), -1);
+
+    // A node given again replaces the first; a cleared table knows nothing.
+    table.Add(0x0A000001, 7);
+    EXPECT_EQ(table.Find(0x0A000001), 7);
+    EXPECT_EQ(table.GetSize(), given.size());
+    table.Clear();
+    EXPECT_EQ(table.Find(0x0A000001), -1);
+    table.Add(0x0A000001, 3);
+    EXPECT_EQ(table.Find(0x0A000001), 3);
+}
+
+QStringList ComboItems(const QComboBox& combo) {
+    QStringList items;
+    for (int item = 0; item < combo.count(); ++item) {
+        items.push_back(combo.itemText(item));
+    }
+    return items;
+}
+
+TEST(NodeLabelModel, TheComboAddsFindsAndRemovesItsItemsAsWithItsOwnModel) {
+    QComboBox combo;
+    auto* labels = new CNodeLabelModel(&combo);
+    combo.setModel(labels);
+    combo.setEditable(true);
+    combo.setInsertPolicy(QComboBox::InsertAlphabetically);
+    labels->Append({"10.0.0.3", "10.0.0.1"});
+    labels->Append({});
+    combo.addItem("10.0.0.2");
+    EXPECT_THAT(ComboItems(combo), testing::ElementsAre("10.0.0.3", "10.0.0.1", "10.0.0.2"));
+    EXPECT_EQ(combo.findText("10.0.0.1", Qt::MatchExactly), 1);
+    combo.removeItem(0);
+    EXPECT_THAT(ComboItems(combo), testing::ElementsAre("10.0.0.1", "10.0.0.2"));
+
+    // Text typed in goes where the alphabet puts it.
+    combo.setEditText("10.0.0.15");
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    EXPECT_THAT(ComboItems(combo), testing::ElementsAre("10.0.0.1", "10.0.0.15", "10.0.0.2"));
+
+    CSlicedRelease release;
+    labels->Clear(release);
+    EXPECT_EQ(combo.count(), 0);
+    labels->Append({"10.0.0.9"});
+    EXPECT_THAT(ComboItems(combo), testing::ElementsAre("10.0.0.9"));
+}
+
+}  // namespace
+}  // namespace tamsor::test
