@@ -61,6 +61,8 @@ const KeyReader* FindReader(LayerTypeId type) {
 }
 
 constexpr std::size_t kPorts = 0x10000;
+// Most calls have a handful of messages; room for them comes in one block.
+constexpr std::size_t kFirstNumbers = 8;
 
 std::size_t TypeSlot(LayerTypeId type) {
     return static_cast<std::size_t>(type) % 32;
@@ -71,6 +73,7 @@ std::size_t TypeSlot(LayerTypeId type) {
 void CCallKeyIndex::Selection::AddCallId(std::string_view callId) {
     if (std::ranges::find(callIds_, callId) == callIds_.end()) {
         callIds_.emplace_back(callId);
+        callIdHashes_.push_back(HashText(callId));
     }
 }
 
@@ -102,11 +105,23 @@ void CCallKeyIndex::AddLocked(const CLayer& layer) {
     TypeKeys& keys = byType_[TypeSlot(layer.GetTypeId())];
     // A message without an identifier belongs to no call.
     if (!key->callId.empty()) {
-        auto found = keys.byCallId.find(key->callId);
-        if (found == keys.byCallId.end()) {
-            found = keys.byCallId.emplace(std::string(key->callId), Numbers{}).first;
+        const std::string_view callId = key->callId;
+        const std::string_view texts = keys.callIds;
+        auto [entry, isNew] = keys.byCallId.FindOrAdd(
+            HashText(callId),
+            [&](const CallIdEntry& known) {
+                return texts.substr(known.textOffset, known.textLength) == callId;
+            },
+            [&] {
+                CallIdEntry made{0, static_cast<std::uint32_t>(texts.size()),
+                                 static_cast<std::uint32_t>(callId.size())};
+                made.numbers.reserve(kFirstNumbers);
+                return made;
+            });
+        if (isNew) {
+            keys.callIds.append(callId);
         }
-        found->second.push_back(number);
+        entry.numbers.push_back(number);
     }
     if (key->announced && !key->announced->empty()) {
         keys.byAnnouncedPort.resize(kPorts);
@@ -137,9 +152,20 @@ void CCallKeyIndex::ForgetDropped() {
         numbers.erase(numbers.begin(), std::ranges::lower_bound(numbers, first_));
     };
     for (TypeKeys& keys : byType_) {
-        for (auto entry = keys.byCallId.begin(); entry != keys.byCallId.end();) {
-            forget(entry->second);
-            entry = entry->second.empty() ? keys.byCallId.erase(entry) : std::next(entry);
+        const std::size_t calls = keys.byCallId.size();
+        for (CallIdEntry& entry : keys.byCallId.GetEntries()) {
+            forget(entry.numbers);
+        }
+        keys.byCallId.EraseIf([](const CallIdEntry& entry) { return entry.numbers.empty(); });
+        if (keys.byCallId.size() != calls) {
+            // The identifiers of forgotten calls give their room back.
+            std::string kept;
+            for (CallIdEntry& entry : keys.byCallId.GetEntries()) {
+                const auto offset = static_cast<std::uint32_t>(kept.size());
+                kept.append(keys.callIds, entry.textOffset, entry.textLength);
+                entry.textOffset = offset;
+            }
+            keys.callIds = std::move(kept);
         }
         std::ranges::for_each(keys.byAnnouncedPort, forget);
     }
@@ -165,13 +191,22 @@ void CCallKeyIndex::Clear() {
     release_ = std::jthread([old = std::move(old)]() mutable { old = {}; });
 }
 
+const CCallKeyIndex::CallIdEntry* CCallKeyIndex::FindCallId(const TypeKeys& keys, std::string_view callId,
+                                                            std::uint64_t hash) {
+    const std::string_view texts = keys.callIds;
+    return keys.byCallId.Find(hash, [&](const CallIdEntry& known) {
+        return texts.substr(known.textOffset, known.textLength) == callId;
+    });
+}
+
 template <class Visit>
 void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
     for (const LayerTypeId type : selection.types_) {
         const TypeKeys& keys = byType_[TypeSlot(type)];
-        for (const std::string& callId : selection.callIds_) {
-            if (const auto found = keys.byCallId.find(callId); found != keys.byCallId.end()) {
-                visit(found->second);
+        for (std::size_t index = 0; index < selection.callIds_.size(); ++index) {
+            if (const CallIdEntry* found =
+                    FindCallId(keys, selection.callIds_[index], selection.callIdHashes_[index])) {
+                visit(found->numbers);
             }
         }
         if (!keys.byAnnouncedPort.empty()) {

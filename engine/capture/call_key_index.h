@@ -1,7 +1,9 @@
 // For each call identifier, the numbers of the stored frames whose messages carry it, and for each port
 // the frames that announce media there: a call build fetches the frames of its own call instead of
 // every signalling frame of its window. Only layers that know their call identifier when they are stored
-// take part; about four bytes for each of their frames. The decode worker adds while any thread asks.
+// take part; about four bytes for each of their frames. Identifiers are found by their hash in a flat
+// table and then compared as text, so two identifiers of one hash stay apart. The processing worker adds
+// while any thread asks.
 #pragma once
 
 #include <array>
@@ -11,9 +13,9 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/base/flat_hash_table.h"
 #include "engine/layers/layer.h"
 
 namespace tamsor {
@@ -37,7 +39,8 @@ public:
 
         std::vector<LayerTypeId> types_;
         std::vector<std::string> callIds_;
-        std::vector<std::uint16_t> ports_;  // each once
+        std::vector<std::uint64_t> callIdHashes_;  // of callIds_, place by place
+        std::vector<std::uint16_t> ports_;         // each once
     };
 
     // In the order in which the frames are numbered, each frame once, whether it has a key or not.
@@ -56,19 +59,24 @@ public:
 private:
     using Numbers = std::vector<FrameNumber>;
 
-    // Looks up call identifiers by their text without making a string of it.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    struct CallIdEntry {
+        std::uint64_t hash = 0;
+        // The identifier's place in TypeKeys::callIds.
+        std::uint32_t textOffset = 0;
+        std::uint32_t textLength = 0;
+        Numbers numbers;
     };
 
     struct TypeKeys {
-        std::unordered_map<std::string, Numbers, TextHash, std::equal_to<>> byCallId;
+        CFlatHashTable<CallIdEntry> byCallId;
+        // The identifiers of byCallId one after another, so that a new call costs no block of its own.
+        std::string callIds;
         // By port number, made on the first announcement.
         std::vector<Numbers> byAnnouncedPort;
     };
 
     void AddLocked(const CLayer& layer);
+    static const CallIdEntry* FindCallId(const TypeKeys& keys, std::string_view callId, std::uint64_t hash);
     template <class Visit>
     void ForEachList(const Selection& selection, Visit visit) const;
     void ForgetDropped();

@@ -59,9 +59,10 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess
     // The announced endpoints age by the frames' own time, whichever road a frame takes.
     dynamicPorts_.Advance(frame->GetTime().seconds);
     if (guess.layer && Confirms(guess)) {
-        for (const RtpNote& note : guess.rtpNotes) {
-            dynamicPorts_.NoteRtpEndpoint(note.port, note.address, note.callId);
-        }
+        guess.rtpNotes.ForEach(frame->GetData(),
+                               [this](std::uint16_t port, const IpAddress& address, std::string_view callId) {
+                                   dynamicPorts_.NoteRtpEndpoint(port, address, callId);
+                               });
         guess.layer->SetFrame(std::move(frame));
         layers.push_back(std::move(guess.layer));
     } else {

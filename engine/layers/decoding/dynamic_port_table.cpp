@@ -3,6 +3,46 @@
 #include <algorithm>
 
 namespace tamsor {
+namespace {
+
+std::uint64_t HashEndpoint(std::uint16_t port, const IpAddress& address) {
+    const IpAddress::Octets& octets = address.GetOctets();
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    for (std::size_t index = 0; index < octets.size() / 2; ++index) {
+        high = high << 8 | octets[index];
+        low = low << 8 | octets[index + octets.size() / 2];
+    }
+    return MixHash(MixHash(MixHash(port, address.IsIpv6() ? 1 : 0), high), low);
+}
+
+std::uint64_t HashPortOfCall(std::string_view callId, std::uint16_t port) {
+    return MixHash(HashText(callId), port);
+}
+
+}  // namespace
+
+bool CRtpNotes::Add(std::uint16_t port, const IpAddress& address, std::string_view callId, Bytes frame) {
+    if (count_ == kMaxNotes) {
+        isOverflowed_ = true;
+        return false;
+    }
+    Entry& entry = entries_[count_++];
+    entry.port = port;
+    entry.address = address;
+    entry.callIdLength = static_cast<std::uint32_t>(callId.size());
+    const std::string_view bytes = AsText(frame);
+    const std::less_equal<const char*> notAfter;
+    entry.isInFrame = !callId.empty() && notAfter(bytes.data(), callId.data()) &&
+                      notAfter(callId.data() + callId.size(), bytes.data() + bytes.size());
+    if (entry.isInFrame) {
+        entry.callIdOffset = static_cast<std::uint32_t>(callId.data() - bytes.data());
+    } else {
+        entry.callIdOffset = static_cast<std::uint32_t>(ownedTexts_.size());
+        ownedTexts_.append(callId);
+    }
+    return true;
+}
 
 void CDynamicPortTable::Advance(std::uint32_t seconds) {
     if (seconds <= now_) {
@@ -67,17 +107,49 @@ void CDynamicPortTable::NoteRtpEndpoint(std::uint16_t port, const IpAddress& add
         return;
     }
     if (journal_) {
-        journal_->push_back({port, address, std::string(callId)});
+        journal_->Add(port, address, callId, journalFrame_);
     }
     if (rtpEndpoints_.size() + rtpPortsByCall_.size() >= 2 * kMaxEndpoints) {
         ForgetIdleRtp();
     }
     if (!address.IsZero() && rtpEndpoints_.size() < kMaxEndpoints) {
-        rtpEndpoints_.insert_or_assign(std::pair(port, address), now_);
+        auto [note, isNew] = rtpEndpoints_.FindOrAdd(
+            HashEndpoint(port, address),
+            [&](const RtpEndpoint& known) { return known.port == port && known.address == address; },
+            [&] {
+                return RtpEndpoint{0, port, address};
+            });
+        note.announced = now_;
     }
     if (!callId.empty() && rtpPortsByCall_.size() < kMaxEndpoints) {
-        rtpPortsByCall_.insert_or_assign(std::pair(std::string(callId), port), now_);
+        const std::string_view callIds = rtpCallIds_;
+        auto [note, isNew] = rtpPortsByCall_.FindOrAdd(
+            HashPortOfCall(callId, port),
+            [&](const RtpPortOfCall& known) {
+                return known.port == port && callIds.substr(known.callIdOffset, known.callIdLength) == callId;
+            },
+            [&] {
+                return RtpPortOfCall{0, static_cast<std::uint32_t>(callIds.size()),
+                                     static_cast<std::uint32_t>(callId.size()), port};
+            });
+        if (isNew) {
+            rtpCallIds_.append(callId);
+        }
+        note.announced = now_;
     }
+}
+
+bool CDynamicPortTable::IsRtpEndpoint(std::uint16_t port, const IpAddress& address) const {
+    return rtpEndpoints_.Find(HashEndpoint(port, address), [&](const RtpEndpoint& known) {
+        return known.port == port && known.address == address;
+    }) != nullptr;
+}
+
+bool CDynamicPortTable::IsRtpPortOfCall(std::string_view callId, std::uint16_t port) const {
+    const std::string_view callIds = rtpCallIds_;
+    return rtpPortsByCall_.Find(HashPortOfCall(callId, port), [&](const RtpPortOfCall& known) {
+        return known.port == port && callIds.substr(known.callIdOffset, known.callIdLength) == callId;
+    }) != nullptr;
 }
 
 void CDynamicPortTable::ForgetIdleRtp() {
@@ -85,8 +157,19 @@ void CDynamicPortTable::ForgetIdleRtp() {
     const auto idle = [this](std::uint16_t port, std::uint32_t announced) {
         return now_ - std::max(announced, portAsked_[port]) >= kIdleSeconds;
     };
-    std::erase_if(rtpEndpoints_, [&](const auto& note) { return idle(note.first.first, note.second); });
-    std::erase_if(rtpPortsByCall_, [&](const auto& note) { return idle(note.first.second, note.second); });
+    rtpEndpoints_.EraseIf([&](const RtpEndpoint& note) { return idle(note.port, note.announced); });
+    const std::size_t calls = rtpPortsByCall_.size();
+    rtpPortsByCall_.EraseIf([&](const RtpPortOfCall& note) { return idle(note.port, note.announced); });
+    if (rtpPortsByCall_.size() != calls) {
+        // The identifiers of forgotten notes give their room back.
+        std::string kept;
+        for (RtpPortOfCall& note : rtpPortsByCall_.GetEntries()) {
+            const auto offset = static_cast<std::uint32_t>(kept.size());
+            kept.append(rtpCallIds_, note.callIdOffset, note.callIdLength);
+            note.callIdOffset = offset;
+        }
+        rtpCallIds_ = std::move(kept);
+    }
 }
 
 bool CDynamicPortTable::IsSharedWithRtp(std::uint16_t port, const IpAddress& address,
@@ -96,9 +179,8 @@ bool CDynamicPortTable::IsSharedWithRtp(std::uint16_t port, const IpAddress& add
         return false;
     }
     const std::optional<std::string>& callId = found->second.data;
-    return rtpEndpoints_.contains({port, address}) ||
-           rtpEndpoints_.contains({port, std::get<2>(found->first)}) ||
-           (callId && !callId->empty() && rtpPortsByCall_.contains(std::pair(*callId, port)));
+    return IsRtpEndpoint(port, address) || IsRtpEndpoint(port, std::get<2>(found->first)) ||
+           (callId && !callId->empty() && IsRtpPortOfCall(*callId, port));
 }
 
 void CDynamicPortTable::ClearDynamicPorts() {
@@ -110,8 +192,9 @@ void CDynamicPortTable::ClearDynamicPorts() {
     entries_.clear();
     useOrder_.clear();
     now_ = 0;
-    rtpEndpoints_.clear();
-    rtpPortsByCall_.clear();
+    rtpEndpoints_.Clear();
+    rtpPortsByCall_.Clear();
+    rtpCallIds_.clear();
     rtpSwept_ = 0;
     if (anyAsked_) {
         std::ranges::fill(portAsked_, 0);

@@ -4,6 +4,7 @@
 // number of them. Guarded by the decode engine's lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -15,16 +16,47 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/flat_hash_table.h"
 #include "libs/decode/ip_address.h"
 #include "libs/decode/port_protocol.h"
 
 namespace tamsor {
 
-// One announcement of RTP, as a layer made it.
-struct RtpNote {
-    std::uint16_t port = 0;
-    IpAddress address;
-    std::string callId;
+// The announcements of RTP that one layer made, kept for another table to be told the same later. A
+// call identifier is kept as its place in the bytes of the layer's frame, where nearly every one lies,
+// so that noting costs no block of the heap; the frame must outlive the notes.
+class CRtpNotes {
+public:
+    // A message announces a stream or two; a layer that announces more is not kept.
+    static constexpr std::size_t kMaxNotes = 4;
+
+    // False when the notes are full; they are then incomplete.
+    bool Add(std::uint16_t port, const IpAddress& address, std::string_view callId, Bytes frame);
+    bool IsComplete() const { return !isOverflowed_; }
+    // Calls `note(port, address, callId)` for each, in the order in which they were made.
+    template <class Note>
+    void ForEach(Bytes frame, Note&& note) const {
+        for (std::size_t index = 0; index < count_; ++index) {
+            const Entry& entry = entries_[index];
+            const std::string_view texts = entry.isInFrame ? AsText(frame) : std::string_view(ownedTexts_);
+            note(entry.port, entry.address, texts.substr(entry.callIdOffset, entry.callIdLength));
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint16_t port = 0;
+        bool isInFrame = false;
+        IpAddress address;
+        std::uint32_t callIdOffset = 0;
+        std::uint32_t callIdLength = 0;
+    };
+
+    std::array<Entry, kMaxNotes> entries_{};
+    std::uint8_t count_ = 0;
+    bool isOverflowed_ = false;
+    // The identifiers that the frame does not hold as they are.
+    std::string ownedTexts_;
 };
 
 class CDynamicPortTable {
@@ -54,8 +86,11 @@ public:
     // Signalling of the call announced RTP at the endpoint, before or after anything else there.
     void NoteRtpEndpoint(std::uint16_t port, const IpAddress& address, std::string_view callId);
     // Every note from now on is also written here, so that another table can be told the same later;
-    // nullptr stops that.
-    void JournalRtpNotes(std::vector<RtpNote>* journal) { journal_ = journal; }
+    // nullptr stops that. `frame` holds the bytes that the layers being built read.
+    void JournalRtpNotes(CRtpNotes* journal, Bytes frame = {}) {
+        journal_ = journal;
+        journalFrame_ = frame;
+    }
     bool HasEndpoints() const { return !entries_.empty(); }
     // The endpoint is known, and RTP was announced at it too, or by its own call at its port (the call's
     // address may be one that an address translator replaced): a UDP datagram there may be either.
@@ -82,20 +117,39 @@ private:
     void Touch(Entry& entry) const;
     void Erase(Entries::iterator entry);
     void ForgetIdleRtp();
+    bool IsRtpEndpoint(std::uint16_t port, const IpAddress& address) const;
+    bool IsRtpPortOfCall(std::string_view callId, std::uint16_t port) const;
 
     mutable Entries entries_;
     mutable UseOrder useOrder_;
     std::uint32_t now_ = 0;
-    // RTP announcements, by the time they were last made; forgotten once neither they nor a datagram at
-    // their port came for kIdleSeconds.
-    std::map<std::pair<std::uint16_t, IpAddress>, std::uint32_t> rtpEndpoints_;
-    std::map<std::pair<std::string, std::uint16_t>, std::uint32_t, std::less<>> rtpPortsByCall_;
+    // RTP announcements, with the time they were last made; forgotten once neither they nor a datagram
+    // at their port came for kIdleSeconds. Signalling announces at the rate of its frames, so these are
+    // flat tables.
+    struct RtpEndpoint {
+        std::uint64_t hash = 0;
+        std::uint16_t port = 0;
+        IpAddress address;
+        std::uint32_t announced = 0;
+    };
+    struct RtpPortOfCall {
+        std::uint64_t hash = 0;
+        // The call identifier's place in rtpCallIds_.
+        std::uint32_t callIdOffset = 0;
+        std::uint32_t callIdLength = 0;
+        std::uint16_t port = 0;
+        std::uint32_t announced = 0;
+    };
+    CFlatHashTable<RtpEndpoint> rtpEndpoints_;
+    CFlatHashTable<RtpPortOfCall> rtpPortsByCall_;
+    std::string rtpCallIds_;
     std::uint32_t rtpSwept_ = 0;
     // By port, when a datagram there last asked: voice that flows longer than the window, then turns to
     // fax on the same port, is still known to share it.
     mutable std::vector<std::uint32_t> portAsked_ = std::vector<std::uint32_t>(0x10000);
     mutable bool anyAsked_ = false;
-    std::vector<RtpNote>* journal_ = nullptr;
+    CRtpNotes* journal_ = nullptr;
+    Bytes journalFrame_;
     // Every packet asks, and nearly all of them about a port that nobody has announced.
     std::vector<std::uint32_t> endpointsOnPort_ = std::vector<std::uint32_t>(0x10000);
 };
