@@ -83,16 +83,80 @@ void CCallKeyIndex::Selection::AddAnnouncedPort(std::uint16_t port) {
     }
 }
 
-void CCallKeyIndex::Add(const CLayer& layer) {
-    const std::lock_guard lock(mutex_);
-    AddLocked(layer);
+CCallKeyIndex::CCallKeyIndex() : reader_([this](const std::stop_token& stop) { ReadHandedOver(stop); }) {}
+
+CCallKeyIndex::~CCallKeyIndex() {
+    reader_.request_stop();
+    reader_.join();
 }
 
 void CCallKeyIndex::Add(std::span<const LayerHandle> layers) {
-    const std::lock_guard lock(mutex_);
-    for (const LayerHandle& layer : layers) {
-        AddLocked(*layer);
+    if (layers.empty()) {
+        return;
     }
+    const std::lock_guard lock(handOverMutex_);
+    if (handedOver_.empty() || handedOver_.back().dropBefore) {
+        handedOver_.emplace_back();
+    }
+    std::vector<LayerHandle>& into = handedOver_.back().layers;
+    into.insert(into.end(), layers.begin(), layers.end());
+    framesHandedOver_ += layers.size();
+    handedOver_.back().through = ++handOvers_;
+    if (framesHandedOver_ >= kFramesRead || questionsWaiting_ > 0) {
+        handOverChanged_.notify_all();
+    }
+}
+
+void CCallKeyIndex::ReadHandedOver(const std::stop_token& stop) {
+    std::unique_lock handOverLock(handOverMutex_);
+    for (;;) {
+        const bool due = handOverChanged_.wait(handOverLock, stop, [this] {
+            return framesHandedOver_ >= kFramesRead || (questionsWaiting_ > 0 && !handedOver_.empty());
+        });
+        if (!due) {
+            return;
+        }
+        Work work = std::move(handedOver_.front());
+        handedOver_.pop_front();
+        framesHandedOver_ -= work.layers.size();
+        const std::uint64_t clears = clears_;
+        handOverLock.unlock();
+        {
+            // A clear in between makes this work void.
+            const std::lock_guard lock(mutex_);
+            if (clears == clears_) {
+                for (const LayerHandle& layer : work.layers) {
+                    AddLocked(*layer);
+                }
+                if (work.dropBefore) {
+                    DropBeforeLocked(*work.dropBefore);
+                }
+            }
+        }
+        const std::uint64_t through = work.through;
+        work = {};
+        handOverLock.lock();
+        if (clears == clears_) {
+            handOversRead_ = through;
+        }
+        if (questionsWaiting_ > 0) {
+            handOverChanged_.notify_all();
+        }
+    }
+}
+
+void CCallKeyIndex::WaitUntilRead() const {
+    std::unique_lock lock(handOverMutex_);
+    const std::uint64_t given = handOvers_;
+    const std::uint64_t clears = clears_;
+    if (handOversRead_ >= given) {
+        return;
+    }
+    ++questionsWaiting_;
+    // The index's thread otherwise waits for a fuller hand-over.
+    handOverChanged_.notify_all();
+    handOverChanged_.wait(lock, [&] { return handOversRead_ >= given || clears_ != clears; });
+    --questionsWaiting_;
 }
 
 void CCallKeyIndex::AddLocked(const CLayer& layer) {
@@ -135,7 +199,16 @@ void CCallKeyIndex::AddLocked(const CLayer& layer) {
 }
 
 void CCallKeyIndex::DropBefore(FrameNumber first) {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(handOverMutex_);
+    if (handedOver_.empty()) {
+        handedOver_.emplace_back();
+    }
+    // A later cut takes in an earlier one.
+    handedOver_.back().dropBefore = first;
+    handedOver_.back().through = ++handOvers_;
+}
+
+void CCallKeyIndex::DropBeforeLocked(FrameNumber first) {
     if (first <= first_ || first > end_) {
         return;
     }
@@ -174,9 +247,17 @@ void CCallKeyIndex::ForgetDropped() {
 
 void CCallKeyIndex::Clear() {
     std::array<TypeKeys, 32> old;
+    std::deque<Work> unread;
     {
         const std::lock_guard lock(mutex_);
-        if (end_ == 0) {
+        const std::lock_guard handOverLock(handOverMutex_);
+        unread.swap(handedOver_);
+        framesHandedOver_ = 0;
+        handOvers_ = 0;
+        handOversRead_ = 0;
+        ++clears_;
+        handOverChanged_.notify_all();
+        if (end_ == 0 && unread.empty()) {
             return;
         }
         first_ = 0;
@@ -188,7 +269,10 @@ void CCallKeyIndex::Clear() {
     if (release_.joinable()) {
         release_.join();
     }
-    release_ = std::jthread([old = std::move(old)]() mutable { old = {}; });
+    release_ = std::jthread([old = std::move(old), unread = std::move(unread)]() mutable {
+        old = {};
+        unread = {};
+    });
 }
 
 const CCallKeyIndex::CallIdEntry* CCallKeyIndex::FindCallId(const TypeKeys& keys, std::string_view callId,
@@ -218,6 +302,7 @@ void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
 }
 
 FrameNumber CCallKeyIndex::FindFirst(FrameRange range, const Selection& selection) const {
+    WaitUntilRead();
     const std::lock_guard lock(mutex_);
     const FrameNumber first = std::max(range.first, first_);
     const FrameNumber end = std::min(range.end, end_);
@@ -235,6 +320,7 @@ FrameNumber CCallKeyIndex::FindFirst(FrameRange range, const Selection& selectio
 }
 
 FrameNumber CCallKeyIndex::FindLast(FrameRange range, const Selection& selection) const {
+    WaitUntilRead();
     const std::lock_guard lock(mutex_);
     const FrameNumber first = std::max(range.first, first_);
     const FrameNumber end = std::min(range.end, end_);

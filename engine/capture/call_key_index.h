@@ -2,13 +2,17 @@
 // the frames that announce media there: a call build fetches the frames of its own call instead of
 // every signalling frame of its window. Only layers that know their call identifier when they are stored
 // take part; about four bytes for each of their frames. Identifiers are found by their hash in a flat
-// table and then compared as text, so two identifiers of one hash stay apart. The processing worker adds
-// while any thread asks.
+// table and then compared as text, so two identifiers of one hash stay apart. The processing worker
+// hands the layers that it stores to a thread of the index's own, which reads their keys in frame order;
+// any thread may ask, and a question waits until that thread has read what was handed to it before.
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,13 +47,20 @@ public:
         std::vector<std::uint16_t> ports_;         // each once
     };
 
+    // The index's thread reads the keys of this many frames at a time, unless a question waits.
+    static constexpr std::size_t kFramesRead = 4096;
+
+    CCallKeyIndex();
+    ~CCallKeyIndex();
+    CCallKeyIndex(const CCallKeyIndex&) = delete;
+    CCallKeyIndex& operator=(const CCallKeyIndex&) = delete;
+
     // In the order in which the frames are numbered, each frame once, whether it has a key or not.
-    void Add(const CLayer& layer);
-    // The same for a run of layers, under one lock.
     void Add(std::span<const LayerHandle> layers);
     // Forgets the frames that the store no longer keeps.
     void DropBefore(FrameNumber first);
-    // Numbering restarts at 0. A capture's identifiers are freed on a thread of their own.
+    // Numbering restarts at 0; frames handed over and not yet read are forgotten too. A capture's
+    // identifiers are freed on a thread of their own.
     void Clear();
 
     // The first or last selected frame of the range; kNoFrame when there is none.
@@ -75,7 +86,19 @@ private:
         std::vector<Numbers> byAnnouncedPort;
     };
 
+    // What was handed over and is not yet read: layers, then where the store's frames now begin.
+    struct Work {
+        std::vector<LayerHandle> layers;
+        std::optional<FrameNumber> dropBefore;
+        // The count of hand-overs when this work has read them all.
+        std::uint64_t through = 0;
+    };
+
+    void ReadHandedOver(const std::stop_token& stop);
+    // Returns when the index's thread has read every hand-over before the call.
+    void WaitUntilRead() const;
     void AddLocked(const CLayer& layer);
+    void DropBeforeLocked(FrameNumber first);
     static const CallIdEntry* FindCallId(const TypeKeys& keys, std::string_view callId, std::uint64_t hash);
     template <class Visit>
     void ForEachList(const Selection& selection, Visit visit) const;
@@ -87,6 +110,19 @@ private:
     FrameNumber droppedSinceForgotten_ = 0;
     std::array<TypeKeys, 32> byType_;  // by LayerTypeId
     std::jthread release_;
+
+    // The hand-over. A thread that takes both locks takes mutex_ first.
+    mutable std::mutex handOverMutex_;
+    mutable std::condition_variable_any handOverChanged_;
+    std::deque<Work> handedOver_;
+    std::size_t framesHandedOver_ = 0;  // in handedOver_
+    // Adds and cuts since the last clear, which counts one up.
+    std::uint64_t handOvers_ = 0;
+    std::uint64_t handOversRead_ = 0;
+    std::uint64_t clears_ = 0;
+    mutable int questionsWaiting_ = 0;
+    // Last, so that it stops before the rest goes.
+    std::jthread reader_;
 };
 
 }  // namespace tamsor

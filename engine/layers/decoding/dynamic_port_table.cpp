@@ -27,7 +27,7 @@ bool CRtpNotes::Add(std::uint16_t port, const IpAddress& address, std::string_vi
         isOverflowed_ = true;
         return false;
     }
-    Entry& entry = entries_[count_++];
+    Entry& entry = *std::construct_at(&slots_[count_++].entry);
     entry.port = port;
     entry.address = address;
     entry.callIdLength = static_cast<std::uint32_t>(callId.size());

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,23 @@ public:
     // A message announces a stream or two; a layer that announces more is not kept.
     static constexpr std::size_t kMaxNotes = 4;
 
+    // Every frame's guess has notes, nearly all of them none, and the processing worker makes and moves
+    // the guesses: only the notes made are touched.
+    CRtpNotes() = default;
+    CRtpNotes(const CRtpNotes& other) : ownedTexts_(other.ownedTexts_) { CopyNotes(other); }
+    CRtpNotes(CRtpNotes&& other) noexcept : ownedTexts_(std::move(other.ownedTexts_)) { CopyNotes(other); }
+    CRtpNotes& operator=(const CRtpNotes& other) {
+        ownedTexts_ = other.ownedTexts_;
+        CopyNotes(other);
+        return *this;
+    }
+    CRtpNotes& operator=(CRtpNotes&& other) noexcept {
+        ownedTexts_ = std::move(other.ownedTexts_);
+        CopyNotes(other);
+        return *this;
+    }
+    ~CRtpNotes() = default;
+
     // False when the notes are full; they are then incomplete.
     bool Add(std::uint16_t port, const IpAddress& address, std::string_view callId, Bytes frame);
     bool IsComplete() const { return !isOverflowed_; }
@@ -37,7 +56,7 @@ public:
     template <class Note>
     void ForEach(Bytes frame, Note&& note) const {
         for (std::size_t index = 0; index < count_; ++index) {
-            const Entry& entry = entries_[index];
+            const Entry& entry = slots_[index].entry;
             const std::string_view texts = entry.isInFrame ? AsText(frame) : std::string_view(ownedTexts_);
             note(entry.port, entry.address, texts.substr(entry.callIdOffset, entry.callIdLength));
         }
@@ -51,8 +70,22 @@ private:
         std::uint32_t callIdOffset = 0;
         std::uint32_t callIdLength = 0;
     };
+    // Left unmade until a note is made there.
+    union Slot {
+        Slot() {}
+        Entry entry;
+    };
+    static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_destructible_v<Entry>);
 
-    std::array<Entry, kMaxNotes> entries_{};
+    void CopyNotes(const CRtpNotes& other) {
+        count_ = other.count_;
+        isOverflowed_ = other.isOverflowed_;
+        for (std::size_t index = 0; index < count_; ++index) {
+            std::construct_at(&slots_[index].entry, other.slots_[index].entry);
+        }
+    }
+
+    std::array<Slot, kMaxNotes> slots_;
     std::uint8_t count_ = 0;
     bool isOverflowed_ = false;
     // The identifiers that the frame does not hold as they are.
