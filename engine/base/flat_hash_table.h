@@ -74,6 +74,24 @@ public:
         return {added, true};
     }
 
+    // Asks the memory for the entry of this hash, which a lookup soon after then finds at hand. Only
+    // an entry in its first slot is asked for; what that slot holds must be at hand already.
+    void Prefetch(std::uint64_t hash) const {
+        if (slots_.empty()) {
+            return;
+        }
+        const std::uint64_t slot = slots_[hash & Mask()];
+        if ((slot & kTagMask) == Tag(hash) && (slot & kIndexMask) != 0) {
+            __builtin_prefetch(&entries_[(slot & kIndexMask) - 1]);
+        }
+    }
+    // Asks the memory for the first slot of this hash.
+    void PrefetchSlot(std::uint64_t hash) const {
+        if (!slots_.empty()) {
+            __builtin_prefetch(&slots_[hash & Mask()]);
+        }
+    }
+
     // Removes the entries for which `remove(entry)` holds; the others keep their order.
     template <class Remove>
     void EraseIf(Remove&& remove) {

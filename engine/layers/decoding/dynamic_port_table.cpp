@@ -22,14 +22,21 @@ std::uint64_t HashPortOfCall(std::string_view callId, std::uint16_t port) {
 
 }  // namespace
 
-bool CRtpNotes::Add(std::uint16_t port, const IpAddress& address, std::string_view callId, Bytes frame) {
+RtpNote RtpNote::Make(std::uint16_t port, const IpAddress& address, std::string_view callId) {
+    return {port, address, callId, HashEndpoint(port, address), HashPortOfCall(callId, port)};
+}
+
+bool CRtpNotes::Add(const RtpNote& note, Bytes frame) {
     if (count_ == kMaxNotes) {
         isOverflowed_ = true;
         return false;
     }
     Entry& entry = *std::construct_at(&slots_[count_++].entry);
-    entry.port = port;
-    entry.address = address;
+    entry.port = note.port;
+    entry.address = note.address;
+    entry.endpointHash = note.endpointHash;
+    entry.callHash = note.callHash;
+    const std::string_view callId = note.callId;
     entry.callIdLength = static_cast<std::uint32_t>(callId.size());
     const std::string_view bytes = AsText(frame);
     const std::less_equal<const char*> notAfter;
@@ -38,8 +45,11 @@ bool CRtpNotes::Add(std::uint16_t port, const IpAddress& address, std::string_vi
     if (entry.isInFrame) {
         entry.callIdOffset = static_cast<std::uint32_t>(callId.data() - bytes.data());
     } else {
-        entry.callIdOffset = static_cast<std::uint32_t>(ownedTexts_.size());
-        ownedTexts_.append(callId);
+        if (!ownedTexts_) {
+            ownedTexts_ = std::make_unique<std::string>();
+        }
+        entry.callIdOffset = static_cast<std::uint32_t>(ownedTexts_->size());
+        ownedTexts_->append(callId);
     }
     return true;
 }
@@ -101,32 +111,34 @@ std::optional<std::string_view> CDynamicPortTable::GetDynamicPortData(std::uint1
     return *found->second.data;
 }
 
-void CDynamicPortTable::NoteRtpEndpoint(std::uint16_t port, const IpAddress& address,
-                                        std::string_view callId) {
+void CDynamicPortTable::NoteRtp(const RtpNote& note) {
+    const std::uint16_t port = note.port;
+    const IpAddress& address = note.address;
+    const std::string_view callId = note.callId;
     if (port == 0) {
         return;
     }
     if (journal_) {
-        journal_->Add(port, address, callId, journalFrame_);
+        journal_->Add(note, journalFrame_);
     }
     if (rtpEndpoints_.size() + rtpPortsByCall_.size() >= 2 * kMaxEndpoints) {
         ForgetIdleRtp();
     }
     if (!address.IsZero() && rtpEndpoints_.size() < kMaxEndpoints) {
-        auto [note, isNew] = rtpEndpoints_.FindOrAdd(
-            HashEndpoint(port, address),
-            [&](const RtpEndpoint& known) { return known.port == port && known.address == address; },
+        auto [known, isNew] = rtpEndpoints_.FindOrAdd(
+            note.endpointHash,
+            [&](const RtpEndpoint& entry) { return entry.port == port && entry.address == address; },
             [&] {
                 return RtpEndpoint{0, port, address};
             });
-        note.announced = now_;
+        known.announced = now_;
     }
     if (!callId.empty() && rtpPortsByCall_.size() < kMaxEndpoints) {
         const std::string_view callIds = rtpCallIds_;
-        auto [note, isNew] = rtpPortsByCall_.FindOrAdd(
-            HashPortOfCall(callId, port),
-            [&](const RtpPortOfCall& known) {
-                return known.port == port && callIds.substr(known.callIdOffset, known.callIdLength) == callId;
+        auto [known, isNew] = rtpPortsByCall_.FindOrAdd(
+            note.callHash,
+            [&](const RtpPortOfCall& entry) {
+                return entry.port == port && callIds.substr(entry.callIdOffset, entry.callIdLength) == callId;
             },
             [&] {
                 return RtpPortOfCall{0, static_cast<std::uint32_t>(callIds.size()),
@@ -135,8 +147,21 @@ void CDynamicPortTable::NoteRtpEndpoint(std::uint16_t port, const IpAddress& add
         if (isNew) {
             rtpCallIds_.append(callId);
         }
-        note.announced = now_;
+        known.announced = now_;
     }
+}
+
+void CDynamicPortTable::PrefetchRtpSlots(const RtpNote& note) const {
+    rtpEndpoints_.PrefetchSlot(note.endpointHash);
+    rtpPortsByCall_.PrefetchSlot(note.callHash);
+    if (!note.callId.empty()) {
+        __builtin_prefetch(note.callId.data());
+    }
+}
+
+void CDynamicPortTable::PrefetchRtpEntries(const RtpNote& note) const {
+    rtpEndpoints_.Prefetch(note.endpointHash);
+    rtpPortsByCall_.Prefetch(note.callHash);
 }
 
 bool CDynamicPortTable::IsRtpEndpoint(std::uint16_t port, const IpAddress& address) const {

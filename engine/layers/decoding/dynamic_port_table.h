@@ -24,6 +24,18 @@
 
 namespace tamsor {
 
+// One announcement of RTP, with the hashes of its places in the tables below, which the thread that made
+// the note works out.
+struct RtpNote {
+    std::uint16_t port = 0;
+    IpAddress address;
+    std::string_view callId;
+    std::uint64_t endpointHash = 0;
+    std::uint64_t callHash = 0;
+
+    static RtpNote Make(std::uint16_t port, const IpAddress& address, std::string_view callId);
+};
+
 // The announcements of RTP that one layer made, kept for another table to be told the same later. A
 // call identifier is kept as its place in the bytes of the layer's frame, where nearly every one lies,
 // so that noting costs no block of the heap; the frame must outlive the notes.
@@ -35,10 +47,13 @@ public:
     // Every frame's guess has notes, nearly all of them none, and the processing worker makes and moves
     // the guesses: only the notes made are touched.
     CRtpNotes() = default;
-    CRtpNotes(const CRtpNotes& other) : ownedTexts_(other.ownedTexts_) { CopyNotes(other); }
+    CRtpNotes(const CRtpNotes& other)
+        : ownedTexts_(other.ownedTexts_ ? std::make_unique<std::string>(*other.ownedTexts_) : nullptr) {
+        CopyNotes(other);
+    }
     CRtpNotes(CRtpNotes&& other) noexcept : ownedTexts_(std::move(other.ownedTexts_)) { CopyNotes(other); }
     CRtpNotes& operator=(const CRtpNotes& other) {
-        ownedTexts_ = other.ownedTexts_;
+        ownedTexts_ = other.ownedTexts_ ? std::make_unique<std::string>(*other.ownedTexts_) : nullptr;
         CopyNotes(other);
         return *this;
     }
@@ -50,15 +65,19 @@ public:
     ~CRtpNotes() = default;
 
     // False when the notes are full; they are then incomplete.
-    bool Add(std::uint16_t port, const IpAddress& address, std::string_view callId, Bytes frame);
+    bool Add(const RtpNote& note, Bytes frame);
     bool IsComplete() const { return !isOverflowed_; }
-    // Calls `note(port, address, callId)` for each, in the order in which they were made.
+    bool IsEmpty() const { return count_ == 0; }
+    // Calls `note(const RtpNote&)` for each, in the order in which they were made.
     template <class Note>
     void ForEach(Bytes frame, Note&& note) const {
         for (std::size_t index = 0; index < count_; ++index) {
             const Entry& entry = slots_[index].entry;
-            const std::string_view texts = entry.isInFrame ? AsText(frame) : std::string_view(ownedTexts_);
-            note(entry.port, entry.address, texts.substr(entry.callIdOffset, entry.callIdLength));
+            const std::string_view texts = entry.isInFrame ? AsText(frame)
+                                           : ownedTexts_   ? std::string_view(*ownedTexts_)
+                                                           : std::string_view();
+            note(RtpNote{entry.port, entry.address, texts.substr(entry.callIdOffset, entry.callIdLength),
+                         entry.endpointHash, entry.callHash});
         }
     }
 
@@ -69,6 +88,8 @@ private:
         IpAddress address;
         std::uint32_t callIdOffset = 0;
         std::uint32_t callIdLength = 0;
+        std::uint64_t endpointHash = 0;
+        std::uint64_t callHash = 0;
     };
     // Left unmade until a note is made there.
     union Slot {
@@ -85,11 +106,12 @@ private:
         }
     }
 
-    std::array<Slot, kMaxNotes> slots_;
+    // The slots last, so that a guess without notes is made and moved in its first lines.
     std::uint8_t count_ = 0;
     bool isOverflowed_ = false;
-    // The identifiers that the frame does not hold as they are.
-    std::string ownedTexts_;
+    // The identifiers that the frame does not hold as they are; rare, so made when needed.
+    std::unique_ptr<std::string> ownedTexts_;
+    std::array<Slot, kMaxNotes> slots_;
 };
 
 class CDynamicPortTable {
@@ -117,7 +139,14 @@ public:
     std::optional<std::string_view> GetDynamicPortData(std::uint16_t port, const IpAddress& address,
                                                        TransportCode transport) const;
     // Signalling of the call announced RTP at the endpoint, before or after anything else there.
-    void NoteRtpEndpoint(std::uint16_t port, const IpAddress& address, std::string_view callId);
+    void NoteRtpEndpoint(std::uint16_t port, const IpAddress& address, std::string_view callId) {
+        NoteRtp(RtpNote::Make(port, address, callId));
+    }
+    void NoteRtp(const RtpNote& note);
+    // Ask the memory for the places that the note will change, a while before it is made: the slots
+    // first, and once they are at hand, the entries.
+    void PrefetchRtpSlots(const RtpNote& note) const;
+    void PrefetchRtpEntries(const RtpNote& note) const;
     // Every note from now on is also written here, so that another table can be told the same later;
     // nullptr stops that. `frame` holds the bytes that the layers being built read.
     void JournalRtpNotes(CRtpNotes* journal, Bytes frame = {}) {
