@@ -81,7 +81,7 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
         const Key key(port, transport, address);
         entry = entries_.emplace(key, Entry{protocol}).first;
         entry->second.use = useOrder_.insert(useOrder_.end(), key);
-        ++endpointsOnPort_[port];
+        ++ports_[port].endpoints;
     }
     if (data) {
         entry->second.data = std::string(*data);
@@ -91,7 +91,7 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
 
 std::optional<PortProtocolId> CDynamicPortTable::FindDynamicPort(std::uint16_t port, const IpAddress& address,
                                                                  TransportCode transport) const {
-    portAsked_[port] = now_;
+    ports_[port].asked = now_;
     anyAsked_ = true;
     const auto found = Find(port, address, transport);
     if (found == entries_.end()) {
@@ -180,7 +180,7 @@ bool CDynamicPortTable::IsRtpPortOfCall(std::string_view callId, std::uint16_t p
 void CDynamicPortTable::ForgetIdleRtp() {
     rtpSwept_ = now_;
     const auto idle = [this](std::uint16_t port, std::uint32_t announced) {
-        return now_ - std::max(announced, portAsked_[port]) >= kIdleSeconds;
+        return now_ - std::max(announced, ports_[port].asked) >= kIdleSeconds;
     };
     rtpEndpoints_.EraseIf([&](const RtpEndpoint& note) { return idle(note.port, note.announced); });
     const std::size_t calls = rtpPortsByCall_.size();
@@ -212,7 +212,7 @@ void CDynamicPortTable::ClearDynamicPorts() {
     // A decode thread clears its own table after every layer that announced something, so the
     // per-port arrays are put back entry by entry rather than written whole.
     for (const auto& entry : entries_) {
-        endpointsOnPort_[std::get<std::uint16_t>(entry.first)] = 0;
+        ports_[std::get<std::uint16_t>(entry.first)].endpoints = 0;
     }
     entries_.clear();
     useOrder_.clear();
@@ -222,14 +222,14 @@ void CDynamicPortTable::ClearDynamicPorts() {
     rtpCallIds_.clear();
     rtpSwept_ = 0;
     if (anyAsked_) {
-        std::ranges::fill(portAsked_, 0);
+        std::ranges::fill(ports_, PortUse{});
         anyAsked_ = false;
     }
 }
 
 CDynamicPortTable::Entries::iterator CDynamicPortTable::Find(std::uint16_t port, const IpAddress& address,
                                                              TransportCode transport) const {
-    if (endpointsOnPort_[port] == 0) {
+    if (ports_[port].endpoints == 0) {
         return entries_.end();
     }
     const auto exact = entries_.find({port, transport, address});
@@ -243,7 +243,7 @@ void CDynamicPortTable::Touch(Entry& entry) const {
 }
 
 void CDynamicPortTable::Erase(Entries::iterator entry) {
-    --endpointsOnPort_[std::get<std::uint16_t>(entry->first)];
+    --ports_[std::get<std::uint16_t>(entry->first)].endpoints;
     useOrder_.erase(entry->second.use);
     entries_.erase(entry);
 }

@@ -206,14 +206,18 @@ private:
     CFlatHashTable<RtpPortOfCall> rtpPortsByCall_;
     std::string rtpCallIds_;
     std::uint32_t rtpSwept_ = 0;
-    // By port, when a datagram there last asked: voice that flows longer than the window, then turns to
-    // fax on the same port, is still known to share it.
-    mutable std::vector<std::uint32_t> portAsked_ = std::vector<std::uint32_t>(0x10000);
+    // What every datagram asks about its ports, side by side so that it costs one line of memory.
+    struct PortUse {
+        // When a datagram there last asked: voice that flows longer than the window, then turns to fax
+        // on the same port, is still known to share it.
+        std::uint32_t asked = 0;
+        // Nearly every datagram asks about a port that nobody has announced.
+        std::uint32_t endpoints = 0;
+    };
+    mutable std::vector<PortUse> ports_ = std::vector<PortUse>(0x10000);
     mutable bool anyAsked_ = false;
     CRtpNotes* journal_ = nullptr;
     Bytes journalFrame_;
-    // Every packet asks, and nearly all of them about a port that nobody has announced.
-    std::vector<std::uint32_t> endpointsOnPort_ = std::vector<std::uint32_t>(0x10000);
 };
 
 }  // namespace tamsor
