@@ -98,10 +98,17 @@ void CCallKeyIndex::Add(std::span<const LayerHandle> layers) {
     if (handedOver_.empty() || handedOver_.back().dropBefore) {
         handedOver_.emplace_back();
     }
-    std::vector<LayerHandle>& into = handedOver_.back().layers;
-    into.insert(into.end(), layers.begin(), layers.end());
-    framesHandedOver_ += layers.size();
-    handedOver_.back().through = ++handOvers_;
+    Work& work = handedOver_.back();
+    // Most frames of a capture are media, which carry no call key, and are only counted.
+    for (const LayerHandle& layer : layers) {
+        if (FindReader(layer->GetTypeId())) {
+            work.layers.emplace_back(framesGiven_, layer);
+            ++framesHandedOver_;
+        }
+        ++framesGiven_;
+    }
+    work.end = framesGiven_;
+    work.through = ++handOvers_;
     if (framesHandedOver_ >= kFramesRead || questionsWaiting_ > 0) {
         handOverChanged_.notify_all();
     }
@@ -125,9 +132,10 @@ void CCallKeyIndex::ReadHandedOver(const std::stop_token& stop) {
             // A clear in between makes this work void.
             const std::lock_guard lock(mutex_);
             if (clears == clears_) {
-                for (const LayerHandle& layer : work.layers) {
-                    AddLocked(*layer);
+                for (const auto& [number, layer] : work.layers) {
+                    AddLocked(number, *layer);
                 }
+                end_ = std::max(end_, work.end);
                 if (work.dropBefore) {
                     DropBeforeLocked(*work.dropBefore);
                 }
@@ -159,10 +167,10 @@ void CCallKeyIndex::WaitUntilRead() const {
     --questionsWaiting_;
 }
 
-void CCallKeyIndex::AddLocked(const CLayer& layer) {
+void CCallKeyIndex::AddLocked(FrameNumber number, const CLayer& layer) {
     const KeyReader* reader = FindReader(layer.GetTypeId());
     const std::optional<CallKey> key = reader ? reader->read(layer) : std::nullopt;
-    const FrameNumber number = end_++;
+    end_ = number + 1;
     if (!key) {
         return;
     }
@@ -204,6 +212,7 @@ void CCallKeyIndex::DropBefore(FrameNumber first) {
         handedOver_.emplace_back();
     }
     // A later cut takes in an earlier one.
+    handedOver_.back().end = framesGiven_;
     handedOver_.back().dropBefore = first;
     handedOver_.back().through = ++handOvers_;
 }
@@ -253,6 +262,7 @@ void CCallKeyIndex::Clear() {
         const std::lock_guard handOverLock(handOverMutex_);
         unread.swap(handedOver_);
         framesHandedOver_ = 0;
+        framesGiven_ = 0;
         handOvers_ = 0;
         handOversRead_ = 0;
         ++clears_;

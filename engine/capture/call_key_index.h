@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/base/flat_hash_table.h"
@@ -88,7 +89,10 @@ private:
 
     // What was handed over and is not yet read: layers, then where the store's frames now begin.
     struct Work {
-        std::vector<LayerHandle> layers;
+        // Only the layers of types that carry call keys, with their numbers.
+        std::vector<std::pair<FrameNumber, LayerHandle>> layers;
+        // One past the number of the last frame handed over.
+        FrameNumber end = 0;
         std::optional<FrameNumber> dropBefore;
         // The count of hand-overs when this work has read them all.
         std::uint64_t through = 0;
@@ -97,7 +101,7 @@ private:
     void ReadHandedOver(const std::stop_token& stop);
     // Returns when the index's thread has read every hand-over before the call.
     void WaitUntilRead() const;
-    void AddLocked(const CLayer& layer);
+    void AddLocked(FrameNumber number, const CLayer& layer);
     void DropBeforeLocked(FrameNumber first);
     static const CallIdEntry* FindCallId(const TypeKeys& keys, std::string_view callId, std::uint64_t hash);
     template <class Visit>
@@ -115,7 +119,8 @@ private:
     mutable std::mutex handOverMutex_;
     mutable std::condition_variable_any handOverChanged_;
     std::deque<Work> handedOver_;
-    std::size_t framesHandedOver_ = 0;  // in handedOver_
+    std::size_t framesHandedOver_ = 0;  // in handedOver_, of the types that carry keys
+    FrameNumber framesGiven_ = 0;       // since the last clear
     // Adds and cuts since the last clear, which counts one up.
     std::uint64_t handOvers_ = 0;
     std::uint64_t handOversRead_ = 0;

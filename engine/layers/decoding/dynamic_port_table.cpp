@@ -1,9 +1,9 @@
 #include "engine/layers/decoding/dynamic_port_table.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tamsor {
-namespace {
 
 std::uint64_t HashEndpoint(std::uint16_t port, const IpAddress& address) {
     const IpAddress::Octets& octets = address.GetOctets();
@@ -15,6 +15,8 @@ std::uint64_t HashEndpoint(std::uint16_t port, const IpAddress& address) {
     }
     return MixHash(MixHash(MixHash(port, address.IsIpv6() ? 1 : 0), high), low);
 }
+
+namespace {
 
 std::uint64_t HashPortOfCall(std::string_view callId, std::uint16_t port) {
     return MixHash(HashText(callId), port);
@@ -31,13 +33,12 @@ bool CRtpNotes::Add(const RtpNote& note, Bytes frame) {
         isOverflowed_ = true;
         return false;
     }
-    Entry& entry = *std::construct_at(&slots_[count_++].entry);
-    entry.port = note.port;
-    entry.address = note.address;
-    entry.endpointHash = note.endpointHash;
-    entry.callHash = note.callHash;
     const std::string_view callId = note.callId;
-    entry.callIdLength = static_cast<std::uint32_t>(callId.size());
+    if (callId.size() > std::numeric_limits<decltype(Entry::callIdLength)>::max()) {
+        isOverflowed_ = true;
+        return false;
+    }
+    Entry entry{note.callHash, 0, static_cast<std::uint16_t>(callId.size()), note.port, note.address};
     const std::string_view bytes = AsText(frame);
     const std::less_equal<const char*> notAfter;
     entry.isInFrame = !callId.empty() && notAfter(bytes.data(), callId.data()) &&
@@ -45,12 +46,13 @@ bool CRtpNotes::Add(const RtpNote& note, Bytes frame) {
     if (entry.isInFrame) {
         entry.callIdOffset = static_cast<std::uint32_t>(callId.data() - bytes.data());
     } else {
-        if (!ownedTexts_) {
-            ownedTexts_ = std::make_unique<std::string>();
+        if (!hasOwned_) {
+            SetOwned(new std::string());
         }
-        entry.callIdOffset = static_cast<std::uint32_t>(ownedTexts_->size());
-        ownedTexts_->append(callId);
+        entry.callIdOffset = static_cast<std::uint32_t>(Owned()->size());
+        Owned()->append(callId);
     }
+    WriteEntry(count_++, entry);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <map>
 #include <memory>
@@ -36,33 +37,38 @@ struct RtpNote {
     static RtpNote Make(std::uint16_t port, const IpAddress& address, std::string_view callId);
 };
 
+std::uint64_t HashEndpoint(std::uint16_t port, const IpAddress& address);
+
 // The announcements of RTP that one layer made, kept for another table to be told the same later. A
 // call identifier is kept as its place in the bytes of the layer's frame, where nearly every one lies,
 // so that noting costs no block of the heap; the frame must outlive the notes.
+//
+// Every frame's guess holds notes, nearly all of them none, and the processing worker makes, moves and
+// drops thousands of guesses a batch. So the notes are bytes without alignment that follow the small
+// fields of the guess in its first lines, and only the notes made are copied.
 class CRtpNotes {
 public:
-    // A message announces a stream or two; a layer that announces more is not kept.
-    static constexpr std::size_t kMaxNotes = 4;
+    // A message nearly always announces one stream; a layer that announces more is not kept.
+    static constexpr std::size_t kMaxNotes = 1;
 
-    // Every frame's guess has notes, nearly all of them none, and the processing worker makes and moves
-    // the guesses: only the notes made are touched.
     CRtpNotes() = default;
-    CRtpNotes(const CRtpNotes& other)
-        : ownedTexts_(other.ownedTexts_ ? std::make_unique<std::string>(*other.ownedTexts_) : nullptr) {
-        CopyNotes(other);
-    }
-    CRtpNotes(CRtpNotes&& other) noexcept : ownedTexts_(std::move(other.ownedTexts_)) { CopyNotes(other); }
+    CRtpNotes(const CRtpNotes& other) { CopyFrom(other); }
+    CRtpNotes(CRtpNotes&& other) noexcept { MoveFrom(other); }
     CRtpNotes& operator=(const CRtpNotes& other) {
-        ownedTexts_ = other.ownedTexts_ ? std::make_unique<std::string>(*other.ownedTexts_) : nullptr;
-        CopyNotes(other);
+        if (this != &other) {
+            ReleaseOwned();
+            CopyFrom(other);
+        }
         return *this;
     }
     CRtpNotes& operator=(CRtpNotes&& other) noexcept {
-        ownedTexts_ = std::move(other.ownedTexts_);
-        CopyNotes(other);
+        if (this != &other) {
+            ReleaseOwned();
+            MoveFrom(other);
+        }
         return *this;
     }
-    ~CRtpNotes() = default;
+    ~CRtpNotes() { ReleaseOwned(); }
 
     // False when the notes are full; they are then incomplete.
     bool Add(const RtpNote& note, Bytes frame);
@@ -72,46 +78,79 @@ public:
     template <class Note>
     void ForEach(Bytes frame, Note&& note) const {
         for (std::size_t index = 0; index < count_; ++index) {
-            const Entry& entry = slots_[index].entry;
+            const Entry entry = ReadEntry(index);
             const std::string_view texts = entry.isInFrame ? AsText(frame)
-                                           : ownedTexts_   ? std::string_view(*ownedTexts_)
+                                           : hasOwned_     ? std::string_view(*Owned())
                                                            : std::string_view();
             note(RtpNote{entry.port, entry.address, texts.substr(entry.callIdOffset, entry.callIdLength),
-                         entry.endpointHash, entry.callHash});
+                         HashEndpoint(entry.port, entry.address), entry.callHash});
         }
     }
 
 private:
     struct Entry {
-        std::uint16_t port = 0;
-        bool isInFrame = false;
-        IpAddress address;
-        std::uint32_t callIdOffset = 0;
-        std::uint32_t callIdLength = 0;
-        std::uint64_t endpointHash = 0;
         std::uint64_t callHash = 0;
+        std::uint32_t callIdOffset = 0;
+        std::uint16_t callIdLength = 0;
+        std::uint16_t port = 0;
+        IpAddress address;
+        bool isInFrame = false;
     };
-    // Left unmade until a note is made there.
-    union Slot {
-        Slot() {}
-        Entry entry;
-    };
-    static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_destructible_v<Entry>);
+    static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_copyable_v<std::string*>);
 
+    Entry ReadEntry(std::size_t index) const {
+        Entry entry;
+        std::memcpy(&entry, &entries_[index * sizeof(Entry)], sizeof(Entry));
+        return entry;
+    }
+    void WriteEntry(std::size_t index, const Entry& entry) {
+        std::memcpy(&entries_[index * sizeof(Entry)], &entry, sizeof(Entry));
+    }
+    // Valid while hasOwned_.
+    std::string* Owned() const {
+        std::string* owned = nullptr;
+        std::memcpy(&owned, owned_.data(), sizeof(owned));
+        return owned;
+    }
+    void SetOwned(std::string* owned) {
+        std::memcpy(owned_.data(), &owned, sizeof(owned));
+        hasOwned_ = true;
+    }
+    void ReleaseOwned() {
+        if (hasOwned_) {
+            delete Owned();
+            hasOwned_ = false;
+        }
+    }
+    void CopyFrom(const CRtpNotes& other) {
+        CopyNotes(other);
+        if (other.hasOwned_) {
+            SetOwned(new std::string(*other.Owned()));
+        }
+    }
+    void MoveFrom(CRtpNotes& other) {
+        CopyNotes(other);
+        if (other.hasOwned_) {
+            SetOwned(other.Owned());
+            other.hasOwned_ = false;
+        }
+    }
     void CopyNotes(const CRtpNotes& other) {
         count_ = other.count_;
         isOverflowed_ = other.isOverflowed_;
+        // Entry by entry, a copy of known size that needs no call.
         for (std::size_t index = 0; index < count_; ++index) {
-            std::construct_at(&slots_[index].entry, other.slots_[index].entry);
+            std::memcpy(&entries_[index * sizeof(Entry)], &other.entries_[index * sizeof(Entry)],
+                        sizeof(Entry));
         }
     }
 
-    // The slots last, so that a guess without notes is made and moved in its first lines.
     std::uint8_t count_ = 0;
     bool isOverflowed_ = false;
-    // The identifiers that the frame does not hold as they are; rare, so made when needed.
-    std::unique_ptr<std::string> ownedTexts_;
-    std::array<Slot, kMaxNotes> slots_;
+    bool hasOwned_ = false;
+    // The identifiers that the frame does not hold as they are: rare, so a string made when needed.
+    std::array<std::byte, sizeof(std::string*)> owned_;
+    std::array<std::byte, kMaxNotes * sizeof(Entry)> entries_;
 };
 
 class CDynamicPortTable {
