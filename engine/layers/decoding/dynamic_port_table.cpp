@@ -1,7 +1,6 @@
 #include "engine/layers/decoding/dynamic_port_table.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tamsor {
 
@@ -29,30 +28,19 @@ RtpNote RtpNote::Make(std::uint16_t port, const IpAddress& address, std::string_
 }
 
 bool CRtpNotes::Add(const RtpNote& note, Bytes frame) {
-    if (count_ == kMaxNotes) {
-        isOverflowed_ = true;
-        return false;
-    }
     const std::string_view callId = note.callId;
-    if (callId.size() > std::numeric_limits<decltype(Entry::callIdLength)>::max()) {
-        isOverflowed_ = true;
-        return false;
-    }
-    Entry entry{note.callHash, 0, static_cast<std::uint16_t>(callId.size()), note.port, note.address};
     const std::string_view bytes = AsText(frame);
     const std::less_equal<const char*> notAfter;
-    entry.isInFrame = !callId.empty() && notAfter(bytes.data(), callId.data()) &&
-                      notAfter(callId.data() + callId.size(), bytes.data() + bytes.size());
-    if (entry.isInFrame) {
-        entry.callIdOffset = static_cast<std::uint32_t>(callId.data() - bytes.data());
-    } else {
-        if (!hasOwned_) {
-            SetOwned(new std::string());
-        }
-        entry.callIdOffset = static_cast<std::uint32_t>(Owned()->size());
-        Owned()->append(callId);
+    const bool isInFrame =
+        callId.empty() || (notAfter(bytes.data(), callId.data()) &&
+                           notAfter(callId.data() + callId.size(), bytes.data() + bytes.size()));
+    if (count_ == kMaxNotes || !isInFrame) {
+        isOverflowed_ = true;
+        return false;
     }
-    WriteEntry(count_++, entry);
+    const auto offset = callId.empty() ? 0 : static_cast<std::uint32_t>(callId.data() - bytes.data());
+    WriteEntry(count_++,
+               {note.callHash, offset, static_cast<std::uint32_t>(callId.size()), note.port, note.address});
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <list>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,37 +39,20 @@ struct RtpNote {
 std::uint64_t HashEndpoint(std::uint16_t port, const IpAddress& address);
 
 // The announcements of RTP that one layer made, kept for another table to be told the same later. A
-// call identifier is kept as its place in the bytes of the layer's frame, where nearly every one lies,
-// so that noting costs no block of the heap; the frame must outlive the notes.
+// call identifier is kept as its place in the bytes of the layer's frame, so that noting costs no block
+// of the heap; the frame must outlive the notes. A note whose identifier the frame does not hold as it is
+// (a folded header, or one that the layer composed) leaves the notes incomplete, as more notes than they
+// hold do.
 //
-// Every frame's guess holds notes, nearly all of them none, and the processing worker makes, moves and
-// drops thousands of guesses a batch. So the notes are bytes without alignment that follow the small
-// fields of the guess in its first lines, and only the notes made are copied.
+// Every frame's guess holds notes, nearly all of them none, and the processing worker moves thousands of
+// guesses a batch: the notes are plain bytes without alignment, which follow the small fields of the
+// guess in its first two lines.
 class CRtpNotes {
 public:
-    // A message nearly always announces one stream; a layer that announces more is not kept.
+    // A message nearly always announces one stream.
     static constexpr std::size_t kMaxNotes = 1;
 
-    CRtpNotes() = default;
-    CRtpNotes(const CRtpNotes& other) { CopyFrom(other); }
-    CRtpNotes(CRtpNotes&& other) noexcept { MoveFrom(other); }
-    CRtpNotes& operator=(const CRtpNotes& other) {
-        if (this != &other) {
-            ReleaseOwned();
-            CopyFrom(other);
-        }
-        return *this;
-    }
-    CRtpNotes& operator=(CRtpNotes&& other) noexcept {
-        if (this != &other) {
-            ReleaseOwned();
-            MoveFrom(other);
-        }
-        return *this;
-    }
-    ~CRtpNotes() { ReleaseOwned(); }
-
-    // False when the notes are full; they are then incomplete.
+    // False when the note is not kept; the notes are then incomplete.
     bool Add(const RtpNote& note, Bytes frame);
     bool IsComplete() const { return !isOverflowed_; }
     bool IsEmpty() const { return count_ == 0; }
@@ -79,10 +61,8 @@ public:
     void ForEach(Bytes frame, Note&& note) const {
         for (std::size_t index = 0; index < count_; ++index) {
             const Entry entry = ReadEntry(index);
-            const std::string_view texts = entry.isInFrame ? AsText(frame)
-                                           : hasOwned_     ? std::string_view(*Owned())
-                                                           : std::string_view();
-            note(RtpNote{entry.port, entry.address, texts.substr(entry.callIdOffset, entry.callIdLength),
+            note(RtpNote{entry.port, entry.address,
+                         AsText(frame).substr(entry.callIdOffset, entry.callIdLength),
                          HashEndpoint(entry.port, entry.address), entry.callHash});
         }
     }
@@ -91,12 +71,11 @@ private:
     struct Entry {
         std::uint64_t callHash = 0;
         std::uint32_t callIdOffset = 0;
-        std::uint16_t callIdLength = 0;
+        std::uint32_t callIdLength = 0;
         std::uint16_t port = 0;
         IpAddress address;
-        bool isInFrame = false;
     };
-    static_assert(std::is_trivially_copyable_v<Entry> && std::is_trivially_copyable_v<std::string*>);
+    static_assert(std::is_trivially_copyable_v<Entry>);
 
     Entry ReadEntry(std::size_t index) const {
         Entry entry;
@@ -106,50 +85,9 @@ private:
     void WriteEntry(std::size_t index, const Entry& entry) {
         std::memcpy(&entries_[index * sizeof(Entry)], &entry, sizeof(Entry));
     }
-    // Valid while hasOwned_.
-    std::string* Owned() const {
-        std::string* owned = nullptr;
-        std::memcpy(&owned, owned_.data(), sizeof(owned));
-        return owned;
-    }
-    void SetOwned(std::string* owned) {
-        std::memcpy(owned_.data(), &owned, sizeof(owned));
-        hasOwned_ = true;
-    }
-    void ReleaseOwned() {
-        if (hasOwned_) {
-            delete Owned();
-            hasOwned_ = false;
-        }
-    }
-    void CopyFrom(const CRtpNotes& other) {
-        CopyNotes(other);
-        if (other.hasOwned_) {
-            SetOwned(new std::string(*other.Owned()));
-        }
-    }
-    void MoveFrom(CRtpNotes& other) {
-        CopyNotes(other);
-        if (other.hasOwned_) {
-            SetOwned(other.Owned());
-            other.hasOwned_ = false;
-        }
-    }
-    void CopyNotes(const CRtpNotes& other) {
-        count_ = other.count_;
-        isOverflowed_ = other.isOverflowed_;
-        // Entry by entry, a copy of known size that needs no call.
-        for (std::size_t index = 0; index < count_; ++index) {
-            std::memcpy(&entries_[index * sizeof(Entry)], &other.entries_[index * sizeof(Entry)],
-                        sizeof(Entry));
-        }
-    }
 
     std::uint8_t count_ = 0;
     bool isOverflowed_ = false;
-    bool hasOwned_ = false;
-    // The identifiers that the frame does not hold as they are: rare, so a string made when needed.
-    std::array<std::byte, sizeof(std::string*)> owned_;
     std::array<std::byte, kMaxNotes * sizeof(Entry)> entries_;
 };
 
