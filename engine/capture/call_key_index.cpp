@@ -103,10 +103,11 @@ void CCallKeyIndex::Add(std::span<const LayerHandle> layers) {
     for (const LayerHandle& layer : layers) {
         if (FindReader(layer->GetTypeId())) {
             work.layers.emplace_back(framesGiven_, layer);
-            ++framesHandedOver_;
         }
         ++framesGiven_;
     }
+    work.frames += layers.size();
+    framesHandedOver_ += layers.size();
     work.end = framesGiven_;
     work.through = ++handOvers_;
     if (framesHandedOver_ >= kFramesRead || questionsWaiting_ > 0) {
@@ -125,7 +126,7 @@ void CCallKeyIndex::ReadHandedOver(const std::stop_token& stop) {
         }
         Work work = std::move(handedOver_.front());
         handedOver_.pop_front();
-        framesHandedOver_ -= work.layers.size();
+        framesHandedOver_ -= work.frames;
         const std::uint64_t clears = clears_;
         handOverLock.unlock();
         {

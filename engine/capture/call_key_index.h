@@ -48,7 +48,7 @@ public:
         std::vector<std::uint16_t> ports_;         // each once
     };
 
-    // The index's thread reads the keys of this many frames at a time, unless a question waits.
+    // The index's thread reads the keys once this many frames have been handed over, or a question waits.
     static constexpr std::size_t kFramesRead = 4096;
 
     CCallKeyIndex();
@@ -91,8 +91,9 @@ private:
     struct Work {
         // Only the layers of types that carry call keys, with their numbers.
         std::vector<std::pair<FrameNumber, LayerHandle>> layers;
-        // One past the number of the last frame handed over.
+        // One past the number of the last frame handed over, and how many were.
         FrameNumber end = 0;
+        std::size_t frames = 0;
         std::optional<FrameNumber> dropBefore;
         // The count of hand-overs when this work has read them all.
         std::uint64_t through = 0;
@@ -119,8 +120,10 @@ private:
     mutable std::mutex handOverMutex_;
     mutable std::condition_variable_any handOverChanged_;
     std::deque<Work> handedOver_;
-    std::size_t framesHandedOver_ = 0;  // in handedOver_, of the types that carry keys
-    FrameNumber framesGiven_ = 0;       // since the last clear
+    // In handedOver_, with those that carry no key: a layer held there holds the region of the frame
+    // heap that it lives in, so the reader takes it within a few thousand frames.
+    std::size_t framesHandedOver_ = 0;
+    FrameNumber framesGiven_ = 0;  // since the last clear
     // Adds and cuts since the last clear, which counts one up.
     std::uint64_t handOvers_ = 0;
     std::uint64_t handOversRead_ = 0;

@@ -1,12 +1,16 @@
 // The call key index reads the frames handed to it on a thread of its own: a question asked at once
-// still finds every frame handed over before it, a cut applies in its place among them, and a clear
-// forgets what was handed over and not yet read.
+// still finds every frame handed over before it, a cut applies in its place among them, a clear forgets
+// what was handed over and not yet read, and what is read is let go without a question.
 #include "engine/capture/call_key_index.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/layers/decoding/decode_engine.h"
 #include "tests/support/packets/network_packets.h"
+#include "tests/support/packets/rtp_packets.h"
 #include "tests/support/packets/sip_messages.h"
 
 namespace tamsor {
@@ -64,6 +68,26 @@ TEST(CallKeyIndex, AnswersFromEveryFrameHandedOverBeforeTheQuestion) {
     EXPECT_EQ(index.FindLast(all, Call("b@example.com")), 0U);
     EXPECT_EQ(index.FindFirst(all, Call("d@example.com")), kNoFrame);
     EXPECT_EQ(index.FindFirst(all, Call("a@example.com")), kNoFrame);
+}
+
+TEST(CallKeyIndex, LetsGoOfTheLayersItReadAmongMediaThatNobodyAsksAbout) {
+    CCallKeyIndex index;
+    const LayerHandle invite = Sip("a@example.com");
+    // A layer held by the index would hold its region of the frame heap, so media, which carries no
+    // key, still sets the reader going.
+    std::vector<LayerHandle> frames{invite};
+    const LayerHandle media = CDecodeEngine::Instance().DecodeFrame(std::make_unique<CEthFrame>(
+        test::UdpFrame({"10.0.0.3", 20000}, {"10.0.0.4", 20002}, test::RtpPacket())))[0];
+    frames.resize(CCallKeyIndex::kFramesRead, media);
+    index.Add(frames);
+    frames.clear();
+    // Bounded only so that a fault fails instead of hanging.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (invite->GetRefCount() != 1 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(invite->GetRefCount(), 1);
+    EXPECT_EQ(index.FindFirst({0, 0xFFFF}, Call("a@example.com")), 0U);
 }
 
 }  // namespace
