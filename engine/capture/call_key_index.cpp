@@ -61,6 +61,8 @@ const KeyReader* FindReader(LayerTypeId type) {
 }
 
 constexpr std::size_t kPorts = 0x10000;
+// Most calls have a handful of messages; room for them comes in one block.
+constexpr std::size_t kFirstNumbers = 8;
 
 std::size_t TypeSlot(LayerTypeId type) {
     return static_cast<std::size_t>(type) % 32;
@@ -71,6 +73,7 @@ std::size_t TypeSlot(LayerTypeId type) {
 void CCallKeyIndex::Selection::AddCallId(std::string_view callId) {
     if (std::ranges::find(callIds_, callId) == callIds_.end()) {
         callIds_.emplace_back(callId);
+        callIdHashes_.push_back(HashText(callId));
     }
 }
 
@@ -80,33 +83,118 @@ void CCallKeyIndex::Selection::AddAnnouncedPort(std::uint16_t port) {
     }
 }
 
-void CCallKeyIndex::Add(const CLayer& layer) {
-    const std::lock_guard lock(mutex_);
-    AddLocked(layer);
+CCallKeyIndex::CCallKeyIndex() : reader_([this](const std::stop_token& stop) { ReadHandedOver(stop); }) {}
+
+CCallKeyIndex::~CCallKeyIndex() {
+    reader_.request_stop();
+    reader_.join();
 }
 
 void CCallKeyIndex::Add(std::span<const LayerHandle> layers) {
-    const std::lock_guard lock(mutex_);
+    if (layers.empty()) {
+        return;
+    }
+    const std::lock_guard lock(handOverMutex_);
+    if (handedOver_.empty() || handedOver_.back().dropBefore) {
+        handedOver_.emplace_back();
+    }
+    Work& work = handedOver_.back();
+    // Most frames of a capture are media, which carry no call key, and are only counted.
     for (const LayerHandle& layer : layers) {
-        AddLocked(*layer);
+        if (FindReader(layer->GetTypeId())) {
+            work.layers.emplace_back(framesGiven_, layer);
+        }
+        ++framesGiven_;
+    }
+    work.frames += layers.size();
+    framesHandedOver_ += layers.size();
+    work.end = framesGiven_;
+    work.through = ++handOvers_;
+    if (framesHandedOver_ >= kFramesRead || questionsWaiting_ > 0) {
+        handOverChanged_.notify_all();
     }
 }
 
-void CCallKeyIndex::AddLocked(const CLayer& layer) {
+void CCallKeyIndex::ReadHandedOver(const std::stop_token& stop) {
+    std::unique_lock handOverLock(handOverMutex_);
+    for (;;) {
+        const bool due = handOverChanged_.wait(handOverLock, stop, [this] {
+            return framesHandedOver_ >= kFramesRead || (questionsWaiting_ > 0 && !handedOver_.empty());
+        });
+        if (!due) {
+            return;
+        }
+        Work work = std::move(handedOver_.front());
+        handedOver_.pop_front();
+        framesHandedOver_ -= work.frames;
+        const std::uint64_t clears = clears_;
+        handOverLock.unlock();
+        {
+            // A clear in between makes this work void.
+            const std::lock_guard lock(mutex_);
+            if (clears == clears_) {
+                for (const auto& [number, layer] : work.layers) {
+                    AddLocked(number, *layer);
+                }
+                end_ = std::max(end_, work.end);
+                if (work.dropBefore) {
+                    DropBeforeLocked(*work.dropBefore);
+                }
+            }
+        }
+        const std::uint64_t through = work.through;
+        work = {};
+        handOverLock.lock();
+        if (clears == clears_) {
+            handOversRead_ = through;
+        }
+        if (questionsWaiting_ > 0) {
+            handOverChanged_.notify_all();
+        }
+    }
+}
+
+void CCallKeyIndex::WaitUntilRead() const {
+    std::unique_lock lock(handOverMutex_);
+    const std::uint64_t given = handOvers_;
+    const std::uint64_t clears = clears_;
+    if (handOversRead_ >= given) {
+        return;
+    }
+    ++questionsWaiting_;
+    // The index's thread otherwise waits for a fuller hand-over.
+    handOverChanged_.notify_all();
+    handOverChanged_.wait(lock, [&] { return handOversRead_ >= given || clears_ != clears; });
+    --questionsWaiting_;
+}
+
+void CCallKeyIndex::AddLocked(FrameNumber number, const CLayer& layer) {
     const KeyReader* reader = FindReader(layer.GetTypeId());
     const std::optional<CallKey> key = reader ? reader->read(layer) : std::nullopt;
-    const FrameNumber number = end_++;
+    end_ = number + 1;
     if (!key) {
         return;
     }
     TypeKeys& keys = byType_[TypeSlot(layer.GetTypeId())];
     // A message without an identifier belongs to no call.
     if (!key->callId.empty()) {
-        auto found = keys.byCallId.find(key->callId);
-        if (found == keys.byCallId.end()) {
-            found = keys.byCallId.emplace(std::string(key->callId), Numbers{}).first;
+        const std::string_view callId = key->callId;
+        const std::string_view texts = keys.callIds;
+        auto [entry, isNew] = keys.byCallId.FindOrAdd(
+            HashText(callId),
+            [&](const CallIdEntry& known) {
+                return texts.substr(known.textOffset, known.textLength) == callId;
+            },
+            [&] {
+                CallIdEntry made{0, static_cast<std::uint32_t>(texts.size()),
+                                 static_cast<std::uint32_t>(callId.size())};
+                made.numbers.reserve(kFirstNumbers);
+                return made;
+            });
+        if (isNew) {
+            keys.callIds.append(callId);
         }
-        found->second.push_back(number);
+        entry.numbers.push_back(number);
     }
     if (key->announced && !key->announced->empty()) {
         keys.byAnnouncedPort.resize(kPorts);
@@ -120,7 +208,17 @@ void CCallKeyIndex::AddLocked(const CLayer& layer) {
 }
 
 void CCallKeyIndex::DropBefore(FrameNumber first) {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(handOverMutex_);
+    if (handedOver_.empty()) {
+        handedOver_.emplace_back();
+    }
+    // A later cut takes in an earlier one.
+    handedOver_.back().end = framesGiven_;
+    handedOver_.back().dropBefore = first;
+    handedOver_.back().through = ++handOvers_;
+}
+
+void CCallKeyIndex::DropBeforeLocked(FrameNumber first) {
     if (first <= first_ || first > end_) {
         return;
     }
@@ -137,9 +235,20 @@ void CCallKeyIndex::ForgetDropped() {
         numbers.erase(numbers.begin(), std::ranges::lower_bound(numbers, first_));
     };
     for (TypeKeys& keys : byType_) {
-        for (auto entry = keys.byCallId.begin(); entry != keys.byCallId.end();) {
-            forget(entry->second);
-            entry = entry->second.empty() ? keys.byCallId.erase(entry) : std::next(entry);
+        const std::size_t calls = keys.byCallId.size();
+        for (CallIdEntry& entry : keys.byCallId.GetEntries()) {
+            forget(entry.numbers);
+        }
+        keys.byCallId.EraseIf([](const CallIdEntry& entry) { return entry.numbers.empty(); });
+        if (keys.byCallId.size() != calls) {
+            // The identifiers of forgotten calls give their room back.
+            std::string kept;
+            for (CallIdEntry& entry : keys.byCallId.GetEntries()) {
+                const auto offset = static_cast<std::uint32_t>(kept.size());
+                kept.append(keys.callIds, entry.textOffset, entry.textLength);
+                entry.textOffset = offset;
+            }
+            keys.callIds = std::move(kept);
         }
         std::ranges::for_each(keys.byAnnouncedPort, forget);
     }
@@ -148,9 +257,18 @@ void CCallKeyIndex::ForgetDropped() {
 
 void CCallKeyIndex::Clear() {
     std::array<TypeKeys, 32> old;
+    std::deque<Work> unread;
     {
         const std::lock_guard lock(mutex_);
-        if (end_ == 0) {
+        const std::lock_guard handOverLock(handOverMutex_);
+        unread.swap(handedOver_);
+        framesHandedOver_ = 0;
+        framesGiven_ = 0;
+        handOvers_ = 0;
+        handOversRead_ = 0;
+        ++clears_;
+        handOverChanged_.notify_all();
+        if (end_ == 0 && unread.empty()) {
             return;
         }
         first_ = 0;
@@ -162,7 +280,18 @@ void CCallKeyIndex::Clear() {
     if (release_.joinable()) {
         release_.join();
     }
-    release_ = std::jthread([old = std::move(old)]() mutable { old = {}; });
+    release_ = std::jthread([old = std::move(old), unread = std::move(unread)]() mutable {
+        old = {};
+        unread = {};
+    });
+}
+
+const CCallKeyIndex::CallIdEntry* CCallKeyIndex::FindCallId(const TypeKeys& keys, std::string_view callId,
+                                                            std::uint64_t hash) {
+    const std::string_view texts = keys.callIds;
+    return keys.byCallId.Find(hash, [&](const CallIdEntry& known) {
+        return texts.substr(known.textOffset, known.textLength) == callId;
+    });
 }
 
 void CCallKeyIndex::ClearForExit() {
@@ -180,9 +309,10 @@ template <class Visit>
 void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
     for (const LayerTypeId type : selection.types_) {
         const TypeKeys& keys = byType_[TypeSlot(type)];
-        for (const std::string& callId : selection.callIds_) {
-            if (const auto found = keys.byCallId.find(callId); found != keys.byCallId.end()) {
-                visit(found->second);
+        for (std::size_t index = 0; index < selection.callIds_.size(); ++index) {
+            if (const CallIdEntry* found =
+                    FindCallId(keys, selection.callIds_[index], selection.callIdHashes_[index])) {
+                visit(found->numbers);
             }
         }
         if (!keys.byAnnouncedPort.empty()) {
@@ -194,6 +324,7 @@ void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
 }
 
 FrameNumber CCallKeyIndex::FindFirst(FrameRange range, const Selection& selection) const {
+    WaitUntilRead();
     const std::lock_guard lock(mutex_);
     const FrameNumber first = std::max(range.first, first_);
     const FrameNumber end = std::min(range.end, end_);
@@ -211,6 +342,7 @@ FrameNumber CCallKeyIndex::FindFirst(FrameRange range, const Selection& selectio
 }
 
 FrameNumber CCallKeyIndex::FindLast(FrameRange range, const Selection& selection) const {
+    WaitUntilRead();
     const std::lock_guard lock(mutex_);
     const FrameNumber first = std::max(range.first, first_);
     const FrameNumber end = std::min(range.end, end_);

@@ -1,19 +1,26 @@
 // For each call identifier, the numbers of the stored frames whose messages carry it, and for each port
 // the frames that announce media there: a call build fetches the frames of its own call instead of
 // every signalling frame of its window. Only layers that know their call identifier when they are stored
-// take part; about four bytes for each of their frames. The decode worker adds while any thread asks.
+// take part; about four bytes for each of their frames. Identifiers are found by their hash in a flat
+// table and then compared as text, so two identifiers of one hash stay apart. The processing worker
+// hands the layers that it stores to a thread of the index's own, which reads their keys in frame order;
+// any thread may ask, and a question waits until that thread has read what was handed to it before.
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "engine/base/flat_hash_table.h"
 #include "engine/layers/layer.h"
 
 namespace tamsor {
@@ -37,16 +44,24 @@ public:
 
         std::vector<LayerTypeId> types_;
         std::vector<std::string> callIds_;
-        std::vector<std::uint16_t> ports_;  // each once
+        std::vector<std::uint64_t> callIdHashes_;  // of callIds_, place by place
+        std::vector<std::uint16_t> ports_;         // each once
     };
 
+    // The index's thread reads the keys once this many frames have been handed over, or a question waits.
+    static constexpr std::size_t kFramesRead = 4096;
+
+    CCallKeyIndex();
+    ~CCallKeyIndex();
+    CCallKeyIndex(const CCallKeyIndex&) = delete;
+    CCallKeyIndex& operator=(const CCallKeyIndex&) = delete;
+
     // In the order in which the frames are numbered, each frame once, whether it has a key or not.
-    void Add(const CLayer& layer);
-    // The same for a run of layers, under one lock.
     void Add(std::span<const LayerHandle> layers);
     // Forgets the frames that the store no longer keeps.
     void DropBefore(FrameNumber first);
-    // Numbering restarts at 0. A capture's identifiers are freed on a thread of their own.
+    // Numbering restarts at 0; frames handed over and not yet read are forgotten too. A capture's
+    // identifiers are freed on a thread of their own.
     void Clear();
     // For a process that is about to end: empties the index without destroying the identifiers, whose
     // memory the end of the process gives back whole.
@@ -59,19 +74,40 @@ public:
 private:
     using Numbers = std::vector<FrameNumber>;
 
-    // Looks up call identifiers by their text without making a string of it.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    struct CallIdEntry {
+        std::uint64_t hash = 0;
+        // The identifier's place in TypeKeys::callIds.
+        std::uint32_t textOffset = 0;
+        std::uint32_t textLength = 0;
+        Numbers numbers;
     };
 
     struct TypeKeys {
-        std::unordered_map<std::string, Numbers, TextHash, std::equal_to<>> byCallId;
+        CFlatHashTable<CallIdEntry> byCallId;
+        // The identifiers of byCallId one after another, so that a new call costs no block of its own.
+        std::string callIds;
         // By port number, made on the first announcement.
         std::vector<Numbers> byAnnouncedPort;
     };
 
-    void AddLocked(const CLayer& layer);
+    // What was handed over and is not yet read: layers, then where the store's frames now begin.
+    struct Work {
+        // Only the layers of types that carry call keys, with their numbers.
+        std::vector<std::pair<FrameNumber, LayerHandle>> layers;
+        // One past the number of the last frame handed over, and how many were.
+        FrameNumber end = 0;
+        std::size_t frames = 0;
+        std::optional<FrameNumber> dropBefore;
+        // The count of hand-overs when this work has read them all.
+        std::uint64_t through = 0;
+    };
+
+    void ReadHandedOver(const std::stop_token& stop);
+    // Returns when the index's thread has read every hand-over before the call.
+    void WaitUntilRead() const;
+    void AddLocked(FrameNumber number, const CLayer& layer);
+    void DropBeforeLocked(FrameNumber first);
+    static const CallIdEntry* FindCallId(const TypeKeys& keys, std::string_view callId, std::uint64_t hash);
     template <class Visit>
     void ForEachList(const Selection& selection, Visit visit) const;
     void ForgetDropped();
@@ -82,6 +118,22 @@ private:
     FrameNumber droppedSinceForgotten_ = 0;
     std::array<TypeKeys, 32> byType_;  // by LayerTypeId
     std::jthread release_;
+
+    // The hand-over. A thread that takes both locks takes mutex_ first.
+    mutable std::mutex handOverMutex_;
+    mutable std::condition_variable_any handOverChanged_;
+    std::deque<Work> handedOver_;
+    // In handedOver_, with those that carry no key: a layer held there holds the region of the frame
+    // heap that it lives in, so the reader takes it within a few thousand frames.
+    std::size_t framesHandedOver_ = 0;
+    FrameNumber framesGiven_ = 0;  // since the last clear
+    // Adds and cuts since the last clear, which counts one up.
+    std::uint64_t handOvers_ = 0;
+    std::uint64_t handOversRead_ = 0;
+    std::uint64_t clears_ = 0;
+    mutable int questionsWaiting_ = 0;
+    // Last, so that it stops before the rest goes.
+    std::jthread reader_;
 };
 
 }  // namespace tamsor

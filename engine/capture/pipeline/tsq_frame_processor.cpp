@@ -100,6 +100,8 @@ void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr
     CDecodeEngine& engine = CDecodeEngine::Instance();
     {
         const auto held = engine.Hold();
+        // Announced voice lands at random places of tables larger than the caches.
+        engine.PrefetchRtpNotes(guesses_, batch.subspan(first, end - first));
         for (std::size_t index = first; index < end; ++index) {
             if (batch[index]) {
                 engine.DecodeFrame(std::move(batch[index]), std::move(guesses_[index - first]), decoded_);

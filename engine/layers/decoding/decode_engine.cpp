@@ -60,14 +60,26 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess
     // The announced endpoints age by the frames' own time, whichever road a frame takes.
     dynamicPorts_.Advance(frame->GetTime().seconds);
     if (guess.layer && Confirms(guess)) {
-        for (const RtpNote& note : guess.rtpNotes) {
-            dynamicPorts_.NoteRtpEndpoint(note.port, note.address, note.callId);
-        }
+        guess.rtpNotes.ForEach(frame->GetData(),
+                               [this](const RtpNote& note) { dynamicPorts_.NoteRtp(note); });
         guess.layer->SetFrame(std::move(frame));
         layers.push_back(std::move(guess.layer));
     } else {
         DecodeFrame(std::move(frame), layers);
     }
+}
+
+void CDecodeEngine::PrefetchRtpNotes(std::span<const DecodeGuess> guesses,
+                                     std::span<const std::unique_ptr<CFrame>> frames) const {
+    const auto forEachNote = [&](auto&& action) {
+        for (std::size_t index = 0; index < guesses.size() && index < frames.size(); ++index) {
+            if (guesses[index].layer && !guesses[index].rtpNotes.IsEmpty() && frames[index]) {
+                guesses[index].rtpNotes.ForEach(frames[index]->GetData(), action);
+            }
+        }
+    };
+    forEachNote([this](const RtpNote& note) { dynamicPorts_.PrefetchRtpSlots(note); });
+    forEachNote([this](const RtpNote& note) { dynamicPorts_.PrefetchRtpEntries(note); });
 }
 
 bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {

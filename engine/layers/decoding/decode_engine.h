@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     // The same, from a decode thread's guess: the guess's layer when the maps it read are still the
     // engine's and the endpoints it took for unannounced still are, so that the result is the same.
     void DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess, std::vector<Handle<CLayer>>& layers);
+    // Asks the memory for what the voice that the guesses announced will change, so that taking them
+    // waits less; `frames` are the guesses' frames, place by place, and null where there is none. Under
+    // the engine's hold.
+    void PrefetchRtpNotes(std::span<const DecodeGuess> guesses,
+                          std::span<const std::unique_ptr<CFrame>> frames) const;
     // Holds the engine for a run of frames, so that its lock is taken once for all of them.
     std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock(mutex_); }
 

@@ -52,7 +52,7 @@ struct DecodeGuess {
     std::array<Unannounced, kMaxUnannounced> unannounced{};
     std::uint8_t unannouncedCount = 0;
     // The RTP that the layer announced, for the worker to note in frame order when it takes the guess.
-    std::vector<RtpNote> rtpNotes;
+    CRtpNotes rtpNotes;
 };
 
 }  // namespace tamsor

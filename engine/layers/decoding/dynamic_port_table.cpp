@@ -4,6 +4,46 @@
 
 namespace tamsor {
 
+std::uint64_t HashEndpoint(std::uint16_t port, const IpAddress& address) {
+    const IpAddress::Octets& octets = address.GetOctets();
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    for (std::size_t index = 0; index < octets.size() / 2; ++index) {
+        high = high << 8 | octets[index];
+        low = low << 8 | octets[index + octets.size() / 2];
+    }
+    return MixHash(MixHash(MixHash(port, address.IsIpv6() ? 1 : 0), high), low);
+}
+
+namespace {
+
+std::uint64_t HashPortOfCall(std::string_view callId, std::uint16_t port) {
+    return MixHash(HashText(callId), port);
+}
+
+}  // namespace
+
+RtpNote RtpNote::Make(std::uint16_t port, const IpAddress& address, std::string_view callId) {
+    return {port, address, callId, HashEndpoint(port, address), HashPortOfCall(callId, port)};
+}
+
+bool CRtpNotes::Add(const RtpNote& note, Bytes frame) {
+    const std::string_view callId = note.callId;
+    const std::string_view bytes = AsText(frame);
+    const std::less_equal<const char*> notAfter;
+    const bool isInFrame =
+        callId.empty() || (notAfter(bytes.data(), callId.data()) &&
+                           notAfter(callId.data() + callId.size(), bytes.data() + bytes.size()));
+    if (count_ == kMaxNotes || !isInFrame) {
+        isOverflowed_ = true;
+        return false;
+    }
+    const auto offset = callId.empty() ? 0 : static_cast<std::uint32_t>(callId.data() - bytes.data());
+    WriteEntry(count_++,
+               {note.callHash, offset, static_cast<std::uint32_t>(callId.size()), note.port, note.address});
+    return true;
+}
+
 void CDynamicPortTable::Advance(std::uint32_t seconds) {
     if (seconds <= now_) {
         return;
@@ -31,7 +71,7 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
         const Key key(port, transport, address);
         entry = entries_.emplace(key, Entry{protocol}).first;
         entry->second.use = useOrder_.insert(useOrder_.end(), key);
-        ++endpointsOnPort_[port];
+        ++ports_[port].endpoints;
     }
     if (data) {
         entry->second.data = std::string(*data);
@@ -41,7 +81,7 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
 
 std::optional<PortProtocolId> CDynamicPortTable::FindDynamicPort(std::uint16_t port, const IpAddress& address,
                                                                  TransportCode transport) const {
-    portAsked_[port] = now_;
+    ports_[port].asked = now_;
     anyAsked_ = true;
     const auto found = Find(port, address, transport);
     if (found == entries_.end()) {
@@ -61,32 +101,90 @@ std::optional<std::string_view> CDynamicPortTable::GetDynamicPortData(std::uint1
     return *found->second.data;
 }
 
-void CDynamicPortTable::NoteRtpEndpoint(std::uint16_t port, const IpAddress& address,
-                                        std::string_view callId) {
+void CDynamicPortTable::NoteRtp(const RtpNote& note) {
+    const std::uint16_t port = note.port;
+    const IpAddress& address = note.address;
+    const std::string_view callId = note.callId;
     if (port == 0) {
         return;
     }
     if (journal_) {
-        journal_->push_back({port, address, std::string(callId)});
+        journal_->Add(note, journalFrame_);
     }
     if (rtpEndpoints_.size() + rtpPortsByCall_.size() >= 2 * kMaxEndpoints) {
         ForgetIdleRtp();
     }
     if (!address.IsZero() && rtpEndpoints_.size() < kMaxEndpoints) {
-        rtpEndpoints_.insert_or_assign(std::pair(port, address), now_);
+        auto [known, isNew] = rtpEndpoints_.FindOrAdd(
+            note.endpointHash,
+            [&](const RtpEndpoint& entry) { return entry.port == port && entry.address == address; },
+            [&] {
+                return RtpEndpoint{0, port, address};
+            });
+        known.announced = now_;
     }
     if (!callId.empty() && rtpPortsByCall_.size() < kMaxEndpoints) {
-        rtpPortsByCall_.insert_or_assign(std::pair(std::string(callId), port), now_);
+        const std::string_view callIds = rtpCallIds_;
+        auto [known, isNew] = rtpPortsByCall_.FindOrAdd(
+            note.callHash,
+            [&](const RtpPortOfCall& entry) {
+                return entry.port == port && callIds.substr(entry.callIdOffset, entry.callIdLength) == callId;
+            },
+            [&] {
+                return RtpPortOfCall{0, static_cast<std::uint32_t>(callIds.size()),
+                                     static_cast<std::uint32_t>(callId.size()), port};
+            });
+        if (isNew) {
+            rtpCallIds_.append(callId);
+        }
+        known.announced = now_;
     }
+}
+
+void CDynamicPortTable::PrefetchRtpSlots(const RtpNote& note) const {
+    rtpEndpoints_.PrefetchSlot(note.endpointHash);
+    rtpPortsByCall_.PrefetchSlot(note.callHash);
+    if (!note.callId.empty()) {
+        __builtin_prefetch(note.callId.data());
+    }
+}
+
+void CDynamicPortTable::PrefetchRtpEntries(const RtpNote& note) const {
+    rtpEndpoints_.Prefetch(note.endpointHash);
+    rtpPortsByCall_.Prefetch(note.callHash);
+}
+
+bool CDynamicPortTable::IsRtpEndpoint(std::uint16_t port, const IpAddress& address) const {
+    return rtpEndpoints_.Find(HashEndpoint(port, address), [&](const RtpEndpoint& known) {
+        return known.port == port && known.address == address;
+    }) != nullptr;
+}
+
+bool CDynamicPortTable::IsRtpPortOfCall(std::string_view callId, std::uint16_t port) const {
+    const std::string_view callIds = rtpCallIds_;
+    return rtpPortsByCall_.Find(HashPortOfCall(callId, port), [&](const RtpPortOfCall& known) {
+        return known.port == port && callIds.substr(known.callIdOffset, known.callIdLength) == callId;
+    }) != nullptr;
 }
 
 void CDynamicPortTable::ForgetIdleRtp() {
     rtpSwept_ = now_;
     const auto idle = [this](std::uint16_t port, std::uint32_t announced) {
-        return now_ - std::max(announced, portAsked_[port]) >= kIdleSeconds;
+        return now_ - std::max(announced, ports_[port].asked) >= kIdleSeconds;
     };
-    std::erase_if(rtpEndpoints_, [&](const auto& note) { return idle(note.first.first, note.second); });
-    std::erase_if(rtpPortsByCall_, [&](const auto& note) { return idle(note.first.second, note.second); });
+    rtpEndpoints_.EraseIf([&](const RtpEndpoint& note) { return idle(note.port, note.announced); });
+    const std::size_t calls = rtpPortsByCall_.size();
+    rtpPortsByCall_.EraseIf([&](const RtpPortOfCall& note) { return idle(note.port, note.announced); });
+    if (rtpPortsByCall_.size() != calls) {
+        // The identifiers of forgotten notes give their room back.
+        std::string kept;
+        for (RtpPortOfCall& note : rtpPortsByCall_.GetEntries()) {
+            const auto offset = static_cast<std::uint32_t>(kept.size());
+            kept.append(rtpCallIds_, note.callIdOffset, note.callIdLength);
+            note.callIdOffset = offset;
+        }
+        rtpCallIds_ = std::move(kept);
+    }
 }
 
 bool CDynamicPortTable::IsSharedWithRtp(std::uint16_t port, const IpAddress& address,
@@ -96,32 +194,32 @@ bool CDynamicPortTable::IsSharedWithRtp(std::uint16_t port, const IpAddress& add
         return false;
     }
     const std::optional<std::string>& callId = found->second.data;
-    return rtpEndpoints_.contains({port, address}) ||
-           rtpEndpoints_.contains({port, std::get<2>(found->first)}) ||
-           (callId && !callId->empty() && rtpPortsByCall_.contains(std::pair(*callId, port)));
+    return IsRtpEndpoint(port, address) || IsRtpEndpoint(port, std::get<2>(found->first)) ||
+           (callId && !callId->empty() && IsRtpPortOfCall(*callId, port));
 }
 
 void CDynamicPortTable::ClearDynamicPorts() {
     // A decode thread clears its own table after every layer that announced something, so the
     // per-port arrays are put back entry by entry rather than written whole.
     for (const auto& entry : entries_) {
-        endpointsOnPort_[std::get<std::uint16_t>(entry.first)] = 0;
+        ports_[std::get<std::uint16_t>(entry.first)].endpoints = 0;
     }
     entries_.clear();
     useOrder_.clear();
     now_ = 0;
-    rtpEndpoints_.clear();
-    rtpPortsByCall_.clear();
+    rtpEndpoints_.Clear();
+    rtpPortsByCall_.Clear();
+    rtpCallIds_.clear();
     rtpSwept_ = 0;
     if (anyAsked_) {
-        std::ranges::fill(portAsked_, 0);
+        std::ranges::fill(ports_, PortUse{});
         anyAsked_ = false;
     }
 }
 
 CDynamicPortTable::Entries::iterator CDynamicPortTable::Find(std::uint16_t port, const IpAddress& address,
                                                              TransportCode transport) const {
-    if (endpointsOnPort_[port] == 0) {
+    if (ports_[port].endpoints == 0) {
         return entries_.end();
     }
     const auto exact = entries_.find({port, transport, address});
@@ -135,7 +233,7 @@ void CDynamicPortTable::Touch(Entry& entry) const {
 }
 
 void CDynamicPortTable::Erase(Entries::iterator entry) {
-    --endpointsOnPort_[std::get<std::uint16_t>(entry->first)];
+    --ports_[std::get<std::uint16_t>(entry->first)].endpoints;
     useOrder_.erase(entry->second.use);
     entries_.erase(entry);
 }

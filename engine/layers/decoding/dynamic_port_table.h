@@ -4,7 +4,9 @@
 // number of them. Guarded by the decode engine's lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <map>
 #include <optional>
@@ -12,19 +14,81 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/base/flat_hash_table.h"
 #include "libs/decode/ip_address.h"
 #include "libs/decode/port_protocol.h"
 
 namespace tamsor {
 
-// One announcement of RTP, as a layer made it.
+// One announcement of RTP, with the hashes of its places in the tables below, which the thread that made
+// the note works out.
 struct RtpNote {
     std::uint16_t port = 0;
     IpAddress address;
-    std::string callId;
+    std::string_view callId;
+    std::uint64_t endpointHash = 0;
+    std::uint64_t callHash = 0;
+
+    static RtpNote Make(std::uint16_t port, const IpAddress& address, std::string_view callId);
+};
+
+std::uint64_t HashEndpoint(std::uint16_t port, const IpAddress& address);
+
+// The announcements of RTP that one layer made, kept for another table to be told the same later. A
+// call identifier is kept as its place in the bytes of the layer's frame, so that noting costs no block
+// of the heap; the frame must outlive the notes. A note whose identifier the frame does not hold as it is
+// (a folded header, or one that the layer composed) leaves the notes incomplete, as more notes than they
+// hold do.
+//
+// Every frame's guess holds notes, nearly all of them none, and the processing worker moves thousands of
+// guesses a batch: the notes are plain bytes without alignment, which follow the small fields of the
+// guess in its first two lines.
+class CRtpNotes {
+public:
+    // A message nearly always announces one stream.
+    static constexpr std::size_t kMaxNotes = 1;
+
+    // False when the note is not kept; the notes are then incomplete.
+    bool Add(const RtpNote& note, Bytes frame);
+    bool IsComplete() const { return !isOverflowed_; }
+    bool IsEmpty() const { return count_ == 0; }
+    // Calls `note(const RtpNote&)` for each, in the order in which they were made.
+    template <class Note>
+    void ForEach(Bytes frame, Note&& note) const {
+        for (std::size_t index = 0; index < count_; ++index) {
+            const Entry entry = ReadEntry(index);
+            note(RtpNote{entry.port, entry.address,
+                         AsText(frame).substr(entry.callIdOffset, entry.callIdLength),
+                         HashEndpoint(entry.port, entry.address), entry.callHash});
+        }
+    }
+
+private:
+    struct Entry {
+        std::uint64_t callHash = 0;
+        std::uint32_t callIdOffset = 0;
+        std::uint32_t callIdLength = 0;
+        std::uint16_t port = 0;
+        IpAddress address;
+    };
+    static_assert(std::is_trivially_copyable_v<Entry>);
+
+    Entry ReadEntry(std::size_t index) const {
+        Entry entry;
+        std::memcpy(&entry, &entries_[index * sizeof(Entry)], sizeof(Entry));
+        return entry;
+    }
+    void WriteEntry(std::size_t index, const Entry& entry) {
+        std::memcpy(&entries_[index * sizeof(Entry)], &entry, sizeof(Entry));
+    }
+
+    std::uint8_t count_ = 0;
+    bool isOverflowed_ = false;
+    std::array<std::byte, kMaxNotes * sizeof(Entry)> entries_;
 };
 
 class CDynamicPortTable {
@@ -52,10 +116,20 @@ public:
     std::optional<std::string_view> GetDynamicPortData(std::uint16_t port, const IpAddress& address,
                                                        TransportCode transport) const;
     // Signalling of the call announced RTP at the endpoint, before or after anything else there.
-    void NoteRtpEndpoint(std::uint16_t port, const IpAddress& address, std::string_view callId);
+    void NoteRtpEndpoint(std::uint16_t port, const IpAddress& address, std::string_view callId) {
+        NoteRtp(RtpNote::Make(port, address, callId));
+    }
+    void NoteRtp(const RtpNote& note);
+    // Ask the memory for the places that the note will change, a while before it is made: the slots
+    // first, and once they are at hand, the entries.
+    void PrefetchRtpSlots(const RtpNote& note) const;
+    void PrefetchRtpEntries(const RtpNote& note) const;
     // Every note from now on is also written here, so that another table can be told the same later;
-    // nullptr stops that.
-    void JournalRtpNotes(std::vector<RtpNote>* journal) { journal_ = journal; }
+    // nullptr stops that. `frame` holds the bytes that the layers being built read.
+    void JournalRtpNotes(CRtpNotes* journal, Bytes frame = {}) {
+        journal_ = journal;
+        journalFrame_ = frame;
+    }
     bool HasEndpoints() const { return !entries_.empty(); }
     // The endpoint is known, and RTP was announced at it too, or by its own call at its port (the call's
     // address may be one that an address translator replaced): a UDP datagram there may be either.
@@ -82,22 +156,45 @@ private:
     void Touch(Entry& entry) const;
     void Erase(Entries::iterator entry);
     void ForgetIdleRtp();
+    bool IsRtpEndpoint(std::uint16_t port, const IpAddress& address) const;
+    bool IsRtpPortOfCall(std::string_view callId, std::uint16_t port) const;
 
     mutable Entries entries_;
     mutable UseOrder useOrder_;
     std::uint32_t now_ = 0;
-    // RTP announcements, by the time they were last made; forgotten once neither they nor a datagram at
-    // their port came for kIdleSeconds.
-    std::map<std::pair<std::uint16_t, IpAddress>, std::uint32_t> rtpEndpoints_;
-    std::map<std::pair<std::string, std::uint16_t>, std::uint32_t, std::less<>> rtpPortsByCall_;
+    // RTP announcements, with the time they were last made; forgotten once neither they nor a datagram
+    // at their port came for kIdleSeconds. Signalling announces at the rate of its frames, so these are
+    // flat tables.
+    struct RtpEndpoint {
+        std::uint64_t hash = 0;
+        std::uint16_t port = 0;
+        IpAddress address;
+        std::uint32_t announced = 0;
+    };
+    struct RtpPortOfCall {
+        std::uint64_t hash = 0;
+        // The call identifier's place in rtpCallIds_.
+        std::uint32_t callIdOffset = 0;
+        std::uint32_t callIdLength = 0;
+        std::uint16_t port = 0;
+        std::uint32_t announced = 0;
+    };
+    CFlatHashTable<RtpEndpoint> rtpEndpoints_;
+    CFlatHashTable<RtpPortOfCall> rtpPortsByCall_;
+    std::string rtpCallIds_;
     std::uint32_t rtpSwept_ = 0;
-    // By port, when a datagram there last asked: voice that flows longer than the window, then turns to
-    // fax on the same port, is still known to share it.
-    mutable std::vector<std::uint32_t> portAsked_ = std::vector<std::uint32_t>(0x10000);
+    // What every datagram asks about its ports, side by side so that it costs one line of memory.
+    struct PortUse {
+        // When a datagram there last asked: voice that flows longer than the window, then turns to fax
+        // on the same port, is still known to share it.
+        std::uint32_t asked = 0;
+        // Nearly every datagram asks about a port that nobody has announced.
+        std::uint32_t endpoints = 0;
+    };
+    mutable std::vector<PortUse> ports_ = std::vector<PortUse>(0x10000);
     mutable bool anyAsked_ = false;
-    std::vector<RtpNote>* journal_ = nullptr;
-    // Every packet asks, and nearly all of them about a port that nobody has announced.
-    std::vector<std::uint32_t> endpointsOnPort_ = std::vector<std::uint32_t>(0x10000);
+    CRtpNotes* journal_ = nullptr;
+    Bytes journalFrame_;
 };
 
 }  // namespace tamsor

@@ -44,9 +44,12 @@ DecodeGuess CSpeculativeDecoder::Guess(const CFrame& frame) {
         return guess;
     }
     if (!needsEngineState_ && IsSelfContained(result)) {
-        announced_.JournalRtpNotes(&guess.rtpNotes);
+        announced_.JournalRtpNotes(&guess.rtpNotes, frame.GetData());
         guess.layer = BuildLayer(result, frame.GetData());
         announced_.JournalRtpNotes(nullptr);
+        if (!guess.rtpNotes.IsComplete()) {
+            guess.layer = nullptr;
+        }
     }
     return guess;
 }

@@ -92,6 +92,54 @@ TEST_F(DecodeThreads, WhatEarlierFramesAnnounceOrLeaveDecidesLaterOnes) {
     EXPECT_THAT(threaded.back(), HasSubstr("call-1@example.com"));
 }
 
+TEST_F(DecodeThreads, VoiceThatAGuessAnnouncedTellsAFaxPortThatCarriesVoiceToo) {
+    // Voice is announced behind an address translator, so only the call tells that it shares the fax
+    // endpoint: one call with a Call-ID folded over two lines, which its frame does not hold as it is,
+    // one with more streams than a guess keeps, and one whose voice went to another port.
+    const test::Host translated("192.168.0.1", 0);
+    const auto voice = [&](std::uint16_t port, int streams) {
+        std::string sdp = test::AudioSdp(translated.WithPort(port));
+        for (int stream = 1; stream < streams; ++stream) {
+            sdp += "m=audio " + std::to_string(port + 2 * stream) + " RTP/AVP 0\r\n";
+        }
+        return sdp;
+    };
+    struct Call {
+        test::SipDialog dialog;
+        std::string offer;
+        test::Host fax;
+        bool shared;
+    };
+    const std::vector<Call> calls = {
+        {{.callId = "folded\r\n @example.com"}, voice(40000, 1), kFaxPort.WithPort(40000), true},
+        {{.callId = "streams@example.com"}, voice(42000, 6), kFaxPort.WithPort(42010), true},
+        {{.callId = "elsewhere@example.com"}, voice(44000, 1), kFaxPort.WithPort(44002), false},
+    };
+    std::vector<test::Packet> frames(
+        kMedia, test::UdpFrame({"10.0.0.3", 20000}, {"10.0.0.4", 20002}, test::RtpPacket()));
+    for (const Call& call : calls) {
+        frames.push_back(test::UdpFrame(kAlice, kBob, call.dialog.Request("INVITE", call.offer)));
+    }
+    for (const Call& call : calls) {
+        frames.push_back(test::UdpFrame(kAlice, kBob, call.dialog.Request("INVITE", test::FaxSdp(call.fax))));
+        frames.push_back(test::UdpFrame(kFaxSender, call.fax, test::RtpPacket()));
+    }
+    const fs::path path = folder / "shared.pcap";
+    test::WritePcap(path, frames);
+
+    const std::vector<std::string> alone = Load(path, 0);
+    const std::vector<std::string> threaded = Load(path, kDecodeThreads);
+    EXPECT_EQ(threaded, alone);
+    ASSERT_EQ(threaded.size(), frames.size());
+    EXPECT_THAT(threaded[kMedia], HasSubstr("folded @example.com"));
+    for (std::size_t call = 0; call < calls.size(); ++call) {
+        // A datagram that looks like RTP is voice at a shared endpoint, and fax at one of fax alone.
+        EXPECT_THAT(threaded[kMedia + calls.size() + 2 * call + 1],
+                    HasSubstr(calls[call].shared ? "RTP" : "T.38"))
+            << call;
+    }
+}
+
 TEST_F(DecodeThreads, AChangedPortMapDecidesTheNextLoad) {
     // Below 1024 nothing is taken for RTP by its looks, only by the map.
     const test::Host from("10.0.0.5", 900);

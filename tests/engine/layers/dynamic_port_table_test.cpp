@@ -73,6 +73,31 @@ TEST(DynamicPortTable, VoiceThatFlowsLongerThanTheWindowStillSharesTheFaxEndpoin
     }
 }
 
+TEST(DynamicPortTable, VoiceOfCallsIdleForTheWindowIsForgottenAndTheOtherCallsKeepTheirs) {
+    // Behind an address translator, so that only the call tells that voice shares the fax port.
+    const IpAddress translated = IpAddress::FromIpv4(0xC0A80001);
+    constexpr std::uint16_t kCalls = 200;
+    const auto callId = [](std::uint16_t call) { return "call-" + std::to_string(call) + "@example.com"; };
+    const auto port = [](std::uint16_t call) { return static_cast<std::uint16_t>(5000 + 2 * call); };
+    CDynamicPortTable table;
+    // The even calls announce voice at the start, the odd ones 100 seconds later.
+    for (const std::uint32_t at : {0, 100}) {
+        table.Advance(kStart + at);
+        for (std::uint16_t call = at == 0 ? 0 : 1; call < kCalls; call += 2) {
+            table.NoteRtpEndpoint(port(call), translated, callId(call));
+        }
+    }
+    table.Advance(kStart + 200);
+    for (std::uint16_t call = 0; call < kCalls; ++call) {
+        table.AddDynamicPort(port(call), kFax, PortProtocolId::T38, TransportCode::Udp, callId(call));
+        EXPECT_EQ(table.IsSharedWithRtp(port(call), kFax, TransportCode::Udp), call % 2 == 1) << call;
+        // The neighbouring call announced its voice at another port.
+        const IpAddress other = IpAddress::FromIpv4(0x0A000002);
+        table.AddDynamicPort(port(call), other, PortProtocolId::T38, TransportCode::Udp, callId(call ^ 1));
+        EXPECT_FALSE(table.IsSharedWithRtp(port(call), other, TransportCode::Udp)) << call;
+    }
+}
+
 TEST(DynamicPortTable, AnEarlierFrameForgetsNothingAndAnAnnouncementAgainKeepsItsProtocol) {
     CDynamicPortTable table;
     table.Advance(kStart + 100);

@@ -1,0 +1,94 @@
+// The call key index reads the frames handed to it on a thread of its own: a question asked at once
+// still finds every frame handed over before it, a cut applies in its place among them, a clear forgets
+// what was handed over and not yet read, and what is read is let go without a question.
+#include "engine/capture/call_key_index.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/layers/decoding/decode_engine.h"
+#include "tests/support/packets/network_packets.h"
+#include "tests/support/packets/rtp_packets.h"
+#include "tests/support/packets/sip_messages.h"
+
+namespace tamsor {
+namespace {
+
+const test::Host kAlice("10.0.0.1", 5060);
+const test::Host kBob("10.0.0.2", 5060);
+
+LayerHandle Sip(const std::string& callId) {
+    const test::SipDialog dialog{.callId = callId};
+    std::vector<Handle<CLayer>> layers = CDecodeEngine::Instance().DecodeFrame(
+        std::make_unique<CEthFrame>(test::UdpFrame(kAlice, kBob, dialog.Request("INFO"))));
+    return layers.front();
+}
+
+// Frame by frame, the call identifiers of the frames handed over.
+std::vector<LayerHandle> Frames(const std::vector<std::string>& callIds) {
+    std::vector<LayerHandle> frames;
+    for (const std::string& callId : callIds) {
+        frames.push_back(Sip(callId));
+    }
+    return frames;
+}
+
+CCallKeyIndex::Selection Call(const std::string& callId) {
+    CCallKeyIndex::Selection selection({LayerTypeId::Sip});
+    selection.AddCallId(callId);
+    return selection;
+}
+
+TEST(CallKeyIndex, AnswersFromEveryFrameHandedOverBeforeTheQuestion) {
+    CCallKeyIndex index;
+    const FrameRange all{0, 0xFFFF};
+    // Fewer frames than the index's thread waits for, so only the question sets it going.
+    index.Add(Frames({"a@example.com", "b@example.com", "a@example.com"}));
+    EXPECT_EQ(index.FindFirst(all, Call("a@example.com")), 0U);
+    EXPECT_EQ(index.FindLast(all, Call("a@example.com")), 2U);
+    EXPECT_EQ(index.FindFirst({1, 2}, Call("a@example.com")), kNoFrame);
+
+    // Frames beyond a cut, then the cut: the frames before it are gone, the later ones are found.
+    std::vector<std::string> many(CCallKeyIndex::kFramesRead + 10, "c@example.com");
+    many.back() = "a@example.com";
+    index.Add(Frames(many));
+    index.DropBefore(2);
+    EXPECT_EQ(index.FindFirst(all, Call("a@example.com")), 2U);
+    EXPECT_EQ(index.FindLast(all, Call("a@example.com")), 2U + many.size());
+    EXPECT_EQ(index.FindFirst(all, Call("b@example.com")), kNoFrame);
+    EXPECT_EQ(index.FindFirst(all, Call("c@example.com")), 3U);
+
+    // What was handed over and not asked about is forgotten by a clear, and numbering starts again.
+    index.Add(Frames({"d@example.com", "b@example.com"}));
+    index.Clear();
+    index.Add(Frames({"b@example.com"}));
+    EXPECT_EQ(index.FindFirst(all, Call("b@example.com")), 0U);
+    EXPECT_EQ(index.FindLast(all, Call("b@example.com")), 0U);
+    EXPECT_EQ(index.FindFirst(all, Call("d@example.com")), kNoFrame);
+    EXPECT_EQ(index.FindFirst(all, Call("a@example.com")), kNoFrame);
+}
+
+TEST(CallKeyIndex, LetsGoOfTheLayersItReadAmongMediaThatNobodyAsksAbout) {
+    CCallKeyIndex index;
+    const LayerHandle invite = Sip("a@example.com");
+    // A layer held by the index would hold its region of the frame heap, so media, which carries no
+    // key, still sets the reader going.
+    std::vector<LayerHandle> frames{invite};
+    const LayerHandle media = CDecodeEngine::Instance().DecodeFrame(std::make_unique<CEthFrame>(
+        test::UdpFrame({"10.0.0.3", 20000}, {"10.0.0.4", 20002}, test::RtpPacket())))[0];
+    frames.resize(CCallKeyIndex::kFramesRead, media);
+    index.Add(frames);
+    frames.clear();
+    // Bounded only so that a fault fails instead of hanging.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (invite->GetRefCount() != 1 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(invite->GetRefCount(), 1);
+    EXPECT_EQ(index.FindFirst({0, 0xFFFF}, Call("a@example.com")), 0U);
+}
+
+}  // namespace
+}  // namespace tamsor
