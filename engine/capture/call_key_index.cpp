@@ -255,35 +255,38 @@ void CCallKeyIndex::ForgetDropped() {
     droppedSinceForgotten_ = 0;
 }
 
+CCallKeyIndex::Taken CCallKeyIndex::TakeAllLocked() {
+    Taken taken;
+    taken.unread.swap(handedOver_);
+    framesHandedOver_ = 0;
+    framesGiven_ = 0;
+    handOvers_ = 0;
+    handOversRead_ = 0;
+    ++clears_;
+    handOverChanged_.notify_all();
+    first_ = 0;
+    end_ = 0;
+    droppedSinceForgotten_ = 0;
+    std::swap(taken.keys, byType_);
+    return taken;
+}
+
 void CCallKeyIndex::Clear() {
-    std::array<TypeKeys, 32> old;
-    std::deque<Work> unread;
+    Taken taken;
     {
         const std::lock_guard lock(mutex_);
         const std::lock_guard handOverLock(handOverMutex_);
-        unread.swap(handedOver_);
-        framesHandedOver_ = 0;
-        framesGiven_ = 0;
-        handOvers_ = 0;
-        handOversRead_ = 0;
-        ++clears_;
-        handOverChanged_.notify_all();
-        if (end_ == 0 && unread.empty()) {
+        const bool empty = end_ == 0 && handedOver_.empty();
+        taken = TakeAllLocked();
+        if (empty) {
             return;
         }
-        first_ = 0;
-        end_ = 0;
-        droppedSinceForgotten_ = 0;
-        std::swap(old, byType_);
     }
     // Tens of thousands of small blocks would hold the interface thread for tens of milliseconds.
     if (release_.joinable()) {
         release_.join();
     }
-    release_ = std::jthread([old = std::move(old), unread = std::move(unread)]() mutable {
-        old = {};
-        unread = {};
-    });
+    release_ = std::jthread([taken = std::move(taken)]() mutable { taken = {}; });
 }
 
 const CCallKeyIndex::CallIdEntry* CCallKeyIndex::FindCallId(const TypeKeys& keys, std::string_view callId,
@@ -297,12 +300,10 @@ const CCallKeyIndex::CallIdEntry* CCallKeyIndex::FindCallId(const TypeKeys& keys
 void CCallKeyIndex::ClearForExit() {
     // Freeing them on a thread of their own would only make the end of the process wait for it. They
     // stay reachable, so that a leak check does not take them for lost.
-    static auto* const abandoned = new std::vector<std::array<TypeKeys, 32>>;
+    static auto* const abandoned = new std::vector<Taken>;
     const std::lock_guard lock(mutex_);
-    abandoned->push_back(std::exchange(byType_, {}));
-    first_ = 0;
-    end_ = 0;
-    droppedSinceForgotten_ = 0;
+    const std::lock_guard handOverLock(handOverMutex_);
+    abandoned->push_back(TakeAllLocked());
 }
 
 template <class Visit>

@@ -102,6 +102,14 @@ private:
         std::uint64_t through = 0;
     };
 
+    // What a clear takes away, to be freed elsewhere.
+    struct Taken {
+        std::array<TypeKeys, 32> keys;
+        std::deque<Work> unread;
+    };
+
+    // Empties the index and the hand-over; the caller holds both locks.
+    Taken TakeAllLocked();
     void ReadHandedOver(const std::stop_token& stop);
     // Returns when the index's thread has read every hand-over before the call.
     void WaitUntilRead() const;
