@@ -1,7 +1,8 @@
-// For each call identifier, the numbers of the stored frames whose messages carry it, and for each port
-// the frames that announce media there: a call build fetches the frames of its own call instead of
-// every signalling frame of its window. Only layers that know their call identifier when they are stored
-// take part; about four bytes for each of their frames. The decode worker adds while any thread asks.
+// For each call identifier, the numbers of the stored frames whose messages carry it, for each port the
+// frames that announce media there, and for each transaction or endpoint the frames that name it: a call
+// build fetches the frames of its own call, and of what its rules tie to it, instead of every signalling
+// frame of its window. Only layers that know these keys when they are stored take part; about four bytes
+// for each key of their frames. The decode worker adds while any thread asks.
 #pragma once
 
 #include <array>
@@ -18,8 +19,20 @@
 
 namespace tamsor {
 
+// What else than the call identifier a builder ties messages by.
+enum class CallTie : std::uint8_t {
+    Transaction,  // a transaction id or a request's sequence number
+    Endpoint,     // an endpoint name, in any case
+};
+
 class CCallKeyIndex {
 public:
+    static constexpr std::size_t kTies = 2;
+
+    // Ties are looked up by a hash of their text with letters folded; never 0. Two ties that share it
+    // only cost a builder a frame that it looks at and leaves.
+    static std::uint64_t HashTie(std::string_view text);
+
     // It may run this many frames beyond what the store keeps before it is worth cutting.
     static constexpr std::size_t kSlack = 1024;
 
@@ -31,13 +44,15 @@ public:
 
         void AddCallId(std::string_view callId);
         void AddAnnouncedPort(std::uint16_t port);
+        void AddTie(CallTie kind, std::string_view text);
 
     private:
         friend class CCallKeyIndex;
 
         std::vector<LayerTypeId> types_;
         std::vector<std::string> callIds_;
-        std::vector<std::uint16_t> ports_;  // each once
+        std::vector<std::uint16_t> ports_;                     // each once
+        std::vector<std::pair<CallTie, std::uint64_t>> ties_;  // each once
     };
 
     // In the order in which the frames are numbered, each frame once, whether it has a key or not.
@@ -66,9 +81,12 @@ private:
         std::unordered_map<std::string, Numbers, TextHash, std::equal_to<>> byCallId;
         // By port number, made on the first announcement.
         std::vector<Numbers> byAnnouncedPort;
+        // By CallTie, then by HashTie.
+        std::array<std::unordered_map<std::uint64_t, Numbers>, kTies> byTie;
     };
 
     void AddLocked(const CLayer& layer);
+    static void AddTies(TypeKeys& keys, std::span<const std::uint64_t, kTies> ties, FrameNumber number);
     template <class Visit>
     void ForEachList(const Selection& selection, Visit visit) const;
     void ForgetDropped();

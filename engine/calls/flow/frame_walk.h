@@ -67,6 +67,16 @@ public:
         }
     }
 
+    // From now on a keyed walk also stops at the frames that carry this tie.
+    void Tie(CallTie kind, std::string_view text) {
+        if (calls_) {
+            calls_->AddTie(kind, text);
+        }
+    }
+
+    // Whether the walk stops only at frames of the calls and ties it was given, and at followed media.
+    bool IsKeyed() const { return calls_.has_value(); }
+
 private:
     FrameRange rest_;
     FrameSelection selection_;
