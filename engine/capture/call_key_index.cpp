@@ -151,17 +151,21 @@ void CCallKeyIndex::Selection::AddCallId(std::string_view callId) {
     }
 }
 
-void CCallKeyIndex::Selection::AddAnnouncedPort(std::uint16_t port) {
-    if (std::ranges::find(ports_, port) == ports_.end()) {
-        ports_.push_back(port);
+bool CCallKeyIndex::Selection::AddAnnouncedPort(std::uint16_t port) {
+    if (std::ranges::find(ports_, port) != ports_.end()) {
+        return false;
     }
+    ports_.push_back(port);
+    return true;
 }
 
-void CCallKeyIndex::Selection::AddTie(CallTie kind, std::string_view text) {
+bool CCallKeyIndex::Selection::AddTie(CallTie kind, std::string_view text) {
     const std::pair tie(kind, HashTie(text));
-    if (std::ranges::find(ties_, tie) == ties_.end()) {
-        ties_.push_back(tie);
+    if (std::ranges::find(ties_, tie) != ties_.end()) {
+        return false;
     }
+    ties_.push_back(tie);
+    return true;
 }
 
 void CCallKeyIndex::Add(const CLayer& layer) {

@@ -43,8 +43,9 @@ public:
         explicit Selection(std::vector<LayerTypeId> types) : types_(std::move(types)) {}
 
         void AddCallId(std::string_view callId);
-        void AddAnnouncedPort(std::uint16_t port);
-        void AddTie(CallTie kind, std::string_view text);
+        // Each answers whether the selection grew.
+        bool AddAnnouncedPort(std::uint16_t port);
+        bool AddTie(CallTie kind, std::string_view text);
 
     private:
         friend class CCallKeyIndex;
