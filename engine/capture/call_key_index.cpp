@@ -30,6 +30,15 @@ void SetTie(CallKey& key, CallTie kind, std::string_view text) {
     key.ties[static_cast<std::size_t>(kind)] = CCallKeyIndex::HashTie(text);
 }
 
+// Most messages of a transaction name their call; a builder that ties by transaction only the messages
+// that do not looks at these alone.
+void SetTransaction(CallKey& key, std::string_view transaction, bool namesCall) {
+    SetTie(key, CallTie::Transaction, transaction);
+    if (!namesCall) {
+        SetTie(key, CallTie::UnnamedTransaction, transaction);
+    }
+}
+
 std::optional<CallKey> ReadSipKey(const CLayer& layer) {
     const CSipInfo* info = GetLayerInfo<CSipInfo>(layer);
     if (!info) {
@@ -51,25 +60,29 @@ std::optional<CallKey> ReadMgcpKey(const CLayer& layer) {
         return std::nullopt;
     }
     CallKey key{info->GetCallId(), &info->GetMediaEndpoints()};
-    SetTie(key, CallTie::Transaction, info->GetTransactionId());
+    SetTransaction(key, info->GetTransactionId(), !info->GetCallId().empty());
     SetTie(key, CallTie::Endpoint, info->GetEndpointId());
     return key;
 }
 
-// The call message is the first transaction's, and its call the first context of that transaction.
+// The call message is the first transaction's, and its call the first context of that transaction. A
+// request for a new context names none yet, and neither does a context named like its transaction.
 std::optional<CallKey> ReadMegacoKey(const CLayer& layer) {
     const CMegacoInfo* info = GetLayerInfo<CMegacoInfo>(layer);
     if (!info) {
         return std::nullopt;
     }
     CallKey key{{}, &info->GetMediaEndpoints()};
+    std::string_view transaction;
     if (!info->GetTransactions().empty()) {
-        const CMegacoTransaction& transaction = info->GetTransactions().front();
-        if (!transaction.contexts.empty()) {
-            key.callId = transaction.contexts.front().id;
+        const CMegacoTransaction& first = info->GetTransactions().front();
+        if (!first.contexts.empty()) {
+            key.callId = first.contexts.front().id;
         }
-        SetTie(key, CallTie::Transaction, transaction.id);
+        transaction = first.id;
     }
+    SetTransaction(key, transaction,
+                   !key.callId.empty() && key.callId != kUnchosenCallId && key.callId != transaction);
     return key;
 }
 
@@ -86,7 +99,8 @@ std::optional<CallKey> ReadRasKey(const CLayer& layer) {
         return std::nullopt;
     }
     CallKey key{info->GetCallId()};
-    SetTie(key, CallTie::Transaction, std::to_string(static_cast<std::int32_t>(info->GetSequenceNumber())));
+    SetTransaction(key, std::to_string(static_cast<std::int32_t>(info->GetSequenceNumber())),
+                   !info->GetCallId().empty());
     return key;
 }
 

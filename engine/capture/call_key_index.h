@@ -21,13 +21,14 @@ namespace tamsor {
 
 // What else than the call identifier a builder ties messages by.
 enum class CallTie : std::uint8_t {
-    Transaction,  // a transaction id or a request's sequence number
-    Endpoint,     // an endpoint name, in any case
+    Transaction,         // a transaction id or a request's sequence number
+    UnnamedTransaction,  // the same, of a message that names no call of its own
+    Endpoint,            // an endpoint name, in any case
 };
 
 class CCallKeyIndex {
 public:
-    static constexpr std::size_t kTies = 2;
+    static constexpr std::size_t kTies = 3;
 
     // Ties are looked up by a hash of their text with letters folded; never 0. Two ties that share it
     // only cost a builder a frame that it looks at and leaves.

@@ -64,7 +64,7 @@ private:
         }
         if (message->IsSameCall(GetReference())) {
             rasTransactions_.insert(message->transaction);
-            Tie(CallTie::Transaction, message->transaction);
+            Tie(CallTie::UnnamedTransaction, message->transaction);
             Join(frame, message);
         } else if (GetEffectiveCallId(*message).empty() && rasTransactions_.contains(message->transaction)) {
             // A reply to one of the call's requests.

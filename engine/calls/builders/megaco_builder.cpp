@@ -40,7 +40,7 @@ public:
         std::map<FrameNumber, Handle<CCallMessage>> passed;
         CCallKeyIndex::Selection tied({LayerTypeId::Megaco});
         for (const auto& [transaction, message] : transactions_) {
-            tied.AddTie(CallTie::Transaction, transaction);
+            tied.AddTie(CallTie::UnnamedTransaction, transaction);
         }
         Collect(tied, passed);
         CCallKeyIndex::Selection announcing({LayerTypeId::Megaco});
@@ -85,7 +85,7 @@ private:
         }
         CCallKeyIndex::Selection calls({LayerTypeId::Megaco});
         calls.AddCallId(start.callId);
-        calls.AddTie(CallTie::Transaction, start.transaction);
+        calls.AddTie(CallTie::UnnamedTransaction, start.transaction);
         return {GetRequest().GetSearchWindow().Around(), kNoFrames, std::move(calls)};
     }
 
@@ -93,7 +93,7 @@ private:
         visited_.insert(frame.number);
         if (message->IsSameCall(GetReference())) {
             transactions_.insert_or_assign(message->transaction, message);
-            Tie(CallTie::Transaction, message->transaction);
+            Tie(CallTie::UnnamedTransaction, message->transaction);
             Join(frame, message);
         } else if (!WaitsForTransaction(*message)) {
             Reject(*message);

@@ -109,14 +109,14 @@ private:
             return CSignallingBuilder::CreateWalk();
         }
         FrameWalk walk = MakeTiedWalk(GetRequest().GetSearchWindow().Around());
-        walk.Tie(CallTie::Transaction, GetRequest().start->transaction);
+        walk.Tie(CallTie::UnnamedTransaction, GetRequest().start->transaction);
         return walk;
     }
 
     // The transaction belongs to the call, and so do its later messages.
     void TrackTransaction(const Handle<CCallMessage>& message) {
         transactions_.insert_or_assign(message->transaction, message);
-        Tie(CallTie::Transaction, message->transaction);
+        Tie(CallTie::UnnamedTransaction, message->transaction);
     }
 
     void ResolveStart() {
