@@ -1,9 +1,15 @@
 #include "engine/capture/call_key_index.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "engine/layers/call_message.h"
+#include "engine/layers/h323/h225_layer.h"
+#include "engine/layers/h323/h245_layer.h"
+#include "engine/layers/h323/ras_layer.h"
+#include "engine/layers/megaco/megaco_layer.h"
+#include "engine/layers/mgcp/mgcp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
 #include "engine/layers/t38/t38_layer.h"
 
@@ -15,7 +21,23 @@ struct CallKey {
     std::string_view callId;
     const MediaList* announced = nullptr;
     Handle<CCallMessage> message{};  // where the identifier lives, when a message had to be made
+    // By CallTie; 0 for none. A message without a transaction compares as the empty one, so that is a tie
+    // too.
+    std::array<std::uint64_t, CCallKeyIndex::kTies> ties{};
 };
+
+void SetTie(CallKey& key, CallTie kind, std::string_view text) {
+    key.ties[static_cast<std::size_t>(kind)] = CCallKeyIndex::HashTie(text);
+}
+
+// Most messages of a transaction name their call; a builder that ties by transaction only the messages
+// that do not looks at these alone.
+void SetTransaction(CallKey& key, std::string_view transaction, bool namesCall) {
+    SetTie(key, CallTie::Transaction, transaction);
+    if (!namesCall) {
+        SetTie(key, CallTie::UnnamedTransaction, transaction);
+    }
+}
 
 std::optional<CallKey> ReadSipKey(const CLayer& layer) {
     const CSipInfo* info = GetLayerInfo<CSipInfo>(layer);
@@ -29,6 +51,57 @@ std::optional<CallKey> ReadSipKey(const CLayer& layer) {
 std::optional<CallKey> ReadT38Key(const CLayer& layer) {
     const CT38FaxInfo* info = GetLayerInfo<CT38FaxInfo>(layer);
     return info ? std::optional(CallKey{info->GetCallId()}) : std::nullopt;
+}
+
+// Commands name their call only sometimes; responses are tied by transaction and notifications by endpoint.
+std::optional<CallKey> ReadMgcpKey(const CLayer& layer) {
+    const CMgcpInfo* info = GetMgcpInfo(layer);
+    if (!info) {
+        return std::nullopt;
+    }
+    CallKey key{info->GetCallId(), &info->GetMediaEndpoints()};
+    SetTransaction(key, info->GetTransactionId(), !info->GetCallId().empty());
+    SetTie(key, CallTie::Endpoint, info->GetEndpointId());
+    return key;
+}
+
+// The call message is the first transaction's, and its call the first context of that transaction. A
+// request for a new context names none yet, and neither does a context named like its transaction.
+std::optional<CallKey> ReadMegacoKey(const CLayer& layer) {
+    const CMegacoInfo* info = GetLayerInfo<CMegacoInfo>(layer);
+    if (!info) {
+        return std::nullopt;
+    }
+    CallKey key{{}, &info->GetMediaEndpoints()};
+    std::string_view transaction;
+    if (!info->GetTransactions().empty()) {
+        const CMegacoTransaction& first = info->GetTransactions().front();
+        if (!first.contexts.empty()) {
+            key.callId = first.contexts.front().id;
+        }
+        transaction = first.id;
+    }
+    SetTransaction(key, transaction,
+                   !key.callId.empty() && key.callId != kUnchosenCallId && key.callId != transaction);
+    return key;
+}
+
+template <class Info>
+std::optional<CallKey> ReadH323Key(const CLayer& layer) {
+    const Info* info = GetLayerInfo<Info>(layer);
+    return info ? std::optional(CallKey{info->GetCallId(), &info->GetMediaEndpoints()}) : std::nullopt;
+}
+
+// A confirm or reject names no call; it shares its request's sequence number.
+std::optional<CallKey> ReadRasKey(const CLayer& layer) {
+    const CRasInfo* info = GetLayerInfo<CRasInfo>(layer);
+    if (!info) {
+        return std::nullopt;
+    }
+    CallKey key{info->GetCallId()};
+    SetTransaction(key, std::to_string(static_cast<std::int32_t>(info->GetSequenceNumber())),
+                   !info->GetCallId().empty());
+    return key;
 }
 
 // Circuit calls are few and their layers compose the identifier, so their call message says it.
@@ -46,13 +119,18 @@ struct KeyReader {
     std::optional<CallKey> (*read)(const CLayer& layer);
 };
 
-// Only protocols whose stored layer carries the very identifier that every mode of their call message
-// gives; a layer that learns its call from a detailed decode cannot be found here.
+// Only protocols whose stored layer carries the very identifier, transaction and endpoint that every mode
+// of their call message gives; a layer that learns its call from a detailed decode cannot be found here.
 constexpr KeyReader kKeyReaders[] = {
     {LayerTypeId::Sip, ReadSipKey},
     {LayerTypeId::T38, ReadT38Key},
     {LayerTypeId::Tdm, ReadMessageKey},
     {LayerTypeId::Q931, ReadMessageKey},
+    {LayerTypeId::Mgcp, ReadMgcpKey},
+    {LayerTypeId::Megaco, ReadMegacoKey},
+    {LayerTypeId::H225, ReadH323Key<CH225Info>},
+    {LayerTypeId::H245, ReadH323Key<CH245Info>},
+    {LayerTypeId::H225Ras, ReadRasKey},
 };
 
 const KeyReader* FindReader(LayerTypeId type) {
@@ -68,7 +146,20 @@ std::size_t TypeSlot(LayerTypeId type) {
     return static_cast<std::size_t>(type) % 32;
 }
 
+// FNV-1a, 64 bits.
+constexpr std::uint64_t kHashBasis = 0xCBF29CE484222325;
+constexpr std::uint64_t kHashPrime = 0x100000001B3;
+
 }  // namespace
+
+std::uint64_t CCallKeyIndex::HashTie(std::string_view text) {
+    std::uint64_t hash = kHashBasis;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)))) * kHashPrime;
+    }
+    // 0 stands for no tie.
+    return hash != 0 ? hash : 1;
+}
 
 void CCallKeyIndex::Selection::AddCallId(std::string_view callId) {
     if (std::ranges::find(callIds_, callId) == callIds_.end()) {
@@ -77,10 +168,21 @@ void CCallKeyIndex::Selection::AddCallId(std::string_view callId) {
     }
 }
 
-void CCallKeyIndex::Selection::AddAnnouncedPort(std::uint16_t port) {
-    if (std::ranges::find(ports_, port) == ports_.end()) {
-        ports_.push_back(port);
+bool CCallKeyIndex::Selection::AddAnnouncedPort(std::uint16_t port) {
+    if (std::ranges::find(ports_, port) != ports_.end()) {
+        return false;
     }
+    ports_.push_back(port);
+    return true;
+}
+
+bool CCallKeyIndex::Selection::AddTie(CallTie kind, std::string_view text) {
+    const std::pair tie(kind, HashTie(text));
+    if (std::ranges::find(ties_, tie) != ties_.end()) {
+        return false;
+    }
+    ties_.push_back(tie);
+    return true;
 }
 
 CCallKeyIndex::CCallKeyIndex() : reader_([this](const std::stop_token& stop) { ReadHandedOver(stop); }) {}
@@ -205,6 +307,15 @@ void CCallKeyIndex::AddLocked(FrameNumber number, const CLayer& layer) {
             }
         }
     }
+    AddTies(keys, key->ties, number);
+}
+
+void CCallKeyIndex::AddTies(TypeKeys& keys, std::span<const std::uint64_t, kTies> ties, FrameNumber number) {
+    for (std::size_t kind = 0; kind < kTies; ++kind) {
+        if (ties[kind] != 0) {
+            keys.byTie[kind][ties[kind]].push_back(number);
+        }
+    }
 }
 
 void CCallKeyIndex::DropBefore(FrameNumber first) {
@@ -251,6 +362,12 @@ void CCallKeyIndex::ForgetDropped() {
             keys.callIds = std::move(kept);
         }
         std::ranges::for_each(keys.byAnnouncedPort, forget);
+        for (auto& byHash : keys.byTie) {
+            for (auto entry = byHash.begin(); entry != byHash.end();) {
+                forget(entry->second);
+                entry = entry->second.empty() ? byHash.erase(entry) : std::next(entry);
+            }
+        }
     }
     droppedSinceForgotten_ = 0;
 }
@@ -319,6 +436,12 @@ void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
         if (!keys.byAnnouncedPort.empty()) {
             for (const std::uint16_t port : selection.ports_) {
                 visit(keys.byAnnouncedPort[port]);
+            }
+        }
+        for (const auto& [kind, hash] : selection.ties_) {
+            const auto& byHash = keys.byTie[static_cast<std::size_t>(kind)];
+            if (const auto found = byHash.find(hash); found != byHash.end()) {
+                visit(found->second);
             }
         }
     }

@@ -1,10 +1,11 @@
-// For each call identifier, the numbers of the stored frames whose messages carry it, and for each port
-// the frames that announce media there: a call build fetches the frames of its own call instead of
-// every signalling frame of its window. Only layers that know their call identifier when they are stored
-// take part; about four bytes for each of their frames. Identifiers are found by their hash in a flat
-// table and then compared as text, so two identifiers of one hash stay apart. The processing worker
-// hands the layers that it stores to a thread of the index's own, which reads their keys in frame order;
-// any thread may ask, and a question waits until that thread has read what was handed to it before.
+// For each call identifier, the numbers of the stored frames whose messages carry it, for each port the
+// frames that announce media there, and for each transaction or endpoint the frames that name it: a call
+// build fetches the frames of its own call, and of what its rules tie to it, instead of every signalling
+// frame of its window. Only layers that know these keys when they are stored take part; about four bytes
+// for each key of their frames. Identifiers are found by their hash in a flat table and then compared as
+// text, so two identifiers of one hash stay apart. The processing worker hands the layers that it stores
+// to a thread of the index's own, which reads their keys in frame order; any thread may ask, and a
+// question waits until that thread has read what was handed to it before.
 #pragma once
 
 #include <array>
@@ -25,8 +26,21 @@
 
 namespace tamsor {
 
+// What else than the call identifier a builder ties messages by.
+enum class CallTie : std::uint8_t {
+    Transaction,         // a transaction id or a request's sequence number
+    UnnamedTransaction,  // the same, of a message that names no call of its own
+    Endpoint,            // an endpoint name, in any case
+};
+
 class CCallKeyIndex {
 public:
+    static constexpr std::size_t kTies = 3;
+
+    // Ties are looked up by a hash of their text with letters folded; never 0. Two ties that share it
+    // only cost a builder a frame that it looks at and leaves.
+    static std::uint64_t HashTie(std::string_view text);
+
     // It may run this many frames beyond what the store keeps before it is worth cutting.
     static constexpr std::size_t kSlack = 1024;
 
@@ -37,15 +51,18 @@ public:
         explicit Selection(std::vector<LayerTypeId> types) : types_(std::move(types)) {}
 
         void AddCallId(std::string_view callId);
-        void AddAnnouncedPort(std::uint16_t port);
+        // Each answers whether the selection grew.
+        bool AddAnnouncedPort(std::uint16_t port);
+        bool AddTie(CallTie kind, std::string_view text);
 
     private:
         friend class CCallKeyIndex;
 
         std::vector<LayerTypeId> types_;
         std::vector<std::string> callIds_;
-        std::vector<std::uint64_t> callIdHashes_;  // of callIds_, place by place
-        std::vector<std::uint16_t> ports_;         // each once
+        std::vector<std::uint64_t> callIdHashes_;              // of callIds_, place by place
+        std::vector<std::uint16_t> ports_;                     // each once
+        std::vector<std::pair<CallTie, std::uint64_t>> ties_;  // each once
     };
 
     // The index's thread reads the keys once this many frames have been handed over, or a question waits.
@@ -88,6 +105,8 @@ private:
         std::string callIds;
         // By port number, made on the first announcement.
         std::vector<Numbers> byAnnouncedPort;
+        // By CallTie, then by HashTie.
+        std::array<std::unordered_map<std::uint64_t, Numbers>, kTies> byTie;
     };
 
     // What was handed over and is not yet read: layers, then where the store's frames now begin.
@@ -116,6 +135,7 @@ private:
     void AddLocked(FrameNumber number, const CLayer& layer);
     void DropBeforeLocked(FrameNumber first);
     static const CallIdEntry* FindCallId(const TypeKeys& keys, std::string_view callId, std::uint64_t hash);
+    static void AddTies(TypeKeys& keys, std::span<const std::uint64_t, kTies> ties, FrameNumber number);
     template <class Visit>
     void ForEachList(const Selection& selection, Visit visit) const;
     void ForgetDropped();

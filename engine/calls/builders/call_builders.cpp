@@ -45,12 +45,13 @@ void CloseCall(const BuildRequest& request, const StoredFrame& callStart,
     }
 }
 
+bool IsKeyedCallId(std::string_view callId) {
+    return !callId.empty() && callId != kUnchosenCallId && callId != kNullCallId;
+}
+
 FrameWalk MakeCallWalk(FrameRange range, const FrameSelection& frames, std::vector<LayerTypeId> keyedTypes,
                        const CCallMessage& start) {
-    // Without an identifier, or with a placeholder for one, messages are matched by transaction.
-    const bool keyed =
-        !start.callId.empty() && start.callId != kUnchosenCallId && start.callId != kNullCallId;
-    if (keyedTypes.empty() || !keyed) {
+    if (keyedTypes.empty() || !IsKeyedCallId(start.callId)) {
         return {range, frames};
     }
     CCallKeyIndex::Selection calls(std::move(keyedTypes));

@@ -39,6 +39,10 @@ void CloseCall(const BuildRequest& request, const StoredFrame& callStart,
 // The frames that can hold messages of that kind.
 FrameSelection SelectFramesOfKind(CallMessageKind kind);
 
+// Whether the call identifier can be looked up: a placeholder for one, or none, ties messages by
+// transaction instead.
+bool IsKeyedCallId(std::string_view callId);
+
 // A walk over `range` for a builder whose messages join when their call identifier is the start's. It
 // visits the media of `frames` and, of their signalling, the frames of `keyedTypes` that carry the
 // start's identifier, or the placeholder that adopts it; when the start has no identifier of its own,

@@ -30,8 +30,11 @@ CallIdSource ResolveCallId(const BuildRequest& request) {
 
 // The RAS messages of the start's transaction, and nothing else.
 void WalkTransaction(const BuildRequest& request) {
-    FrameWalk walk(request.GetSearchWindow().Around(), {LayerTypeId::H225Ras});
     const std::string transaction = request.start->transaction;
+    CCallKeyIndex::Selection calls({LayerTypeId::H225Ras});
+    calls.AddTie(CallTie::Transaction, transaction);
+    FrameWalk walk(request.GetSearchWindow().Around(), FrameSelection(std::initializer_list<LayerTypeId>{}),
+                   std::move(calls));
     while (const std::optional<StoredFrame> frame = walk.Next()) {
         const Handle<CCallMessage> message = frame->CreateMessage(CallMessageMode::Flow);
         if (message && message->transaction == transaction) {
@@ -49,7 +52,9 @@ public:
                                        .mode = CallMessageMode::Detailed,
                                        .carriesFax = true,
                                        // H.245 names codecs, not payload types.
-                                       .namesPayloads = false}) {}
+                                       .namesPayloads = false,
+                                       .keyedFrames = {LayerTypeId::H225, LayerTypeId::H245,
+                                                       LayerTypeId::H225Ras, LayerTypeId::T38}}) {}
 
 private:
     void OnSignalling(const StoredFrame& frame, const Handle<CCallMessage>& message) override {
@@ -59,6 +64,7 @@ private:
         }
         if (message->IsSameCall(GetReference())) {
             rasTransactions_.insert(message->transaction);
+            Tie(CallTie::UnnamedTransaction, message->transaction);
             Join(frame, message);
         } else if (GetEffectiveCallId(*message).empty() && rasTransactions_.contains(message->transaction)) {
             // A reply to one of the call's requests.

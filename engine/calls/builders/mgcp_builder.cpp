@@ -37,12 +37,19 @@ bool IsSameEndpoint(std::string_view left, std::string_view right) {
     return !EndpointLess()(left, right) && !EndpointLess()(right, left);
 }
 
+// A walk that visits only the MGCP frames of the ties that it is given.
+FrameWalk MakeTiedWalk(FrameRange range) {
+    return {range, FrameSelection(std::initializer_list<LayerTypeId>{}),
+            CCallKeyIndex::Selection({LayerTypeId::Mgcp})};
+}
+
 // A notification without call id takes that of the nearest message of its endpoint that has one.
 bool TakeEndpointCallId(CCallMessage& start, const std::string& endpoint) {
     const SearchWindow window(start, kEndpointSeconds);
     for (const auto& [range, step] :
          {std::pair(window.Before(), &FrameWalk::Previous), std::pair(window.After(), &FrameWalk::Next)}) {
-        FrameWalk walk(range, kMgcpFrames);
+        FrameWalk walk = MakeTiedWalk(range);
+        walk.Tie(CallTie::Endpoint, endpoint);
         while (const std::optional<StoredFrame> frame = (walk.*step)()) {
             const CMgcpInfo* info = GetMgcpInfo(*frame->layer);
             if (info && IsSameEndpoint(info->GetEndpointId(), endpoint) && !info->GetCallId().empty()) {
@@ -57,8 +64,9 @@ bool TakeEndpointCallId(CCallMessage& start, const std::string& endpoint) {
 class CMgcpBuilder final : public CSignallingBuilder {
 public:
     explicit CMgcpBuilder(const BuildRequest& request)
-        : CSignallingBuilder(request,
-                             {.signallingFrames = kMgcpFrames, .mergeProtocol = FilterProtocolId::Mgcp}) {
+        : CSignallingBuilder(request, {.signallingFrames = kMgcpFrames,
+                                       .mergeProtocol = FilterProtocolId::Mgcp,
+                                       .keyedFrames = {LayerTypeId::Mgcp}}) {
         ResolveStart();
     }
 
@@ -69,9 +77,14 @@ public:
         if (!isResolved_ || !callStart) {
             return;
         }
-        FrameWalk walk(
-            SearchWindow(callStart->number, callStart->layer->GetTime(), kEndpointSeconds).Before(),
-            kMgcpFrames);
+        FrameWalk walk = MakeTiedWalk(
+            SearchWindow(callStart->number, callStart->layer->GetTime(), kEndpointSeconds).Before());
+        for (const std::string& endpoint : endpoints_) {
+            walk.Tie(CallTie::Endpoint, endpoint);
+        }
+        for (const auto& [transaction, message] : transactions_) {
+            walk.Tie(CallTie::Transaction, transaction);
+        }
         while (const std::optional<StoredFrame> frame = walk.Next()) {
             const Handle<CCallMessage> message = frame->CreateMessage(CallMessageMode::Flow);
             const CMgcpInfo* info = GetMgcpInfo(*frame->layer);
@@ -81,6 +94,7 @@ public:
             if (IsNotification(info->GetVerb()) && endpoints_.contains(info->GetEndpointId())) {
                 Add(message);
                 transactions_.insert_or_assign(message->transaction, message);
+                walk.Tie(CallTie::Transaction, message->transaction);
             } else if (info->GetVerb() == MgcpVerbId::Response &&
                        transactions_.contains(message->transaction)) {
                 Add(message);
@@ -89,6 +103,22 @@ public:
     }
 
 private:
+    // Until the start has a call id, only its transaction ties messages to it.
+    FrameWalk CreateWalk() const override {
+        if (isResolved_) {
+            return CSignallingBuilder::CreateWalk();
+        }
+        FrameWalk walk = MakeTiedWalk(GetRequest().GetSearchWindow().Around());
+        walk.Tie(CallTie::UnnamedTransaction, GetRequest().start->transaction);
+        return walk;
+    }
+
+    // The transaction belongs to the call, and so do its later messages.
+    void TrackTransaction(const Handle<CCallMessage>& message) {
+        transactions_.insert_or_assign(message->transaction, message);
+        Tie(CallTie::UnnamedTransaction, message->transaction);
+    }
+
     void ResolveStart() {
         CCallMessage& start = *GetRequest().start;
         if (!GetEffectiveCallId(start).empty()) {
@@ -115,7 +145,7 @@ private:
         if (isTrackingEndpoint_ && IsNotification(verb)) {
             if (isTracked) {
                 Add(message);
-                transactions_.insert_or_assign(message->transaction, message);
+                TrackTransaction(message);
             }
             return;
         }
@@ -125,7 +155,7 @@ private:
             isTrackingEndpoint_ = false;
         }
         if (isResolved_ && message->IsSameCall(GetReference())) {
-            transactions_.insert_or_assign(message->transaction, message);
+            TrackTransaction(message);
             const bool wasPending = !GetCallStart();
             Join(frame, message);
             added_.insert(message->frameNumber);
@@ -146,6 +176,7 @@ private:
     void OnCallStart(const StoredFrame& frame, const CMgcpInfo& info, const CCallMessage& message) {
         isTrackingEndpoint_ = true;
         endpoints_.insert(info.GetEndpointId());
+        Tie(CallTie::Endpoint, info.GetEndpointId());
         if (message.mediaEndpoints.empty()) {
             copyTarget_ = frame.layer;
         }

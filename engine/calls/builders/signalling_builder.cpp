@@ -8,19 +8,21 @@ namespace tamsor {
 // The keyed walk also visits the frames of other calls that announce a port of the call's media, which
 // takes it away (Follow); any other frame of another call would only be rejected.
 CSignallingBuilder::CSignallingBuilder(const BuildRequest& request, const Protocol& protocol)
-    : request_(request),
-      protocol_(protocol),
-      walk_(MakeCallWalk(request.GetSearchWindow().Around(), protocol.signallingFrames, protocol.keyedFrames,
-                         *request.start)),
-      reference_(request.start) {}
+    : request_(request), protocol_(protocol), reference_(request.start) {}
+
+FrameWalk CSignallingBuilder::CreateWalk() const {
+    return MakeCallWalk(request_.GetSearchWindow().Around(), protocol_.signallingFrames,
+                        protocol_.keyedFrames, *request_.start);
+}
 
 void CSignallingBuilder::Walk() {
+    walk_ = CreateWalk();
     if (protocol_.carriesFax) {
         // Like an announcement of media, the fax session uses up two leg ids.
         faxLegId_ = CallLegCounter::Advance();
         CallLegCounter::Advance();
     }
-    while (const std::optional<StoredFrame> frame = walk_.Next()) {
+    while (const std::optional<StoredFrame> frame = walk_->Next()) {
         const std::optional<MediaPacket> media = GetMediaPacket(*frame->layer);
         if (!media) {
             if (const Handle<CCallMessage> message = frame->CreateMessage(protocol_.mode)) {
@@ -71,7 +73,10 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
     CallLegCounter::Advance();
     mediaLegs_.AddMediaEndpoints(message);
     for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
-        walk_.Follow(endpoint);
+        if (walk_) {
+            walk_->Follow(endpoint);
+        }
+        followedPorts_.push_back(endpoint.port);
     }
 }
 

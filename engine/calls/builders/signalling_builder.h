@@ -16,9 +16,9 @@ public:
         CallMessageMode mode = CallMessageMode::Flow;
         bool carriesFax = false;    // T.38 messages that join the call get a direction and a leg.
         bool namesPayloads = true;  // RTP messages get the format that the call negotiated.
-        // When the call identifier alone ties messages together (OnSignalling is not overridden), the
-        // signalling frames of these types that the walk visits are those of the call, looked up by
-        // its identifier.
+        // The signalling frames of these types that the walk visits are those of the call, looked up by
+        // its identifier, and those that the builder ties to it (Tie) before the walk reaches them. A
+        // builder with rules of its own ties everything that they compare, or keys nothing.
         std::vector<LayerTypeId> keyedFrames{};
     };
 
@@ -30,6 +30,17 @@ public:
     void Close();
 
 protected:
+    // The frames that Walk visits; by default the media of the call and the keyed frames of the start's
+    // call identifier (MakeCallWalk).
+    virtual FrameWalk CreateWalk() const;
+    // From now on the walk also visits the frames that carry the tie.
+    void Tie(CallTie kind, std::string_view text) { walk_->Tie(kind, text); }
+    // Whether the walk skipped the frames that carry neither the call's keys nor its ties.
+    bool IsWalkKeyed() const { return walk_ && walk_->IsKeyed(); }
+    const Protocol& GetProtocol() const { return protocol_; }
+    // The ports of every endpoint that the walk followed.
+    const std::vector<std::uint16_t>& GetFollowedPorts() const { return followedPorts_; }
+
     // By default the message joins when it is of the same call as the reference, and is rejected if not.
     virtual void OnSignalling(const StoredFrame& frame, const Handle<CCallMessage>& message);
 
@@ -54,7 +65,8 @@ private:
 
     const BuildRequest& request_;
     Protocol protocol_;
-    FrameWalk walk_;
+    std::optional<FrameWalk> walk_;  // made when Walk starts, since a builder may first resolve the start
+    std::vector<std::uint16_t> followedPorts_;
     MediaLegMap mediaLegs_;
     Handle<CCallMessage> reference_;
     std::optional<StoredFrame> callStart_;

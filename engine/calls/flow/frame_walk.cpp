@@ -62,11 +62,31 @@ FrameRange SearchWindow::Around() const {
     return {Before().first, later.end};
 }
 
+FrameNumber FrameWalk::NextKeyed() {
+    if (!calls_) {
+        return kNoFrame;
+    }
+    // Nothing is selected between the rest's first frame and one found before, and the rest only shrinks.
+    if (!nextKeyed_ || (*nextKeyed_ != kNoFrame && !rest_.Contains(*nextKeyed_))) {
+        nextKeyed_ = CallKeys().FindFirst(rest_, *calls_);
+    }
+    return *nextKeyed_;
+}
+
+FrameNumber FrameWalk::LastKeyed() {
+    if (!calls_) {
+        return kNoFrame;
+    }
+    if (!lastKeyed_ || (*lastKeyed_ != kNoFrame && !rest_.Contains(*lastKeyed_))) {
+        lastKeyed_ = CallKeys().FindLast(rest_, *calls_);
+    }
+    return *lastKeyed_;
+}
+
 std::optional<StoredFrame> FrameWalk::Next() {
     while (!rest_.Empty()) {
         // kNoFrame is the highest number.
-        const FrameNumber number = std::min(Index().FindFirst(rest_, selection_),
-                                            calls_ ? CallKeys().FindFirst(rest_, *calls_) : kNoFrame);
+        const FrameNumber number = std::min(Index().FindFirst(rest_, selection_), NextKeyed());
         rest_.first = number == kNoFrame ? rest_.end : number + 1;
         if (auto frame = StoredFrame::Fetch(number)) {
             return frame;
@@ -78,10 +98,8 @@ std::optional<StoredFrame> FrameWalk::Next() {
 std::optional<StoredFrame> FrameWalk::Previous() {
     while (!rest_.Empty()) {
         FrameNumber number = Index().FindLast(rest_, selection_);
-        if (calls_) {
-            const FrameNumber call = CallKeys().FindLast(rest_, *calls_);
-            number = number == kNoFrame ? call : call == kNoFrame ? number : std::max(number, call);
-        }
+        const FrameNumber call = LastKeyed();
+        number = number == kNoFrame ? call : call == kNoFrame ? number : std::max(number, call);
         rest_.end = number == kNoFrame ? rest_.first : number;
         if (auto frame = StoredFrame::Fetch(number)) {
             return frame;

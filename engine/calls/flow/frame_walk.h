@@ -62,15 +62,33 @@ public:
     // From now on the walk also stops at the RTP and RTCP packets of this endpoint.
     void Follow(const MediaEndpoint& endpoint) {
         selection_.AddMediaEndpoint(endpoint.address, endpoint.port);
-        if (calls_) {
-            calls_->AddAnnouncedPort(endpoint.port);
+        if (calls_ && calls_->AddAnnouncedPort(endpoint.port)) {
+            ForgetKeyed();
         }
     }
 
+    // From now on a keyed walk also stops at the frames that carry this tie.
+    void Tie(CallTie kind, std::string_view text) {
+        if (calls_ && calls_->AddTie(kind, text)) {
+            ForgetKeyed();
+        }
+    }
+
+    // Whether the walk stops only at frames of the calls and ties it was given, and at followed media.
+    bool IsKeyed() const { return calls_.has_value(); }
+
 private:
+    // The nearest keyed frame at that end of the rest, kNoFrame for none. A step between media packets
+    // leaves it as it was, so the walk asks the call keys again only once it has passed it.
+    FrameNumber NextKeyed();
+    FrameNumber LastKeyed();
+    void ForgetKeyed() { nextKeyed_ = lastKeyed_ = std::nullopt; }
+
     FrameRange rest_;
     FrameSelection selection_;
     std::optional<CCallKeyIndex::Selection> calls_;
+    std::optional<FrameNumber> nextKeyed_;
+    std::optional<FrameNumber> lastKeyed_;
 };
 
 }  // namespace tamsor

@@ -1,6 +1,8 @@
 // H.323 calls: RAS, H.225 and H.245 of one call identifier, the RAS replies of its requests, and its media.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "engine/calls/fax/fax_metrics.h"
 #include "engine/calls/fax/fax_sessions.h"
 #include "engine/calls/flow/frame_walk.h"
@@ -47,6 +49,29 @@ TEST_F(H323CallFlow, RasRepliesJoinByTheirRequestsSequenceNumber) {
     EXPECT_EQ(Build(confirm).GetSummary(), kCallId);
     // A confirm of no known request is a flow of its transaction.
     EXPECT_EQ(GetFrames(Build(other)), (Frames{other}));
+}
+
+// Two calls' admissions in turn: each request names its call, and each confirm only the sequence number of
+// its request.
+TEST_F(H323CallFlow, InterleavedAdmissionsKeepTheirOwnConfirms) {
+    Packet other = RasAdmissionRequest(13);
+    const Packet callId = FromHex(kRasCallId);
+    const auto at = std::ranges::search(other, callId).begin();
+    ASSERT_NE(at, other.end());
+    at[callId.size() - 1] = 0x07;
+    const FrameNumber request = Ras(RasAdmissionRequest, 12, true);
+    const FrameNumber otherRequest = Add(UdpFrame(endpoint_, gatekeeper_, other));
+    const FrameNumber otherConfirm = Ras(RasAdmissionConfirm, 13, false);
+    const FrameNumber confirm = Ras(RasAdmissionConfirm, 12, false);
+    Load();
+    for (const FrameNumber start : {request, confirm}) {
+        EXPECT_EQ(GetFrames(Build(start)), (Frames{request, confirm})) << "from frame " << start;
+    }
+    for (const FrameNumber start : {otherRequest, otherConfirm}) {
+        const CCallFlow flow = Build(start);
+        EXPECT_EQ(GetFrames(flow), (Frames{otherRequest, otherConfirm})) << "from frame " << start;
+        EXPECT_EQ(flow.GetSummary(), std::string(kRasCallId.substr(0, 30)) + "07") << "from frame " << start;
+    }
 }
 
 TEST_F(H323CallFlow, AConfirmWhoseRequestIsOutOfReachGathersItsTransactionOnly) {

@@ -53,6 +53,38 @@ TEST_F(MegacoCallFlow, ReplyToTheAddGivesTheWholeContext) {
     EXPECT_NE(GetFrames(flow).back(), other);
 }
 
+// Two contexts set up in turn. A request for a new context joins when its transaction does: at once when
+// the latest message of the call is of that transaction, or else once the walk has found the reply that
+// numbers the context.
+TEST_F(MegacoCallFlow, InterleavedContextsKeepTheirOwnTransactions) {
+    At(10);
+    const FrameNumber add = Request(10, "$", "Add = tdm/1");
+    const FrameNumber otherAdd = Request(20, "$", "Add = tdm/2");
+    const FrameNumber otherReply = Reply(20, "6", "Add = tdm/2");
+    const FrameNumber reply = Reply(10, "5", "Add = tdm/1");
+    const FrameNumber repeated = Request(10, "$", "Add = tdm/1");
+    const FrameNumber modify = Request(11, "5", "Modify = tdm/1");
+    const FrameNumber otherModify = Request(21, "6", "Modify = tdm/2");
+    const FrameNumber otherModified = Reply(21, "6", "Modify = tdm/2");
+    const FrameNumber modified = Reply(11, "5", "Modify = tdm/1");
+    const FrameNumber subtract = Request(12, "5", "Subtract = tdm/1");
+    const FrameNumber otherSubtract = Request(22, "6", "Subtract = tdm/2");
+    const FrameNumber subtracted = Reply(12, "5", "Subtract = tdm/1");
+    const FrameNumber otherSubtracted = Reply(22, "6", "Subtract = tdm/2");
+    Load();
+    const Frames context{add, reply, repeated, modify, modified, subtract, subtracted};
+    for (const FrameNumber start : {add, reply}) {
+        EXPECT_EQ(GetFrames(Build(start)), context) << "from frame " << start;
+    }
+    // From the Modify the Add request waits for its reply; its repetition comes after the reply.
+    EXPECT_EQ(GetFrames(Build(modify)),
+              (Frames{reply, repeated, modify, modified, subtract, subtracted, add}));
+    const CCallFlow other = Build(otherSubtracted);
+    EXPECT_EQ(GetFrames(other),
+              (Frames{otherReply, otherModify, otherModified, otherSubtract, otherSubtracted, otherAdd}));
+    EXPECT_EQ(other.GetSummary(), "6");
+}
+
 // The conversation of SetUpCall in the binary encoding gives the same call.
 TEST_F(MegacoCallFlow, BinaryConversationIsTheSameCall) {
     At(10);

@@ -138,6 +138,38 @@ TEST_F(MgcpCallFlow, AnotherCallOnTheEndpointEndsItsTracking) {
     EXPECT_EQ(GetFrames(Build(crcx)), (Frames{crcx, tracked, dlcx}));
 }
 
+// Two calls of one gateway, message by message in turn: each keeps its responses, which only their
+// transaction ties to it, its notifications, which only the endpoint ties, and its media.
+TEST_F(MgcpCallFlow, InterleavedCallsOfOneGatewayKeepTheirOwnMessages) {
+    constexpr std::string_view kOther = "aaln/2@gw.example.net";
+    const Host otherMedia("10.0.0.9", 4002);
+    At(10);
+    Frames first;
+    Frames second;
+    first.push_back(Command("CRCX", 200, "call-1"));
+    second.push_back(Command("CRCX", 300, "call-2", kOther));
+    first.push_back(Response(200, Sdp(media_)));
+    second.push_back(Response(300, Sdp(otherMedia)));
+    first.push_back(Rtp(media_));
+    second.push_back(Rtp(otherMedia));
+    first.push_back(Notify(201, "AALN/1@GW.EXAMPLE.NET"));
+    second.push_back(Notify(301, kOther));
+    first.push_back(Response(201));
+    second.push_back(Response(301));
+    first.push_back(Command("DLCX", 202, "call-1"));
+    second.push_back(Command("DLCX", 302, "call-2", kOther));
+    first.push_back(Response(202));
+    second.push_back(Response(302));
+    Load();
+    for (const auto& [call, frames] : {std::pair("call-1", first), std::pair("call-2", second)}) {
+        for (const FrameNumber start : {frames[0], frames[1], frames[3], frames.back()}) {
+            const CCallFlow flow = Build(start);
+            EXPECT_EQ(GetFrames(flow), frames) << call << " from frame " << start;
+            EXPECT_EQ(flow.GetSummary(), call) << "from frame " << start;
+        }
+    }
+}
+
 TEST_F(MgcpCallFlow, ResponseWithoutItsCommandIsAFlowOfItsTransaction) {
     At(10);
     Command("CRCX", 100, "call-1");
