@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kTickMs = 250;
 constexpr int kSliceMs = 16;
+// While a load stores frames faster than a slice shows them, the next look comes this soon.
+constexpr int kLoadLookMs = 2;
 constexpr std::uint32_t kFramesPerClockReading = 64;
 constexpr unsigned kTicksPerStatistics = 4;
 constexpr int kIdleTicksUntilDone = 6;
@@ -68,13 +70,14 @@ bool CRefreshPump::PumpSlice() {
     if (fresh.Empty()) {
         // A load goes on storing frames between two ticks; its rows should not wait for the next one.
         if (IsFileOperation(document_.GetActivity())) {
-            LookAgain(kSliceMs);
+            LookAgain(kLoadLookMs);
         }
         return false;
     }
     const QDeadlineTimer deadline(kSliceMs, Qt::PreciseTimer);
-    // Once the backlog is gone, the next look comes a slice later: frames keep coming while they do.
-    int nextLookMs = kSliceMs;
+    // Once the backlog is gone, the next look comes a slice later, or soon while a load goes on: frames
+    // keep coming while they do.
+    int nextLookMs = IsFileOperation(document_.GetActivity()) ? kLoadLookMs : kSliceMs;
     for (mark_ = fresh.first; mark_ != fresh.end;) {
         const FrameNumber number = mark_++;
         if (const LayerHandle layer = store.GetFrame(number)) {

@@ -1,6 +1,7 @@
 // Carries newly stored frames to the views: four times a second it looks for new frames, and turns each of
 // their items that passes the display filter into a row. A backlog is worked off in slices, between which
-// the windows stay alive; while frames keep coming, or a load runs, it looks again after every slice.
+// the windows stay alive; while frames keep coming, or a load runs, it looks again after every slice, and
+// during a load soon after it has caught up.
 // Interface thread only.
 #pragma once
 

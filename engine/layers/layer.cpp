@@ -66,9 +66,12 @@ CExtensionProtocol* CLayer::GetProtocol() const {
 CLayer::CallRole CLayer::GetCallRole() const {
     CallRole role = callRole_.load(std::memory_order_relaxed);
     if (role == CallRole::Unknown) {
-        const Handle<CCallMessage> message = CreateCallMessage(CallMessageMode::Query);
         role = CallRole::None;
-        if (message) {
+        if (const std::optional<CallPart> part = PeekCallPart()) {
+            if (part->hasCallInfo) {
+                role = part->startsCall ? CallRole::Start : CallRole::Member;
+            }
+        } else if (const Handle<CCallMessage> message = CreateCallMessage(CallMessageMode::Query)) {
             // Nothing could join a call that has no identifier.
             const bool starts = message->startsCall && !message->callId.empty();
             role = starts ? CallRole::Start : CallRole::Member;

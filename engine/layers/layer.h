@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,16 @@ public:
 
     // Empty when the layer takes no part in call tracking.
     virtual Handle<CCallMessage> CreateCallMessage(CallMessageMode mode) const;
+    // What the layer's query-mode call message says of the call: whether there is a message, and whether
+    // it starts a call that has an identifier.
+    struct CallPart {
+        bool hasCallInfo = false;
+        bool startsCall = false;
+        bool operator==(const CallPart&) const = default;
+    };
+    // The same answer, read from the layer's own fields by a class that can tell without making the
+    // message; empty when it cannot.
+    virtual std::optional<CallPart> PeekCallPart() const { return std::nullopt; }
     // The summary of the layer's call message, or the layer's own summary when it has none: what an
     // arrow of a ladder says.
     virtual std::string GetCallSummary() const;

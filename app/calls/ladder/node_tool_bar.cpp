@@ -13,8 +13,7 @@
 namespace tamsor {
 
 int CLadderNodes::Find(const std::string& label) const {
-    const auto found = nodes_.find(label);
-    return found == nodes_.end() ? -1 : found->second;
+    return nodes_.Find(label);
 }
 
 LadderNode CLadderNodes::MakeNode(const std::string& label) {
@@ -29,18 +28,17 @@ int CLadderNodes::Create(const std::string& label) {
     if (made.type == LadderNodeType::Hatched) {
         ladder_.SetNodeType(node, made.type);
     }
-    nodes_[label] = node;
+    nodes_.Set(label, node);
     return node;
 }
 
 int CLadderNodes::FindOrCreateLater(const std::string& label, bool& made) {
     const int next = ladder_.GetNodeCount() + static_cast<int>(pending_.size());
-    const auto [found, inserted] = nodes_.try_emplace(label, next);
-    made = inserted;
-    if (inserted) {
+    const int node = nodes_.FindOrAdd(label, next, made);
+    if (made) {
         pending_.push_back(MakeNode(label));
     }
-    return found->second;
+    return node;
 }
 
 void CLadderNodes::AddPending() {
@@ -50,13 +48,13 @@ void CLadderNodes::AddPending() {
 }
 
 void CLadderNodes::Remove(const std::string& label) {
-    const auto found = nodes_.find(label);
-    if (found == nodes_.end()) {
+    const int node = nodes_.Find(label);
+    if (node < 0) {
         return;
     }
     AddPending();
-    ladder_.RemoveNode(found->second);
-    nodes_.erase(found);
+    ladder_.RemoveNode(node);
+    nodes_.Remove(label);
     ++removals_;
     Renumber();
 }
@@ -66,24 +64,24 @@ void CLadderNodes::RemoveAll() {
     ladder_.RemoveAllNodes();
     ++removals_;
     if (release_) {
-        release_->Release(std::exchange(nodes_, {}));
+        release_->Release(nodes_.TakeEntries());
     } else {
-        nodes_.clear();
+        nodes_.TakeEntries();
     }
 }
 
 std::string CLadderNodes::FindLabel(int node) const {
-    for (const auto& [label, number] : nodes_) {
-        if (number == node) {
-            return label;
+    for (const CLabelNodeTable::Entry& entry : nodes_.Entries()) {
+        if (entry.node == node) {
+            return entry.label;
         }
     }
     return {};
 }
 
 void CLadderNodes::Renumber() {
-    for (auto& [label, number] : nodes_) {
-        number = ladder_.GetNodeNode(ToQString(label));
+    for (CLabelNodeTable::Entry& entry : nodes_.Entries()) {
+        entry.node = ladder_.GetNodeNode(ToQString(entry.label));
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <QToolBar>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "app/calls/ladder/label_node_table.h"
 #include "controls/common/sliced_release.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
 
@@ -40,7 +40,7 @@ public:
     void RemoveAll();
     // The label of a node number, or empty.
     std::string FindLabel(int node) const;
-    bool IsEmpty() const { return nodes_.empty(); }
+    bool IsEmpty() const { return nodes_.IsEmpty(); }
     // Grows whenever a node goes and the others may be numbered anew; adding one leaves it.
     std::uint64_t GetRemovals() const { return removals_; }
 
@@ -50,7 +50,7 @@ private:
 
     COrlLadderCtrl& ladder_;
     CSlicedRelease* release_;
-    std::unordered_map<std::string, int> nodes_;
+    CLabelNodeTable nodes_;
     std::vector<LadderNode> pending_;
     std::uint64_t removals_ = 0;
 };

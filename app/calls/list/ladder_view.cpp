@@ -159,7 +159,8 @@ void CLadderView::ShowNewEvents() {
     // The next slice is likely to bring as many.
     newEvents_.reserve(events.size());
     ladder_->AddEvents(std::move(events));
-    if (thePreferences().ladderControl.autoScrollLadder) {
+    // Restarting a waiting scroll would put it off for as long as slices follow one another.
+    if (thePreferences().ladderControl.autoScrollLadder && !scrollTimer_.isActive()) {
         scrollTimer_.start();
     }
 }

@@ -40,6 +40,9 @@ public:
     std::optional<bool> Match(const CTsqEvent& event) const;
     void Count(CTrafficStatistics& statistics) const;
     Handle<CCallMessage> CreateCallMessage(const CLayer& layer, CallMessageMode mode) const;
+    CLayer::CallPart PeekCallPart(const CLayer&) const {
+        return {.hasCallInfo = true, .startsCall = messageType_ == kSetup && !callId_.empty()};
+    }
     bool HasMediaChannels() const { return !media_.empty(); }
     const CQsigInfo* GetTunnelledQsig() const { return qsig_.get(); }
     void Serialize(CRecordArchive& archive);

@@ -25,6 +25,7 @@ public:
     std::optional<bool> Match(const CTsqEvent& event) const;
     void Count(CTrafficStatistics& statistics) const;
     Handle<CCallMessage> CreateCallMessage(const CLayer& layer, CallMessageMode mode) const;
+    CLayer::CallPart PeekCallPart(const CLayer&) const { return {.hasCallInfo = true}; }
     bool HasMediaChannels() const { return !GetMediaEndpoints().empty(); }
     void Serialize(CRecordArchive& archive);
 

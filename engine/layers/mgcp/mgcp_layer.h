@@ -56,6 +56,9 @@ public:
     std::optional<bool> Match(const CTsqEvent& event) const;
     void Count(CTrafficStatistics& statistics) const;
     Handle<CCallMessage> CreateCallMessage(const CLayer& layer, CallMessageMode mode) const;
+    CLayer::CallPart PeekCallPart(const CLayer&) const {
+        return {.hasCallInfo = true, .startsCall = verb_ == MgcpVerbId::Crcx && !callId_.empty()};
+    }
     bool HasMediaChannels() const;
     void Serialize(CRecordArchive& archive);
 

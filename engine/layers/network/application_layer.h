@@ -12,7 +12,9 @@
 //     void Serialize(CRecordArchive& archive);
 //
 // and may provide `std::string ComposeSummary() const` to replace the decoder's summary, and
-// `static constexpr bool kCallSummaryIsName = true` when its call messages carry the layer's own summary.
+// `static constexpr bool kCallSummaryIsName = true` when its call messages carry the layer's own summary,
+// and `CLayer::CallPart PeekCallPart(const CLayer& layer) const` when its fields tell what its call message
+// would say of the call.
 #pragma once
 
 #include "engine/layers/call_message.h"
@@ -56,6 +58,14 @@ public:
 
     Handle<CCallMessage> CreateCallMessage(CallMessageMode mode) const override {
         return info_.CreateCallMessage(*this, mode);
+    }
+
+    std::optional<CLayer::CallPart> PeekCallPart() const override {
+        if constexpr (requires(const CLayer& layer) { info_.PeekCallPart(layer); }) {
+            return info_.PeekCallPart(*this);
+        } else {
+            return std::nullopt;
+        }
     }
 
     std::string GetCallSummary() const override {

@@ -234,6 +234,11 @@ Handle<CCallMessage> CSipInfo::CreateCallMessage(const CLayer& layer, CallMessag
     return message;
 }
 
+CLayer::CallPart CSipInfo::PeekCallPart(const CLayer& layer) const {
+    return {.hasCallInfo = true,
+            .startsCall = method_ == SipMethodId::Invite && !GetCallId(layer.GetFrame().GetData()).empty()};
+}
+
 void CSipInfo::Serialize(CRecordArchive& archive) {
     // The frame goes to the cache with the layer, so the places hold there too.
     archive(texts_, responseCode_, method_, extras_);

@@ -77,6 +77,7 @@ public:
     std::optional<bool> Match(const CLayer& layer, const CTsqEvent& event) const;
     void Count(CTrafficStatistics& statistics) const;
     Handle<CCallMessage> CreateCallMessage(const CLayer& layer, CallMessageMode mode) const;
+    CLayer::CallPart PeekCallPart(const CLayer& layer) const;
     bool HasMediaChannels() const { return !GetMediaEndpoints().empty(); }
     void Serialize(CRecordArchive& archive);
 

@@ -5,11 +5,58 @@
 #include <QTest>
 #include <map>
 
+#include "app/calls/ladder/label_node_table.h"
 #include "app/calls/ladder/node_label_model.h"
 #include "app/calls/list/ipv4_node_table.h"
 
 namespace tamsor::test {
 namespace {
+
+TEST(LabelNodeTable, AgreesWithAMapThroughGrowthAndRemovals) {
+    // Labels that share their first characters, added, changed and removed in an order that moves entries
+    // into the places of removed ones and empties runs of slots in their middle.
+    std::map<std::string, int> expected;
+    CLabelNodeTable table;
+    const auto check = [&] {
+        ASSERT_EQ(table.Entries().size(), expected.size());
+        for (const auto& [label, node] : expected) {
+            ASSERT_EQ(table.Find(label), node) << label;
+        }
+        for (const CLabelNodeTable::Entry& entry : table.Entries()) {
+            ASSERT_EQ(expected.at(entry.label), entry.node) << entry.label;
+        }
+    };
+    for (int host = 0; host < 3000; ++host) {
+        const std::string label = "10.1." + std::to_string(host / 250) + "." + std::to_string(host % 250);
+        bool added = false;
+        ASSERT_EQ(table.FindOrAdd(label, host, added), host);
+        ASSERT_TRUE(added);
+        expected[label] = host;
+    }
+    check();
+    bool added = true;
+    EXPECT_EQ(table.FindOrAdd("10.1.0.7", 99, added), 7);
+    EXPECT_FALSE(added);
+    table.Set("10.1.0.7", 99);
+    expected["10.1.0.7"] = 99;
+    table.Set("fresh", 5);
+    expected["fresh"] = 5;
+    check();
+    for (int host = 0; host < 3000; host += 3) {
+        const std::string label = "10.1." + std::to_string(host / 250) + "." + std::to_string(host % 250);
+        ASSERT_TRUE(table.Remove(label));
+        expected.erase(label);
+    }
+    EXPECT_FALSE(table.Remove("10.1.0.0"));
+    EXPECT_EQ(table.Find("10.1.0.0"), -1);
+    check();
+    EXPECT_EQ(table.TakeEntries().size(), expected.size());
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_EQ(table.Find("fresh"), -1);
+    EXPECT_FALSE(table.Remove("fresh"));
+    table.Set("fresh", 1);
+    EXPECT_EQ(table.Find("fresh"), 1);
+}
 
 TEST(Ipv4NodeTable, FindsEveryAddressItWasGivenThroughItsGrowth) {
     // Neighbours, addresses that differ only in their high bits, and the two extremes.
