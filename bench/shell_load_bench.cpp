@@ -25,7 +25,6 @@ namespace tamsor {
 namespace {
 
 constexpr int kHeartbeatMs = 5;
-constexpr int kStopAfterMs = 500;
 constexpr int kIdleSeconds = 10;
 constexpr int kCheckMs = 50;
 
@@ -137,9 +136,11 @@ int Run(const QString& capture) {
     std::printf("%-44s %6lld ms (100 ms allowed)\n", "  longest pause of the event loop", longestPause);
 
     rowWatch.stop();
-    // Stop, part of the way into a second load. The pause includes giving up the frames of the first.
+    // Stop half-way into a second load, while the engine still stores frames. The pause includes giving up
+    // the frames of the first.
+    const auto stopAfterMs = static_cast<int>(lastStoredMs / 2);
     bool stopped = false;
-    QTimer::singleShot(kStopAfterMs, &frame, [&] {
+    QTimer::singleShot(stopAfterMs, &frame, [&] {
         clock.restart();
         stopped = true;
         frame.Commands().Action(CommandId::StopCapture)->trigger();
@@ -149,8 +150,8 @@ int Run(const QString& capture) {
     const qint64 stopMs = clock.elapsed();
     RunUntil([&] { return !document.IsBusy(); });
     if (stopped) {
-        std::printf("%-44s %6lld ms, %d of the frames kept\n", "  Stop after half a second took", stopMs,
-                    stored());
+        std::printf("%-44s %6lld ms, %d of the frames kept\n",
+                    qPrintable(QString("  Stop after %1 ms took").arg(stopAfterMs)), stopMs, stored());
     } else {
         std::printf("%-44s %d frames, before the stop was due\n", "  the second load stored all", stored());
     }
