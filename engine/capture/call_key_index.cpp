@@ -399,11 +399,9 @@ void CCallKeyIndex::Clear() {
             return;
         }
     }
-    // Tens of thousands of small blocks would hold the interface thread for tens of milliseconds.
-    if (release_.joinable()) {
-        release_.join();
-    }
-    release_ = std::jthread([taken = std::move(taken)]() mutable { taken = {}; });
+    // Tens of thousands of small blocks would hold the interface thread for tens of milliseconds, and
+    // so would waiting for the last clear's.
+    release_.Release(std::move(taken));
 }
 
 const CCallKeyIndex::CallIdEntry* CCallKeyIndex::FindCallId(const TypeKeys& keys, std::string_view callId,

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/background_release.h"
 #include "engine/base/flat_hash_table.h"
 #include "engine/layers/layer.h"
 
@@ -78,7 +79,8 @@ public:
     // Forgets the frames that the store no longer keeps.
     void DropBefore(FrameNumber first);
     // Numbering restarts at 0; frames handed over and not yet read are forgotten too. A capture's
-    // identifiers are freed on a thread of their own.
+    // identifiers are freed on a worker, without waiting for those of an earlier clear. Clears come from
+    // one thread.
     void Clear();
     // For a process that is about to end: empties the index without destroying the identifiers, whose
     // memory the end of the process gives back whole.
@@ -145,7 +147,7 @@ private:
     FrameNumber end_ = 0;
     FrameNumber droppedSinceForgotten_ = 0;
     std::array<TypeKeys, 32> byType_;  // by LayerTypeId
-    std::jthread release_;
+    CBackgroundRelease release_;
 
     // The hand-over. A thread that takes both locks takes mutex_ first.
     mutable std::mutex handOverMutex_;

@@ -67,7 +67,7 @@ std::optional<Library> LoadLibrary() {
     return bound ? std::optional(library) : std::nullopt;
 }
 
-// Null when the library is missing; the decoder then refuses every frame, as without a G.723.1 decoder.
+// Null when the library is missing; the decoder is then not usable, and the stream cannot be decoded.
 const Library* GetLibrary() {
     static const std::optional<Library> library = LoadLibrary();
     return library ? &*library : nullptr;

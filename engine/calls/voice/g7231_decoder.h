@@ -12,6 +12,9 @@ public:
     CG7231Decoder();
     ~CG7231Decoder() override;
 
+    // False when libavcodec, or its G.723.1 decoder, is missing: every frame would then be refused.
+    bool IsUsable() const { return state_ != nullptr; }
+
 private:
     struct State;
 

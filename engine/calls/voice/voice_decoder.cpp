@@ -97,8 +97,11 @@ std::unique_ptr<CVoiceDecoder> CreateVoiceDecoder(const CPayloadType& descriptor
         return std::make_unique<CPcmaDecoder>();
     case kEncodingGsm:
         return std::make_unique<CGsmDecoder>();
-    case kEncodingG7231:
-        return std::make_unique<CG7231Decoder>();
+    case kEncodingG7231: {
+        // Without libavcodec the stream is one that cannot be decoded, not one whose every frame fails.
+        auto decoder = std::make_unique<CG7231Decoder>();
+        return decoder->IsUsable() ? std::move(decoder) : nullptr;
+    }
     case kEncodingG729:
         return std::make_unique<CG729Decoder>();
     default:

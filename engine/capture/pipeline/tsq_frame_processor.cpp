@@ -191,9 +191,11 @@ void CTsqFrameProcessor::FlushStored() {
     if (stored_.empty()) {
         return;
     }
-    // The index comes first, so that a search finds every frame that a reader has seen in the store.
-    const std::size_t indexed = index_.Add(stored_);
+    // The indexes come first, so that a search finds every frame that a reader has seen in the store;
+    // the call keys before the frame index, whose frames give a call's window its ends, so that a
+    // window never reaches a frame that its call's keys do not wait for.
     callKeys_.Add(stored_);
+    const std::size_t indexed = index_.Add(stored_);
     const std::size_t older = store_.Add(std::span(stored_));
     stored_.clear();
     if (indexed > older + CFrameIndex::kSlack) {

@@ -1,6 +1,7 @@
 // The call key index reads the frames handed to it on a thread of its own: a question asked at once
 // still finds every frame handed over before it, a cut applies in its place among them, a clear forgets
-// what was handed over and not yet read, and what is read is let go without a question.
+// what was handed over and not yet read, clears follow each other without waiting, and what is read is
+// let go without a question.
 #include "engine/capture/call_key_index.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,28 @@ TEST(CallKeyIndex, AnswersFromEveryFrameHandedOverBeforeTheQuestion) {
     EXPECT_EQ(index.FindLast(all, Call("b@example.com")), 0U);
     EXPECT_EQ(index.FindFirst(all, Call("d@example.com")), kNoFrame);
     EXPECT_EQ(index.FindFirst(all, Call("a@example.com")), kNoFrame);
+}
+
+// Each clear frees what it took on a thread of its own, while the one before may still be freeing its
+// own; every capture answers with its frames alone.
+TEST(CallKeyIndex, ClearsOneAfterAnotherWhileEarlierOnesAreStillFreed) {
+    const std::vector<LayerHandle> first =
+        Frames(std::vector<std::string>(CCallKeyIndex::kFramesRead, "a@x"));
+    const std::vector<LayerHandle> second = Frames({"b@x", "a@x"});
+    constexpr int kClears = 8;
+    {
+        CCallKeyIndex index;
+        for (int clear = 0; clear < kClears; ++clear) {
+            index.Add(clear % 2 == 0 ? first : second);
+            const FrameNumber expected = clear % 2 == 0 ? 0 : 1;
+            EXPECT_EQ(index.FindFirst({0, 0xFFFF}, Call("a@x")), expected) << "capture " << clear;
+            index.Clear();
+        }
+        EXPECT_EQ(index.FindFirst({0, 0xFFFF}, Call("a@x")), kNoFrame);
+    }
+    // The index is gone, and with it every layer it held.
+    EXPECT_EQ(first.front()->GetRefCount(), 1);
+    EXPECT_EQ(second.back()->GetRefCount(), 1);
 }
 
 TEST(CallKeyIndex, LetsGoOfTheLayersItReadAmongMediaThatNobodyAsksAbout) {
