@@ -5,6 +5,7 @@
 #include "app/settings/store/preference_group.h"
 #include "engine/base/frame_time.h"
 #include "engine/calls/media_settings.h"
+#include "engine/layers/decoding/dynamic_port_table.h"
 
 namespace tamsor {
 
@@ -53,7 +54,11 @@ public:
     void SetDefaultStatsColumnWidths() { statsColumnWidths = CallListSettings().statsColumnWidths; }
 
 private:
-    void Publish() override { MediaSettings::Instance().mergeSearchWindow = mergeSearchWindow; }
+    void Publish() override {
+        MediaSettings::Instance().mergeSearchWindow = mergeSearchWindow;
+        // Announced ports are kept as long as a call build may reach back for them.
+        CDynamicPortTable::SetCallWindow(callSearchWindow);
+    }
     PreferenceValues Table() override;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/layers/decoding/dynamic_port_table.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tamsor {
 
@@ -16,6 +17,8 @@ std::uint64_t HashEndpoint(std::uint16_t port, const IpAddress& address) {
 }
 
 namespace {
+
+std::atomic<std::uint32_t> callWindow{CDynamicPortTable::kIdleSeconds};
 
 std::uint64_t HashPortOfCall(std::string_view callId, std::uint16_t port) {
     return MixHash(HashText(callId), port);
@@ -44,17 +47,22 @@ bool CRtpNotes::Add(const RtpNote& note, Bytes frame) {
     return true;
 }
 
+void CDynamicPortTable::SetCallWindow(std::uint32_t seconds) {
+    callWindow.store(seconds, std::memory_order_relaxed);
+}
+
 void CDynamicPortTable::Advance(std::uint32_t seconds) {
     if (seconds <= now_) {
         return;
     }
     now_ = seconds;
-    if (now_ - rtpSwept_ >= kIdleSeconds) {
+    idleSeconds_ = std::max(kIdleSeconds, callWindow.load(std::memory_order_relaxed));
+    if (now_ - rtpSwept_ >= idleSeconds_) {
         ForgetIdleRtp();
     }
     while (!useOrder_.empty()) {
         const auto oldest = entries_.find(useOrder_.front());
-        if (now_ - oldest->second.lastUsed < kIdleSeconds) {
+        if (now_ - oldest->second.lastUsed < idleSeconds_) {
             return;
         }
         Erase(oldest);
@@ -170,7 +178,7 @@ bool CDynamicPortTable::IsRtpPortOfCall(std::string_view callId, std::uint16_t p
 void CDynamicPortTable::ForgetIdleRtp() {
     rtpSwept_ = now_;
     const auto idle = [this](std::uint16_t port, std::uint32_t announced) {
-        return now_ - std::max(announced, ports_[port].asked) >= kIdleSeconds;
+        return now_ - std::max(announced, ports_[port].asked) >= idleSeconds_;
     };
     rtpEndpoints_.EraseIf([&](const RtpEndpoint& note) { return idle(note.port, note.announced); });
     const std::size_t calls = rtpPortsByCall_.size();

@@ -98,11 +98,14 @@ public:
     // The default call search window: once an endpoint has been idle that long, no call build that
     // starts from a later frame reaches its announcement.
     static constexpr std::uint32_t kIdleSeconds = 180;
+    // The call search window in force, for every table; an endpoint is kept at least kIdleSeconds. Any
+    // thread may set it, and a table reads it as it advances.
+    static void SetCallWindow(std::uint32_t seconds);
     // Beyond this, the endpoint idle longest makes room.
     static constexpr std::size_t kMaxEndpoints = 0x10000;
 
     // The capture time of the frame being decoded, in whole seconds; an earlier time than one seen
-    // before changes nothing. Forgets the endpoints idle since kIdleSeconds.
+    // before changes nothing. Forgets the endpoints idle for the call window.
     void Advance(std::uint32_t seconds);
 
     // An endpoint that is known already keeps its protocol, and takes the new data if there is any.
@@ -162,8 +165,10 @@ private:
     mutable Entries entries_;
     mutable UseOrder useOrder_;
     std::uint32_t now_ = 0;
+    // How long an endpoint is kept idle, read from the call window as the table advances.
+    std::uint32_t idleSeconds_ = kIdleSeconds;
     // RTP announcements, with the time they were last made; forgotten once neither they nor a datagram
-    // at their port came for kIdleSeconds. Signalling announces at the rate of its frames, so these are
+    // at their port came for idleSeconds_. Signalling announces at the rate of its frames, so these are
     // flat tables.
     struct RtpEndpoint {
         std::uint64_t hash = 0;

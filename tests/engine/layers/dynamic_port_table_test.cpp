@@ -13,20 +13,30 @@ std::optional<PortProtocolId> FindFax(const CDynamicPortTable& table, std::uint1
 }
 
 // Seconds after the announcement at which the table is asked, whether the endpoint was used in between,
-// and whether it is still known.
+// whether it is still known, and the call search window in force.
 struct IdleCase {
     std::uint32_t asked;
     std::optional<std::uint32_t> usedAt;
     bool known;
+    std::uint32_t window = CDynamicPortTable::kIdleSeconds;
 };
 
 constexpr IdleCase kIdleCases[] = {
-    {179, std::nullopt, true}, {180, std::nullopt, false}, {180, 1, true}, {300, 150, true},
-    {330, 150, false},         {5000, 4900, false},  // asked at 4900 only after a step past 180 seconds idle
+    {179, std::nullopt, true},
+    {180, std::nullopt, false},
+    {180, 1, true},
+    {300, 150, true},
+    {330, 150, false},
+    {5000, 4900, false},  // asked at 4900 only after a step past 180 seconds idle
+    {599, std::nullopt, true, 600},
+    {600, std::nullopt, false, 600},
+    {179, std::nullopt, true, 30},  // a narrower window keeps the least
+    {180, std::nullopt, false, 30},
 };
 
 TEST(DynamicPortTable, ForgetsAnEndpointAWindowAfterItsLastAnnouncementOrUse) {
     for (const IdleCase& idle : kIdleCases) {
+        CDynamicPortTable::SetCallWindow(idle.window);
         CDynamicPortTable table;
         table.Advance(kStart);
         table.AddDynamicPort(4000, kFax, PortProtocolId::T38, TransportCode::Udp, "call-1@example.com");
@@ -35,10 +45,12 @@ TEST(DynamicPortTable, ForgetsAnEndpointAWindowAfterItsLastAnnouncementOrUse) {
             FindFax(table);
         }
         table.Advance(kStart + idle.asked);
-        EXPECT_EQ(FindFax(table).has_value(), idle.known) << "asked after " << idle.asked;
+        EXPECT_EQ(FindFax(table).has_value(), idle.known)
+            << "asked after " << idle.asked << " in " << idle.window;
         EXPECT_EQ(table.GetDynamicPortData(4000, kFax, TransportCode::Udp).has_value(), idle.known);
         EXPECT_EQ(table.GetSize(), idle.known ? 1U : 0U);
     }
+    CDynamicPortTable::SetCallWindow(CDynamicPortTable::kIdleSeconds);
 }
 
 // Voice announced at the fax endpoint at the start, datagrams there every `every` seconds (0: none), and
