@@ -445,41 +445,35 @@ void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
     }
 }
 
-FrameNumber CCallKeyIndex::FindFirst(FrameRange range, const Selection& selection) const {
+template <class Pick>
+FrameNumber CCallKeyIndex::Find(FrameRange range, const Selection& selection, Pick pick) const {
     WaitUntilRead();
     const std::lock_guard lock(mutex_);
-    const FrameNumber first = std::max(range.first, first_);
-    const FrameNumber end = std::min(range.end, end_);
+    const FrameRange kept{std::max(range.first, first_), std::min(range.end, end_)};
     FrameNumber found = kNoFrame;
-    if (first >= end) {
-        return found;
+    if (kept.first < kept.end) {
+        ForEachList(selection, [&](const Numbers& numbers) { pick(numbers, kept, found); });
     }
-    ForEachList(selection, [&](const Numbers& numbers) {
-        const auto next = std::ranges::lower_bound(numbers, first);
-        if (next != numbers.end() && *next < end && *next < found) {
-            found = *next;
-        }
-    });
     return found;
 }
 
+FrameNumber CCallKeyIndex::FindFirst(FrameRange range, const Selection& selection) const {
+    return Find(range, selection, [](const Numbers& numbers, FrameRange kept, FrameNumber& found) {
+        const auto next = std::ranges::lower_bound(numbers, kept.first);
+        if (next != numbers.end() && *next < kept.end && *next < found) {
+            found = *next;
+        }
+    });
+}
+
 FrameNumber CCallKeyIndex::FindLast(FrameRange range, const Selection& selection) const {
-    WaitUntilRead();
-    const std::lock_guard lock(mutex_);
-    const FrameNumber first = std::max(range.first, first_);
-    const FrameNumber end = std::min(range.end, end_);
-    FrameNumber found = kNoFrame;
-    if (first >= end) {
-        return found;
-    }
-    ForEachList(selection, [&](const Numbers& numbers) {
-        const auto after = std::ranges::lower_bound(numbers, end);
-        if (after != numbers.begin() && *std::prev(after) >= first &&
+    return Find(range, selection, [](const Numbers& numbers, FrameRange kept, FrameNumber& found) {
+        const auto after = std::ranges::lower_bound(numbers, kept.end);
+        if (after != numbers.begin() && *std::prev(after) >= kept.first &&
             (found == kNoFrame || *std::prev(after) > found)) {
             found = *std::prev(after);
         }
     });
-    return found;
 }
 
 }  // namespace tamsor

@@ -140,6 +140,10 @@ private:
     static void AddTies(TypeKeys& keys, std::span<const std::uint64_t, kTies> ties, FrameNumber number);
     template <class Visit>
     void ForEachList(const Selection& selection, Visit visit) const;
+    // Waits for what was handed over, then lets pick(numbers, range kept, found) look at each selected
+    // list of the part of the range that the index still holds.
+    template <class Pick>
+    FrameNumber Find(FrameRange range, const Selection& selection, Pick pick) const;
     void ForgetDropped();
 
     mutable std::mutex mutex_;
