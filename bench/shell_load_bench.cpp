@@ -1,5 +1,6 @@
 // How the main window copes with a large load: the longest pause of its event loop, how soon Stop takes
-// effect, how long until the last row is in the frame list against the engine alone (tamsor-probe load),
+// effect, how long until the last row is in the frame list, the last arrow in the ladder and the last call
+// in the call list against the engine alone (tamsor-probe load),
 // and what the idle window costs. Needs no screen.
 //   Usage: shell_load_bench CAPTURE   (bench/run writes media.pcap and signalling.pcap)
 #include <sys/resource.h>
@@ -13,8 +14,11 @@
 #include <functional>
 
 #include "app/application/window_engine_host.h"
+#include "app/calls/list/call_list_view.h"
+#include "app/calls/list/ladder_view.h"
 #include "app/document/tamsor_ux_doc.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/tamsor_ux_view.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/frame_list/frame_view.h"
 #include "engine/capture/frame_database.h"
@@ -95,6 +99,8 @@ int Run(const QString& capture) {
     const auto rows = [&] { return frame.FrameList().model()->rowCount(); };
     const auto stored = [] { return static_cast<int>(CFrameDatabase::Instance().GetStore().GetCount()); };
     const auto done = [&] { return document.GetStatusText() == "Done"; };
+    const auto arrows = [&] { return frame.MainView().Ladder().Ladder().GetEventCount(); };
+    const auto calls = [&] { return frame.MainView().CallList().Model().rowCount(); };
 
     const double probeSeconds = ProbeSeconds(capture);
     CLoopWatch watch;
@@ -106,6 +112,11 @@ int Run(const QString& capture) {
     int storedFrames = 0;
     qint64 lastStoredMs = 0;
     qint64 doneMs = -1;
+    // The ladder and the call list are complete when they stop growing too.
+    int shownArrows = 0;
+    qint64 lastArrowMs = 0;
+    int shownCalls = 0;
+    qint64 lastCallMs = 0;
     QTimer rowWatch;
     QObject::connect(&rowWatch, &QTimer::timeout, [&] {
         if (stored() != storedFrames) {
@@ -115,6 +126,14 @@ int Run(const QString& capture) {
         if (rows() != shownRows) {
             shownRows = rows();
             lastRowMs = clock.elapsed();
+        }
+        if (arrows() != shownArrows) {
+            shownArrows = arrows();
+            lastArrowMs = clock.elapsed();
+        }
+        if (calls() != shownCalls) {
+            shownCalls = calls();
+            lastCallMs = clock.elapsed();
         }
         if (doneMs < 0 && !document.IsBusy() && rows() == stored()) {
             doneMs = clock.elapsed();
@@ -131,6 +150,10 @@ int Run(const QString& capture) {
     std::printf("%-44s %6d frames\n", "load of", stored());
     std::printf("%-44s %6.2f s  %5.2f times tamsor-probe load (%.2f s)\n", "  last row in the frame list",
                 lastRowMs / 1e3, lastRowMs / 1e3 / probeSeconds, probeSeconds);
+    std::printf("%-44s %6.2f s  %5.2f times, %d arrows\n", "  last arrow in the Call Flow ladder",
+                lastArrowMs / 1e3, lastArrowMs / 1e3 / probeSeconds, shownArrows);
+    std::printf("%-44s %6.2f s  %5.2f times, %d calls\n", "  last call in the call list", lastCallMs / 1e3,
+                lastCallMs / 1e3 / probeSeconds, shownCalls);
     std::printf("%-44s %6.2f s\n", "  last frame stored by the engine", lastStoredMs / 1e3);
     std::printf("%-44s %6.2f s\n", "  \"Done\" in the status line", doneMs / 1e3);
     std::printf("%-44s %6lld ms (100 ms allowed)\n", "  longest pause of the event loop", longestPause);

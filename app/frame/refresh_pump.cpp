@@ -14,6 +14,15 @@ constexpr int kSliceMs = 16;
 // While a load stores frames faster than a slice shows them, the next look comes this soon.
 constexpr int kLoadLookMs = 2;
 constexpr std::uint32_t kFramesPerClockReading = 64;
+// Frames are taken from the store this many at a time, under one lock.
+constexpr std::uint32_t kFramesPerFetch = 256;
+// How far ahead of the frame in hand its successors' layers, and then their frames, are asked into the
+// processor's cache: a row reads both, and the decode threads wrote them long ago.
+constexpr std::size_t kLayerLookAhead = 16;
+constexpr std::size_t kFrameLookAhead = 8;
+// While a load runs on, the views take in their new rows at most this often, so that drawing them does
+// not take the time the rows need; the last ones are shown as soon as the engine has stored them.
+constexpr int kLoadShowMs = 50;
 constexpr unsigned kTicksPerStatistics = 4;
 constexpr int kIdleTicksUntilDone = 6;
 
@@ -37,6 +46,8 @@ void CRefreshPump::Restart() {
     idleTicks_ = 0;
     rowTimeBase_.reset();
     callTimeBase_.reset();
+    unshownFrames_ = 0;
+    sinceShown_.invalidate();
     tickTimer_.start(kTickMs);
     // The first frames of a load that follows are looked for at once.
     LookAgain(kSliceMs);
@@ -67,32 +78,65 @@ bool CRefreshPump::PumpSlice() {
     const CLayerStore& store = CFrameDatabase::Instance().GetStore();
     FrameNumber newest = mark_;
     const FrameRange fresh = store.GetNewFrameRange(newest);
+    const bool loading = IsFileOperation(document_.GetActivity());
     if (fresh.Empty()) {
         // A load goes on storing frames between two ticks; its rows should not wait for the next one.
-        if (IsFileOperation(document_.GetActivity())) {
+        if (loading) {
             LookAgain(kLoadLookMs);
+        }
+        if (unshownFrames_ > 0) {
+            ShowNewRows();
         }
         return false;
     }
     const QDeadlineTimer deadline(kSliceMs, Qt::PreciseTimer);
     // Once the backlog is gone, the next look comes a slice later, or soon while a load goes on: frames
     // keep coming while they do.
-    int nextLookMs = IsFileOperation(document_.GetActivity()) ? kLoadLookMs : kSliceMs;
-    for (mark_ = fresh.first; mark_ != fresh.end;) {
-        const FrameNumber number = mark_++;
-        if (const LayerHandle layer = store.GetFrame(number)) {
-            PumpFrame(number, layer);
+    int nextLookMs = loading ? kLoadLookMs : kSliceMs;
+    mark_ = fresh.first;
+    std::vector<LayerHandle>& layers = fetched_;
+    while (mark_ != fresh.end && nextLookMs != 0) {
+        const FrameNumber wanted = mark_ + std::min(fresh.end - mark_, kFramesPerFetch);
+        const FrameNumber first = store.GetFrames({mark_, wanted}, layers);
+        if (layers.empty()) {
+            // They are no longer kept, or the store was cleared, and a restart reads it anew.
+            mark_ = wanted;
+            continue;
         }
-        if (mark_ % kFramesPerClockReading == 0 && deadline.hasExpired()) {
-            nextLookMs = 0;
-            break;
+        mark_ = first;
+        for (std::size_t place = 0; place != layers.size(); ++place) {
+            if (place + kLayerLookAhead < layers.size() && layers[place + kLayerLookAhead]) {
+                __builtin_prefetch(layers[place + kLayerLookAhead].Get());
+            }
+            if (place + kFrameLookAhead < layers.size() && layers[place + kFrameLookAhead]) {
+                __builtin_prefetch(&layers[place + kFrameLookAhead]->GetFrame());
+            }
+            const FrameNumber number = mark_++;
+            if (layers[place]) {
+                PumpFrame(number, layers[place]);
+            }
+            if (mark_ % kFramesPerClockReading == 0 && deadline.hasExpired()) {
+                nextLookMs = 0;
+                break;
+            }
         }
     }
+    layers.clear();
     LookAgain(nextLookMs);
     idleTicks_ = 0;
-    frameList_.UpdateItemCount(static_cast<int>(mark_ - fresh.first));
-    emit SliceFinished();
+    unshownFrames_ += mark_ - fresh.first;
+    // The rows of a load that is still storing wait for a while; those of the last frames do not.
+    if (!loading || !sinceShown_.isValid() || sinceShown_.hasExpired(kLoadShowMs) ||
+        (mark_ == fresh.end && CFrameDatabase::Instance().IsIdle())) {
+        ShowNewRows();
+    }
     return true;
+}
+
+void CRefreshPump::ShowNewRows() {
+    sinceShown_.start();
+    frameList_.UpdateItemCount(static_cast<int>(std::exchange(unshownFrames_, 0)));
+    emit SliceFinished();
 }
 
 void CRefreshPump::PumpFrame(FrameNumber number, const LayerHandle& layer) {

@@ -5,9 +5,11 @@
 // Interface thread only.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <optional>
+#include <vector>
 
 #include "app/views/frame_list/frame_list_entry.h"
 
@@ -32,13 +34,15 @@ signals:
     // The frame list has a new row, for that node of the layer.
     void RowAdded(const tamsor::EntryHandle& entry, const tamsor::LayerHandle& layer,
                   const tamsor::CDecodeNode& node);
-    // Once for all the rows of a slice.
+    // Once for the rows of the slices since the last time; the frame list shows them now.
     void SliceFinished();
     void StatisticsDue();
 
 private:
     // False when there was no new frame.
     bool PumpSlice();
+    // Has the views take in the rows made since the last time.
+    void ShowNewRows();
     void PumpFrame(FrameNumber number, const LayerHandle& layer);
     void LookAgain(int milliseconds);
     void CountIdleTick();
@@ -51,6 +55,10 @@ private:
     FrameNumber mark_ = 0;
     unsigned ticks_ = 0;
     int idleTicks_ = 0;
+    // Frames looked at whose rows the views have not taken in yet, and since when they have not.
+    std::uint32_t unshownFrames_ = 0;
+    QElapsedTimer sinceShown_;
+    std::vector<LayerHandle> fetched_;
     // The capture times of the last frame that gave a row, and of the last that gave a row of a call.
     std::optional<std::int64_t> rowTimeBase_;
     std::optional<std::int64_t> callTimeBase_;

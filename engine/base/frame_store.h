@@ -76,6 +76,9 @@ protected:
     // Under one lock; returns the index of the last. Leaves the elements empty.
     std::uint32_t AddElements(std::span<Element> elements);
     Element GetElement(FrameNumber number) const;
+    // Appends the elements of the kept frames of the range, in order, those in memory under one lock, and
+    // returns the number of the first; the frames that are no longer kept are those at the front.
+    FrameNumber AppendElements(FrameRange range, std::vector<Element>& elements) const;
     Element GetElementAt(std::uint32_t index) const;
     Element TakeElementAt(std::uint32_t index);
     void MoveContentsTo(CFrameStoreBase& other);
@@ -117,6 +120,19 @@ public:
     // Both are empty for a frame that is not kept.
     Handle<const T> GetFrame(FrameNumber number) const { return Typed(GetElement(number)); }
     Handle<const T> GetAt(std::uint32_t index) const { return Typed(GetElementAt(index)); }
+    // The kept frames of the range in order, for a reader that goes through many in a row; returns the
+    // number of the first of them.
+    FrameNumber GetFrames(FrameRange range, std::vector<Handle<const T>>& frames) const {
+        std::vector<Element> elements;
+        elements.reserve(range.Size());
+        const FrameNumber first = AppendElements(range, elements);
+        frames.clear();
+        frames.reserve(elements.size());
+        for (Element& element : elements) {
+            frames.push_back(Typed(std::move(element)));
+        }
+        return first;
+    }
 
     // Steps back, then fetches. Stepping back from frame 0 leaves the cursor at kNoFrame.
     Handle<const T> GetPreviousFrame(FrameNumber& cursor) const {

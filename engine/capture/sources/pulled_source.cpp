@@ -13,7 +13,7 @@ using std::chrono::milliseconds;
 constexpr std::size_t kBatchSize = 256;
 // Enough to keep the worker busy, and few enough to be in the processor's cache when their turn comes.
 constexpr std::size_t kMaxWaitingFrames = 8192;
-constexpr milliseconds kProgressInterval{5};
+constexpr milliseconds kProgressInterval{1};
 constexpr milliseconds kStopCheckInterval{50};
 
 std::int64_t WholeMilliseconds(FrameTime time) {

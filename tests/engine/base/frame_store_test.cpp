@@ -122,6 +122,39 @@ TEST(FrameStore, SpillsAndSlidesKeepingFrameNumbers) {
     EXPECT_EQ(mark, 12u);
 }
 
+// A run of frames read at once, from disk and from memory alike, is the same as frames read one by one;
+// those no longer kept are left out at the front and those not yet stored at the back.
+TEST(FrameStore, ReadsARunOfFramesInOrderFromDiskAndMemory) {
+    Store store;
+    store.Configure(10, 4, 2);
+    Fill(store, 12);  // 0 and 1 are gone, 2 to 7 on disk, 8 to 11 in memory
+    const struct {
+        FrameRange range;
+        FrameNumber first;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {{0, 14}, 2, {"2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+        {{0, 2}, 2, {}},
+        {{1, 4}, 2, {"2", "3"}},
+        {{6, 10}, 6, {"6", "7", "8", "9"}},
+        {{9, 9}, 9, {}},
+        {{10, 20}, 10, {"10", "11"}},
+        {{12, 20}, 12, {}},
+    };
+    for (const auto& row : cases) {
+        std::vector<Handle<const Record>> frames = {MakeHandle<Record>(99)};
+        const FrameNumber first = store.GetFrames(row.range, frames);
+        std::vector<std::string> texts;
+        for (const Handle<const Record>& frame : frames) {
+            texts.push_back(TextOf(frame));
+        }
+        EXPECT_EQ(texts, row.texts) << row.range.first << "-" << row.range.end;
+        if (!row.texts.empty()) {
+            EXPECT_EQ(first, row.first) << row.range.first << "-" << row.range.end;
+        }
+    }
+}
+
 // The store is empty at once for every reader; the frames and page files go on a worker. A frame that a
 // reader still holds outlives both.
 TEST(FrameStore, ClearsInTheBackgroundAndStartsAgainFromZero) {
