@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "app/calls/list/call_list_view.h"
+#include "app/calls/list/ladder_view.h"
+#include "app/frame/tamsor_ux_view.h"
 #include "tests/app/frame/main_frame_fixture.h"
 
 namespace tamsor::test {
@@ -65,6 +68,49 @@ TEST_F(RefreshPumpTest, TicksWithoutNewFramesOnlyCountOutsideAFileOperation) {
     }
     EXPECT_EQ(document_.GetStatusText(), "Ready for more");
     EXPECT_EQ(RowCount(), 4);
+}
+
+// More frames than the store hands out at once, every third one a call of its own: each row, arrow and
+// call reaches the views, in the order of the capture, whether the filter shows all frames or only SIP.
+TEST_F(RefreshPumpTest, EveryRowOfALongCaptureReachesTheViewsInOrder) {
+    constexpr int kFrames = 1000;
+    const Host a("10.0.0.1", 5060);
+    const Host b("10.0.0.2", 5060);
+    std::vector<FrameNumber> everyFrame;
+    std::vector<FrameNumber> sipFrames;
+    {
+        PcapWriter writer(capture_);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const std::int64_t at = kCaptureStart + frame * std::int64_t{1'000};
+            if (frame % 3 == 0) {
+                writer.Write(
+                    UdpFrame(a, b, SipDialog{.callId = "call-" + std::to_string(frame)}.Request("INVITE")),
+                    at);
+                sipFrames.push_back(static_cast<FrameNumber>(frame));
+            } else {
+                writer.Write(UdpFrame(a.WithPort(7000), b.WithPort(7001), "noise"), at);
+            }
+            everyFrame.push_back(static_cast<FrameNumber>(frame));
+        }
+    }
+    const auto shownFrames = [this] {
+        std::vector<FrameNumber> frames;
+        for (int row = 0; frame_.FrameList().GetEntry(row); ++row) {
+            frames.push_back(frame_.FrameList().GetEntry(row)->GetFrameNumber());
+        }
+        return frames;
+    };
+    const int calls = static_cast<int>(sipFrames.size());
+    for (const bool onlySip : {false, true}) {
+        DisplayFilterSet filter;
+        filter.filter.SetEnabled(onlySip);
+        filter.filter.AddEvent(CTsqEvent(FilterCriterionId::SipPackets));
+        document_.SetDisplayFilter(filter);
+        Load();
+        EXPECT_EQ(shownFrames(), onlySip ? sipFrames : everyFrame) << onlySip;
+        EXPECT_EQ(frame_.MainView().CallList().Model().rowCount(), calls) << onlySip;
+        EXPECT_EQ(frame_.MainView().Ladder().Ladder().GetEventCount(), calls) << onlySip;
+    }
 }
 
 }  // namespace
