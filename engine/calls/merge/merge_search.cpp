@@ -10,6 +10,25 @@ namespace tamsor {
 
 namespace {
 
+// The types whose messages may start a call, and those whose messages may announce media.
+constexpr std::initializer_list<LayerTypeId> kCallStartTypes = {LayerTypeId::Sip,    LayerTypeId::Mgcp,
+                                                                LayerTypeId::Megaco, LayerTypeId::H225,
+                                                                LayerTypeId::Tdm,    LayerTypeId::Q931};
+constexpr std::initializer_list<LayerTypeId> kMediaTypes = {
+    LayerTypeId::Sip, LayerTypeId::Mgcp, LayerTypeId::Megaco, LayerTypeId::H225, LayerTypeId::H245};
+
+// A frame can only be merged when its own message starts a call, or announces media where the rules
+// look at media, or when it has no message of its own and holds an extension's items. A rule compares
+// parts of texts, or groups of expressions, which no key can look up; so the search visits the frames
+// that can be candidates at all, and tests the rules on each.
+FrameWalk MakeCandidateWalk(FrameRange range, bool usesMediaFields) {
+    FrameSelection frames = usesMediaFields ? FrameSelection(kMediaTypes) : FrameSelection{};
+    frames.AddFramesWithItems();
+    CCallKeyIndex::Selection starts(kCallStartTypes);
+    starts.AddCallStarts();
+    return {range, frames, std::move(starts)};
+}
+
 // Rules are chosen by their source. The destination asked for is one that next to no rule has, because
 // kAnyMergeProtocol would select every rule.
 constexpr int kUnusedDestination = 15;
@@ -52,8 +71,8 @@ public:
         // Unlike the call search window, this one includes its last second.
         const SearchWindow window(start.number, start.layer->GetTime(),
                                   std::min(mergeWindow, std::uint32_t{INT32_MAX}) + 1);
-        FrameWalk backward(window.Before(), FrameSelection::AllButMedia());
-        FrameWalk forward(window.After(), FrameSelection::AllButMedia());
+        FrameWalk backward = MakeCandidateWalk(window.Before(), usesMediaFields_);
+        FrameWalk forward = MakeCandidateWalk(window.After(), usesMediaFields_);
         std::optional<StoredFrame> earlier = backward.Previous();
         std::optional<StoredFrame> later = forward.Next();
         while (earlier || later) {
