@@ -323,6 +323,7 @@ void CCallKeyIndex::AddLocked(FrameNumber number, const CLayer& layer) {
         entry.numbers.push_back(number);
     }
     if (key->announced && !key->announced->empty()) {
+        keys.announcing.push_back(number);
         keys.byAnnouncedPort.resize(kPorts);
         for (const MediaEndpoint& endpoint : *key->announced) {
             Numbers& numbers = keys.byAnnouncedPort[endpoint.port];
@@ -390,6 +391,7 @@ void CCallKeyIndex::ForgetDropped() {
         }
         std::ranges::for_each(keys.byAnnouncedPort, forget);
         forget(keys.callStarts);
+        forget(keys.announcing);
         for (auto& byHash : keys.byTie) {
             for (auto entry = byHash.begin(); entry != byHash.end();) {
                 forget(entry->second);
@@ -466,6 +468,9 @@ void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
         }
         if (selection.callStarts_) {
             visit(keys.callStarts);
+        }
+        if (selection.announcing_) {
+            visit(keys.announcing);
         }
         for (const auto& [kind, hash] : selection.ties_) {
             const auto& byHash = keys.byTie[static_cast<std::size_t>(kind)];

@@ -10,23 +10,24 @@ namespace tamsor {
 
 namespace {
 
-// The types whose messages may start a call, and those whose messages may announce media.
-constexpr std::initializer_list<LayerTypeId> kCallStartTypes = {LayerTypeId::Sip,    LayerTypeId::Mgcp,
-                                                                LayerTypeId::Megaco, LayerTypeId::H225,
-                                                                LayerTypeId::Tdm,    LayerTypeId::Q931};
-constexpr std::initializer_list<LayerTypeId> kMediaTypes = {
-    LayerTypeId::Sip, LayerTypeId::Mgcp, LayerTypeId::Megaco, LayerTypeId::H225, LayerTypeId::H245};
+// The types whose messages may start a call or announce media; no other layer's message does either.
+constexpr std::initializer_list<LayerTypeId> kCandidateTypes = {
+    LayerTypeId::Sip,  LayerTypeId::Mgcp, LayerTypeId::Megaco, LayerTypeId::H225,
+    LayerTypeId::H245, LayerTypeId::Tdm,  LayerTypeId::Q931};
 
 // A frame can only be merged when its own message starts a call, or announces media where the rules
 // look at media, or when it has no message of its own and holds an extension's items. A rule compares
 // parts of texts, or groups of expressions, which no key can look up; so the search visits the frames
 // that can be candidates at all, and tests the rules on each.
 FrameWalk MakeCandidateWalk(FrameRange range, bool usesMediaFields) {
-    FrameSelection frames = usesMediaFields ? FrameSelection(kMediaTypes) : FrameSelection{};
-    frames.AddFramesWithItems();
-    CCallKeyIndex::Selection starts(kCallStartTypes);
-    starts.AddCallStarts();
-    return {range, frames, std::move(starts)};
+    FrameSelection withItems{};
+    withItems.AddFramesWithItems();
+    CCallKeyIndex::Selection candidates(kCandidateTypes);
+    candidates.AddCallStarts();
+    if (usesMediaFields) {
+        candidates.AddAnnouncing();
+    }
+    return {range, withItems, std::move(candidates)};
 }
 
 // Rules are chosen by their source. The destination asked for is one that next to no rule has, because

@@ -172,5 +172,43 @@ TEST_F(MergeWalk, LooksOnlyAtCallStarts) {
     EXPECT_LT(fetched, std::uint64_t{kOthers});
 }
 
+// Where a rule looks at media, a message that announces media is a candidate although it starts no
+// call: the answer of a call whose INVITE lies beyond the merge window merges through its SDP address.
+// Messages that neither start a call nor announce media are still not fetched.
+TEST_F(MergeWalk, LooksAtAnnouncementsWhereRulesLookAtMedia) {
+    MergeRuleSide from{.protocolText = "SIP", .eventText = "SDP IP Address"};
+    MergeRuleSide to{.protocolText = "SIP", .eventText = "SDP IP Address"};
+    from.ResolveNames();
+    to.ResolveNames();
+    CMergeRuleSet::Instance() = {};
+    CMergeRuleSet::Instance().AddRule(
+        {.source = from, .matchType = MergeMatchType::Substring, .destination = to});
+
+    const SipDialog earlier{.callId = "earlier"};
+    const SipDialog call{.callId = "call"};
+    const SipDialog stranger{.callId = "stranger"};
+    At(10);
+    Sip(carol_, bob_, earlier.Request("INVITE", AudioSdp(carol_)));
+    At(50);
+    const FrameNumber start = Sip(alice_, bob_, call.Request("INVITE", AudioSdp(alice_)));
+    Sip(carol_, bob_, stranger.Request("INVITE", AudioSdp(carol_)));
+    for (int message = 0; message < kOthers; ++message) {
+        Sip(carol_, bob_, stranger.Request("INFO"));
+    }
+    At(55);
+    const FrameNumber answer =
+        Sip(bob_, carol_, earlier.Response("200 OK", "INVITE", AudioSdp(alice_.WithPort(4100))));
+    Load();
+
+    const auto [flow, fetched] = CountedBuild(start);
+    std::vector<std::string> merged;
+    for (const CallEndpointRecord& record : flow.GetEndpointRecords()) {
+        merged.push_back(record.callId);
+    }
+    EXPECT_THAT(merged, ElementsAre("call", "earlier"));
+    EXPECT_THAT(GetFrames(flow), testing::Contains(answer));
+    EXPECT_LT(fetched, std::uint64_t{kOthers});
+}
+
 }  // namespace
 }  // namespace tamsor::test
