@@ -13,6 +13,8 @@
 #include "engine/calls/flow/call_stream.h"
 #include "engine/calls/flow/frame_walk.h"
 #include "engine/calls/media/rtp_stream_stats.h"
+#include "engine/calls/media_settings.h"
+#include "engine/calls/merge/merge_rule_set.h"
 #include "engine/capture/frame_database.h"
 #include "engine/layers/port_map.h"
 #include "engine/layers/protocol_extension_manager.h"
@@ -36,6 +38,84 @@ std::vector<FrameNumber> FindCallStarts(const CFrameDatabase& database) {
         }
     }
     return starts;
+}
+
+struct Opened {
+    double seconds;
+    std::uint64_t fetches;
+};
+
+template <class Open>
+Opened Time(Open open) {
+    const std::uint64_t fetched = StoredFrame::CountFetches();
+    const Clock::time_point start = Clock::now();
+    open();
+    return {SecondsSince(start), StoredFrame::CountFetches() - fetched};
+}
+
+Opened Median(std::vector<Opened> opened) {
+    std::ranges::sort(opened, {}, &Opened::seconds);
+    const double seconds = opened[opened.size() / 2].seconds;
+    std::ranges::sort(opened, {}, &Opened::fetches);
+    return {seconds, opened[opened.size() / 2].fetches};
+}
+
+void PrintMedian(const char* what, const std::vector<Opened>& opened) {
+    if (opened.empty()) {
+        return;
+    }
+    const Opened median = Median(opened);
+    std::printf("%-44s %8.3f ms  %llu frames fetched (median)\n", what, median.seconds * 1e3,
+                static_cast<unsigned long long>(median.fetches));
+}
+
+// The first RTP packet of the call, for opening it from its stream.
+std::optional<FrameNumber> FindFirstMedia(FrameNumber start) {
+    CallLegCounter::RestartIfHigh();
+    CCallFlow flow;
+    flow.Build(start, kDefaultCallSearchWindow);
+    for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+        if (message->kind == CallMessageKind::Rtp) {
+            return message->frameNumber;
+        }
+    }
+    return std::nullopt;
+}
+
+// Every call ties the call to the same number before and after it: a search that finds nothing.
+void SetNumberRule() {
+    MergeRuleSide from{.protocolText = "SIP", .eventText = "To"};
+    MergeRuleSide to{.protocolText = "SIP", .eventText = "To"};
+    from.ResolveNames();
+    to.ResolveNames();
+    CMergeRuleSet::Instance() = {};
+    CMergeRuleSet::Instance().AddRule(
+        {.source = from, .matchType = MergeMatchType::Substring, .destination = to});
+}
+
+// Opens a sample of the calls in three ways: from their start, from their first RTP packet, and from
+// their start with a merge rule in force.
+void TimeKinds(const std::vector<FrameNumber>& starts) {
+    constexpr std::size_t kSample = 200;
+    const std::size_t step = std::max<std::size_t>(1, starts.size() / kSample);
+    std::vector<Opened> plain;
+    std::vector<Opened> fromStream;
+    std::vector<Opened> merged;
+    for (std::size_t index = 0; index < starts.size(); index += step) {
+        plain.push_back(Time([&] { bench::OpenCall(starts[index]); }));
+        if (const std::optional<FrameNumber> media = FindFirstMedia(starts[index])) {
+            fromStream.push_back(Time([&] { bench::OpenCall(*media); }));
+        }
+    }
+    SetNumberRule();
+    MediaSettings::Instance() = {};
+    for (std::size_t index = 0; index < starts.size(); index += step) {
+        merged.push_back(Time([&] { bench::OpenCall(starts[index]); }));
+    }
+    CMergeRuleSet::Instance() = {};
+    PrintMedian("one call from its start", plain);
+    PrintMedian("one call from its first RTP packet", fromStream);
+    PrintMedian("one call with a merge rule", merged);
 }
 
 int Run(const std::filesystem::path& path) {
@@ -73,6 +153,7 @@ int Run(const std::filesystem::path& path) {
                 load / slowest);
     std::printf("%-44s %8.3f s   %zu calls, %zu RTP packets\n", "every call and its streams", all,
                 starts.size(), packets);
+    TimeKinds(starts);
     database.Shutdown();
     return 0;
 }
