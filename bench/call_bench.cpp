@@ -28,14 +28,27 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The first message of each call, as the call list shows them.
-std::vector<FrameNumber> FindCallStarts(const CFrameDatabase& database) {
-    std::vector<FrameNumber> starts;
+// The first message of each SIP call, as the call list shows them; in a capture without SIP calls, every
+// row of a call, an extension's items among them.
+std::vector<LegKey> FindCallStarts(const CFrameDatabase& database) {
+    std::vector<LegKey> starts;
     FrameWalk walk(database.GetStore().GetKeptRange(), FrameSelection{LayerTypeId::Sip});
     while (const std::optional<StoredFrame> frame = walk.Next()) {
         if (frame->layer->StartsCall()) {
-            starts.push_back(frame->number);
+            starts.push_back({frame->number});
         }
+    }
+    if (!starts.empty()) {
+        return starts;
+    }
+    FrameWalk rows(database.GetStore().GetKeptRange(), FrameSelection::AllButMedia());
+    while (const std::optional<StoredFrame> frame = rows.Next()) {
+        frame->layer->Visit([&](const CDecodeNode& row) {
+            if (row.HasCallInfo()) {
+                starts.push_back({frame->number, row.GetItemIndex()});
+            }
+            return VisitResult::Continue;
+        });
     }
     return starts;
 }
@@ -70,10 +83,10 @@ void PrintMedian(const char* what, const std::vector<Opened>& opened) {
 }
 
 // The first RTP packet of the call, for opening it from its stream.
-std::optional<FrameNumber> FindFirstMedia(FrameNumber start) {
+std::optional<FrameNumber> FindFirstMedia(LegKey start) {
     CallLegCounter::RestartIfHigh();
     CCallFlow flow;
-    flow.Build(start, kDefaultCallSearchWindow);
+    flow.Build(start.frameNumber, kDefaultCallSearchWindow, start.itemIndex);
     for (const Handle<CCallMessage>& message : flow.GetEntries()) {
         if (message->kind == CallMessageKind::Rtp) {
             return message->frameNumber;
@@ -95,14 +108,14 @@ void SetNumberRule() {
 
 // Opens a sample of the calls in three ways: from their start, from their first RTP packet, and from
 // their start with a merge rule in force.
-void TimeKinds(const std::vector<FrameNumber>& starts) {
+void TimeKinds(const std::vector<LegKey>& starts) {
     constexpr std::size_t kSample = 200;
     const std::size_t step = std::max<std::size_t>(1, starts.size() / kSample);
     std::vector<Opened> plain;
     std::vector<Opened> fromStream;
     std::vector<Opened> merged;
     for (std::size_t index = 0; index < starts.size(); index += step) {
-        plain.push_back(Time([&] { bench::OpenCall(starts[index]); }));
+        plain.push_back(Time([&] { bench::OpenCall(starts[index].frameNumber, starts[index].itemIndex); }));
         if (const std::optional<FrameNumber> media = FindFirstMedia(starts[index])) {
             fromStream.push_back(Time([&] { bench::OpenCall(*media); }));
         }
@@ -110,7 +123,7 @@ void TimeKinds(const std::vector<FrameNumber>& starts) {
     SetNumberRule();
     MediaSettings::Instance() = {};
     for (std::size_t index = 0; index < starts.size(); index += step) {
-        merged.push_back(Time([&] { bench::OpenCall(starts[index]); }));
+        merged.push_back(Time([&] { bench::OpenCall(starts[index].frameNumber, starts[index].itemIndex); }));
     }
     CMergeRuleSet::Instance() = {};
     PrintMedian("one call from its start", plain);
@@ -129,16 +142,16 @@ int Run(const std::filesystem::path& path) {
     }
     const double load = SecondsSince(loadStart);
 
-    const std::vector<FrameNumber> starts = FindCallStarts(database);
+    const std::vector<LegKey> starts = FindCallStarts(database);
     if (starts.empty()) {
         std::cerr << "The capture holds no call.\n";
         return 1;
     }
     std::vector<double> times;
     std::size_t packets = 0;
-    for (const FrameNumber start : starts) {
+    for (const LegKey& start : starts) {
         const Clock::time_point callStart = Clock::now();
-        packets += bench::OpenCall(start);
+        packets += bench::OpenCall(start.frameNumber, start.itemIndex);
         times.push_back(SecondsSince(callStart));
     }
     const double all = std::accumulate(times.begin(), times.end(), 0.0);
