@@ -14,10 +14,10 @@
 namespace tamsor::bench {
 
 // Returns the number of packets measured.
-inline std::size_t OpenCall(FrameNumber start) {
+inline std::size_t OpenCall(FrameNumber start, std::uint16_t itemIndex = kLayerItemIndex) {
     CallLegCounter::RestartIfHigh();
     CCallFlow flow;
-    flow.Build(start, kDefaultCallSearchWindow);
+    flow.Build(start, kDefaultCallSearchWindow, itemIndex);
     flow.SortEntries();
     std::size_t packets = 0;
     for (const CallStream& stream : CollectStreams(flow)) {

@@ -12,6 +12,7 @@
 #include "engine/layers/mgcp/mgcp_layer.h"
 #include "engine/layers/sip/sip_layer.h"
 #include "engine/layers/t38/t38_layer.h"
+#include "engine/layers/tdm/q931_layer.h"
 
 namespace tamsor {
 namespace {
@@ -24,6 +25,8 @@ struct CallKey {
     // By CallTie; 0 for none. A message without a transaction compares as the empty one, so that is a tie
     // too.
     std::array<std::uint64_t, CCallKeyIndex::kTies> ties{};
+    // Whether its call message may start a call: never false for a message that does.
+    bool mayStartCall = false;
 };
 
 void SetTie(CallKey& key, CallTie kind, std::string_view text) {
@@ -44,7 +47,9 @@ std::optional<CallKey> ReadSipKey(const CLayer& layer) {
     if (!info) {
         return std::nullopt;
     }
-    return CallKey{info->GetCallId(layer.GetFrame().GetData()), &info->GetMediaEndpoints()};
+    return CallKey{.callId = info->GetCallId(layer.GetFrame().GetData()),
+                   .announced = &info->GetMediaEndpoints(),
+                   .mayStartCall = info->GetMethod() == SipMethodId::Invite};
 }
 
 // A fax packet carries the identifier of the call that announced its port, fixed when it was decoded.
@@ -62,6 +67,7 @@ std::optional<CallKey> ReadMgcpKey(const CLayer& layer) {
     CallKey key{info->GetCallId(), &info->GetMediaEndpoints()};
     SetTransaction(key, info->GetTransactionId(), !info->GetCallId().empty());
     SetTie(key, CallTie::Endpoint, info->GetEndpointId());
+    key.mayStartCall = info->GetVerb() == MgcpVerbId::Crcx;
     return key;
 }
 
@@ -83,13 +89,23 @@ std::optional<CallKey> ReadMegacoKey(const CLayer& layer) {
     }
     SetTransaction(key, transaction,
                    !key.callId.empty() && key.callId != kUnchosenCallId && key.callId != transaction);
+    // Only a request for a new context starts a call.
+    key.mayStartCall = key.callId == kUnchosenCallId;
     return key;
 }
 
 template <class Info>
 std::optional<CallKey> ReadH323Key(const CLayer& layer) {
     const Info* info = GetLayerInfo<Info>(layer);
-    return info ? std::optional(CallKey{info->GetCallId(), &info->GetMediaEndpoints()}) : std::nullopt;
+    if (!info) {
+        return std::nullopt;
+    }
+    CallKey key{info->GetCallId(), &info->GetMediaEndpoints()};
+    // Of H.323's messages only a Setup starts a call.
+    if constexpr (requires { Info::kSetup; }) {
+        key.mayStartCall = info->GetMessageType() == Info::kSetup;
+    }
+    return key;
 }
 
 // A confirm or reject names no call; it shares its request's sequence number.
@@ -111,7 +127,14 @@ std::optional<CallKey> ReadMessageKey(const CLayer& layer) {
         return std::nullopt;
     }
     const std::string_view callId = message->callId;
-    return CallKey{callId, nullptr, std::move(message)};
+    const bool startsCall = message->startsCall;
+    return CallKey{.callId = callId, .message = std::move(message), .mayStartCall = startsCall};
+}
+
+// A Corvomux line names its call by its context; the other layers of its type are plain TCP.
+std::optional<CallKey> ReadCorvomuxKey(const CLayer& layer) {
+    const auto* corvomux = dynamic_cast<const CCorvomuxLayer*>(&layer);
+    return corvomux ? std::optional(CallKey{corvomux->GetContext()}) : std::nullopt;
 }
 
 struct KeyReader {
@@ -131,6 +154,7 @@ constexpr KeyReader kKeyReaders[] = {
     {LayerTypeId::H225, ReadH323Key<CH225Info>},
     {LayerTypeId::H245, ReadH323Key<CH245Info>},
     {LayerTypeId::H225Ras, ReadRasKey},
+    {LayerTypeId::Tcp, ReadCorvomuxKey},
 };
 
 const KeyReader* FindReader(LayerTypeId type) {
@@ -299,6 +323,7 @@ void CCallKeyIndex::AddLocked(FrameNumber number, const CLayer& layer) {
         entry.numbers.push_back(number);
     }
     if (key->announced && !key->announced->empty()) {
+        keys.announcing.push_back(number);
         keys.byAnnouncedPort.resize(kPorts);
         for (const MediaEndpoint& endpoint : *key->announced) {
             Numbers& numbers = keys.byAnnouncedPort[endpoint.port];
@@ -308,6 +333,9 @@ void CCallKeyIndex::AddLocked(FrameNumber number, const CLayer& layer) {
         }
     }
     AddTies(keys, key->ties, number);
+    if (key->mayStartCall) {
+        keys.callStarts.push_back(number);
+    }
 }
 
 void CCallKeyIndex::AddTies(TypeKeys& keys, std::span<const std::uint64_t, kTies> ties, FrameNumber number) {
@@ -362,6 +390,8 @@ void CCallKeyIndex::ForgetDropped() {
             keys.callIds = std::move(kept);
         }
         std::ranges::for_each(keys.byAnnouncedPort, forget);
+        forget(keys.callStarts);
+        forget(keys.announcing);
         for (auto& byHash : keys.byTie) {
             for (auto entry = byHash.begin(); entry != byHash.end();) {
                 forget(entry->second);
@@ -435,6 +465,12 @@ void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
             for (const std::uint16_t port : selection.ports_) {
                 visit(keys.byAnnouncedPort[port]);
             }
+        }
+        if (selection.callStarts_) {
+            visit(keys.callStarts);
+        }
+        if (selection.announcing_) {
+            visit(keys.announcing);
         }
         for (const auto& [kind, hash] : selection.ties_) {
             const auto& byHash = keys.byTie[static_cast<std::size_t>(kind)];

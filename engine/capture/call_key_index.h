@@ -1,11 +1,12 @@
 // For each call identifier, the numbers of the stored frames whose messages carry it, for each port the
-// frames that announce media there, and for each transaction or endpoint the frames that name it: a call
-// build fetches the frames of its own call, and of what its rules tie to it, instead of every signalling
-// frame of its window. Only layers that know these keys when they are stored take part; about four bytes
-// for each key of their frames. Identifiers are found by their hash in a flat table and then compared as
-// text, so two identifiers of one hash stay apart. The processing worker hands the layers that it stores
-// to a thread of the index's own, which reads their keys in frame order; any thread may ask, and a
-// question waits until that thread has read what was handed to it before.
+// frames that announce media there, for each transaction or endpoint the frames that name it, and the
+// frames whose messages may start a call or announce media at all: a call build fetches the frames of its own
+// call, and of what its rules tie to it, instead of every signalling frame of its window. Only layers that
+// know these keys when they are stored take part; about four bytes for each key of their frames. Identifiers
+// are found by their hash in a flat table and then compared as text, so two identifiers of one hash stay
+// apart. The processing worker hands the layers that it stores to a thread of the index's own, which reads
+// their keys in frame order; any thread may ask, and a question waits until that thread has read what was
+// handed to it before.
 #pragma once
 
 #include <array>
@@ -55,6 +56,10 @@ public:
         // Each answers whether the selection grew.
         bool AddAnnouncedPort(std::uint16_t port);
         bool AddTie(CallTie kind, std::string_view text);
+        // Also every frame whose message may start a call, of whatever call.
+        void AddCallStarts() { callStarts_ = true; }
+        // Also every frame that announces media, anywhere.
+        void AddAnnouncing() { announcing_ = true; }
 
     private:
         friend class CCallKeyIndex;
@@ -64,6 +69,8 @@ public:
         std::vector<std::uint64_t> callIdHashes_;              // of callIds_, place by place
         std::vector<std::uint16_t> ports_;                     // each once
         std::vector<std::pair<CallTie, std::uint64_t>> ties_;  // each once
+        bool callStarts_ = false;
+        bool announcing_ = false;
     };
 
     // The index's thread reads the keys once this many frames have been handed over, or a question waits.
@@ -109,6 +116,9 @@ private:
         std::vector<Numbers> byAnnouncedPort;
         // By CallTie, then by HashTie.
         std::array<std::unordered_map<std::uint64_t, Numbers>, kTies> byTie;
+        // The frames whose message may start a call, and those that announce media.
+        Numbers callStarts;
+        Numbers announcing;
     };
 
     // What was handed over and is not yet read: layers, then where the store's frames now begin.

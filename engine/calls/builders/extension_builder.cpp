@@ -1,5 +1,7 @@
 // A call of a protocol extension. Only the extension knows which of its messages belong together, so it is
-// shown the frames of the search window and picks the call from them.
+// shown the frames of the search window and picks the call from them. No key can narrow them down: the
+// extension finds a call's legs by their places among all the messages of the window, of any protocol
+// (it counts the steps it takes over them), and takes any frame sent to the call's media endpoints.
 
 #include <algorithm>
 #include <unordered_map>
@@ -8,6 +10,7 @@
 #include "engine/calls/builders/call_builders.h"
 #include "engine/calls/flow/media_leg_map.h"
 #include "engine/calls/merge/call_merge_rule.h"
+#include "engine/capture/frame_database.h"
 #include "engine/extension/call_sinks.h"
 #include "engine/extension/extension_protocol.h"
 #include "engine/layers/media/media_packet.h"
@@ -16,10 +19,55 @@
 namespace tamsor {
 namespace {
 
+// The frames of one side of the window that the extension is shown, in frame order.
+struct SideFrames {
+    FrameRange range;
+    std::vector<StoredFrame> frames;
+};
+
+void Walk(FrameRange range, const FrameSelection& selection, std::vector<StoredFrame>& frames) {
+    FrameWalk walk(range, selection);
+    while (std::optional<StoredFrame> frame = walk.Next()) {
+        frames.push_back(std::move(*frame));
+    }
+}
+
+SideFrames WalkSide(FrameRange range, const FrameSelection& selection) {
+    SideFrames side{range, {}};
+    Walk(range, selection, side.frames);
+    return side;
+}
+
+// What a walk of `range` over the signalling and the media of `media` finds, from the signalling frames
+// that an earlier walk found: those that the store still keeps, with the frames stored since, and the
+// media, in frame order.
+SideFrames AddMedia(const SideFrames& signalling, FrameRange range, const FrameSelection& media) {
+    const FrameRange kept = CFrameDatabase::Instance().GetStore().GetKeptRange();
+    std::vector<StoredFrame> known;
+    for (const StoredFrame& frame : signalling.frames) {
+        if (range.Contains(frame.number) && kept.Contains(frame.number)) {
+            known.push_back(frame);
+        }
+    }
+    if (range.end > signalling.range.end) {
+        Walk({std::max(range.first, signalling.range.end), range.end}, FrameSelection::AllButMedia(), known);
+    }
+    std::vector<StoredFrame> packets;
+    Walk(range, media, packets);
+    SideFrames side{range, {}};
+    side.frames.reserve(known.size() + packets.size());
+    std::ranges::merge(known, packets, std::back_inserter(side.frames), {}, &StoredFrame::number,
+                       &StoredFrame::number);
+    // A frame of both walks comes once.
+    const auto [first, last] = std::ranges::unique(side.frames, {}, &StoredFrame::number);
+    side.frames.erase(first, last);
+    return side;
+}
+
 // The extension's answer, with the frames that keep its nodes alive.
 class Association {
 public:
-    Association(const BuildRequest& request, const FrameSelection& selection);
+    Association(const BuildRequest& request, const SideFrames& before, const SideFrames& after);
 
     const DecodeNodeList& GetMessages() const { return messages_; }
     const DecodeNodeList& GetCallStarts() const { return callStarts_; }
@@ -35,18 +83,15 @@ private:
     DecodeNodeList callStarts_;
 };
 
-Association::Association(const BuildRequest& request, const FrameSelection& selection) {
-    const SearchWindow window = request.GetSearchWindow();
-    FrameWalk earlier(window.Before(), selection);
-    while (const std::optional<StoredFrame> frame = earlier.Next()) {
-        AddItems(*frame);
-        candidates_.push_back(frame->layer.Get());
+Association::Association(const BuildRequest& request, const SideFrames& before, const SideFrames& after) {
+    for (const StoredFrame& frame : before.frames) {
+        AddItems(frame);
+        candidates_.push_back(frame.layer.Get());
     }
     AddItems(request.frame);
-    FrameWalk later(window.After(), selection);
-    while (const std::optional<StoredFrame> frame = later.Next()) {
-        candidates_.push_back(frame->layer.Get());
-        AddItems(*frame);
+    for (const StoredFrame& frame : after.frames) {
+        candidates_.push_back(frame.layer.Get());
+        AddItems(frame);
     }
     const CDecodeNode& start = request.frame.GetNode(request.start->itemIndex);
     start.GetProtocol()->AssociateMessages(std::ranges::find(candidates_, &start), candidates_, messages_,
@@ -74,17 +119,22 @@ private:
 };
 
 // A window may hold millions of other calls' media packets, and every candidate stays in memory. So the
-// extension first answers without media, and then again with the packets sent to the call's endpoints.
+// extension first answers without media, and then again with the packets sent to the call's endpoints;
+// the second answer looks up only the packets, and takes the signalling frames of the first.
 Association Associate(const BuildRequest& request) {
-    FrameSelection selection = FrameSelection::AllButMedia();
-    Association signalling(request, selection);
-    MediaSelector selector(selection);
+    const SearchWindow window = request.GetSearchWindow();
+    const SideFrames before = WalkSide(window.Before(), FrameSelection::AllButMedia());
+    const SideFrames after = WalkSide(window.After(), FrameSelection::AllButMedia());
+    Association signalling(request, before, after);
+    FrameSelection media{};
+    MediaSelector selector(media);
     bool hasMedia = false;
     for (const CDecodeNode* message : signalling.GetMessages()) {
         hasMedia |= message->ReportMediaAddresses(selector);
     }
     if (hasMedia) {
-        return Association(request, selection);
+        return Association(request, AddMedia(before, window.Before(), media),
+                           AddMedia(after, window.After(), media));
     }
     return signalling;
 }

@@ -45,10 +45,14 @@ std::optional<std::uint16_t> FindAnnouncement(const StoredFrame& frame, const Me
     return std::nullopt;
 }
 
+// Of the signalling layers only those that announce media on the endpoint's port can announce the
+// endpoint; an extension's items are looked at in every frame that has them.
 bool BuildAnnouncingCall(const BuildRequest& request, const MediaEndpoint& endpoint) {
-    FrameSelection frames(kAnnouncingTypes);
+    FrameSelection frames{};
     frames.AddFramesWithItems();
-    FrameWalk walk(request.GetSearchWindow().Before(), frames);
+    CCallKeyIndex::Selection announcing(kAnnouncingTypes);
+    announcing.AddAnnouncedPort(endpoint.port);
+    FrameWalk walk(request.GetSearchWindow().Before(), frames, std::move(announcing));
     while (const std::optional<StoredFrame> frame = walk.Previous()) {
         if (const std::optional<std::uint16_t> itemIndex = FindAnnouncement(*frame, endpoint)) {
             request.flow.Build(frame->number, request.window, *itemIndex);

@@ -20,13 +20,19 @@ Handle<CCallMessage> CreateMessageOfCall(const StoredFrame& frame, const CCallMe
     return message;
 }
 
-// Circuits and call references are looked up by number; a Corvomux identifier is not indexed.
+// Circuits and call references are looked up by number among their own kind. A Corvomux context joins
+// whatever message names the same call, of any kind, so its walk looks it up in every type whose layers
+// make signalling messages.
 std::vector<LayerTypeId> GetKeyedFrames(CallMessageKind kind) {
     switch (kind) {
     case CallMessageKind::Isup:
         return {LayerTypeId::Tdm};
     case CallMessageKind::Q931:
         return {LayerTypeId::Tdm, LayerTypeId::Q931};
+    case CallMessageKind::Corvomux:
+        return {LayerTypeId::Tcp,  LayerTypeId::Sip,    LayerTypeId::T38,    LayerTypeId::Tdm,
+                LayerTypeId::Q931, LayerTypeId::Mgcp,   LayerTypeId::Megaco, LayerTypeId::H225,
+                LayerTypeId::H245, LayerTypeId::H225Ras};
     default:
         return {};
     }

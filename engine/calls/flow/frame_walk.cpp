@@ -18,11 +18,18 @@ const CCallKeyIndex& CallKeys() {
     return CFrameDatabase::Instance().GetCallKeys();
 }
 
+thread_local std::uint64_t fetches = 0;
+
 }  // namespace
 
 std::optional<StoredFrame> StoredFrame::Fetch(FrameNumber number) {
+    ++fetches;
     LayerHandle layer = CFrameDatabase::Instance().GetStore().GetFrame(number);
     return layer ? std::optional(StoredFrame{number, std::move(layer)}) : std::nullopt;
+}
+
+std::uint64_t StoredFrame::CountFetches() {
+    return fetches;
 }
 
 const CDecodeNode& StoredFrame::GetNode(std::uint16_t itemIndex) const {

@@ -16,6 +16,8 @@ struct StoredFrame {
 
     // Nothing when the store does not keep that frame.
     static std::optional<StoredFrame> Fetch(FrameNumber number);
+    // How many frames this thread has fetched, kept or not: what a build costs, whatever the machine.
+    static std::uint64_t CountFetches();
 
     // The item, or the layer's own node when there is no such item.
     const CDecodeNode& GetNode(std::uint16_t itemIndex) const;

@@ -10,6 +10,26 @@ namespace tamsor {
 
 namespace {
 
+// The types whose messages may start a call or announce media; no other layer's message does either.
+constexpr std::initializer_list<LayerTypeId> kCandidateTypes = {
+    LayerTypeId::Sip,  LayerTypeId::Mgcp, LayerTypeId::Megaco, LayerTypeId::H225,
+    LayerTypeId::H245, LayerTypeId::Tdm,  LayerTypeId::Q931};
+
+// A frame can only be merged when its own message starts a call, or announces media where the rules
+// look at media, or when it has no message of its own and holds an extension's items. A rule compares
+// parts of texts, or groups of expressions, which no key can look up; so the search visits the frames
+// that can be candidates at all, and tests the rules on each.
+FrameWalk MakeCandidateWalk(FrameRange range, bool usesMediaFields) {
+    FrameSelection withItems{};
+    withItems.AddFramesWithItems();
+    CCallKeyIndex::Selection candidates(kCandidateTypes);
+    candidates.AddCallStarts();
+    if (usesMediaFields) {
+        candidates.AddAnnouncing();
+    }
+    return {range, withItems, std::move(candidates)};
+}
+
 // Rules are chosen by their source. The destination asked for is one that next to no rule has, because
 // kAnyMergeProtocol would select every rule.
 constexpr int kUnusedDestination = 15;
@@ -52,8 +72,8 @@ public:
         // Unlike the call search window, this one includes its last second.
         const SearchWindow window(start.number, start.layer->GetTime(),
                                   std::min(mergeWindow, std::uint32_t{INT32_MAX}) + 1);
-        FrameWalk backward(window.Before(), FrameSelection::AllButMedia());
-        FrameWalk forward(window.After(), FrameSelection::AllButMedia());
+        FrameWalk backward = MakeCandidateWalk(window.Before(), usesMediaFields_);
+        FrameWalk forward = MakeCandidateWalk(window.After(), usesMediaFields_);
         std::optional<StoredFrame> earlier = backward.Previous();
         std::optional<StoredFrame> later = forward.Next();
         while (earlier || later) {
