@@ -91,6 +91,20 @@ TEST_F(CorvomuxWalk, FetchesTheFramesOfItsContext) {
     EXPECT_LE(fetched, 3U * kOthers + 2);
 }
 
+// A line whose context is still the placeholder takes the call it is compared with, so it joins the call
+// although the index holds it under the placeholder and not under the call's context.
+TEST_F(CorvomuxWalk, TakesLinesOfAnUnchosenContext) {
+    At(10);
+    const FrameNumber invite = Line("Invite", "42");
+    Line("Info", "7");
+    const FrameNumber unchosen = Line("Ringing", "$");
+    Line("Info", "7");
+    const FrameNumber info = Line("Info", "42");
+    Load();
+
+    EXPECT_THAT(GetFrames(Build(invite)), ElementsAre(invite, unchosen, info));
+}
+
 // A stream opened on its own is built as the call that last announced its endpoint, address and port;
 // another call's announcements of the same port elsewhere, and that call's other messages, are passed
 // over without being fetched.
@@ -169,6 +183,33 @@ TEST_F(MergeWalk, LooksOnlyAtCallStarts) {
         merged.push_back(record.callId);
     }
     EXPECT_THAT(merged, ElementsAre("call", "before", "nearer"));
+    EXPECT_LT(fetched, std::uint64_t{kOthers});
+}
+
+// A call start that reached the store over TCP, in two segments, is a candidate like one sent in a single
+// datagram.
+TEST_F(MergeWalk, LooksAtCallStartsReassembledOverTcp) {
+    const SipDialog call{.callId = "call", .to = "sip:5551234@gw"};
+    const SipDialog overTcp{.callId = "tcp", .to = "sip:5551234@gw"};
+    const SipDialog stranger{.callId = "stranger", .to = "sip:5559999@gw"};
+    At(15);
+    const FrameNumber start = Invite(call);
+    for (int message = 0; message < kOthers; ++message) {
+        Sip(alice_, bob_, stranger.Request("INFO"));
+    }
+    At(16);
+    TcpConnection connection({"10.0.2.1", 5060}, bob_.WithPort(5060));
+    const std::string invite = overTcp.Request("INVITE");
+    Add(connection.FromClient(invite.substr(0, invite.size() / 2)));
+    Add(connection.FromClient(invite.substr(invite.size() / 2)));
+    Load();
+
+    const auto [flow, fetched] = CountedBuild(start);
+    std::vector<std::string> merged;
+    for (const CallEndpointRecord& record : flow.GetEndpointRecords()) {
+        merged.push_back(record.callId);
+    }
+    EXPECT_THAT(merged, ElementsAre("call", "tcp"));
     EXPECT_LT(fetched, std::uint64_t{kOthers});
 }
 
