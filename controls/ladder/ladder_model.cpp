@@ -8,12 +8,38 @@ const LadderNode* LadderModel::Node(int node) const {
     return node >= 0 && node < NodeCount() ? &nodes_[node] : nullptr;
 }
 
+namespace {
+
+const QString kNoLabel;
+
+}  // namespace
+
+const QString& LadderModel::NodeLabel(int node) const {
+    if (!Node(node)) {
+        return kNoLabel;
+    }
+    LadderNode& held = nodes_[node];
+    if (held.labelKey != kNoLabelKey) {
+        held.label = labelSource_ ? labelSource_->GetNodeLabel(held.labelKey) : QString();
+        held.labelKey = kNoLabelKey;
+    }
+    return held.label;
+}
+
 int LadderModel::AddNode(const QString& label) {
-    const int node = NodeCount();
-    nodes_.push_back({label});
-    order_.push_back(node);
-    positions_.push_back(node);
-    return node;
+    return AddNode(LadderNode{label});
+}
+
+int LadderModel::AddNode(LadderNode node) {
+    const int number = NodeCount();
+    const bool known = node.type == LadderNodeType::Hatched || node.type == LadderNodeType::Orange;
+    if (!known) {
+        node.type = LadderNodeType::Solid;
+    }
+    nodes_.push_back(std::move(node));
+    order_.push_back(number);
+    positions_.push_back(number);
+    return number;
 }
 
 void LadderModel::SetNodeLabel(int node, const QString& label) {
@@ -23,6 +49,7 @@ void LadderModel::SetNodeLabel(int node, const QString& label) {
             nodesByLabel_.insert(label, node);
         }
         nodes_[node].label = label;
+        nodes_[node].labelKey = kNoLabelKey;
     }
 }
 
@@ -84,12 +111,30 @@ CLadderEvent* LadderModel::Event(int number) {
     return const_cast<CLadderEvent*>(std::as_const(*this).Event(number));
 }
 
+const QString& LadderModel::EventLabel(int number) const {
+    if (!Event(number)) {
+        return kNoLabel;
+    }
+    CLadderEvent& event = events_[number].event;
+    if (event.labelKey != kNoLabelKey) {
+        event.label = labelSource_ ? labelSource_->GetEventLabel(event) : QString();
+        event.labelKey = kNoLabelKey;
+    }
+    return event.label;
+}
+
 int LadderModel::AddEvent(CLadderEvent event) {
     if (EventCount() >= std::max(maxEvents_, 1)) {
         RemoveEventAt(0);
     }
     events_.push_back({std::move(event), nextSerial_++});
     return EventCount() - 1;
+}
+
+void LadderModel::WriteEventLabels() {
+    for (int number = 0; number < EventCount(); ++number) {
+        EventLabel(number);
+    }
 }
 
 void LadderModel::RemoveEventAt(int number) {
@@ -195,7 +240,7 @@ void LadderModel::IndexNodes() {
 
 void LadderModel::IndexNewNodes() const {
     for (; indexed_ < NodeCount(); ++indexed_) {
-        nodesByLabel_.insert(nodes_[indexed_].label, indexed_);
+        nodesByLabel_.insert(NodeLabel(indexed_), indexed_);
     }
 }
 

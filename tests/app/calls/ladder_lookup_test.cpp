@@ -5,9 +5,9 @@
 #include <QTest>
 #include <map>
 
+#include "app/calls/ladder/ipv4_node_table.h"
 #include "app/calls/ladder/label_node_table.h"
 #include "app/calls/ladder/node_label_model.h"
-#include "app/calls/list/ipv4_node_table.h"
 
 namespace tamsor::test {
 namespace {

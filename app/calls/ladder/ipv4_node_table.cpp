@@ -1,4 +1,4 @@
-#include "app/calls/list/ipv4_node_table.h"
+#include "app/calls/ladder/ipv4_node_table.h"
 
 #include <utility>
 
@@ -44,6 +44,25 @@ void CIpv4NodeTable::Clear() {
     slots_ = {};
     count_ = 0;
     bits_ = 0;
+}
+
+std::optional<std::uint32_t> CIpv4NodeTable::FindAddress(int node) const {
+    for (const Slot& slot : slots_) {
+        if (slot.node >= 0 && slot.node == node) {
+            return slot.address;
+        }
+    }
+    return std::nullopt;
+}
+
+void CIpv4NodeTable::RemoveNode(int node) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.size()));
+    count_ = 0;
+    for (const Slot& slot : old) {
+        if (slot.node >= 0 && slot.node != node) {
+            Add(slot.address, slot.node > node ? slot.node - 1 : slot.node);
+        }
+    }
 }
 
 void CIpv4NodeTable::Grow() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tamsor {
@@ -15,6 +16,10 @@ public:
     void Add(std::uint32_t address, int node);
     void Clear();
     std::size_t GetSize() const { return count_; }
+    // The address of a node, looked for slot by slot.
+    std::optional<std::uint32_t> FindAddress(int node) const;
+    // After the ladder has removed a node: its address goes, and the nodes above it move down one number.
+    void RemoveNode(int node);
 
 private:
     struct Slot {
