@@ -67,9 +67,11 @@ int LadderModel::FindNode(const QString& label) const {
 }
 
 void LadderModel::RemoveNode(int node) {
-    std::erase_if(events_, [node](const HeldEvent& held) {
-        return held.event.origin == node || held.event.destination == node;
-    });
+    events_.erase(std::remove_if(events_.begin(), events_.end(),
+                                 [node](const HeldEvent& held) {
+                                     return held.event.origin == node || held.event.destination == node;
+                                 }),
+                  events_.end());
     ValidateEventPairs();
     if (Node(node)) {
         nodes_.erase(nodes_.begin() + node);
@@ -196,7 +198,9 @@ void LadderModel::Select(LadderItem item) {
 }
 
 int LadderModel::NumberOf(Serial serial) const {
-    const auto found = std::ranges::lower_bound(events_, serial, {}, &HeldEvent::serial);
+    const auto found =
+        std::lower_bound(events_.begin(), events_.end(), serial,
+                         [](const HeldEvent& held, Serial wanted) { return held.serial < wanted; });
     return found != events_.end() && found->serial == serial ? static_cast<int>(found - events_.begin()) : -1;
 }
 

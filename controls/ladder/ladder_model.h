@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QMultiHash>
 #include <QVariant>
-#include <deque>
+#include <boost/container/deque.hpp>
 #include <optional>
 #include <vector>
 
@@ -136,7 +136,12 @@ private:
     // The nodes below this number are in nodesByLabel_.
     mutable int indexed_ = 0;
 
-    mutable std::deque<HeldEvent> events_;
+    // In blocks of many events: a load adds hundreds of thousands, and a block a few events long would
+    // cost an allocation for every few.
+    static constexpr std::size_t kEventsPerBlock = 1024;
+    using EventRing = boost::container::deque<
+        HeldEvent, void, boost::container::deque_options_t<boost::container::block_size<kEventsPerBlock>>>;
+    mutable EventRing events_;
     std::vector<HeldPair> pairs_;
     int maxEvents_ = 150;
     Serial nextSerial_ = 0;

@@ -86,6 +86,26 @@ TEST(Ipv4NodeTable, FindsEveryAddressItWasGivenThroughItsGrowth) {
     EXPECT_EQ(table.Find(0x0A000001), 3);
 }
 
+// As the ladder numbers its nodes after a removal: the removed one's address goes, the later ones move
+// down one number, the earlier ones stay.
+TEST(Ipv4NodeTable, FollowsTheLadderThroughARemovedNode) {
+    CIpv4NodeTable table;
+    const std::uint32_t addresses[] = {0x0A000001, 0x0A000002, 0x0B000001, 0x0A000011, 0};
+    for (std::size_t node = 0; node < std::size(addresses); ++node) {
+        table.Add(addresses[node], static_cast<int>(node));
+    }
+    EXPECT_EQ(table.FindAddress(2), 0x0B000001U);
+    table.RemoveNode(1);
+    EXPECT_EQ(table.GetSize(), 4U);
+    EXPECT_EQ(table.Find(0x0A000002), -1);
+    EXPECT_EQ(table.Find(0x0A000001), 0);
+    EXPECT_EQ(table.Find(0x0B000001), 1);
+    EXPECT_EQ(table.Find(0x0A000011), 2);
+    EXPECT_EQ(table.Find(0), 3);
+    EXPECT_EQ(table.FindAddress(3), 0U);
+    EXPECT_EQ(table.FindAddress(4), std::nullopt);
+}
+
 QStringList ComboItems(const QComboBox& combo) {
     QStringList items;
     for (int item = 0; item < combo.count(); ++item) {
