@@ -116,7 +116,7 @@ Box LadderLayout::NodeBar(int position) const {
 }
 
 LadderText LadderLayout::NodeLabel(int position, bool whole) const {
-    QString label = OneLine(model_.Node(model_.NodeAt(position))->label);
+    QString label = OneLine(model_.NodeLabel(model_.NodeAt(position)));
     if (!whole && EndColumn() - FirstColumn() > 1) {
         label = metrics_.elidedText(label, Qt::ElideMiddle, style_.columnWidth + kGap);
     }
@@ -156,7 +156,7 @@ LadderArrow LadderLayout::Arrow(int row) const {
     const auto [left, right] = std::minmax(from, to);
     arrow.outline = ArrowOutline(from, to, ArrowY(row));
     arrow.penWidth = event.thick ? kThickPenWidth : kPenWidth;
-    arrow.label = CenteredText(OneLine(event.label), left + (right - left + 1) / 2,
+    arrow.label = CenteredText(OneLine(model_.EventLabel(row)), left + (right - left + 1) / 2,
                                ArrowY(row) - arrow.penWidth, leftOverflow_.left);
     arrow.hitBox = Box{std::min(left, arrow.label.box.left), bottom - rowHeight_ - metrics_.height(),
                        std::max(right, arrow.label.box.right), bottom}

@@ -8,12 +8,38 @@ const LadderNode* LadderModel::Node(int node) const {
     return node >= 0 && node < NodeCount() ? &nodes_[node] : nullptr;
 }
 
+namespace {
+
+const QString kNoLabel;
+
+}  // namespace
+
+const QString& LadderModel::NodeLabel(int node) const {
+    if (!Node(node)) {
+        return kNoLabel;
+    }
+    LadderNode& held = nodes_[node];
+    if (held.labelKey != kNoLabelKey) {
+        held.label = labelSource_ ? labelSource_->GetNodeLabel(held.labelKey) : QString();
+        held.labelKey = kNoLabelKey;
+    }
+    return held.label;
+}
+
 int LadderModel::AddNode(const QString& label) {
-    const int node = NodeCount();
-    nodes_.push_back({label});
-    order_.push_back(node);
-    positions_.push_back(node);
-    return node;
+    return AddNode(LadderNode{label});
+}
+
+int LadderModel::AddNode(LadderNode node) {
+    const int number = NodeCount();
+    const bool known = node.type == LadderNodeType::Hatched || node.type == LadderNodeType::Orange;
+    if (!known) {
+        node.type = LadderNodeType::Solid;
+    }
+    nodes_.push_back(std::move(node));
+    order_.push_back(number);
+    positions_.push_back(number);
+    return number;
 }
 
 void LadderModel::SetNodeLabel(int node, const QString& label) {
@@ -23,6 +49,7 @@ void LadderModel::SetNodeLabel(int node, const QString& label) {
             nodesByLabel_.insert(label, node);
         }
         nodes_[node].label = label;
+        nodes_[node].labelKey = kNoLabelKey;
     }
 }
 
@@ -40,9 +67,11 @@ int LadderModel::FindNode(const QString& label) const {
 }
 
 void LadderModel::RemoveNode(int node) {
-    std::erase_if(events_, [node](const HeldEvent& held) {
-        return held.event.origin == node || held.event.destination == node;
-    });
+    events_.erase(std::remove_if(events_.begin(), events_.end(),
+                                 [node](const HeldEvent& held) {
+                                     return held.event.origin == node || held.event.destination == node;
+                                 }),
+                  events_.end());
     ValidateEventPairs();
     if (Node(node)) {
         nodes_.erase(nodes_.begin() + node);
@@ -84,12 +113,30 @@ CLadderEvent* LadderModel::Event(int number) {
     return const_cast<CLadderEvent*>(std::as_const(*this).Event(number));
 }
 
+const QString& LadderModel::EventLabel(int number) const {
+    if (!Event(number)) {
+        return kNoLabel;
+    }
+    CLadderEvent& event = events_[number].event;
+    if (event.labelKey != kNoLabelKey) {
+        event.label = labelSource_ ? labelSource_->GetEventLabel(event) : QString();
+        event.labelKey = kNoLabelKey;
+    }
+    return event.label;
+}
+
 int LadderModel::AddEvent(CLadderEvent event) {
     if (EventCount() >= std::max(maxEvents_, 1)) {
         RemoveEventAt(0);
     }
     events_.push_back({std::move(event), nextSerial_++});
     return EventCount() - 1;
+}
+
+void LadderModel::WriteEventLabels() {
+    for (int number = 0; number < EventCount(); ++number) {
+        EventLabel(number);
+    }
 }
 
 void LadderModel::RemoveEventAt(int number) {
@@ -151,7 +198,9 @@ void LadderModel::Select(LadderItem item) {
 }
 
 int LadderModel::NumberOf(Serial serial) const {
-    const auto found = std::ranges::lower_bound(events_, serial, {}, &HeldEvent::serial);
+    const auto found =
+        std::lower_bound(events_.begin(), events_.end(), serial,
+                         [](const HeldEvent& held, Serial wanted) { return held.serial < wanted; });
     return found != events_.end() && found->serial == serial ? static_cast<int>(found - events_.begin()) : -1;
 }
 
@@ -195,7 +244,7 @@ void LadderModel::IndexNodes() {
 
 void LadderModel::IndexNewNodes() const {
     for (; indexed_ < NodeCount(); ++indexed_) {
-        nodesByLabel_.insert(nodes_[indexed_].label, indexed_);
+        nodesByLabel_.insert(NodeLabel(indexed_), indexed_);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QMultiHash>
 #include <QVariant>
-#include <deque>
+#include <boost/container/deque.hpp>
 #include <optional>
 #include <vector>
 
@@ -14,9 +14,14 @@
 
 namespace tamsor {
 
+// A node or an event added with a label key instead of a label gets its label from the model's label
+// source when the label is first shown or asked for: a load adds far more of them than are ever seen.
+inline constexpr std::uint64_t kNoLabelKey = ~std::uint64_t{0};
+
 struct LadderNode {
     QString label;
     LadderNodeType type = LadderNodeType::Orange;
+    std::uint64_t labelKey = kNoLabelKey;
 };
 
 struct CLadderEvent {
@@ -27,6 +32,15 @@ struct CLadderEvent {
     LadderEventTime time;
     std::optional<QRgb> color;
     bool thick = false;
+    std::uint64_t labelKey = kNoLabelKey;
+};
+
+// Writes the labels that were left to it. What it answers once stays the label.
+class LadderLabelSource {
+public:
+    virtual ~LadderLabelSource() = default;
+    virtual QString GetNodeLabel(std::uint64_t key) const = 0;
+    virtual QString GetEventLabel(const CLadderEvent& event) const = 0;
 };
 
 // Two events, by their present numbers, joined by a band.
@@ -43,11 +57,16 @@ public:
     // Where removing all nodes or events leaves what they held, to be freed later; by default it is
     // freed at once.
     void SetRelease(CSlicedRelease* release) { release_ = release; }
+    // Must outlive the model; without one, a label key stands for an empty label.
+    void SetLabelSource(const LadderLabelSource* source) { labelSource_ = source; }
 
     int NodeCount() const { return static_cast<int>(nodes_.size()); }
-    // Null for a number that names no node.
+    // Null for a number that names no node. Its label may still be to be written: see NodeLabel.
     const LadderNode* Node(int node) const;
+    // Empty for a number that names no node.
+    const QString& NodeLabel(int node) const;
     int AddNode(const QString& label = {});
+    int AddNode(LadderNode node);
     void SetNodeLabel(int node, const QString& label);
     void SetNodeType(int node, LadderNodeType type);
     // The lowest number with this label, or -1.
@@ -65,9 +84,14 @@ public:
     // Removes all events.
     void SetMaxEvents(int maxEvents);
     int EventCount() const { return static_cast<int>(events_.size()); }
-    // Null for a number that names no event; 0 is the oldest one held.
+    // Null for a number that names no event; 0 is the oldest one held. Its label may still be to be
+    // written: see EventLabel.
     const CLadderEvent* Event(int number) const;
     CLadderEvent* Event(int number);
+    // Empty for a number that names no event.
+    const QString& EventLabel(int number) const;
+    // Asks the label source now for every event label it has not written yet.
+    void WriteEventLabels();
     // A full ring drops its oldest event first.
     int AddEvent(CLadderEvent event);
     void RemoveEventAt(int number);
@@ -104,14 +128,20 @@ private:
     template <class Container>
     void Drop(Container& container);
 
-    std::vector<LadderNode> nodes_;
+    // Labels are written into them when first asked for.
+    mutable std::vector<LadderNode> nodes_;
     std::vector<int> order_;
     std::vector<int> positions_;
     mutable QMultiHash<QString, int> nodesByLabel_;
     // The nodes below this number are in nodesByLabel_.
     mutable int indexed_ = 0;
 
-    std::deque<HeldEvent> events_;
+    // In blocks of many events: a load adds hundreds of thousands, and a block a few events long would
+    // cost an allocation for every few.
+    static constexpr std::size_t kEventsPerBlock = 1024;
+    using EventRing = boost::container::deque<
+        HeldEvent, void, boost::container::deque_options_t<boost::container::block_size<kEventsPerBlock>>>;
+    mutable EventRing events_;
     std::vector<HeldPair> pairs_;
     int maxEvents_ = 150;
     Serial nextSerial_ = 0;
@@ -119,6 +149,7 @@ private:
     int selectedNode_ = -1;
     std::optional<Serial> selectedEvent_;
     CSlicedRelease* release_ = nullptr;
+    const LadderLabelSource* labelSource_ = nullptr;
 };
 
 }  // namespace tamsor

@@ -40,8 +40,7 @@ int COrlLadderCtrl::AddNode(const QString& label) {
 int COrlLadderCtrl::AddNodes(std::vector<LadderNode> nodes) {
     const int first = model_.NodeCount();
     for (LadderNode& node : nodes) {
-        const int added = model_.AddNode(std::move(node.label));
-        model_.SetNodeType(added, node.type);
+        model_.AddNode(std::move(node));
     }
     ClampScroll();
     return first;
@@ -58,8 +57,7 @@ void COrlLadderCtrl::RemoveAllNodes() {
 }
 
 QString COrlLadderCtrl::GetNodeLabel(int node) const {
-    const LadderNode* found = model_.Node(node);
-    return found ? found->label : QString();
+    return model_.NodeLabel(node);
 }
 
 void COrlLadderCtrl::SetNodeLabel(int node, const QString& label) {
@@ -109,6 +107,17 @@ void COrlLadderCtrl::AddEvents(std::vector<CLadderEvent> events) {
     ClampScroll();
 }
 
+void COrlLadderCtrl::AppendEvent(CLadderEvent event) {
+    if (event.destination == kNextNode) {
+        event.destination = event.origin + 1;
+    }
+    model_.AddEvent(std::move(event));
+}
+
+void COrlLadderCtrl::ShowAppendedEvents() {
+    ClampScroll();
+}
+
 void COrlLadderCtrl::RemoveEvent(int event) {
     model_.RemoveEventAt(event);
     ClampScroll();
@@ -125,13 +134,13 @@ void COrlLadderCtrl::SetMaxEvents(int maxEvents) {
 }
 
 QString COrlLadderCtrl::GetEventLabel(int event) const {
-    const CLadderEvent* found = model_.Event(event);
-    return found ? found->label : QString();
+    return model_.EventLabel(event);
 }
 
 void COrlLadderCtrl::SetEventLabel(int event, const QString& label) {
     if (CLadderEvent* found = model_.Event(event)) {
         found->label = label;
+        found->labelKey = kNoLabelKey;
         viewport()->update();
     }
 }

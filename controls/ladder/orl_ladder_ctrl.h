@@ -49,6 +49,10 @@ public:
                  const LadderEventTime& time = {});
     // The same as AddEvent for each in turn, with one update of the scroll bars for all.
     void AddEvents(std::vector<CLadderEvent> events);
+    // For a host that adds thousands at a time: the event joins the ring at once, but the scroll bars and
+    // the picture follow only at the next ShowAppendedEvents.
+    void AppendEvent(CLadderEvent event);
+    void ShowAppendedEvents();
     void RemoveEvent(int event);
     void RemoveAllEvents();
     int GetEventCount() const { return model_.EventCount(); }
@@ -74,6 +78,10 @@ public:
     std::vector<LadderHitItem> HitItems() const { return ScreenLayout().HitItems(); }
     LadderItem ItemAt(QPoint point) const;
     const LadderModel& Model() const { return model_; }
+    // Writes the labels of the nodes and events that were added with a label key. Must outlive the control.
+    void SetLabelSource(const LadderLabelSource* source) { model_.SetLabelSource(source); }
+    // Asks the label source at once for every event label it has not written yet.
+    void WriteAllLabels() { model_.WriteEventLabels(); }
 
     // The first visible column or row. SetScrollPos returns the previous one.
     int GetScrollPos(LadderBar bar) const;

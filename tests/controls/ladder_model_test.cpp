@@ -116,5 +116,48 @@ TEST(LadderLayout, NodesOutOfSightBecomeMarginsAndCrosses) {
     EXPECT_EQ(layout.Band({0, 2, kBand}).right, layout.NodeBar(3).Center().x());
 }
 
+// Labels left to the source are asked for once, when shown or looked for, and then stay; one that is
+// set takes the place of the key.
+TEST(LadderModel, AsksTheLabelSourceOnceForEachKeyedLabel) {
+    struct Source : LadderLabelSource {
+        QString GetNodeLabel(std::uint64_t key) const override {
+            asked.push_back("node " + QString::number(key));
+            return "N" + QString::number(key);
+        }
+        QString GetEventLabel(const CLadderEvent& event) const override {
+            asked.push_back("event " + QString::number(event.labelKey));
+            return "E" + QString::number(event.labelKey);
+        }
+        mutable QStringList asked;
+    } source;
+    LadderModel model;
+    model.SetLabelSource(&source);
+    model.AddNode(LadderNode{.labelKey = 7});
+    model.AddNode(LadderNode{.labelKey = 8});
+    model.AddNode("plain");
+    for (const std::uint64_t key : {1, 2, 3}) {
+        model.AddEvent({.origin = 0, .destination = 1, .labelKey = key});
+    }
+    EXPECT_THAT(source.asked, IsEmpty());
+
+    EXPECT_EQ(model.FindNode("N8"), 1);
+    EXPECT_EQ(model.NodeLabel(0), "N7");
+    EXPECT_EQ(model.EventLabel(1), "E2");
+    EXPECT_EQ(model.EventLabel(1), "E2");
+    model.Event(2)->label = "set";
+    model.Event(2)->labelKey = kNoLabelKey;
+    model.WriteEventLabels();
+    EXPECT_EQ(model.EventLabel(2), "set");
+    EXPECT_EQ(model.EventLabel(0), "E1");
+    EXPECT_THAT(source.asked, ElementsAre("node 7", "node 8", "event 2", "event 1"));
+
+    // Without a source, a key stands for no label.
+    LadderModel bare;
+    bare.AddNode(LadderNode{.labelKey = 1});
+    bare.AddEvent({.labelKey = 1});
+    EXPECT_EQ(bare.NodeLabel(0), "");
+    EXPECT_EQ(bare.EventLabel(0), "");
+}
+
 }  // namespace
 }  // namespace tamsor

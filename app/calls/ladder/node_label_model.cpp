@@ -2,25 +2,51 @@
 
 #include <utility>
 
+#include "app/calls/ladder/node_tool_bar.h"
+#include "app/widgets/qt_conversions.h"
+
 namespace tamsor {
 
-void CNodeLabelModel::Append(const QStringList& labels) {
-    if (labels.isEmpty()) {
+void CNodeLabelModel::Append(const QStringList& texts) {
+    std::vector<Label> labels;
+    labels.reserve(texts.size());
+    for (const QString& text : texts) {
+        labels.push_back({text});
+    }
+    AppendLabels(std::move(labels));
+}
+
+void CNodeLabelModel::AppendLabels(std::vector<Label> labels) {
+    if (labels.empty()) {
         return;
     }
-    const int first = static_cast<int>(labels_.size());
+    const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(labels.size()) - 1);
-    labels_.append(labels);
+    if (labels_.empty()) {
+        labels_ = std::move(labels);
+    } else {
+        labels_.insert(labels_.end(), std::make_move_iterator(labels.begin()),
+                       std::make_move_iterator(labels.end()));
+    }
     endInsertRows();
 }
 
 void CNodeLabelModel::Clear(CSlicedRelease& release) {
-    if (labels_.isEmpty()) {
+    if (labels_.empty()) {
         return;
     }
     beginResetModel();
     release.Release(std::exchange(labels_, {}));
     endResetModel();
+}
+
+const QString& CNodeLabelModel::GetText(int row) const {
+    Label& label = labels_[row];
+    if (label.isAddress) {
+        label.text = ToQString(GetAddressLabel(label.address));
+        label.isAddress = false;
+    }
+    return label.text;
 }
 
 int CNodeLabelModel::rowCount(const QModelIndex& parent) const {
@@ -29,7 +55,7 @@ int CNodeLabelModel::rowCount(const QModelIndex& parent) const {
 
 QVariant CNodeLabelModel::data(const QModelIndex& index, int role) const {
     const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
-    return text && checkIndex(index, CheckIndexOption::IndexIsValid) ? QVariant(labels_[index.row()])
+    return text && checkIndex(index, CheckIndexOption::IndexIsValid) ? QVariant(GetText(index.row()))
                                                                      : QVariant();
 }
 
@@ -38,7 +64,7 @@ bool CNodeLabelModel::setData(const QModelIndex& index, const QVariant& value, i
         !checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return false;
     }
-    labels_[index.row()] = value.toString();
+    labels_[index.row()] = {value.toString()};
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -53,7 +79,7 @@ bool CNodeLabelModel::insertRows(int row, int count, const QModelIndex& parent) 
         return false;
     }
     beginInsertRows({}, row, row + count - 1);
-    labels_.insert(row, count, QString());
+    labels_.insert(labels_.begin() + row, count, Label{});
     endInsertRows();
     return true;
 }
@@ -63,7 +89,7 @@ bool CNodeLabelModel::removeRows(int row, int count, const QModelIndex& parent) 
         return false;
     }
     beginRemoveRows({}, row, row + count - 1);
-    labels_.remove(row, count);
+    labels_.erase(labels_.begin() + row, labels_.begin() + row + count);
     endRemoveRows();
     return true;
 }

@@ -9,11 +9,37 @@
 #include "app/widgets/icons.h"
 #include "app/widgets/pane_commands.h"
 #include "app/widgets/qt_conversions.h"
+#include "libs/decode/ip_address.h"
 
 namespace tamsor {
 
+std::string GetAddressLabel(std::uint32_t address) {
+    return IpAddress::FromIpv4(address).ToText();
+}
+
+std::optional<std::uint32_t> ParseAddressLabel(std::string_view label) {
+    const std::optional<IpAddress> address = IpAddress::ParseIpv4(label);
+    // Only the one text that the address is shown as: "10.0.0.01" is another label.
+    if (!address || address->ToText() != label) {
+        return std::nullopt;
+    }
+    return address->ToIpv4();
+}
+
 int CLadderNodes::Find(const std::string& label) const {
-    return nodes_.Find(label);
+    const int node = nodes_.Find(label);
+    if (node >= 0) {
+        return node;
+    }
+    const std::optional<std::uint32_t> address = ParseAddressLabel(label);
+    return address ? byAddress_.Find(*address) : -1;
+}
+
+void CLadderNodes::Enter(const std::string& label, int node) {
+    nodes_.Set(label, node);
+    if (const std::optional<std::uint32_t> address = ParseAddressLabel(label)) {
+        byAddress_.Add(*address, node);
+    }
 }
 
 LadderNode CLadderNodes::MakeNode(const std::string& label) {
@@ -28,16 +54,32 @@ int CLadderNodes::Create(const std::string& label) {
     if (made.type == LadderNodeType::Hatched) {
         ladder_.SetNodeType(node, made.type);
     }
-    nodes_.Set(label, node);
+    Enter(label, node);
     return node;
 }
 
 int CLadderNodes::FindOrCreateLater(const std::string& label, bool& made) {
-    const int next = ladder_.GetNodeCount() + static_cast<int>(pending_.size());
-    const int node = nodes_.FindOrAdd(label, next, made);
-    if (made) {
-        pending_.push_back(MakeNode(label));
+    made = false;
+    if (const int node = Find(label); node >= 0) {
+        return node;
     }
+    const int node = ladder_.GetNodeCount() + static_cast<int>(pending_.size());
+    Enter(label, node);
+    pending_.push_back(MakeNode(label));
+    made = true;
+    return node;
+}
+
+int CLadderNodes::FindOrCreateAddressLater(std::uint32_t address, bool& made) {
+    made = false;
+    if (const int node = byAddress_.Find(address); node >= 0) {
+        return node;
+    }
+    const int node = ladder_.GetNodeCount() + static_cast<int>(pending_.size());
+    byAddress_.Add(address, node);
+    // No naming map entry is in force while addresses name their nodes, so none stands for a shared name.
+    pending_.push_back({.labelKey = address});
+    made = true;
     return node;
 }
 
@@ -56,13 +98,14 @@ void CLadderNodes::Remove(const std::string& label) {
     ladder_.RemoveNode(node);
     nodes_.Remove(label);
     ++removals_;
-    Renumber();
+    Renumber(node);
 }
 
 void CLadderNodes::RemoveAll() {
     pending_.clear();
     ladder_.RemoveAllNodes();
     ++removals_;
+    byAddress_.Clear();
     if (release_) {
         release_->Release(nodes_.TakeEntries());
     } else {
@@ -76,13 +119,15 @@ std::string CLadderNodes::FindLabel(int node) const {
             return entry.label;
         }
     }
-    return {};
+    const std::optional<std::uint32_t> address = byAddress_.FindAddress(node);
+    return address ? GetAddressLabel(*address) : std::string();
 }
 
-void CLadderNodes::Renumber() {
+void CLadderNodes::Renumber(int removedNode) {
     for (CLabelNodeTable::Entry& entry : nodes_.Entries()) {
         entry.node = ladder_.GetNodeNode(ToQString(entry.label));
     }
+    byAddress_.RemoveNode(removedNode);
 }
 
 CNodeToolBar::CNodeToolBar(COrlLadderCtrl& ladder, QWidget* parent)
@@ -147,7 +192,7 @@ int CNodeToolBar::GetNode(const std::string& label, bool create) {
         bool made = false;
         const int node = nodes_.FindOrCreateLater(label, made);
         if (made) {
-            newLabels_.push_back(nodes_.GetPendingLabel());
+            newLabels_.push_back({nodes_.GetPendingLabel()});
         }
         return node;
     }
@@ -160,12 +205,27 @@ int CNodeToolBar::GetNode(const std::string& label, bool create) {
     return node;
 }
 
+int CNodeToolBar::GetAddressNode(std::uint32_t address, bool create) {
+    if (!create) {
+        return nodes_.FindAddress(address);
+    }
+    bool made = false;
+    const int node = nodes_.FindOrCreateAddressLater(address, made);
+    if (made) {
+        newLabels_.push_back({.address = address, .isAddress = true});
+    }
+    if (!deferListing_) {
+        ListNewNodes();
+    }
+    return node;
+}
+
 void CNodeToolBar::ListNewNodes() {
     nodes_.AddPending();
-    if (newLabels_.isEmpty()) {
+    if (newLabels_.empty()) {
         return;
     }
-    labels_->Append(std::exchange(newLabels_, {}));
+    labels_->AppendLabels(std::exchange(newLabels_, {}));
     UpdateCommands();
 }
 

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QToolBar>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/calls/ladder/ipv4_node_table.h"
 #include "app/calls/ladder/label_node_table.h"
+#include "app/calls/ladder/node_label_model.h"
 #include "controls/common/sliced_release.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
 
@@ -14,10 +18,14 @@ class QComboBox;
 
 namespace tamsor {
 
-class CNodeLabelModel;
+// The label of a node made from an IPv4 address: its dotted text.
+std::string GetAddressLabel(std::uint32_t address);
+// The address whose dotted text the label is, if it is one.
+std::optional<std::uint32_t> ParseAddressLabel(std::string_view label);
 
 // The nodes that a window made or learned, by label. The control numbers its nodes anew after a removal,
-// so the map does too.
+// so the map does too. A node made from an IPv4 address has the address's dotted text for its label, which
+// is written only when the ladder shows it or someone asks for it.
 class CLadderNodes {
 public:
     // What RemoveAll lets go of is freed through `release`, when given.
@@ -32,6 +40,10 @@ public:
     // with all the others made meanwhile: a load can bring thousands of addresses in a slice. Its number
     // holds from now on. `made` tells which.
     int FindOrCreateLater(const std::string& label, bool& made);
+    // The same for the label of an IPv4 address, with no text made for it. `made` tells whether it is new.
+    int FindOrCreateAddressLater(std::uint32_t address, bool& made);
+    // The node labelled with the address's dotted text, or -1.
+    int FindAddress(std::uint32_t address) const { return byAddress_.Find(address); }
     void AddPending();
     // The label of the node made last, while it waits for AddPending.
     const QString& GetPendingLabel() const { return pending_.back().label; }
@@ -40,17 +52,22 @@ public:
     void RemoveAll();
     // The label of a node number, or empty.
     std::string FindLabel(int node) const;
-    bool IsEmpty() const { return nodes_.IsEmpty(); }
+    bool IsEmpty() const { return nodes_.IsEmpty() && byAddress_.GetSize() == 0; }
     // Grows whenever a node goes and the others may be numbered anew; adding one leaves it.
     std::uint64_t GetRemovals() const { return removals_; }
 
 private:
     static LadderNode MakeNode(const std::string& label);
-    void Renumber();
+    // A label that is an address's dotted text is found by the address too.
+    void Enter(const std::string& label, int node);
+    void Renumber(int removedNode);
 
     COrlLadderCtrl& ladder_;
     CSlicedRelease* release_;
+    // The nodes made for a label. Those made from an address are only in byAddress_.
     CLabelNodeTable nodes_;
+    // Every node whose label is the dotted text of an IPv4 address, by that address.
+    CIpv4NodeTable byAddress_;
     std::vector<LadderNode> pending_;
     std::uint64_t removals_ = 0;
 };
@@ -66,6 +83,9 @@ public:
 
     // The node of a label, made and listed when new; -1 when `create` is false and there is none.
     int GetNode(const std::string& label, bool create = true);
+    // The same for the dotted text of an IPv4 address, while listing is deferred: the label is written
+    // when the ladder or the combo shows it.
+    int GetAddressNode(std::uint32_t address, bool create = true);
     // While on, new nodes join the ladder and the combo at the next ListNewNodes, all in one step.
     void SetDeferredListing(bool on) { deferListing_ = on; }
     void ListNewNodes();
@@ -92,7 +112,7 @@ private:
     QComboBox* combo_;
     CNodeLabelModel* labels_;
     bool deferListing_ = false;
-    QStringList newLabels_;
+    std::vector<CNodeLabelModel::Label> newLabels_;
 };
 
 // The entry number or index that an event carries, when it carries one.

@@ -1,6 +1,7 @@
 #include "app/calls/list/ladder_view.h"
 
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/calls/ladder/ladder_commands.h"
 #include "app/calls/ladder/ladder_preferences.h"
@@ -9,14 +10,21 @@
 #include "app/views/common/view_commands.h"
 #include "app/views/frame_list/frame_view.h"
 #include "app/widgets/qt_conversions.h"
+#include "engine/capture/frame_database.h"
 #include "engine/layers/call_message.h"
 #include "engine/layers/network/ip_layer.h"
 
 namespace tamsor {
 namespace {
 
+// A label key holds the frame number above the item index.
+constexpr int kItemIndexBits = 16;
+// Arrows' texts wait to be shown only while the store has room for this many more frames, far more than
+// come between two slices.
+constexpr std::uint64_t kTextHeadroom = 1 << 19;
+
 // What an arrow of the ladder says: the summary of the item's call message, not its call identifier.
-QString GetCallSummary(const CDecodeNode& node) {
+QString GetArrowText(const CDecodeNode& node) {
     if (node.IsLayerNode()) {
         return ToQString(static_cast<const CLayer&>(node).GetCallSummary());
     }
@@ -74,6 +82,8 @@ CLadderView::CLadderView(QWidget* parent)
     scrollTimer_.setInterval(0);
     connect(&scrollTimer_, &QTimer::timeout, ladder_, &COrlLadderCtrl::ScrollToBottom);
     connect(&thePreferences().namingMap, &CPreferenceGroup::Changed, this, [this] { ForgetNodeAddresses(); });
+    ladder_->SetLabelSource(this);
+    ForgetNodeAddresses();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +101,8 @@ void CLadderView::UpdateDiscover() {
 }
 
 void CLadderView::OnInitialUpdate() {
-    newEvents_.clear();
+    eventsAdded_ = false;
+    sliceBegun_ = false;
     ladder_->SetMaxEvents(
         static_cast<int>(std::max<std::uint32_t>(thePreferences().memoryLimit.maxFrames, 1)));
     firstClick_ = true;
@@ -130,44 +141,70 @@ void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& lay
     if (onlyCallLegs && !node.HasCallInfo()) {
         return;
     }
+    if (!std::exchange(sliceBegun_, true)) {
+        CheckTextHeadroom();
+    }
     const bool discover = thePreferences().ladderControl.autoDiscover;
-    const auto* ip = dynamic_cast<const CIpLayer*>(layer.Get());
+    if (const std::type_info& layerClass = typeid(*layer); &layerClass != lastLayerClass_) {
+        lastLayerClass_ = &layerClass;
+        lastLayerIsIp_ = dynamic_cast<const CIpLayer*>(layer.Get()) != nullptr;
+    }
+    const auto* ip = lastLayerIsIp_ ? static_cast<const CIpLayer*>(layer.Get()) : nullptr;
     const int source = GetNode(*layer, ip, true, discover);
     const int destination = GetNode(*layer, ip, false, discover);
     const FrameTime time = layer->GetTime();
-    if (ladder_->GetEventCount() < 1 && newEvents_.empty()) {
+    if (ladder_->GetEventCount() < 1) {
         ladder_->SetBaseFrameTime(static_cast<double>(time.ToMicroseconds()) / 1e6);
     }
     if (source < 0 || destination < 0) {
         return;
     }
     const RowTimes& times = entry->GetTimes();
-    newEvents_.push_back({.label = GetEventLabel(node),
-                          .origin = source,
-                          .destination = destination,
-                          .userData = QVariant(entry->GetEntryNumber()),
-                          .time = {time.seconds, static_cast<int>(time.microseconds),
-                                   onlyCallLegs ? times.sincePreviousCallRow : times.sincePreviousRow}});
+    const FrameItemKey key = entry->GetKey();
+    CLadderEvent event{.origin = source,
+                       .destination = destination,
+                       .userData = QVariant(entry->GetEntryNumber()),
+                       .time = {time.seconds, static_cast<int>(time.microseconds),
+                                onlyCallLegs ? times.sincePreviousCallRow : times.sincePreviousRow}};
+    if (textsLater_) {
+        event.labelKey = std::uint64_t{key.frameNumber} << kItemIndexBits | key.itemIndex;
+    } else {
+        event.label = GetArrowText(node);
+    }
+    ladder_->AppendEvent(std::move(event));
+    eventsAdded_ = true;
 }
 
 void CLadderView::ShowNewEvents() {
+    sliceBegun_ = false;
     toolBar_->ListNewNodes();
-    if (newEvents_.empty()) {
+    if (!std::exchange(eventsAdded_, false)) {
         return;
     }
-    std::vector<CLadderEvent> events = std::exchange(newEvents_, {});
-    // The next slice is likely to bring as many.
-    newEvents_.reserve(events.size());
-    ladder_->AddEvents(std::move(events));
+    ladder_->ShowAppendedEvents();
     // Restarting a waiting scroll would put it off for as long as slices follow one another.
     if (thePreferences().ladderControl.autoScrollLadder && !scrollTimer_.isActive()) {
         scrollTimer_.start();
     }
 }
 
+void CLadderView::CheckTextHeadroom() {
+    const CLayerStore& store = CFrameDatabase::Instance().GetStore();
+    const StoreLimits limits = store.GetLimits();
+    const std::uint64_t room = std::min(limits.inMemory, limits.total);
+    const bool later = room >= std::uint64_t{store.GetCount()} + kTextHeadroom;
+    if (textsLater_ && !later) {
+        // The frames of arrows not yet shown may soon be gone.
+        ladder_->WriteAllLabels();
+    }
+    textsLater_ = later;
+}
+
 void CLadderView::ForgetNodeAddresses() {
     nodesByIpv4_.Clear();
     nodesByIpv6_.clear();
+    const std::vector<CNamingMapEntry>& entries = thePreferences().namingMap.GetEntries();
+    namesByAddress_ = std::ranges::none_of(entries, &CNamingMapEntry::inUse);
 }
 
 int CLadderView::GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover) {
@@ -182,6 +219,9 @@ int CLadderView::GetNode(const CLayer& layer, const CIpLayer* ip, bool source, b
         namingMap_ = &names;
     }
     const IpAddress& address = source ? ip->GetEndpoints().source : ip->GetEndpoints().destination;
+    if (namesByAddress_ && !address.IsIpv6()) {
+        return toolBar_->GetAddressNode(address.ToIpv4(), discover);
+    }
     const auto make = [&] { return toolBar_->GetNode(names.GetLadderName(address.ToText()), discover); };
     if (!address.IsIpv6()) {
         const std::uint32_t key = address.ToIpv4();
@@ -201,21 +241,21 @@ int CLadderView::GetNode(const CLayer& layer, const CIpLayer* ip, bool source, b
     return node;
 }
 
-QString CLadderView::GetEventLabel(const CDecodeNode& node) {
-    if (!node.IsLayerNode()) {
-        return GetCallSummary(node);
+QString CLadderView::GetNodeLabel(std::uint64_t key) const {
+    return ToQString(GetAddressLabel(static_cast<std::uint32_t>(key)));
+}
+
+QString CLadderView::GetEventLabel(const CLadderEvent& event) const {
+    const auto number = static_cast<FrameNumber>(event.labelKey >> kItemIndexBits);
+    const auto itemIndex = static_cast<std::uint16_t>(event.labelKey);
+    const LayerHandle layer = CFrameDatabase::Instance().GetStore().GetFrame(number);
+    // Numbers start again after a clear; the time tells whether the frame is still the arrow's.
+    if (!layer || layer->GetTime().seconds != event.time.seconds ||
+        static_cast<int>(layer->GetTime().microseconds) != event.time.microseconds) {
+        return {};
     }
-    // A capture has few kinds of message, so most arrows share their text with an earlier one.
-    std::string summary = static_cast<const CLayer&>(node).GetCallSummary();
-    if (const auto known = eventLabels_.find(summary); known != eventLabels_.end()) {
-        return known->second;
-    }
-    if (eventLabels_.size() >= kMaxSharedLabels) {
-        eventLabels_.clear();
-    }
-    QString label = ToQString(summary);
-    eventLabels_.emplace(std::move(summary), label);
-    return label;
+    const CDecodeNode* node = layer->GetNode(itemIndex);
+    return node ? GetArrowText(*node) : QString();
 }
 
 void CLadderView::OnMouseClick(LadderButton button, LadderAction action, int number, LadderItemKind kind) {

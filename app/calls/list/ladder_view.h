@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
-#include "app/calls/list/ipv4_node_table.h"
+#include "app/calls/ladder/ipv4_node_table.h"
 #include "app/views/frame_list/frame_list_entry.h"
 #include "app/widgets/help_topics.h"
 #include "controls/ladder/orl_ladder_ctrl.h"
@@ -23,7 +23,7 @@ class CLadderCommands;
 class CNodeToolBar;
 struct PrintSection;
 
-class CLadderView : public QWidget {
+class CLadderView : public QWidget, private LadderLabelSource {
     Q_OBJECT
 
 public:
@@ -42,10 +42,12 @@ public:
 
 public slots:
     // `onlyCallLegs` leaves out items that carry nothing of a call. The arrow is drawn by the next
-    // ShowNewEvents.
+    // ShowNewEvents. The layer is the store's frame of the entry: the arrow's text is read from it when
+    // the arrow is first shown.
     void AddFrameEvent(const tamsor::EntryHandle& entry, const tamsor::LayerHandle& layer,
                        const tamsor::CDecodeNode& node, bool onlyCallLegs = true);
-    // Once for all the rows of a slice.
+    // Once for all the rows of a slice: new nodes and arrows join the ladder, the combo and the scroll
+    // bars in one step each.
     void ShowNewEvents();
     void OnInitialUpdate();
     void ApplyPreferences();
@@ -62,7 +64,12 @@ private:
     // the layer as an IP layer, when it is one.
     int GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover);
     void ForgetNodeAddresses();
-    QString GetEventLabel(const CDecodeNode& node);
+    // Whether the store keeps a slice's frames long enough for their arrows' texts to be read when shown;
+    // otherwise they are read as the rows come. Asked once a slice.
+    void CheckTextHeadroom();
+
+    QString GetNodeLabel(std::uint64_t key) const override;
+    QString GetEventLabel(const CLadderEvent& event) const override;
 
     COrlLadderCtrl* ladder_;
     CNodeToolBar* toolBar_;
@@ -74,16 +81,24 @@ private:
     bool firstClick_ = true;
     // Scrolling follows new events once a tick, not once an event.
     QTimer scrollTimer_;
-    std::vector<CLadderEvent> newEvents_;
-    // Nodes by the binary address of an IP layer, so that a row needs neither an address text nor a
-    // name. It holds while no node has gone and the names are those it was filled under.
+    // Events have joined the ladder since the last ShowNewEvents.
+    bool eventsAdded_ = false;
+    bool sliceBegun_ = false;
+    // The arrows' texts are read from the store when shown.
+    bool textsLater_ = true;
+    // While no naming map entry is in force, an IPv4 address's node is labelled with its dotted text, so
+    // nodes are found and made by the address alone.
+    bool namesByAddress_ = true;
+    // Nodes by the binary address of an IP layer while naming map entries are in force, so that a row
+    // needs neither an address text nor a name. It holds while no node has gone and the names are those
+    // it was filled under.
     CIpv4NodeTable nodesByIpv4_;
     std::map<IpAddress, int> nodesByIpv6_;
     std::uint64_t nodeRemovals_ = 0;
     const void* namingMap_ = nullptr;
-    // The texts of recent arrows, shared by the arrows that say the same.
-    static constexpr std::size_t kMaxSharedLabels = 4096;
-    std::unordered_map<std::string, QString> eventLabels_;
+    // The class of the last layer, and whether it is an IP layer: rows come in long runs of one class.
+    const std::type_info* lastLayerClass_ = nullptr;
+    bool lastLayerIsIp_ = false;
 };
 
 }  // namespace tamsor

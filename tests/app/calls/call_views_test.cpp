@@ -965,3 +965,95 @@ TEST_F(CallViews, CsvLogsKeepCapturedTextInItsColumnsAndRunNoFormula) {
 
 }  // namespace
 }  // namespace tamsor::test
+
+namespace tamsor::test {
+namespace {
+
+// The IP source and destination of every frame of a capture, as tshark reads them; empty without tshark.
+std::vector<std::pair<QString, QString>> TsharkEnds(const std::filesystem::path& capture) {
+    QProcess tshark;
+    tshark.start("tshark", {"-r", PathToQString(capture), "-T", "fields", "-e", "ip.src", "-e", "ip.dst"});
+    if (!tshark.waitForFinished(60'000) || tshark.exitCode() != 0) {
+        return {};
+    }
+    std::vector<std::pair<QString, QString>> ends;
+    for (const QString& line :
+         QString::fromUtf8(tshark.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        // An address of a tunnel's inner header follows the outer one's.
+        const QStringList fields = line.split('\t');
+        ends.emplace_back(fields.value(0).section(',', -1), fields.value(1).section(',', -1));
+    }
+    return ends;
+}
+
+// Each signalling protocol's real calls, as the main window's ladder shows them: every arrow joins the
+// nodes of its own frame's addresses, as tshark reads them, and says what its own item says;
+// the nodes and the combo list the addresses in the order they first came.
+TEST_F(CallViews, LadderOfRealCapturesDrawsEachRowBetweenItsOwnAddresses) {
+    SKIP_WITHOUT_CAPTURES();
+    const char* const captures[] = {
+        "sip/sip_basic_eo_180.pcapng",
+        "sip/sip_hold_resume.pcapng",
+        "mgcp/mgcp.pcap",
+        "h323/h323_ss_hold_resume.pcapng",
+        "megaco/FAX-Call-t38-CA-TDM-SIP-FB-1.pcap",
+    };
+    for (const char* name : captures) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = RealCapture(name);
+        CFrameDatabase::Instance().CreateStore(kAll, kAll, kAll);
+        ASSERT_EQ(CFrameDatabase::Instance().ImportFile({&path, 1}), FileErrorCode::None);
+        const std::vector<std::pair<QString, QString>> ends = TsharkEnds(path);
+        if (ends.empty()) {
+            GTEST_SKIP() << "tshark cannot read " << name;
+        }
+        ladder_.OnInitialUpdate();
+        frameList_.OnInitialUpdate();
+        Pump();
+
+        QStringList arrows;
+        QStringList texts;
+        QStringList addresses;
+        const FrameRange frames = GetStoredFrames();
+        ASSERT_EQ(frames.Size(), ends.size());
+        for (FrameNumber number = frames.first; number != frames.end; ++number) {
+            const std::optional<StoredFrame> frame = StoredFrame::Fetch(number);
+            const auto& [source, destination] = ends[number - frames.first];
+            frame->layer->Visit([&](const CDecodeNode& node) {
+                if (!node.HasCallInfo()) {
+                    return VisitResult::Continue;
+                }
+                arrows.push_back(source + " > " + destination);
+                for (const QString& address : {source, destination}) {
+                    if (!addresses.contains(address)) {
+                        addresses.push_back(address);
+                    }
+                }
+                texts.push_back(node.IsLayerNode()
+                                    ? ToQString(static_cast<const CLayer&>(node).GetCallSummary())
+                                    : QString());
+                return VisitResult::Continue;
+            });
+        }
+        ASSERT_FALSE(arrows.isEmpty());
+        ASSERT_EQ(ladder_.Ladder().GetEventCount(), arrows.size());
+        EXPECT_EQ(ArrowEnds(ladder_.Ladder()), arrows);
+        QStringList shown;
+        for (int event = 0; event < ladder_.Ladder().GetEventCount(); ++event) {
+            shown.push_back(texts[event].isNull() ? QString() : ladder_.Ladder().GetEventLabel(event));
+        }
+        EXPECT_EQ(shown, texts);
+        QStringList nodes;
+        QStringList items;
+        for (int node = 0; node < ladder_.Ladder().GetNodeCount(); ++node) {
+            nodes.push_back(ladder_.Ladder().GetNodeLabel(node));
+            items.push_back(ladder_.ToolBar().Combo().itemText(node));
+        }
+        EXPECT_EQ(nodes, addresses);
+        EXPECT_EQ(items, addresses);
+        EXPECT_EQ(ladder_.ToolBar().Combo().count(), addresses.size());
+    }
+}
+
+}  // namespace
+}  // namespace tamsor::test

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <map>
 
+#include "app/calls/ladder/ipv4_node_table.h"
 #include "app/calls/ladder/label_node_table.h"
 #include "app/calls/ladder/node_label_model.h"
-#include "app/calls/list/ipv4_node_table.h"
 
 namespace tamsor::test {
 namespace {
@@ -84,6 +84,26 @@ TEST(Ipv4NodeTable, FindsEveryAddressItWasGivenThroughItsGrowth) {
     EXPECT_EQ(table.Find(0x0A000001), -1);
     table.Add(0x0A000001, 3);
     EXPECT_EQ(table.Find(0x0A000001), 3);
+}
+
+// As the ladder numbers its nodes after a removal: the removed one's address goes, the later ones move
+// down one number, the earlier ones stay.
+TEST(Ipv4NodeTable, FollowsTheLadderThroughARemovedNode) {
+    CIpv4NodeTable table;
+    const std::uint32_t addresses[] = {0x0A000001, 0x0A000002, 0x0B000001, 0x0A000011, 0};
+    for (std::size_t node = 0; node < std::size(addresses); ++node) {
+        table.Add(addresses[node], static_cast<int>(node));
+    }
+    EXPECT_EQ(table.FindAddress(2), 0x0B000001U);
+    table.RemoveNode(1);
+    EXPECT_EQ(table.GetSize(), 4U);
+    EXPECT_EQ(table.Find(0x0A000002), -1);
+    EXPECT_EQ(table.Find(0x0A000001), 0);
+    EXPECT_EQ(table.Find(0x0B000001), 1);
+    EXPECT_EQ(table.Find(0x0A000011), 2);
+    EXPECT_EQ(table.Find(0), 3);
+    EXPECT_EQ(table.FindAddress(3), 0U);
+    EXPECT_EQ(table.FindAddress(4), std::nullopt);
 }
 
 QStringList ComboItems(const QComboBox& combo) {

@@ -1,0 +1,52 @@
+// Ladder node numbers by IPv4 address, in flat tables: every row asks twice, and a load brings tens of
+// thousands of addresses. Interface thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tamsor {
+
+class CIpv4NodeTable {
+public:
+    // -1 when the address has no node here.
+    int Find(std::uint32_t address) const;
+    // `node` is not negative.
+    void Add(std::uint32_t address, int node);
+    void Clear();
+    std::size_t GetSize() const { return count_; }
+    // The address of a node, looked for page by page.
+    std::optional<std::uint32_t> FindAddress(int node) const;
+    // After the ladder has removed a node: its address goes, and the nodes above it move down one number.
+    void RemoveNode(int node);
+
+private:
+    // Neighbouring addresses share a page of one cache line: a network's hosts, and the calls that a
+    // generator numbers one after another, are looked up together.
+    static constexpr int kPageBits = 4;
+    static constexpr std::uint32_t kPageMask = (1U << kPageBits) - 1;
+    using Page = std::array<int, 1U << kPageBits>;
+    struct Slot {
+        std::uint32_t prefix = 0;
+        // One past the page's index; 0 for an empty slot.
+        std::uint32_t page = 0;
+    };
+
+    std::size_t SlotOf(std::uint32_t prefix) const;
+    // The slot that holds the prefix, or the empty one where it would go.
+    std::size_t Probe(std::uint32_t prefix) const;
+    void Grow();
+
+    std::vector<Page> pages_;
+    // The prefix of each page.
+    std::vector<std::uint32_t> prefixes_;
+    // Pages by their address prefix: a power of two in size, never more than half full, so that a probe
+    // soon meets an empty slot.
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+    int bits_ = 0;
+};
+
+}  // namespace tamsor
