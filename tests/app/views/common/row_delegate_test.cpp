@@ -41,6 +41,10 @@ const std::vector<std::vector<Cell>> kRows = {
      {"two\nlines"}},
     {{"40000", {}, Qt::yellow, true}, {"Grüße ☎ 東京 تجربة"}, {"x"}, {"W W W W W W W W W W W W"}},
     {{"5"}, {"iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"}, {"MMMMMMMMMMMMMMMMMMMMMM"}, {"\t tab"}},
+    {{"6 "},
+     {"ends in spaces                                                                     "},
+     {""},
+     {"200 OK  "}},
 };
 const int kColumnWidths[] = {44, 260, 3, 61};
 
