@@ -96,6 +96,10 @@ int Run(const QString& capture) {
     CMainFrame frame(document);
     frame.resize(1400, 900);
     frame.show();
+    // As in the program, a file's progress window belongs to the main window and leaves it usable.
+    QObject::connect(&document, &CTamsorUxDoc::StatusChanged, &frame, [&] {
+        host.SetUsableWindow(IsFileOperation(document.GetActivity()) ? &frame : nullptr);
+    });
     const auto rows = [&] { return frame.FrameList().model()->rowCount(); };
     const auto stored = [] { return static_cast<int>(CFrameDatabase::Instance().GetStore().GetCount()); };
     const auto done = [&] { return document.GetStatusText() == "Done"; };

@@ -4,11 +4,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
 
 #include "app/views/common/popup_edit.h"
+#include "app/views/common/row_delegate.h"
 #include "app/views/common/sort_header_ctrl.h"
 #include "app/views/common/view_commands.h"
 #include "app/widgets/pane_commands.h"
@@ -20,21 +20,6 @@ constexpr int kRowPadding = 4;
 constexpr int kIconSide = 16;
 // Stored widths suit a font whose digits are this wide, and grow with a wider one.
 constexpr qreal kNominalDigitWidth = 5.7;
-
-// The focus belongs to a row, not to one of its cells.
-class CRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-        if (const QVariant color = index.data(kSelectedForegroundRole); color.isValid()) {
-            option->palette.setColor(QPalette::HighlightedText, color.value<QColor>());
-        }
-    }
-};
 
 }  // namespace
 

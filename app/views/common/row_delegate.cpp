@@ -1,0 +1,83 @@
+#include "app/views/common/row_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "app/views/common/report_list_view.h"
+
+namespace tamsor {
+namespace {
+
+// The style's own drawing lays a cell's text out as a paragraph, which costs more than the rest of the
+// cell together; a cell of one left-aligned line needs none of it.
+bool IsOneLine(const QStyleOptionViewItem& cell) {
+    constexpr auto kPlainFeatures = ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration |
+                                      QStyleOptionViewItem::Alternate);
+    constexpr QChar kLineBreaks[] = {u'\n', QChar::LineSeparator, QChar::ParagraphSeparator};
+    return !(cell.features & kPlainFeatures) && !(cell.state & QStyle::State_Editing) &&
+           !(cell.state & QStyle::State_HasFocus) && cell.direction == Qt::LeftToRight &&
+           cell.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter) &&
+           std::none_of(std::begin(kLineBreaks), std::end(kLineBreaks),
+                        [&](QChar lineBreak) { return cell.text.contains(lineBreak); });
+}
+
+QIcon::Mode IconMode(const QStyleOptionViewItem& cell) {
+    if (!(cell.state & QStyle::State_Enabled)) {
+        return QIcon::Disabled;
+    }
+    return cell.state & QStyle::State_Selected ? QIcon::Selected : QIcon::Normal;
+}
+
+QColor TextColor(const QStyleOptionViewItem& cell) {
+    QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active)) {
+        group = QPalette::Inactive;
+    }
+    return cell.palette.color(
+        group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
+}  // namespace
+
+void CRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    if (const QVariant color = index.data(kSelectedForegroundRole); color.isValid()) {
+        option->palette.setColor(QPalette::HighlightedText, color.value<QColor>());
+    }
+}
+
+void CRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget* widget = cell.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    if (!IsOneLine(cell)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
+    painter->save();
+    painter->setClipRegion(painter->hasClipping() ? painter->clipRegion() & cell.rect : QRegion(cell.rect));
+    const QRect iconArea = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &cell, widget);
+    const QRect textArea = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+    cell.icon.paint(painter, iconArea, cell.decorationAlignment, IconMode(cell),
+                    cell.state & QStyle::State_Open ? QIcon::On : QIcon::Off);
+    if (!cell.text.isEmpty()) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect line = textArea.adjusted(margin, 0, -margin, 0);
+        const QFontMetricsF metrics(cell.font);
+        const QString shown = metrics.horizontalAdvance(cell.text) > line.width()
+                                  ? metrics.elidedText(cell.text, cell.textElideMode, line.width())
+                                  : cell.text;
+        // Placed as the style places a paragraph of one line: centred on whole pixels.
+        const int top = line.top() + (line.height() - qRound(metrics.height())) / 2;
+        painter->setFont(cell.font);
+        painter->setPen(TextColor(cell));
+        painter->drawText(QPointF(line.left(), top + metrics.ascent()), shown);
+    }
+    painter->restore();
+}
+
+}  // namespace tamsor
