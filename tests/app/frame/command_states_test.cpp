@@ -83,7 +83,11 @@ protected:
     std::vector<std::string> Mismatches(State state) {
         std::vector<std::string> wrong;
         for (const Rule& rule : Rules()) {
-            if (IsEnabled(rule.id) != rule.enabled[state]) {
+            // A load or re-decode starts the list again, but its first rows may reach it before we look.
+            const bool expected = rule.id == CommandId::Find && (state == Loading || state == Redecoding)
+                                      ? RowCount() > 0
+                                      : rule.enabled[state];
+            if (IsEnabled(rule.id) != expected) {
                 wrong.push_back(std::string(GetCommandInfo(rule.id).name) + " in " + kStateNames[state]);
             }
         }
