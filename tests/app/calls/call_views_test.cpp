@@ -87,8 +87,10 @@ QStringList LadderPicture(const CLadderView& view) {
     }
     for (int event = 0; event < ladder.GetEventCount(); ++event) {
         const CLadderEvent& arrow = *ladder.Model().Event(event);
-        picture.push_back(
-            QString("event %1 %2 %3").arg(arrow.label).arg(arrow.origin).arg(arrow.destination));
+        picture.push_back(QString("event %1 %2 %3")
+                              .arg(ladder.GetEventLabel(event))
+                              .arg(arrow.origin)
+                              .arg(arrow.destination));
     }
     return picture;
 }
@@ -99,6 +101,7 @@ TEST_F(CallViews, LadderClearedForASecondLoadLooksAsAfterTheFirst) {
     LoadAndPump();
     const QStringList first = LadderPicture(ladder_);
     ASSERT_EQ(ladder_.Ladder().GetNodeCount(), 2);
+    ASSERT_TRUE(first.contains("event SIP->INVITE 0 1"));
 
     // The old nodes leave at once, though their memory goes later; the new load may start meanwhile.
     ladder_.OnInitialUpdate();
