@@ -139,6 +139,21 @@ void LadderModel::WriteEventLabels() {
     }
 }
 
+void LadderModel::WriteEventLabelsBelow(std::uint64_t key) {
+    auto held = std::lower_bound(events_.begin(), events_.end(), labelsLookedAt_,
+                                 [](const HeldEvent& event, Serial wanted) { return event.serial < wanted; });
+    for (; held != events_.end(); ++held) {
+        if (held->event.labelKey == kNoLabelKey) {
+            continue;
+        }
+        if (held->event.labelKey >= key) {
+            break;
+        }
+        EventLabel(static_cast<int>(held - events_.begin()));
+    }
+    labelsLookedAt_ = held != events_.end() ? held->serial : nextSerial_;
+}
+
 void LadderModel::RemoveEventAt(int number) {
     if (!Event(number)) {
         return;

@@ -92,6 +92,10 @@ public:
     const QString& EventLabel(int number) const;
     // Asks the label source now for every event label it has not written yet.
     void WriteEventLabels();
+    // The same for the events whose label keys are below `key`, where keys grow from older to newer events:
+    // each event is looked at once, so that asking again after every few new events costs no more than
+    // they do.
+    void WriteEventLabelsBelow(std::uint64_t key);
     // A full ring drops its oldest event first.
     int AddEvent(CLadderEvent event);
     void RemoveEventAt(int number);
@@ -145,6 +149,8 @@ private:
     std::vector<HeldPair> pairs_;
     int maxEvents_ = 150;
     Serial nextSerial_ = 0;
+    // The events older than this one have been looked at by WriteEventLabelsBelow.
+    Serial labelsLookedAt_ = 0;
 
     int selectedNode_ = -1;
     std::optional<Serial> selectedEvent_;

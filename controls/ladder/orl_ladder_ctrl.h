@@ -82,6 +82,8 @@ public:
     void SetLabelSource(const LadderLabelSource* source) { model_.SetLabelSource(source); }
     // Asks the label source at once for every event label it has not written yet.
     void WriteAllLabels() { model_.WriteEventLabels(); }
+    // The same for the events whose label keys are below `key`; keys grow with the events.
+    void WriteLabelsBelow(std::uint64_t key) { model_.WriteEventLabelsBelow(key); }
 
     // The first visible column or row. SetScrollPos returns the previous one.
     int GetScrollPos(LadderBar bar) const;

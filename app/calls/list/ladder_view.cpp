@@ -177,6 +177,8 @@ void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& lay
 
 void CLadderView::ShowNewEvents() {
     sliceBegun_ = false;
+    // Frames that gave no arrow still push older ones out of memory.
+    CheckTextHeadroom();
     toolBar_->ListNewNodes();
     if (!std::exchange(eventsAdded_, false)) {
         return;
@@ -192,12 +194,16 @@ void CLadderView::CheckTextHeadroom() {
     const CLayerStore& store = CFrameDatabase::Instance().GetStore();
     const StoreLimits limits = store.GetLimits();
     const std::uint64_t room = std::min(limits.inMemory, limits.total);
-    const bool later = room >= std::uint64_t{store.GetCount()} + kTextHeadroom;
+    const bool later = room >= kTextHeadroom;
     if (textsLater_ && !later) {
-        // The frames of arrows not yet shown may soon be gone.
         ladder_->WriteAllLabels();
     }
     textsLater_ = later;
+    // The frames that may leave memory before the next slice give their arrows' texts now; those texts
+    // are as many as the frames a slice brings, so the store's filling up makes no pause of its own.
+    if (const std::uint64_t end = store.GetKeptRange().end; later && end + kTextHeadroom > room) {
+        ladder_->WriteLabelsBelow((end + kTextHeadroom - room) << kItemIndexBits);
+    }
 }
 
 void CLadderView::ForgetNodeAddresses() {

@@ -65,7 +65,8 @@ private:
     int GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover);
     void ForgetNodeAddresses();
     // Whether the store keeps a slice's frames long enough for their arrows' texts to be read when shown;
-    // otherwise they are read as the rows come. Asked once a slice.
+    // otherwise they are read as the rows come. The arrows of frames that may leave memory before the next
+    // slice are given their texts. Asked at the start and the end of a slice.
     void CheckTextHeadroom();
 
     QString GetNodeLabel(std::uint64_t key) const override;

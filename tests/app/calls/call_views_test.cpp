@@ -87,8 +87,10 @@ QStringList LadderPicture(const CLadderView& view) {
     }
     for (int event = 0; event < ladder.GetEventCount(); ++event) {
         const CLadderEvent& arrow = *ladder.Model().Event(event);
-        picture.push_back(
-            QString("event %1 %2 %3").arg(arrow.label).arg(arrow.origin).arg(arrow.destination));
+        picture.push_back(QString("event %1 %2 %3")
+                              .arg(ladder.GetEventLabel(event))
+                              .arg(arrow.origin)
+                              .arg(arrow.destination));
     }
     return picture;
 }
@@ -99,6 +101,7 @@ TEST_F(CallViews, LadderClearedForASecondLoadLooksAsAfterTheFirst) {
     LoadAndPump();
     const QStringList first = LadderPicture(ladder_);
     ASSERT_EQ(ladder_.Ladder().GetNodeCount(), 2);
+    ASSERT_TRUE(first.contains("event SIP->INVITE 0 1"));
 
     // The old nodes leave at once, though their memory goes later; the new load may start meanwhile.
     ladder_.OnInitialUpdate();
@@ -144,6 +147,43 @@ TEST_F(CallViews, LadderArrowsFollowARemovedNodeAndANewName) {
     Pump();
     EXPECT_EQ(ArrowEnds(ladder_.Ladder()).mid(ladder_.Ladder().GetEventCount() - 2),
               (QStringList{"10.0.0.1 > Bob", "Bob > 10.0.0.1"}));
+}
+
+TEST_F(CallViews, LadderReadsTheTextsOfArrowsWhoseFramesSoonLeaveMemoryAndOnlyThose) {
+    // The ladder reads an arrow's text from the store when it is shown, as long as the store keeps this
+    // many frames more than it holds; the texts of older frames are read before they can go.
+    constexpr std::uint32_t kHeadroom = 1 << 19;
+    constexpr std::uint32_t kFramesOverHeadroom = 3;
+    const QStringList texts{"SIP->INVITE", "SIP->180 Ringing", "SIP->200 OK", "SIP->ACK",
+                            "SIP->INFO",   "SIP->200 OK",      "SIP->BYE",    "SIP->200 OK"};
+    Sip(call_.Request("INVITE"));
+    Sip(call_.Response("180 Ringing"), false);
+    Sip(call_.Response("200 OK"), false);
+    Sip(call_.Request("ACK"));
+    Sip(call_.Request("INFO"));
+    Sip(call_.Response("200 OK", "INFO"), false);
+    Sip(call_.Request("BYE"));
+    Sip(call_.Response("200 OK", "BYE"), false);
+    const std::uint32_t room = kHeadroom + kFramesOverHeadroom;
+    Load({room, room});
+    Pump();
+    const COrlLadderCtrl& ladder = ladder_.Ladder();
+    ASSERT_EQ(ladder.GetEventCount(), texts.size());
+    // Frames from the sixth on leave memory only once the headroom's frames have come after the eighth.
+    const auto written = [&ladder](int event) {
+        return ladder.Model().Event(event)->labelKey == kNoLabelKey;
+    };
+    const int due = static_cast<int>(texts.size() - kFramesOverHeadroom);
+    for (int event = 0; event < ladder.GetEventCount(); ++event) {
+        EXPECT_EQ(written(event), event < due) << event;
+    }
+
+    // Another slice reads no text that is not yet due, whatever the store's filling.
+    Pump();
+    for (int event = due; event < texts.size(); ++event) {
+        EXPECT_FALSE(written(event)) << event;
+    }
+    EXPECT_EQ(EventLabels(ladder).mid(0, texts.size()), texts);
 }
 
 // The nodes from left to right, a hatched one marked so, and the combo's items.
