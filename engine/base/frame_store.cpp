@@ -139,32 +139,6 @@ CFrameStoreBase::Element CFrameStoreBase::GetElement(FrameNumber number) const {
     return read.IsPending() ? read.Read() : element;
 }
 
-FrameNumber CFrameStoreBase::AppendElements(FrameRange range, std::vector<Element>& elements) const {
-    const std::size_t base = elements.size();
-    FrameNumber first = range.first;
-    FrameNumber spilledEnd = range.first;
-    {
-        const std::lock_guard lock(mutex_);
-        const FrameRange kept = KeptRange();
-        first = std::max(range.first, kept.first);
-        const FrameNumber end = std::min(range.end, kept.end);
-        if (first >= end) {
-            return end;
-        }
-        const std::uint32_t spilledCount = spilled_.GetCount();
-        spilledEnd = std::clamp(kept.first + spilledCount, first, end);
-        // Those on disk are read once the lock is let go, and keep their places meanwhile.
-        elements.resize(base + (spilledEnd - first));
-        for (FrameNumber number = spilledEnd; number != end; ++number) {
-            elements.push_back(ring_[number - kept.first - spilledCount]);
-        }
-    }
-    for (FrameNumber number = first; number != spilledEnd; ++number) {
-        elements[base + (number - first)] = GetElement(number);
-    }
-    return first;
-}
-
 CFrameStoreBase::Element CFrameStoreBase::GetElementAt(std::uint32_t index) const {
     CPagedArray::CSpilledRead read;
     Element element;

@@ -3,6 +3,8 @@
 // after the lock is let go, so that frames go on being added meanwhile.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -76,9 +78,11 @@ protected:
     // Under one lock; returns the index of the last. Leaves the elements empty.
     std::uint32_t AddElements(std::span<Element> elements);
     Element GetElement(FrameNumber number) const;
-    // Appends the elements of the kept frames of the range, in order, those in memory under one lock, and
-    // returns the number of the first; the frames that are no longer kept are those at the front.
-    FrameNumber AppendElements(FrameRange range, std::vector<Element>& elements) const;
+    // Appends the elements of the kept frames of the range, in order and each made an Out by `convert`,
+    // those in memory under one lock, and returns the number of the first; the frames that are no longer
+    // kept are those at the front.
+    template <class Out, class Convert>
+    FrameNumber AppendElements(FrameRange range, std::vector<Out>& out, Convert convert) const;
     Element GetElementAt(std::uint32_t index) const;
     Element TakeElementAt(std::uint32_t index);
     void MoveContentsTo(CFrameStoreBase& other);
@@ -102,6 +106,42 @@ private:
     CBackgroundRelease release_;
 };
 
+template <class Out, class Convert>
+FrameNumber CFrameStoreBase::AppendElements(FrameRange range, std::vector<Out>& out, Convert convert) const {
+    // Taking a reference writes to the frame, which another thread wrote long ago: the frames a little
+    // further on are asked into the processor's cache meanwhile, so that the lock is held the shorter.
+    constexpr std::ptrdiff_t kLookAhead = 8;
+    const std::size_t base = out.size();
+    FrameNumber first = range.first;
+    FrameNumber spilledEnd = range.first;
+    {
+        const std::lock_guard lock(mutex_);
+        const FrameRange kept = KeptRange();
+        first = std::max(range.first, kept.first);
+        const FrameNumber end = std::min(range.end, kept.end);
+        if (first >= end) {
+            return end;
+        }
+        const std::uint32_t spilledCount = spilled_.GetCount();
+        spilledEnd = std::clamp(kept.first + spilledCount, first, end);
+        // Those on disk are read once the lock is let go, and keep their places meanwhile.
+        out.resize(base + (spilledEnd - first));
+        // When the range ends on disk, spilledEnd lies before the first frame in memory.
+        const auto from = ring_.begin() + (spilledEnd == end ? 0 : spilledEnd - kept.first - spilledCount);
+        const auto to = from + (end - spilledEnd);
+        for (auto at = from; at != to; ++at) {
+            if (to - at > kLookAhead && at[kLookAhead]) {
+                __builtin_prefetch(at[kLookAhead].Get(), 1);
+            }
+            out.push_back(convert(*at));
+        }
+    }
+    for (FrameNumber number = first; number != spilledEnd; ++number) {
+        out[base + (number - first)] = convert(GetElement(number));
+    }
+    return first;
+}
+
 // T is a CCachedObject with `static Handle<T> Load(CSerialFile&)`, which reads one record back.
 template <class T>
 class CFrameStore final : public CFrameStoreBase {
@@ -123,15 +163,9 @@ public:
     // The kept frames of the range in order, for a reader that goes through many in a row; returns the
     // number of the first of them.
     FrameNumber GetFrames(FrameRange range, std::vector<Handle<const T>>& frames) const {
-        std::vector<Element> elements;
-        elements.reserve(range.Size());
-        const FrameNumber first = AppendElements(range, elements);
         frames.clear();
-        frames.reserve(elements.size());
-        for (Element& element : elements) {
-            frames.push_back(Typed(std::move(element)));
-        }
-        return first;
+        frames.reserve(range.Size());
+        return AppendElements(range, frames, [](Element element) { return Typed(std::move(element)); });
     }
 
     // Steps back, then fetches. Stepping back from frame 0 leaves the cursor at kNoFrame.
