@@ -6,6 +6,7 @@
 #include "engine/calls/flow/call_flow.h"
 #include "engine/calls/flow/call_leg_counter.h"
 #include "engine/calls/media_settings.h"
+#include "engine/calls/merge/merge_rule_set.h"
 #include "engine/capture/frame_database.h"
 #include "tests/support/packets/pcap_writer.h"
 #include "tests/support/test_environment.h"
@@ -20,6 +21,15 @@ protected:
     static constexpr std::uint32_t kAll = 100'000;
 
     void TearDown() override { CFrameDatabase::Instance().CreateStore(kAll, kAll, kAll); }
+
+    // Puts in force one merge rule alone: a call merges where `source`'s field is part of `destination`'s.
+    static void UseOnlyMergeRule(MergeRuleSide source, MergeRuleSide destination) {
+        source.ResolveNames();
+        destination.ResolveNames();
+        CMergeRuleSet::Instance() = {};
+        CMergeRuleSet::Instance().AddRule(
+            {.source = source, .matchType = MergeMatchType::Substring, .destination = destination});
+    }
 
     // The next frames are stamped this many seconds into the capture.
     void At(int seconds) { now_ = kCaptureStart + std::int64_t{seconds} * 1'000'000; }

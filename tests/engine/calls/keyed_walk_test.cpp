@@ -132,13 +132,8 @@ TEST_F(KeyedWalk, StreamFindsTheCallThatAnnouncedItsEndpoint) {
 class MergeWalk : public KeyedWalk {
 protected:
     void SetUp() override {
-        MergeRuleSide from{.protocolText = "SIP", .eventText = "To"};
-        MergeRuleSide to{.protocolText = "SIP", .eventText = "To"};
-        from.ResolveNames();
-        to.ResolveNames();
-        CMergeRuleSet::Instance() = {};
-        CMergeRuleSet::Instance().AddRule(
-            {.source = from, .matchType = MergeMatchType::Substring, .destination = to});
+        UseOnlyMergeRule({.protocolText = "SIP", .eventText = "To"},
+                         {.protocolText = "SIP", .eventText = "To"});
         MediaSettings::Instance() = {};
     }
     void TearDown() override {
@@ -217,13 +212,8 @@ TEST_F(MergeWalk, LooksAtCallStartsReassembledOverTcp) {
 // call: the answer of a call whose INVITE lies beyond the merge window merges through its SDP address.
 // Messages that neither start a call nor announce media are still not fetched.
 TEST_F(MergeWalk, LooksAtAnnouncementsWhereRulesLookAtMedia) {
-    MergeRuleSide from{.protocolText = "SIP", .eventText = "SDP IP Address"};
-    MergeRuleSide to{.protocolText = "SIP", .eventText = "SDP IP Address"};
-    from.ResolveNames();
-    to.ResolveNames();
-    CMergeRuleSet::Instance() = {};
-    CMergeRuleSet::Instance().AddRule(
-        {.source = from, .matchType = MergeMatchType::Substring, .destination = to});
+    UseOnlyMergeRule({.protocolText = "SIP", .eventText = "SDP IP Address"},
+                     {.protocolText = "SIP", .eventText = "SDP IP Address"});
 
     const SipDialog earlier{.callId = "earlier"};
     const SipDialog call{.callId = "call"};

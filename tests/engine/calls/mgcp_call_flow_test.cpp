@@ -185,13 +185,8 @@ TEST_F(MgcpCallFlow, ResponseWithoutItsCommandIsAFlowOfItsTransaction) {
 
 // A CRCX without media lends the first media of its call to the merge search, and only to it.
 TEST_F(MgcpCallFlow, MergeSearchSeesTheMediaThatTheResponseAnnounced) {
-    MergeRuleSide mgcp{.protocolText = "MGCP", .eventText = "Media Endpoint (IP:Port)"};
-    MergeRuleSide sip{.protocolText = "SIP", .eventText = "Media Endpoint (IP:Port)"};
-    mgcp.ResolveNames();
-    sip.ResolveNames();
-    CMergeRuleSet::Instance() = {};
-    CMergeRuleSet::Instance().AddRule(
-        {.source = mgcp, .matchType = MergeMatchType::Substring, .destination = sip});
+    UseOnlyMergeRule({.protocolText = "MGCP", .eventText = "Media Endpoint (IP:Port)"},
+                     {.protocolText = "SIP", .eventText = "Media Endpoint (IP:Port)"});
     MediaSettings::Instance() = {};
 
     At(10);

@@ -18,13 +18,8 @@ constexpr char kCalledNumber[] = "5551234";
 class MergeSearch : public CallFlowFixture {
 protected:
     void SetUp() override {
-        MergeRuleSide isdn{.protocolText = "ISDN", .eventText = "Called Party Number"};
-        MergeRuleSide sip{.protocolText = "SIP", .eventText = "To"};
-        isdn.ResolveNames();
-        sip.ResolveNames();
-        CMergeRuleSet& rules = CMergeRuleSet::Instance();
-        rules = {};
-        rules.AddRule({.source = isdn, .matchType = MergeMatchType::Substring, .destination = sip});
+        UseOnlyMergeRule({.protocolText = "ISDN", .eventText = "Called Party Number"},
+                         {.protocolText = "SIP", .eventText = "To"});
         MediaSettings::Instance() = {};
     }
     void TearDown() override {
