@@ -148,9 +148,13 @@ void CRefreshPump::PumpFrame(FrameNumber number, const LayerHandle& layer) {
 
     layer->Visit([&](const CDecodeNode& node) {
         if (framePasses || (!node.IsLayerNode() && filter.MatchItem(node))) {
-            emit RowAdded(frameList_.AddFrame(number, node, times), layer, node);
+            const bool callInfo = node.HasCallInfo();
+            const EntryHandle entry = frameList_.AddFrame(number, node, times);
+            if (rowReader_) {
+                rowReader_(entry, layer, node, callInfo);
+            }
             rowTimeBase_ = time;
-            if (node.HasCallInfo()) {
+            if (callInfo) {
                 callTimeBase_ = time;
             }
         }

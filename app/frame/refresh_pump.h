@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,10 +31,13 @@ public:
     // Leaves the ticks to the caller, until the next restart.
     void StopTimer();
 
+    // Told of each new row of the frame list, for that node of the layer, as it is made; `callInfo` says
+    // whether the node carries anything of a call. A row costs a call, not a signal.
+    using RowReader = std::function<void(const EntryHandle& entry, const LayerHandle& layer,
+                                         const CDecodeNode& node, bool callInfo)>;
+    void SetRowReader(RowReader reader) { rowReader_ = std::move(reader); }
+
 signals:
-    // The frame list has a new row, for that node of the layer.
-    void RowAdded(const tamsor::EntryHandle& entry, const tamsor::LayerHandle& layer,
-                  const tamsor::CDecodeNode& node);
     // Once for the rows of the slices since the last time; the frame list shows them now.
     void SliceFinished();
     void StatisticsDue();
@@ -49,6 +53,7 @@ private:
 
     CTamsorUxDoc& document_;
     CFrameView& frameList_;
+    RowReader rowReader_;
     QTimer tickTimer_;
     QTimer sliceTimer_;
     // The first frame that has not been looked at.

@@ -33,7 +33,7 @@ void CCallListModel::Reset(std::size_t capacity) {
 }
 
 void CCallListModel::AddCall(const EntryHandle& entry) {
-    rows_.Append({entry, std::nullopt});
+    rows_.Append({entry, nullptr});
 }
 
 void CCallListModel::UpdateItemCount() {
@@ -65,11 +65,11 @@ const CCallListItem::Texts* CCallListModel::GetTexts(const CCallListItem& item) 
             return nullptr;
         }
         const FrameTime time = frame.layer->GetTime();
-        item.texts = CCallListItem::Texts{
+        item.texts = std::make_unique<const CCallListItem::Texts>(CCallListItem::Texts{
             GetEffectiveCallId(*record), record->calledParty, record->callingParty,
-            FormatFrameTime(TimeFormat::Absolute, std::nullopt, time.seconds, time.microseconds)};
+            FormatFrameTime(TimeFormat::Absolute, std::nullopt, time.seconds, time.microseconds)});
     }
-    return &*item.texts;
+    return item.texts.get();
 }
 
 std::string CCallListModel::GetRowText(int row, int column) const {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <optional>
+#include <memory>
 
 #include "app/views/common/report_list_view.h"
 #include "app/views/common/row_ring.h"
@@ -19,6 +19,7 @@ struct PrintSection;
 inline constexpr char kCallNotAvailable[] = "*** Call Not Available ***";
 
 // One row: the row of the frame list that started the call, and the texts of its record once made.
+// Only rows that were shown have texts, so they are kept apart from the rows.
 struct CCallListItem {
     EntryHandle entry;
     struct Texts {
@@ -27,7 +28,7 @@ struct CCallListItem {
         std::string from;
         std::string time;
     };
-    mutable std::optional<Texts> texts;
+    mutable std::unique_ptr<const Texts> texts;
 };
 
 class CCallListModel : public QAbstractTableModel {

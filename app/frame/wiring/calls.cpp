@@ -53,12 +53,14 @@ void WireCallWindows(CMainFrame& frame) {
     ladder->SetFrameList(list);
     calls->SetFrameList(list);
 
-    QObject::connect(
-        &frame.Pump(), &CRefreshPump::RowAdded, ladder,
-        [ladder, calls](const EntryHandle& entry, const LayerHandle& layer, const CDecodeNode& node) {
-            ladder->AddFrameEvent(entry, layer, node, thePreferences().hiddenOptions.showOnlyCallLegs);
+    // Only an item that carries something of a call can start one.
+    frame.Pump().SetRowReader([ladder, calls](const EntryHandle& entry, const LayerHandle& layer,
+                                              const CDecodeNode& node, bool callInfo) {
+        ladder->AddFrameEvent(entry, layer, node, thePreferences().hiddenOptions.showOnlyCallLegs);
+        if (callInfo) {
             calls->AddCall(entry, layer, node);
-        });
+        }
+    });
     QObject::connect(&frame.Pump(), &CRefreshPump::SliceFinished, calls, &CCallListView::UpdateItemCount);
     QObject::connect(&frame.Pump(), &CRefreshPump::SliceFinished, ladder, &CLadderView::ShowNewEvents);
 

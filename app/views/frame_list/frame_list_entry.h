@@ -2,7 +2,6 @@
 #pragma once
 
 #include "app/views/common/frame_item.h"
-#include "engine/base/frame_heap.h"
 
 namespace tamsor {
 
@@ -17,10 +16,10 @@ struct RowTimes {
 using EntryNumber = std::uint32_t;
 inline constexpr EntryNumber kNoEntry = 0;
 
-// Entries live on the frame heap: a cleared list lets go of them on another thread, and there they would
-// fill the interface thread's heap with blocks that its next large request has to sort out at once.
-class CFrameListEntry final : public ReferenceInterface, public FrameHeapObject {
+// A plain value, held by the list in blocks of many; the default one stands for no row.
+class CFrameListEntry {
 public:
+    CFrameListEntry() = default;
     CFrameListEntry(EntryNumber entryNumber, FrameItemKey key, const RowTimes& times)
         : entryNumber_(entryNumber), key_(key), times_(times) {}
 
@@ -31,11 +30,28 @@ public:
     const RowTimes& GetTimes() const { return times_; }
 
 private:
-    EntryNumber entryNumber_;
+    EntryNumber entryNumber_ = kNoEntry;
     FrameItemKey key_;
     RowTimes times_;
 };
 
-using EntryHandle = Handle<const CFrameListEntry>;
+// A copy of a row, or nothing. It stays valid whatever becomes of the list, and costs no more to pass on
+// than the row itself.
+class EntryHandle {
+public:
+    EntryHandle() = default;
+    EntryHandle(const CFrameListEntry& entry) : entry_(entry) {}
+    // Nothing for null.
+    explicit EntryHandle(const CFrameListEntry* entry) : entry_(entry ? *entry : CFrameListEntry()) {}
+
+    bool IsValid() const { return entry_.GetEntryNumber() != kNoEntry; }
+    explicit operator bool() const { return IsValid(); }
+    const CFrameListEntry* Get() const { return IsValid() ? &entry_ : nullptr; }
+    const CFrameListEntry& operator*() const { return entry_; }
+    const CFrameListEntry* operator->() const { return &entry_; }
+
+private:
+    CFrameListEntry entry_;
+};
 
 }  // namespace tamsor

@@ -96,7 +96,7 @@ void CFrameListModel::SortAscending(FrameColumn column) {
         std::vector<RowSortKey> keys;
         keys.reserve(rows_.GetCount());
         for (int place = 0; place < rows_.GetCount(); ++place) {
-            keys.push_back(formatter_.LoadSortKey(*rows_.GetEntries()[place], column));
+            keys.push_back(formatter_.LoadSortKey(rows_.GetEntries()[place], column));
         }
         order.resize(keys.size());
         std::iota(order.begin(), order.end(), 0);

@@ -28,7 +28,7 @@ public:
 
     // Starts an empty list without marks.
     void Reset(std::uint32_t rowLimit);
-    EntryHandle AddEntry(FrameItemKey key, const RowTimes& times) { return rows_.Add(key, times); }
+    const CFrameListEntry& AddEntry(FrameItemKey key, const RowTimes& times) { return rows_.Add(key, times); }
     void PublishRows();
     void SortAscending(FrameColumn column);
     void ReverseRows();

@@ -9,11 +9,10 @@ CFrameRows::CFrameRows(std::uint32_t rowLimit)
     : rowLimit_(static_cast<int>(std::min<std::uint32_t>(rowLimit, std::numeric_limits<int>::max()))),
       entries_(rowLimit_) {}
 
-EntryHandle CFrameRows::Add(FrameItemKey key, const RowTimes& times) {
+const CFrameListEntry& CFrameRows::Add(FrameItemKey key, const RowTimes& times) {
     const auto number = static_cast<EntryNumber>(GetOldestEntryNumber() + entries_.GetCount());
-    EntryHandle entry = MakeHandle<CFrameListEntry>(number, key, times);
-    entries_.Append(entry);
-    return entry;
+    entries_.Append({number, key, times});
+    return entries_[entries_.GetCount() - 1];
 }
 
 int CFrameRows::GetCountAfterPublish() const {
@@ -42,21 +41,21 @@ std::uint32_t CFrameRows::PlaceOfRow(int row) const {
 }
 
 const CFrameListEntry* CFrameRows::GetEntry(int row) const {
-    return row >= 0 && row < count_ ? entries_[PlaceOfRow(row)].Get() : nullptr;
+    return row >= 0 && row < count_ ? &entries_[PlaceOfRow(row)] : nullptr;
 }
 
 const CFrameListEntry* CFrameRows::FindEntry(EntryNumber number) const {
     const std::uint32_t place = number - GetOldestEntryNumber();
-    return place < entries_.GetCount() ? entries_[place].Get() : nullptr;
+    return place < entries_.GetCount() ? &entries_[place] : nullptr;
 }
 
 const CFrameListEntry* CFrameRows::FindEntry(FrameItemKey key) const {
-    auto entry = std::partition_point(entries_.begin(), entries_.end(), [key](const EntryHandle& candidate) {
-        return candidate->GetFrameNumber() < key.frameNumber;
-    });
-    for (; entry != entries_.end() && (*entry)->GetFrameNumber() == key.frameNumber; ++entry) {
-        if ((*entry)->GetItemIndex() == key.itemIndex) {
-            return entry->Get();
+    auto entry = std::partition_point(
+        entries_.begin(), entries_.end(),
+        [key](const CFrameListEntry& candidate) { return candidate.GetFrameNumber() < key.frameNumber; });
+    for (; entry != entries_.end() && entry->GetFrameNumber() == key.frameNumber; ++entry) {
+        if (entry->GetItemIndex() == key.itemIndex) {
+            return &*entry;
         }
     }
     return nullptr;

@@ -16,7 +16,7 @@ public:
     explicit CFrameRows(std::uint32_t rowLimit = 0);
 
     // Frames come in the order of their numbers. The entry has no row until Publish.
-    EntryHandle Add(FrameItemKey key, const RowTimes& times);
+    const CFrameListEntry& Add(FrameItemKey key, const RowTimes& times);
     int GetCountAfterPublish() const;
     // Gives the new entries their rows, behind the others, and drops the oldest beyond the limit.
     void Publish();
@@ -24,7 +24,7 @@ public:
     int GetCount() const { return count_; }
     EntryNumber GetOldestEntryNumber() const;
     // Oldest first.
-    const CRowRing<EntryHandle>& GetEntries() const { return entries_; }
+    const CRowRing<CFrameListEntry>& GetEntries() const { return entries_; }
 
     // These give null or kNoRow for what the list does not hold.
     const CFrameListEntry* GetEntry(int row) const;
@@ -42,7 +42,7 @@ private:
 
     int rowLimit_;
     int count_ = 0;
-    CRowRing<EntryHandle> entries_;
+    CRowRing<CFrameListEntry> entries_;
     // Both cover the entries that were there at the last sort; later ones have the row of their place.
     std::vector<std::uint32_t> placeOfRow_;
     std::vector<std::uint32_t> rowOfPlace_;

@@ -195,10 +195,10 @@ bool CFrameView::MarkAll(const CFrameFilter& filter) {
     {
         const CWaitCursor wait;
         // Arrival order reads the disk cache from front to back, however the list is sorted.
-        for (const EntryHandle& entry : Rows().GetEntries()) {
-            const int row = FindEntryRow(entry->GetEntryNumber());
-            if (row != kNoRow && Matches(*entry, filter)) {
-                Marks().Add(MarkSet::Marked, entry->GetEntryNumber());
+        for (const CFrameListEntry& entry : Rows().GetEntries()) {
+            const int row = FindEntryRow(entry.GetEntryNumber());
+            if (row != kNoRow && Matches(entry, filter)) {
+                Marks().Add(MarkSet::Marked, entry.GetEntryNumber());
                 firstRow = firstRow == kNoRow ? row : std::min(firstRow, row);
             }
         }

@@ -84,6 +84,54 @@ TEST(FrameRows, KeepsASortedOrderWhenOldRowsDrop) {
     EXPECT_EQ(rows.FindFrameRow({5, kRoot}), 3);
 }
 
+// Rows keep coming in batches while the oldest drop at the limit, over many thousands of rows: every row
+// still held is the one its place, number and key say, and every dropped one is gone.
+TEST(FrameRows, KeepsTheNewestRowsWhileTheOldestDropAtTheLimit) {
+    struct Case {
+        std::uint32_t limit;
+        FrameNumber framesPerBatch;
+    };
+    // Each frame gives two rows.
+    constexpr FrameNumber kFrames = 9000;
+    for (const Case& test :
+         {Case{1, 3}, Case{4096, 500}, Case{5000, 2048}, Case{10000, 3500}, Case{30000, 4096}}) {
+        SCOPED_TRACE(test.limit);
+        CFrameRows rows(test.limit);
+        for (FrameNumber first = 0; first < kFrames; first += test.framesPerBatch) {
+            const FrameNumber end = std::min(first + test.framesPerBatch, kFrames);
+            for (FrameNumber frame = first; frame < end; ++frame) {
+                rows.Add({frame, kRoot}, {.absolute = frame * 1.0});
+                rows.Add({frame, 0}, {.absolute = frame + 0.5});
+            }
+            rows.Publish();
+            const std::uint32_t made = 2 * end;
+            const std::uint32_t held = std::min(made, test.limit);
+            ASSERT_EQ(rows.GetCount(), static_cast<int>(held));
+            ASSERT_EQ(rows.GetOldestEntryNumber(), made - held + 1);
+            // The oldest held row, the newest, and one in the middle, found each way.
+            for (const std::uint32_t place : {0u, held / 2, held - 1}) {
+                const EntryNumber number = made - held + 1 + place;
+                const FrameItemKey key{(number - 1) / 2, number % 2 == 1 ? kRoot : std::uint16_t{0}};
+                const CFrameListEntry* entry = rows.GetEntry(static_cast<int>(place));
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->GetEntryNumber(), number);
+                EXPECT_EQ(entry->GetKey(), key);
+                EXPECT_EQ(entry->GetTimes().absolute, key.frameNumber + (key.itemIndex == 0 ? 0.5 : 0));
+                EXPECT_EQ(rows.FindEntry(number), entry);
+                EXPECT_EQ(rows.FindEntry(key), entry);
+                EXPECT_EQ(rows.FindFrameRow(key), static_cast<int>(place));
+            }
+            if (made > held) {
+                const EntryNumber gone = made - held;
+                EXPECT_EQ(rows.FindEntry(gone), nullptr);
+                EXPECT_EQ(rows.FindEntryRow(gone), kNoRow);
+                EXPECT_EQ(rows.FindFrameRow({(gone - 1) / 2, gone % 2 == 1 ? kRoot : std::uint16_t{0}}),
+                          kNoRow);
+            }
+        }
+    }
+}
+
 TEST(MarkSets, ColoursRowsAndForgetsThoseThatLeft) {
     CMarkSets marks;
     marks.Add(MarkSet::Marked, 4);
