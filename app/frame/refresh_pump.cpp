@@ -17,7 +17,8 @@ constexpr std::uint32_t kFramesPerClockReading = 64;
 // Frames are taken from the store this many at a time, under one lock.
 constexpr std::uint32_t kFramesPerFetch = 256;
 // How far ahead of the frame in hand its successors' layers, and then their frames, are asked into the
-// processor's cache: a row reads both, and the decode threads wrote them long ago.
+// processor's cache, every line of what a row reads of them: the decode threads wrote them long ago, and
+// a layer's frame, time and items lie on lines of their own.
 constexpr std::size_t kLayerLookAhead = 16;
 constexpr std::size_t kFrameLookAhead = 8;
 // While a load runs on, the views take in their new rows at most this often, so that drawing them does
@@ -25,6 +26,16 @@ constexpr std::size_t kFrameLookAhead = 8;
 constexpr int kLoadShowMs = 50;
 constexpr unsigned kTicksPerStatistics = 4;
 constexpr int kIdleTicksUntilDone = 6;
+
+// Asks every cache line of the object's first `size` bytes into the processor's cache.
+void PrefetchLines(const void* object, std::size_t size) {
+    constexpr std::size_t kLineBytes = 64;
+    const auto* bytes = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < size; offset += kLineBytes) {
+        __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(bytes + size - 1);
+}
 
 double ToSeconds(std::int64_t microseconds) {
     return static_cast<double>(microseconds) / 1e6;
@@ -106,10 +117,10 @@ bool CRefreshPump::PumpSlice() {
         mark_ = first;
         for (std::size_t place = 0; place != layers.size(); ++place) {
             if (place + kLayerLookAhead < layers.size() && layers[place + kLayerLookAhead]) {
-                __builtin_prefetch(layers[place + kLayerLookAhead].Get());
+                PrefetchLines(layers[place + kLayerLookAhead].Get(), sizeof(CLayer));
             }
             if (place + kFrameLookAhead < layers.size() && layers[place + kFrameLookAhead]) {
-                __builtin_prefetch(&layers[place + kFrameLookAhead]->GetFrame());
+                PrefetchLines(&layers[place + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
             }
             const FrameNumber number = mark_++;
             if (layers[place]) {

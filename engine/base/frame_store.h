@@ -110,7 +110,7 @@ template <class Out, class Convert>
 FrameNumber CFrameStoreBase::AppendElements(FrameRange range, std::vector<Out>& out, Convert convert) const {
     // Taking a reference writes to the frame, which another thread wrote long ago: the frames a little
     // further on are asked into the processor's cache meanwhile, so that the lock is held the shorter.
-    constexpr std::ptrdiff_t kLookAhead = 8;
+    constexpr std::ptrdiff_t kLookAhead = 24;
     const std::size_t base = out.size();
     FrameNumber first = range.first;
     FrameNumber spilledEnd = range.first;
