@@ -20,8 +20,29 @@ public:
     static constexpr std::size_t kRowsPerBlock = std::size_t{1} << kBlockShift;
 
     using Block = std::vector<Row>;
-    // What TakeRows gives: the blocks, oldest first.
     using Blocks = std::vector<Block>;
+
+    // What TakeRows gives: the rows in their blocks, let go of one at a time from the newest, so that
+    // rows that hold much can be freed a few at a time.
+    class CTakenRows {
+    public:
+        explicit CTakenRows(Blocks blocks) : blocks_(std::move(blocks)) { DropEmptyBlocks(); }
+
+        bool empty() const { return blocks_.empty(); }
+        void pop_back() {
+            blocks_.back().pop_back();
+            DropEmptyBlocks();
+        }
+
+    private:
+        void DropEmptyBlocks() {
+            while (!blocks_.empty() && blocks_.back().empty()) {
+                blocks_.pop_back();
+            }
+        }
+
+        Blocks blocks_;
+    };
 
     class Iterator {
     public:
@@ -69,11 +90,10 @@ public:
         blocks_.back().push_back(std::move(row));
         ++count_;
     }
-    // All rows, oldest first, for a ring that is done with. The dropped rows of the first block may
-    // still be there.
-    Blocks TakeRows() && {
+    // All rows, for a ring that is done with. The dropped rows of the first block may still be there.
+    CTakenRows TakeRows() && {
         spare_ = Block();
-        return std::move(blocks_);
+        return CTakenRows(std::move(blocks_));
     }
 
     // Releases the oldest rows beyond the capacity and returns how many those were.
