@@ -33,7 +33,7 @@ int CIpv4NodeTable::Find(std::uint32_t address) const {
     return slot.page == 0 ? kNoNode : pages_[slot.page - 1][address & kPageMask];
 }
 
-void CIpv4NodeTable::Add(std::uint32_t address, int node) {
+int& CIpv4NodeTable::Place(std::uint32_t address) {
     if ((pages_.size() + 1) * 2 > slots_.size()) {
         Grow();
     }
@@ -45,7 +45,11 @@ void CIpv4NodeTable::Add(std::uint32_t address, int node) {
         prefixes_.push_back(prefix);
         slot = {prefix, static_cast<std::uint32_t>(pages_.size())};
     }
-    int& held = pages_[slot.page - 1][address & kPageMask];
+    return pages_[slot.page - 1][address & kPageMask];
+}
+
+void CIpv4NodeTable::Add(std::uint32_t address, int node) {
+    int& held = Place(address);
     count_ += held < 0 ? 1 : 0;
     held = node;
 }

@@ -15,6 +15,16 @@ public:
     int Find(std::uint32_t address) const;
     // `node` is not negative.
     void Add(std::uint32_t address, int node);
+    // The address's node; when it has none, it gets the one that `make` answers. One look for both.
+    template <class Make>
+    int FindOrAdd(std::uint32_t address, Make&& make) {
+        int& held = Place(address);
+        if (held < 0) {
+            held = make();
+            ++count_;
+        }
+        return held;
+    }
     void Clear();
     std::size_t GetSize() const { return count_; }
     // The address of a node, looked for page by page.
@@ -38,6 +48,8 @@ private:
     // The slot that holds the prefix, or the empty one where it would go.
     std::size_t Probe(std::uint32_t prefix) const;
     void Grow();
+    // The address's place in its page, the page made when there is none. Negative while it has no node.
+    int& Place(std::uint32_t address);
 
     std::vector<Page> pages_;
     // The prefix of each page.

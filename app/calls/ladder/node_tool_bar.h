@@ -36,17 +36,15 @@ public:
     int Find(const std::string& label) const;
     // Makes a node for a label that has none; a name that stands for several addresses gets a hatched one.
     int Create(const std::string& label);
-    // The node of a label; one made for it when there is none joins the ladder at the next AddPending,
-    // with all the others made meanwhile: a load can bring thousands of addresses in a slice. Its number
-    // holds from now on. `made` tells which.
+    // The node of a label; one made for it when there is none joins the ladder at once, but the ladder's
+    // scroll bars follow only at the next ShowNew, with all the others made meanwhile: a load can bring
+    // thousands of addresses in a slice. `made` tells which.
     int FindOrCreateLater(const std::string& label, bool& made);
     // The same for the label of an IPv4 address, with no text made for it. `made` tells whether it is new.
     int FindOrCreateAddressLater(std::uint32_t address, bool& made);
     // The node labelled with the address's dotted text, or -1.
     int FindAddress(std::uint32_t address) const { return byAddress_.Find(address); }
-    void AddPending();
-    // The label of the node made last, while it waits for AddPending.
-    const QString& GetPendingLabel() const { return pending_.back().label; }
+    void ShowNew() { ladder_.ShowAppended(); }
     // Removes the node and renumbers the rest.
     void Remove(const std::string& label);
     void RemoveAll();
@@ -68,7 +66,6 @@ private:
     CLabelNodeTable nodes_;
     // Every node whose label is the dotted text of an IPv4 address, by that address.
     CIpv4NodeTable byAddress_;
-    std::vector<LadderNode> pending_;
     std::uint64_t removals_ = 0;
 };
 
@@ -112,7 +109,6 @@ private:
     QComboBox* combo_;
     CNodeLabelModel* labels_;
     bool deferListing_ = false;
-    std::vector<CNodeLabelModel::Label> newLabels_;
 };
 
 // The entry number or index that an event carries, when it carries one.
