@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "controls/common/prefaulted_allocator.h"
 #include "controls/common/sliced_release.h"
 #include "controls/ladder/ladder_types.h"
 
@@ -170,7 +171,8 @@ private:
     // nodes are never moved as they grow.
     static constexpr std::size_t kNodesPerBlock = 1024;
     using NodeList = boost::container::deque<
-        LadderNode, void, boost::container::deque_options_t<boost::container::block_size<kNodesPerBlock>>>;
+        LadderNode, CPrefaultedAllocator<LadderNode>,
+        boost::container::deque_options_t<boost::container::block_size<kNodesPerBlock>>>;
     mutable NodeList nodes_;
     std::vector<int> order_;
     std::vector<int> positions_;
@@ -182,7 +184,8 @@ private:
     // cost an allocation for every few.
     static constexpr std::size_t kEventsPerBlock = 1024;
     using EventRing = boost::container::deque<
-        HeldEvent, void, boost::container::deque_options_t<boost::container::block_size<kEventsPerBlock>>>;
+        HeldEvent, CPrefaultedAllocator<HeldEvent>,
+        boost::container::deque_options_t<boost::container::block_size<kEventsPerBlock>>>;
     mutable EventRing events_;
     // Entries stay where they are until their event goes, so that a label given out stays valid; the free
     // ones are used again first.

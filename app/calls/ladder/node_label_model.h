@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "controls/common/prefaulted_allocator.h"
 #include "controls/common/sliced_release.h"
 
 namespace tamsor {
@@ -49,7 +50,8 @@ private:
     // moved as they grow.
     static constexpr std::size_t kLabelsPerBlock = 1024;
     using LabelList = boost::container::deque<
-        Label, void, boost::container::deque_options_t<boost::container::block_size<kLabelsPerBlock>>>;
+        Label, CPrefaultedAllocator<Label>,
+        boost::container::deque_options_t<boost::container::block_size<kLabelsPerBlock>>>;
     mutable LabelList labels_;
     // The rows the combo knows of; those after them wait for ShowNew.
     std::size_t shown_ = 0;
