@@ -68,16 +68,6 @@ int CLadderNodes::FindOrCreateLater(const std::string& label, bool& made) {
     return node;
 }
 
-int CLadderNodes::FindOrCreateAddressLater(std::uint32_t address, bool& made) {
-    made = false;
-    return byAddress_.FindOrAdd(address, [&] {
-        made = true;
-        // No naming map entry is in force while addresses name their nodes, so none stands for a shared
-        // name.
-        return ladder_.AppendNode({.labelKey = address});
-    });
-}
-
 void CLadderNodes::Remove(const std::string& label) {
     const int node = nodes_.Find(label);
     if (node < 0) {
@@ -188,21 +178,6 @@ int CNodeToolBar::GetNode(const std::string& label, bool create) {
         node = nodes_.Create(label);
         combo_->addItem(ToQString(label));
         UpdateCommands();
-    }
-    return node;
-}
-
-int CNodeToolBar::GetAddressNode(std::uint32_t address, bool create) {
-    if (!create) {
-        return nodes_.FindAddress(address);
-    }
-    bool made = false;
-    const int node = nodes_.FindOrCreateAddressLater(address, made);
-    if (made) {
-        labels_->AddLater({.address = address, .isAddress = true});
-    }
-    if (!deferListing_) {
-        ListNewNodes();
     }
     return node;
 }

@@ -41,7 +41,15 @@ public:
     // thousands of addresses in a slice. `made` tells which.
     int FindOrCreateLater(const std::string& label, bool& made);
     // The same for the label of an IPv4 address, with no text made for it. `made` tells whether it is new.
-    int FindOrCreateAddressLater(std::uint32_t address, bool& made);
+    int FindOrCreateAddressLater(std::uint32_t address, bool& made) {
+        made = false;
+        return byAddress_.FindOrAdd(address, [&] {
+            made = true;
+            // No naming map entry is in force while addresses name their nodes, so none stands for a
+            // shared name.
+            return ladder_.AppendNode({.labelKey = address});
+        });
+    }
     // The node labelled with the address's dotted text, or -1.
     int FindAddress(std::uint32_t address) const { return byAddress_.Find(address); }
     void ShowNew() { ladder_.ShowAppended(); }
@@ -81,8 +89,21 @@ public:
     // The node of a label, made and listed when new; -1 when `create` is false and there is none.
     int GetNode(const std::string& label, bool create = true);
     // The same for the dotted text of an IPv4 address, while listing is deferred: the label is written
-    // when the ladder or the combo shows it.
-    int GetAddressNode(std::uint32_t address, bool create = true);
+    // when the ladder or the combo shows it. Asked twice for every row of a load.
+    int GetAddressNode(std::uint32_t address, bool create = true) {
+        if (!create) {
+            return nodes_.FindAddress(address);
+        }
+        bool made = false;
+        const int node = nodes_.FindOrCreateAddressLater(address, made);
+        if (made) {
+            labels_->AddLater({.address = address, .isAddress = true});
+        }
+        if (!deferListing_) {
+            ListNewNodes();
+        }
+        return node;
+    }
     // While on, new nodes join the ladder and the combo at the next ListNewNodes, all in one step.
     void SetDeferredListing(bool on) { deferListing_ = on; }
     void ListNewNodes();
