@@ -67,11 +67,15 @@ int LadderModel::FindNode(const QString& label) const {
 }
 
 void LadderModel::RemoveNode(int node) {
-    events_.erase(std::remove_if(events_.begin(), events_.end(),
-                                 [node](const HeldEvent& held) {
-                                     return held.event.origin == node || held.event.destination == node;
-                                 }),
-                  events_.end());
+    const auto touches = [node](const HeldEvent& held) {
+        return held.origin == node || held.destination == node;
+    };
+    for (const HeldEvent& held : events_) {
+        if (touches(held)) {
+            ReleaseExtra(held);
+        }
+    }
+    events_.erase(std::remove_if(events_.begin(), events_.end(), touches), events_.end());
     ValidateEventPairs();
     if (Node(node)) {
         nodes_.erase(nodes_.begin() + node);
@@ -106,7 +110,7 @@ void LadderModel::SetMaxEvents(int maxEvents) {
 }
 
 const CLadderEvent* LadderModel::Event(int number) const {
-    return number >= 0 && number < EventCount() ? &events_[number].event : nullptr;
+    return number >= 0 && number < EventCount() ? &events_[number] : nullptr;
 }
 
 CLadderEvent* LadderModel::Event(int number) {
@@ -117,20 +121,83 @@ const QString& LadderModel::EventLabel(int number) const {
     if (!Event(number)) {
         return kNoLabel;
     }
-    CLadderEvent& event = events_[number].event;
-    if (event.labelKey != kNoLabelKey) {
-        event.label = labelSource_ ? labelSource_->GetEventLabel(event) : QString();
-        event.labelKey = kNoLabelKey;
+    HeldEvent& held = events_[number];
+    if (held.labelKey != kNoLabelKey) {
+        QString label = labelSource_ ? labelSource_->GetEventLabel(held) : QString();
+        held.labelKey = kNoLabelKey;
+        if (!label.isNull()) {
+            ExtraOf(held).label = std::move(label);
+        }
     }
-    return event.label;
+    return held.carried == Carried::Extra ? extras_[held.carriedValue].label : kNoLabel;
 }
 
-int LadderModel::AddEvent(CLadderEvent event) {
-    if (EventCount() >= std::max(maxEvents_, 1)) {
-        RemoveEventAt(0);
+void LadderModel::SetEventLabel(int number, const QString& label) {
+    if (Event(number)) {
+        HeldEvent& held = events_[number];
+        held.labelKey = kNoLabelKey;
+        if (!label.isNull() || held.carried == Carried::Extra) {
+            ExtraOf(held).label = label;
+        }
     }
-    events_.push_back({std::move(event), nextSerial_++});
+}
+
+QVariant LadderModel::EventUserData(int number) const {
+    if (!Event(number)) {
+        return {};
+    }
+    const HeldEvent& held = events_[number];
+    switch (held.carried) {
+    case Carried::Number:
+        return QVariant(held.carriedValue);
+    case Carried::Extra:
+        return extras_[held.carriedValue].userData;
+    case Carried::Nothing:
+        break;
+    }
+    return {};
+}
+
+void LadderModel::SetEventUserData(int number, const QVariant& userData) {
+    if (Event(number)) {
+        ExtraOf(events_[number]).userData = userData;
+    }
+}
+
+int LadderModel::AddEvent(const CLadderEvent& event, const QString& label, const QVariant& userData) {
+    MakeRoom();
+    HeldEvent held{event};
+    if (!label.isNull() || userData.isValid()) {
+        ExtraOf(held) = {label, userData};
+    }
+    held.serial = nextSerial_++;
+    events_.push_back(held);
     return EventCount() - 1;
+}
+
+LadderModel::EventExtra& LadderModel::ExtraOf(HeldEvent& held) const {
+    if (held.carried == Carried::Extra) {
+        return extras_[held.carriedValue];
+    }
+    EventExtra extra;
+    if (held.carried == Carried::Number) {
+        extra.userData = QVariant(held.carriedValue);
+    }
+    held.carried = Carried::Extra;
+    if (!freeExtras_.empty()) {
+        held.carriedValue = freeExtras_.back();
+        freeExtras_.pop_back();
+        return extras_[held.carriedValue] = std::move(extra);
+    }
+    held.carriedValue = static_cast<std::uint32_t>(extras_.size());
+    return extras_.emplace_back(std::move(extra));
+}
+
+void LadderModel::ReleaseExtra(const HeldEvent& held) {
+    if (held.carried == Carried::Extra) {
+        extras_[held.carriedValue] = {};
+        freeExtras_.push_back(held.carriedValue);
+    }
 }
 
 void LadderModel::WriteEventLabels() {
@@ -143,10 +210,10 @@ void LadderModel::WriteEventLabelsBelow(std::uint64_t key) {
     auto held = std::lower_bound(events_.begin(), events_.end(), labelsLookedAt_,
                                  [](const HeldEvent& event, Serial wanted) { return event.serial < wanted; });
     for (; held != events_.end(); ++held) {
-        if (held->event.labelKey == kNoLabelKey) {
+        if (held->labelKey == kNoLabelKey) {
             continue;
         }
-        if (held->event.labelKey >= key) {
+        if (held->labelKey >= key) {
             break;
         }
         EventLabel(static_cast<int>(held - events_.begin()));
@@ -158,16 +225,20 @@ void LadderModel::RemoveEventAt(int number) {
     if (!Event(number)) {
         return;
     }
-    if (const HeldEvent& held = events_[number]; held.paired) {
+    const HeldEvent& held = events_[number];
+    if (held.paired) {
         std::erase_if(pairs_, [&held](const HeldPair& pair) {
             return pair.first == held.serial || pair.second == held.serial;
         });
     }
+    ReleaseExtra(held);
     events_.erase(events_.begin() + number);
 }
 
 void LadderModel::RemoveAllEvents() {
     Drop(events_);
+    Drop(extras_);
+    freeExtras_ = {};
     pairs_.clear();
 }
 
@@ -229,8 +300,7 @@ void LadderModel::RenumberAfter(int removedNode) {
     const auto renumbered = [removedNode](int node) { return node > removedNode ? node - 1 : node; };
     std::ranges::transform(order_, order_.begin(), renumbered);
     selectedNode_ = selectedNode_ == removedNode ? -1 : renumbered(selectedNode_);
-    for (HeldEvent& held : events_) {
-        CLadderEvent& event = held.event;
+    for (CLadderEvent& event : events_) {
         event.origin = renumbered(event.origin);
         event.destination = renumbered(event.destination);
         if (!Node(event.destination)) {

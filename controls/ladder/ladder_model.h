@@ -5,10 +5,12 @@
 #include <QColor>
 #include <QMultiHash>
 #include <QVariant>
+#include <algorithm>
 #include <boost/container/deque.hpp>
 #include <optional>
 #include <vector>
 
+#include "controls/common/prefaulted_allocator.h"
 #include "controls/common/sliced_release.h"
 #include "controls/ladder/ladder_types.h"
 
@@ -24,15 +26,15 @@ struct LadderNode {
     std::uint64_t labelKey = kNoLabelKey;
 };
 
+// What the ladder holds of an event: numbers only, so that the hundreds of thousands a load brings cost no
+// text or variant each. Its label and user data are the model's to give (EventLabel, EventUserData).
 struct CLadderEvent {
-    QString label;
+    LadderEventTime time;
     int origin = 0;
     int destination = 0;
-    QVariant userData;
-    LadderEventTime time;
+    std::uint64_t labelKey = kNoLabelKey;
     std::optional<QRgb> color;
     bool thick = false;
-    std::uint64_t labelKey = kNoLabelKey;
 };
 
 // Writes the labels that were left to it. What it answers once stays the label.
@@ -90,14 +92,28 @@ public:
     CLadderEvent* Event(int number);
     // Empty for a number that names no event.
     const QString& EventLabel(int number) const;
+    void SetEventLabel(int number, const QString& label);
+    // Empty for a number that names no event, or an event added without any.
+    QVariant EventUserData(int number) const;
+    void SetEventUserData(int number, const QVariant& userData);
     // Asks the label source now for every event label it has not written yet.
     void WriteEventLabels();
     // The same for the events whose label keys are below `key`, where keys grow from older to newer events:
     // each event is looked at once, so that asking again after every few new events costs no more than
     // they do.
     void WriteEventLabelsBelow(std::uint64_t key);
-    // A full ring drops its oldest event first.
-    int AddEvent(CLadderEvent event);
+    // A full ring drops its oldest event first. Returns the new event's number.
+    int AddEvent(const CLadderEvent& event, const QString& label = {}, const QVariant& userData = {});
+    // The same with an unsigned number for user data: it becomes a variant, of type UInt, only when asked
+    // for. A load adds one for every row, so this is the short way.
+    int AddNumberedEvent(const CLadderEvent& event, std::uint32_t number, const QString& label = {}) {
+        if (!label.isNull()) {
+            return AddEvent(event, label, QVariant(number));
+        }
+        MakeRoom();
+        events_.push_back({event, Carried::Number, false, number, nextSerial_++});
+        return EventCount() - 1;
+    }
     void RemoveEventAt(int number);
     void RemoveAllEvents();
 
@@ -112,10 +128,20 @@ private:
     // Event numbers shift whenever an event leaves, so pairs and the selection hold serial numbers.
     using Serial = std::uint64_t;
 
-    struct HeldEvent {
-        CLadderEvent event;
-        Serial serial = 0;
+    // What an event carries besides its numbers.
+    enum class Carried : std::uint8_t { Nothing, Number, Extra };
+    // A label or user data other than a number is rare in a load, and goes beside the ring.
+    struct EventExtra {
+        QString label;
+        QVariant userData;
+    };
+    // The event's own fields come first, so that these fill the room they leave at their end.
+    struct HeldEvent : CLadderEvent {
+        Carried carried = Carried::Nothing;
         bool paired = false;
+        // The number, or the index of the event's entry in extras_.
+        std::uint32_t carriedValue = 0;
+        Serial serial = 0;
     };
     struct HeldPair {
         Serial first = 0;
@@ -123,6 +149,15 @@ private:
         QColor color;
     };
 
+    // A full ring drops its oldest event.
+    void MakeRoom() {
+        if (EventCount() >= std::max(maxEvents_, 1)) {
+            RemoveEventAt(0);
+        }
+    }
+    // The event's entry beside the ring, made when it has none; a number it carried moves into it.
+    EventExtra& ExtraOf(HeldEvent& held) const;
+    void ReleaseExtra(const HeldEvent& held);
     int NumberOf(Serial serial) const;
     void ValidateEventPairs();
     void RenumberAfter(int removedNode);
@@ -132,8 +167,13 @@ private:
     template <class Container>
     void Drop(Container& container);
 
-    // Labels are written into them when first asked for.
-    mutable std::vector<LadderNode> nodes_;
+    // Labels are written into them when first asked for. In blocks, so that a load's tens of thousands of
+    // nodes are never moved as they grow.
+    static constexpr std::size_t kNodesPerBlock = 1024;
+    using NodeList = boost::container::deque<
+        LadderNode, CPrefaultedAllocator<LadderNode>,
+        boost::container::deque_options_t<boost::container::block_size<kNodesPerBlock>>>;
+    mutable NodeList nodes_;
     std::vector<int> order_;
     std::vector<int> positions_;
     mutable QMultiHash<QString, int> nodesByLabel_;
@@ -144,8 +184,16 @@ private:
     // cost an allocation for every few.
     static constexpr std::size_t kEventsPerBlock = 1024;
     using EventRing = boost::container::deque<
-        HeldEvent, void, boost::container::deque_options_t<boost::container::block_size<kEventsPerBlock>>>;
+        HeldEvent, CPrefaultedAllocator<HeldEvent>,
+        boost::container::deque_options_t<boost::container::block_size<kEventsPerBlock>>>;
     mutable EventRing events_;
+    // Entries stay where they are until their event goes, so that a label given out stays valid; the free
+    // ones are used again first.
+    static constexpr std::size_t kExtrasPerBlock = 256;
+    using ExtraList = boost::container::deque<
+        EventExtra, void, boost::container::deque_options_t<boost::container::block_size<kExtrasPerBlock>>>;
+    mutable ExtraList extras_;
+    mutable std::vector<std::uint32_t> freeExtras_;
     std::vector<HeldPair> pairs_;
     int maxEvents_ = 150;
     Serial nextSerial_ = 0;

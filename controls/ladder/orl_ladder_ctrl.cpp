@@ -37,13 +37,9 @@ int COrlLadderCtrl::AddNode(const QString& label) {
     return node;
 }
 
-int COrlLadderCtrl::AddNodes(std::vector<LadderNode> nodes) {
-    const int first = model_.NodeCount();
-    for (LadderNode& node : nodes) {
-        model_.AddNode(std::move(node));
-    }
-    ClampScroll();
-    return first;
+int COrlLadderCtrl::AppendNode(LadderNode node) {
+    appended_ = true;
+    return model_.AddNode(std::move(node));
 }
 
 void COrlLadderCtrl::RemoveNode(int node) {
@@ -91,31 +87,22 @@ bool COrlLadderCtrl::MoveNode(LadderDirection direction) {
 
 int COrlLadderCtrl::AddEvent(const QString& label, int origin, int destination, const QVariant& userData,
                              const LadderEventTime& time) {
-    const int event =
-        model_.AddEvent({label, origin, destination == kNextNode ? origin + 1 : destination, userData, time});
+    const int event = model_.AddEvent(
+        {.time = time, .origin = origin, .destination = destination == kNextNode ? origin + 1 : destination},
+        label, userData);
     ClampScroll();
     return event;
 }
 
-void COrlLadderCtrl::AddEvents(std::vector<CLadderEvent> events) {
-    for (CLadderEvent& event : events) {
-        if (event.destination == kNextNode) {
-            event.destination = event.origin + 1;
-        }
-        model_.AddEvent(std::move(event));
-    }
-    ClampScroll();
+void COrlLadderCtrl::AppendToNextNode(CLadderEvent event, std::uint32_t number, const QString& label) {
+    event.destination = event.origin + 1;
+    model_.AddNumberedEvent(event, number, label);
 }
 
-void COrlLadderCtrl::AppendEvent(CLadderEvent event) {
-    if (event.destination == kNextNode) {
-        event.destination = event.origin + 1;
+void COrlLadderCtrl::ShowAppended() {
+    if (std::exchange(appended_, false)) {
+        ClampScroll();
     }
-    model_.AddEvent(std::move(event));
-}
-
-void COrlLadderCtrl::ShowAppendedEvents() {
-    ClampScroll();
 }
 
 void COrlLadderCtrl::RemoveEvent(int event) {
@@ -138,22 +125,18 @@ QString COrlLadderCtrl::GetEventLabel(int event) const {
 }
 
 void COrlLadderCtrl::SetEventLabel(int event, const QString& label) {
-    if (CLadderEvent* found = model_.Event(event)) {
-        found->label = label;
-        found->labelKey = kNoLabelKey;
+    if (model_.Event(event)) {
+        model_.SetEventLabel(event, label);
         viewport()->update();
     }
 }
 
 QVariant COrlLadderCtrl::GetEventUserData(int event) const {
-    const CLadderEvent* found = model_.Event(event);
-    return found ? found->userData : QVariant();
+    return model_.EventUserData(event);
 }
 
 void COrlLadderCtrl::SetEventUserData(int event, const QVariant& userData) {
-    if (CLadderEvent* found = model_.Event(event)) {
-        found->userData = userData;
-    }
+    model_.SetEventUserData(event, userData);
 }
 
 void COrlLadderCtrl::SetEventIsThick(int event, bool thick) {

@@ -29,8 +29,9 @@ public:
 
     // A new node, in the rightmost column.
     int AddNode(const QString& label = {});
-    // The same for each in turn, with one update of the scroll bars for all. Returns the first one's number.
-    int AddNodes(std::vector<LadderNode> nodes);
+    // For a host that adds thousands at a time: the node joins at once, but the scroll bars and the picture
+    // follow only at the next ShowAppended. Returns its number.
+    int AppendNode(LadderNode node);
     void RemoveNode(int node);
     void RemoveAllNodes();
     int GetNodeCount() const { return model_.NodeCount(); }
@@ -47,12 +48,16 @@ public:
     // Returns the event's number. A full ladder drops its oldest event, which lowers all other numbers.
     int AddEvent(const QString& label, int origin, int destination, const QVariant& userData = {},
                  const LadderEventTime& time = {});
-    // The same as AddEvent for each in turn, with one update of the scroll bars for all.
-    void AddEvents(std::vector<CLadderEvent> events);
-    // For a host that adds thousands at a time: the event joins the ring at once, but the scroll bars and
-    // the picture follow only at the next ShowAppendedEvents.
-    void AppendEvent(CLadderEvent event);
-    void ShowAppendedEvents();
+    // The same for an event, whose user data is the number, of type UInt.
+    void AppendEvent(const CLadderEvent& event, std::uint32_t number, const QString& label = {}) {
+        appended_ = true;
+        if (event.destination != kNextNode) {
+            model_.AddNumberedEvent(event, number, label);
+        } else {
+            AppendToNextNode(event, number, label);
+        }
+    }
+    void ShowAppended();
     void RemoveEvent(int event);
     void RemoveAllEvents();
     int GetEventCount() const { return model_.EventCount(); }
@@ -155,6 +160,7 @@ private:
     void Relayout();
     void ClampScroll();
     void RevealColumn(int position);
+    void AppendToNextNode(CLadderEvent event, std::uint32_t number, const QString& label);
     void TrackMouse(std::optional<QPoint> point);
     void NotifyMouseClick(const QMouseEvent& event, LadderAction action);
     std::optional<QString> BrowseForEMFFolder();
@@ -179,6 +185,8 @@ private:
     std::optional<QPoint> mouse_;
     LadderItem hot_;
     int wheelRemainder_ = 0;
+    // Nodes or events have joined since the last ShowAppended.
+    bool appended_ = false;
 };
 
 }  // namespace tamsor

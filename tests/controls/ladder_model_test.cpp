@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <deque>
+
 #include "controls/common/drawing.h"
 #include "controls/ladder/ladder_layout.h"
 
@@ -144,8 +146,7 @@ TEST(LadderModel, AsksTheLabelSourceOnceForEachKeyedLabel) {
     EXPECT_EQ(model.NodeLabel(0), "N7");
     EXPECT_EQ(model.EventLabel(1), "E2");
     EXPECT_EQ(model.EventLabel(1), "E2");
-    model.Event(2)->label = "set";
-    model.Event(2)->labelKey = kNoLabelKey;
+    model.SetEventLabel(2, "set");
     model.WriteEventLabels();
     EXPECT_EQ(model.EventLabel(2), "set");
     EXPECT_EQ(model.EventLabel(0), "E1");
@@ -157,6 +158,101 @@ TEST(LadderModel, AsksTheLabelSourceOnceForEachKeyedLabel) {
     bare.AddEvent({.labelKey = 1});
     EXPECT_EQ(bare.NodeLabel(0), "");
     EXPECT_EQ(bare.EventLabel(0), "");
+}
+
+// What an event carries besides its numbers (a label given, a label written from its key, user data of
+// any type or a plain number) stays with it while older events leave, events and nodes are removed, and
+// what they held is used again for new ones. The reference is a plain list kept beside the model.
+TEST(LadderModel, EachEventKeepsItsLabelAndUserDataThroughTheRing) {
+    struct Source : LadderLabelSource {
+        QString GetNodeLabel(std::uint64_t) const override { return {}; }
+        QString GetEventLabel(const CLadderEvent& event) const override {
+            return "K" + QString::number(event.labelKey);
+        }
+    } source;
+    struct Carried {
+        QString label;
+        QVariant userData;
+        int origin = 0;
+    };
+    constexpr int kRing = 5;
+    LadderModel model;
+    model.SetLabelSource(&source);
+    model.SetMaxEvents(kRing);
+    model.AddNode("A");
+    model.AddNode("B");
+    model.AddNode("C");
+    std::deque<Carried> expected;
+    const auto add = [&](int i) {
+        const int origin = i % 3;
+        const CLadderEvent event{.origin = origin, .destination = (origin + 1) % 3};
+        switch (i % 4) {
+        case 0:
+            model.AddNumberedEvent(event, static_cast<std::uint32_t>(i));
+            expected.push_back({{}, QVariant(static_cast<std::uint32_t>(i)), origin});
+            break;
+        case 1:
+            model.AddEvent(event, QString("L%1").arg(i), QVariant(QString("data %1").arg(i)));
+            expected.push_back({QString("L%1").arg(i), QVariant(QString("data %1").arg(i)), origin});
+            break;
+        case 2: {
+            CLadderEvent keyed = event;
+            keyed.labelKey = static_cast<std::uint64_t>(i);
+            model.AddNumberedEvent(keyed, static_cast<std::uint32_t>(i));
+            expected.push_back({QString("K%1").arg(i), QVariant(static_cast<std::uint32_t>(i)), origin});
+            break;
+        }
+        default:
+            model.AddEvent(event, QString("L%1").arg(i), QVariant(i));
+            expected.push_back({QString("L%1").arg(i), QVariant(i), origin});
+        }
+        if (expected.size() > kRing) {
+            expected.pop_front();
+        }
+    };
+    const auto check = [&](int step) {
+        ASSERT_EQ(model.EventCount(), std::ssize(expected)) << step;
+        for (int number = 0; number < model.EventCount(); ++number) {
+            EXPECT_EQ(model.EventLabel(number), expected[number].label) << step << " " << number;
+            EXPECT_EQ(model.EventUserData(number), expected[number].userData) << step << " " << number;
+            EXPECT_EQ(model.EventUserData(number).typeId(), expected[number].userData.typeId()) << step;
+            EXPECT_EQ(model.Event(number)->origin, expected[number].origin) << step << " " << number;
+        }
+    };
+    for (int i = 0; i < 3 * kRing; ++i) {
+        add(i);
+        check(i);
+    }
+
+    // A number given a label keeps its type; data set later replaces what was given.
+    model.SetEventLabel(0, "relabelled");
+    expected[0].label = "relabelled";
+    model.SetEventUserData(1, QVariant("set"));
+    expected[1].userData = QVariant("set");
+    model.RemoveEventAt(2);
+    expected.erase(expected.begin() + 2);
+    check(100);
+    for (int i = 3 * kRing; i < 4 * kRing; ++i) {
+        add(i);
+    }
+    check(101);
+
+    // A removed node takes its events and what they carried; the others stay as they were.
+    model.RemoveNode(1);
+    std::erase_if(expected, [](const Carried& held) { return held.origin == 1 || held.origin == 0; });
+    for (Carried& held : expected) {
+        held.origin = held.origin > 1 ? held.origin - 1 : held.origin;
+    }
+    check(102);
+    for (int i = 4 * kRing; i < 5 * kRing; ++i) {
+        add(i);
+    }
+    model.RemoveAllEvents();
+    expected.clear();
+    check(103);
+    add(0);
+    add(1);
+    check(104);
 }
 
 }  // namespace

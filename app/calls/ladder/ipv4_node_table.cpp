@@ -6,24 +6,9 @@ namespace tamsor {
 namespace {
 
 constexpr int kFirstBits = 8;
-// 2^32 over the golden ratio: neighbouring prefixes land far apart.
-constexpr std::uint32_t kSpread = 0x9E3779B9;
 constexpr int kNoNode = -1;
 
 }  // namespace
-
-std::size_t CIpv4NodeTable::SlotOf(std::uint32_t prefix) const {
-    return static_cast<std::uint32_t>(prefix * kSpread) >> (32 - bits_);
-}
-
-std::size_t CIpv4NodeTable::Probe(std::uint32_t prefix) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = SlotOf(prefix);
-    while (slots_[slot].page != 0 && slots_[slot].prefix != prefix) {
-        slot = (slot + 1) & mask;
-    }
-    return slot;
-}
 
 int CIpv4NodeTable::Find(std::uint32_t address) const {
     if (slots_.empty()) {
@@ -33,7 +18,7 @@ int CIpv4NodeTable::Find(std::uint32_t address) const {
     return slot.page == 0 ? kNoNode : pages_[slot.page - 1][address & kPageMask];
 }
 
-void CIpv4NodeTable::Add(std::uint32_t address, int node) {
+int& CIpv4NodeTable::PlaceInNewPage(std::uint32_t address) {
     if ((pages_.size() + 1) * 2 > slots_.size()) {
         Grow();
     }
@@ -45,7 +30,11 @@ void CIpv4NodeTable::Add(std::uint32_t address, int node) {
         prefixes_.push_back(prefix);
         slot = {prefix, static_cast<std::uint32_t>(pages_.size())};
     }
-    int& held = pages_[slot.page - 1][address & kPageMask];
+    return pages_[slot.page - 1][address & kPageMask];
+}
+
+void CIpv4NodeTable::Add(std::uint32_t address, int node) {
+    int& held = Place(address);
     count_ += held < 0 ? 1 : 0;
     held = node;
 }

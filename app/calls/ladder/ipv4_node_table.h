@@ -15,6 +15,16 @@ public:
     int Find(std::uint32_t address) const;
     // `node` is not negative.
     void Add(std::uint32_t address, int node);
+    // The address's node; when it has none, it gets the one that `make` answers. One look for both.
+    template <class Make>
+    int FindOrAdd(std::uint32_t address, Make&& make) {
+        int& held = Place(address);
+        if (held < 0) {
+            held = make();
+            ++count_;
+        }
+        return held;
+    }
     void Clear();
     std::size_t GetSize() const { return count_; }
     // The address of a node, looked for page by page.
@@ -34,10 +44,33 @@ private:
         std::uint32_t page = 0;
     };
 
-    std::size_t SlotOf(std::uint32_t prefix) const;
+    // 2^32 over the golden ratio: neighbouring prefixes land far apart.
+    static constexpr std::uint32_t kSpread = 0x9E3779B9;
+
+    std::size_t SlotOf(std::uint32_t prefix) const {
+        return static_cast<std::uint32_t>(prefix * kSpread) >> (32 - bits_);
+    }
     // The slot that holds the prefix, or the empty one where it would go.
-    std::size_t Probe(std::uint32_t prefix) const;
+    std::size_t Probe(std::uint32_t prefix) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = SlotOf(prefix);
+        while (slots_[slot].page != 0 && slots_[slot].prefix != prefix) {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
     void Grow();
+    // The address's place in its page, the page made when there is none. Negative while it has no node.
+    // Every row looks up two addresses, and nearly always finds their page.
+    int& Place(std::uint32_t address) {
+        if (!slots_.empty()) {
+            if (const Slot& slot = slots_[Probe(address >> kPageBits)]; slot.page != 0) {
+                return pages_[slot.page - 1][address & kPageMask];
+            }
+        }
+        return PlaceInNewPage(address);
+    }
+    int& PlaceInNewPage(std::uint32_t address);
 
     std::vector<Page> pages_;
     // The prefix of each page.

@@ -8,26 +8,18 @@
 namespace tamsor {
 
 void CNodeLabelModel::Append(const QStringList& texts) {
-    std::vector<Label> labels;
-    labels.reserve(texts.size());
     for (const QString& text : texts) {
-        labels.push_back({text});
+        AddLater({text});
     }
-    AppendLabels(std::move(labels));
+    ShowNew();
 }
 
-void CNodeLabelModel::AppendLabels(std::vector<Label> labels) {
-    if (labels.empty()) {
+void CNodeLabelModel::ShowNew() {
+    if (!HasNew()) {
         return;
     }
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(labels.size()) - 1);
-    if (labels_.empty()) {
-        labels_ = std::move(labels);
-    } else {
-        labels_.insert(labels_.end(), std::make_move_iterator(labels.begin()),
-                       std::make_move_iterator(labels.end()));
-    }
+    beginInsertRows({}, rowCount(), static_cast<int>(labels_.size()) - 1);
+    shown_ = labels_.size();
     endInsertRows();
 }
 
@@ -35,9 +27,15 @@ void CNodeLabelModel::Clear(CSlicedRelease& release) {
     if (labels_.empty()) {
         return;
     }
-    beginResetModel();
+    const bool shown = shown_ > 0;
+    if (shown) {
+        beginResetModel();
+    }
     release.Release(std::exchange(labels_, {}));
-    endResetModel();
+    shown_ = 0;
+    if (shown) {
+        endResetModel();
+    }
 }
 
 const QString& CNodeLabelModel::GetText(int row) const {
@@ -50,7 +48,7 @@ const QString& CNodeLabelModel::GetText(int row) const {
 }
 
 int CNodeLabelModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(labels_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_);
 }
 
 QVariant CNodeLabelModel::data(const QModelIndex& index, int role) const {
@@ -80,6 +78,7 @@ bool CNodeLabelModel::insertRows(int row, int count, const QModelIndex& parent) 
     }
     beginInsertRows({}, row, row + count - 1);
     labels_.insert(labels_.begin() + row, count, Label{});
+    shown_ += count;
     endInsertRows();
     return true;
 }
@@ -90,6 +89,7 @@ bool CNodeLabelModel::removeRows(int row, int count, const QModelIndex& parent) 
     }
     beginRemoveRows({}, row, row + count - 1);
     labels_.erase(labels_.begin() + row, labels_.begin() + row + count);
+    shown_ -= count;
     endRemoveRows();
     return true;
 }

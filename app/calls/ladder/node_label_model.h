@@ -5,9 +5,11 @@
 
 #include <QAbstractListModel>
 #include <QStringList>
+#include <boost/container/deque.hpp>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
+#include "controls/common/prefaulted_allocator.h"
 #include "controls/common/sliced_release.h"
 
 namespace tamsor {
@@ -27,8 +29,11 @@ public:
 
     // After the last row, with one notification.
     void Append(const QStringList& texts);
-    void AppendLabels(std::vector<Label> labels);
-    // Empties the list in one step; the labels are freed through `release`.
+    // After the last row too, but shown only at the next ShowNew, with all the others added meanwhile.
+    void AddLater(Label label) { labels_.push_back(std::move(label)); }
+    bool HasNew() const { return labels_.size() > shown_; }
+    void ShowNew();
+    // Empties the list in one step, labels still to be shown with it; they are freed through `release`.
     void Clear(CSlicedRelease& release);
     const QString& GetText(int row) const;
 
@@ -41,8 +46,15 @@ public:
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
 private:
-    // Addresses become texts when shown.
-    mutable std::vector<Label> labels_;
+    // Addresses become texts when shown. In blocks, so that a load's tens of thousands of labels are never
+    // moved as they grow.
+    static constexpr std::size_t kLabelsPerBlock = 1024;
+    using LabelList = boost::container::deque<
+        Label, CPrefaultedAllocator<Label>,
+        boost::container::deque_options_t<boost::container::block_size<kLabelsPerBlock>>>;
+    mutable LabelList labels_;
+    // The rows the combo knows of; those after them wait for ShowNew.
+    std::size_t shown_ = 0;
 };
 
 }  // namespace tamsor

@@ -48,7 +48,6 @@ LadderNode CLadderNodes::MakeNode(const std::string& label) {
 }
 
 int CLadderNodes::Create(const std::string& label) {
-    AddPending();
     const LadderNode made = MakeNode(label);
     const int node = ladder_.AddNode(made.label);
     if (made.type == LadderNodeType::Hatched) {
@@ -63,30 +62,10 @@ int CLadderNodes::FindOrCreateLater(const std::string& label, bool& made) {
     if (const int node = Find(label); node >= 0) {
         return node;
     }
-    const int node = ladder_.GetNodeCount() + static_cast<int>(pending_.size());
+    const int node = ladder_.AppendNode(MakeNode(label));
     Enter(label, node);
-    pending_.push_back(MakeNode(label));
     made = true;
     return node;
-}
-
-int CLadderNodes::FindOrCreateAddressLater(std::uint32_t address, bool& made) {
-    made = false;
-    if (const int node = byAddress_.Find(address); node >= 0) {
-        return node;
-    }
-    const int node = ladder_.GetNodeCount() + static_cast<int>(pending_.size());
-    byAddress_.Add(address, node);
-    // No naming map entry is in force while addresses name their nodes, so none stands for a shared name.
-    pending_.push_back({.labelKey = address});
-    made = true;
-    return node;
-}
-
-void CLadderNodes::AddPending() {
-    if (!pending_.empty()) {
-        ladder_.AddNodes(std::exchange(pending_, {}));
-    }
 }
 
 void CLadderNodes::Remove(const std::string& label) {
@@ -94,7 +73,6 @@ void CLadderNodes::Remove(const std::string& label) {
     if (node < 0) {
         return;
     }
-    AddPending();
     ladder_.RemoveNode(node);
     nodes_.Remove(label);
     ++removals_;
@@ -102,7 +80,6 @@ void CLadderNodes::Remove(const std::string& label) {
 }
 
 void CLadderNodes::RemoveAll() {
-    pending_.clear();
     ladder_.RemoveAllNodes();
     ++removals_;
     byAddress_.Clear();
@@ -192,7 +169,7 @@ int CNodeToolBar::GetNode(const std::string& label, bool create) {
         bool made = false;
         const int node = nodes_.FindOrCreateLater(label, made);
         if (made) {
-            newLabels_.push_back({nodes_.GetPendingLabel()});
+            labels_->AddLater({ToQString(label)});
         }
         return node;
     }
@@ -205,27 +182,12 @@ int CNodeToolBar::GetNode(const std::string& label, bool create) {
     return node;
 }
 
-int CNodeToolBar::GetAddressNode(std::uint32_t address, bool create) {
-    if (!create) {
-        return nodes_.FindAddress(address);
-    }
-    bool made = false;
-    const int node = nodes_.FindOrCreateAddressLater(address, made);
-    if (made) {
-        newLabels_.push_back({.address = address, .isAddress = true});
-    }
-    if (!deferListing_) {
-        ListNewNodes();
-    }
-    return node;
-}
-
 void CNodeToolBar::ListNewNodes() {
-    nodes_.AddPending();
-    if (newLabels_.empty()) {
+    nodes_.ShowNew();
+    if (!labels_->HasNew()) {
         return;
     }
-    labels_->AppendLabels(std::exchange(newLabels_, {}));
+    labels_->ShowNew();
     UpdateCommands();
 }
 
@@ -243,7 +205,6 @@ void CNodeToolBar::RemoveNode(const std::string& label) {
 }
 
 void CNodeToolBar::RemoveAllNodes() {
-    newLabels_.clear();
     nodes_.RemoveAll();
     // All labels leave the combo at once; their memory goes a slice at a time.
     labels_->Clear(release_);

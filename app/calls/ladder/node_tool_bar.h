@@ -36,17 +36,23 @@ public:
     int Find(const std::string& label) const;
     // Makes a node for a label that has none; a name that stands for several addresses gets a hatched one.
     int Create(const std::string& label);
-    // The node of a label; one made for it when there is none joins the ladder at the next AddPending,
-    // with all the others made meanwhile: a load can bring thousands of addresses in a slice. Its number
-    // holds from now on. `made` tells which.
+    // The node of a label; one made for it when there is none joins the ladder at once, but the ladder's
+    // scroll bars follow only at the next ShowNew, with all the others made meanwhile: a load can bring
+    // thousands of addresses in a slice. `made` tells which.
     int FindOrCreateLater(const std::string& label, bool& made);
     // The same for the label of an IPv4 address, with no text made for it. `made` tells whether it is new.
-    int FindOrCreateAddressLater(std::uint32_t address, bool& made);
+    int FindOrCreateAddressLater(std::uint32_t address, bool& made) {
+        made = false;
+        return byAddress_.FindOrAdd(address, [&] {
+            made = true;
+            // No naming map entry is in force while addresses name their nodes, so none stands for a
+            // shared name.
+            return ladder_.AppendNode({.labelKey = address});
+        });
+    }
     // The node labelled with the address's dotted text, or -1.
     int FindAddress(std::uint32_t address) const { return byAddress_.Find(address); }
-    void AddPending();
-    // The label of the node made last, while it waits for AddPending.
-    const QString& GetPendingLabel() const { return pending_.back().label; }
+    void ShowNew() { ladder_.ShowAppended(); }
     // Removes the node and renumbers the rest.
     void Remove(const std::string& label);
     void RemoveAll();
@@ -68,7 +74,6 @@ private:
     CLabelNodeTable nodes_;
     // Every node whose label is the dotted text of an IPv4 address, by that address.
     CIpv4NodeTable byAddress_;
-    std::vector<LadderNode> pending_;
     std::uint64_t removals_ = 0;
 };
 
@@ -84,8 +89,21 @@ public:
     // The node of a label, made and listed when new; -1 when `create` is false and there is none.
     int GetNode(const std::string& label, bool create = true);
     // The same for the dotted text of an IPv4 address, while listing is deferred: the label is written
-    // when the ladder or the combo shows it.
-    int GetAddressNode(std::uint32_t address, bool create = true);
+    // when the ladder or the combo shows it. Asked twice for every row of a load.
+    int GetAddressNode(std::uint32_t address, bool create = true) {
+        if (!create) {
+            return nodes_.FindAddress(address);
+        }
+        bool made = false;
+        const int node = nodes_.FindOrCreateAddressLater(address, made);
+        if (made) {
+            labels_->AddLater({.address = address, .isAddress = true});
+        }
+        if (!deferListing_) {
+            ListNewNodes();
+        }
+        return node;
+    }
     // While on, new nodes join the ladder and the combo at the next ListNewNodes, all in one step.
     void SetDeferredListing(bool on) { deferListing_ = on; }
     void ListNewNodes();
@@ -112,7 +130,6 @@ private:
     QComboBox* combo_;
     CNodeLabelModel* labels_;
     bool deferListing_ = false;
-    std::vector<CNodeLabelModel::Label> newLabels_;
 };
 
 // The entry number or index that an event carries, when it carries one.

@@ -144,14 +144,21 @@ void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& lay
     if (!std::exchange(sliceBegun_, true)) {
         CheckTextHeadroom();
     }
-    const bool discover = thePreferences().ladderControl.autoDiscover;
+    const CTsqPreferenceManager& preferences = thePreferences();
+    const bool discover = preferences.ladderControl.autoDiscover;
     if (const std::type_info& layerClass = typeid(*layer); &layerClass != lastLayerClass_) {
         lastLayerClass_ = &layerClass;
         lastLayerIsIp_ = dynamic_cast<const CIpLayer*>(layer.Get()) != nullptr;
     }
     const auto* ip = lastLayerIsIp_ ? static_cast<const CIpLayer*>(layer.Get()) : nullptr;
-    const int source = GetNode(*layer, ip, true, discover);
-    const int destination = GetNode(*layer, ip, false, discover);
+    const CNamingMap& names = preferences.namingMap;
+    if (ip && (nodeRemovals_ != toolBar_->Nodes().GetRemovals() || namingMap_ != &names)) {
+        ForgetNodeAddresses();
+        nodeRemovals_ = toolBar_->Nodes().GetRemovals();
+        namingMap_ = &names;
+    }
+    const int source = GetNode(*layer, ip, true, discover, names);
+    const int destination = GetNode(*layer, ip, false, discover, names);
     const FrameTime time = layer->GetTime();
     if (ladder_->GetEventCount() < 1) {
         ladder_->SetBaseFrameTime(static_cast<double>(time.ToMicroseconds()) / 1e6);
@@ -161,17 +168,14 @@ void CLadderView::AddFrameEvent(const EntryHandle& entry, const LayerHandle& lay
     }
     const RowTimes& times = entry->GetTimes();
     const FrameItemKey key = entry->GetKey();
-    CLadderEvent event{.origin = source,
-                       .destination = destination,
-                       .userData = QVariant(entry->GetEntryNumber()),
-                       .time = {time.seconds, static_cast<int>(time.microseconds),
-                                onlyCallLegs ? times.sincePreviousCallRow : times.sincePreviousRow}};
-    if (textsLater_) {
-        event.labelKey = std::uint64_t{key.frameNumber} << kItemIndexBits | key.itemIndex;
-    } else {
-        event.label = GetArrowText(node);
-    }
-    ladder_->AppendEvent(std::move(event));
+    const CLadderEvent event{
+        .time = {time.seconds, static_cast<int>(time.microseconds),
+                 onlyCallLegs ? times.sincePreviousCallRow : times.sincePreviousRow},
+        .origin = source,
+        .destination = destination,
+        .labelKey =
+            textsLater_ ? std::uint64_t{key.frameNumber} << kItemIndexBits | key.itemIndex : kNoLabelKey};
+    ladder_->AppendEvent(event, entry->GetEntryNumber(), textsLater_ ? QString() : GetArrowText(node));
     eventsAdded_ = true;
 }
 
@@ -183,7 +187,7 @@ void CLadderView::ShowNewEvents() {
     if (!std::exchange(eventsAdded_, false)) {
         return;
     }
-    ladder_->ShowAppendedEvents();
+    ladder_->ShowAppended();
     // Restarting a waiting scroll would put it off for as long as slices follow one another.
     if (thePreferences().ladderControl.autoScrollLadder && !scrollTimer_.isActive()) {
         scrollTimer_.start();
@@ -213,16 +217,11 @@ void CLadderView::ForgetNodeAddresses() {
     namesByAddress_ = std::ranges::none_of(entries, &CNamingMapEntry::inUse);
 }
 
-int CLadderView::GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover) {
-    const CNamingMap& names = thePreferences().namingMap;
+int CLadderView::GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover,
+                         const CNamingMap& names) {
     if (!ip) {
         return toolBar_->GetNode(
             names.GetLadderName(source ? layer.GetSourceAddress() : layer.GetDestinationAddress()), discover);
-    }
-    if (nodeRemovals_ != toolBar_->Nodes().GetRemovals() || namingMap_ != &names) {
-        ForgetNodeAddresses();
-        nodeRemovals_ = toolBar_->Nodes().GetRemovals();
-        namingMap_ = &names;
     }
     const IpAddress& address = source ? ip->GetEndpoints().source : ip->GetEndpoints().destination;
     if (namesByAddress_ && !address.IsIpv6()) {

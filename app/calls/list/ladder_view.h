@@ -20,6 +20,7 @@ namespace tamsor {
 class CFrameView;
 class CIpLayer;
 class CLadderCommands;
+class CNamingMap;
 class CNodeToolBar;
 struct PrintSection;
 
@@ -61,8 +62,8 @@ private:
     void OnMouseClick(LadderButton button, LadderAction action, int number, LadderItemKind kind);
     void UpdateDiscover();
     // The node of the layer's source or destination; -1 when there is none and none is to be made. `ip` is
-    // the layer as an IP layer, when it is one.
-    int GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover);
+    // the layer as an IP layer, when it is one, whose addresses are found in the tables kept for them.
+    int GetNode(const CLayer& layer, const CIpLayer* ip, bool source, bool discover, const CNamingMap& names);
     void ForgetNodeAddresses();
     // Whether the store keeps a slice's frames long enough for their arrows' texts to be read when shown;
     // otherwise they are read as the rows come. The arrows of frames that may leave memory before the next

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <map>
 
@@ -76,6 +77,20 @@ TEST(Ipv4NodeTable, FindsEveryAddressItWasGivenThroughItsGrowth) {
     }
     EXPECT_EQ(table.Find(0x0B000001), -1);
 
+    // One look finds a known address's node, or gives an unknown one the node made for it.
+    int made = 0;
+    const auto make = [&made] {
+        ++made;
+        return 99;
+    };
+    EXPECT_EQ(table.FindOrAdd(0x0A000002, make), given.at(0x0A000002));
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(table.FindOrAdd(0x0B000001, make), 99);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(table.Find(0x0B000001), 99);
+    EXPECT_EQ(table.GetSize(), given.size() + 1);
+    given[0x0B000001] = 99;
+
     // A node given again replaces the first; a cleared table knows nothing.
     table.Add(0x0A000001, 7);
     EXPECT_EQ(table.Find(0x0A000001), 7);
@@ -138,6 +153,35 @@ TEST(NodeLabelModel, TheComboAddsFindsAndRemovesItsItemsAsWithItsOwnModel) {
     EXPECT_EQ(combo.count(), 0);
     labels->Append({"10.0.0.9"});
     EXPECT_THAT(ComboItems(combo), testing::ElementsAre("10.0.0.9"));
+}
+
+// Labels a load adds while a slice runs reach the combo in one step, after what it holds by then, items
+// typed in meanwhile included; a clear takes those still waiting with the others.
+TEST(NodeLabelModel, LabelsAddedLaterReachTheComboTogetherAfterItsOwnItems) {
+    QComboBox combo;
+    auto* labels = new CNodeLabelModel(&combo);
+    combo.setModel(labels);
+    labels->Append({"10.0.0.1"});
+    labels->AddLater({.address = 0x0A000003, .isAddress = true});
+    labels->AddLater({"bob"});
+    EXPECT_THAT(ComboItems(combo), testing::ElementsAre("10.0.0.1"));
+    combo.addItem("typed");
+    EXPECT_EQ(combo.findText("bob", Qt::MatchExactly), -1);
+
+    QSignalSpy inserted(labels, &QAbstractItemModel::rowsInserted);
+    labels->ShowNew();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_THAT(ComboItems(combo), testing::ElementsAre("10.0.0.1", "typed", "10.0.0.3", "bob"));
+    EXPECT_EQ(combo.findText("bob", Qt::MatchExactly), 3);
+
+    labels->AddLater({"late"});
+    CSlicedRelease release;
+    labels->Clear(release);
+    labels->ShowNew();
+    EXPECT_EQ(combo.count(), 0);
+    labels->AddLater({"after"});
+    labels->ShowNew();
+    EXPECT_THAT(ComboItems(combo), testing::ElementsAre("after"));
 }
 
 }  // namespace
