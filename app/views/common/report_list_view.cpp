@@ -99,6 +99,13 @@ QString CReportListView::BuildCopyText() const {
     return GetListCtrlSelectionText(*this, "\r\n");
 }
 
+void CReportListView::setModel(QAbstractItemModel* model) {
+    disconnect(this->model(), &QAbstractItemModel::rowsInserted, this, nullptr);
+    QTableView::setModel(model);
+    // After the view's own handling, which asks for the layout.
+    connect(this->model(), &QAbstractItemModel::rowsInserted, this, [this] { executeDelayedItemsLayout(); });
+}
+
 void CReportListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const int left = horizontalScrollBar()->value();
     QTableView::scrollTo(index, hint);

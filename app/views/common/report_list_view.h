@@ -34,6 +34,10 @@ public:
     // What "Copy" puts on the clipboard.
     virtual QString BuildCopyText() const;
 
+    // Lays new rows out as they come, rather than a turn of the event loop later: the view scrolls to
+    // them at once, and a layout that followed would draw the same rows a second time.
+    void setModel(QAbstractItemModel* model) override;
+
     // Scrolls only vertically: a row is the unit of these lists.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 

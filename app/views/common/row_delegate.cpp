@@ -59,8 +59,16 @@ void CRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
     painter->save();
     painter->setClipRegion(painter->hasClipping() ? painter->clipRegion() & cell.rect : QRegion(cell.rect));
-    const QRect iconArea = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &cell, widget);
-    const QRect textArea = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
+    QRect iconArea;
+    QRect textArea;
+    if (cell.showDecorationSelected) {
+        const CellPlaces& places = GetPlaces(cell, *style);
+        iconArea = places.icon.translated(cell.rect.topLeft());
+        textArea = places.text.translated(cell.rect.topLeft());
+    } else {
+        iconArea = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &cell, widget);
+        textArea = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
+    }
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
     cell.icon.paint(painter, iconArea, cell.decorationAlignment, IconMode(cell),
                     cell.state & QStyle::State_Open ? QIcon::On : QIcon::Off);
@@ -78,6 +86,41 @@ void CRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->drawText(QPointF(line.left(), top + metrics.ascent()), shown);
     }
     painter->restore();
+}
+
+const CRowDelegate::CellPlaces& CRowDelegate::GetPlaces(const QStyleOptionViewItem& cell,
+                                                        const QStyle& style) const {
+    const auto matches = [&](const CellPlaces& kept) {
+        return kept.style == &style && kept.size == cell.rect.size() && kept.features == cell.features &&
+               kept.state == cell.state && kept.decorationSize == cell.decorationSize &&
+               kept.decorationAlignment == cell.decorationAlignment &&
+               kept.displayAlignment == cell.displayAlignment &&
+               kept.decorationPosition == cell.decorationPosition && kept.hasText == !cell.text.isEmpty() &&
+               kept.font == cell.font;
+    };
+    if (const auto kept = std::find_if(places_.begin(), places_.end(), matches); kept != places_.end()) {
+        return *kept;
+    }
+    // The same cell at the corner, with a text of one letter: the style lays out no more than that.
+    QStyleOptionViewItem shape = cell;
+    shape.rect.moveTo(0, 0);
+    if (!shape.text.isEmpty()) {
+        shape.text = QStringLiteral("x");
+    }
+    CellPlaces& places = places_[std::exchange(nextPlaces_, (nextPlaces_ + 1) % kPlacesKept)];
+    places = {cell.rect.size(),
+              cell.features,
+              cell.state,
+              cell.decorationSize,
+              cell.decorationAlignment,
+              cell.displayAlignment,
+              cell.decorationPosition,
+              !cell.text.isEmpty(),
+              cell.font,
+              &style,
+              style.subElementRect(QStyle::SE_ItemViewItemDecoration, &shape, cell.widget),
+              style.subElementRect(QStyle::SE_ItemViewItemText, &shape, cell.widget)};
+    return places;
 }
 
 }  // namespace tamsor

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <array>
 
 namespace tamsor {
 
@@ -16,6 +17,31 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    // Where the style puts a cell's icon and text, relative to the cell's corner. Where the text takes the
+    // whole cell beside the icon, the places do not depend on the text, and the style, which lays the
+    // text out to find them, is asked once for each shape of cell.
+    struct CellPlaces {
+        QSize size;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        QStyle::State state;
+        QSize decorationSize;
+        Qt::Alignment decorationAlignment;
+        Qt::Alignment displayAlignment;
+        QStyleOptionViewItem::Position decorationPosition = QStyleOptionViewItem::Left;
+        bool hasText = false;
+        QFont font;
+        const QStyle* style = nullptr;
+        QRect icon;
+        QRect text;
+    };
+    static constexpr std::size_t kPlacesKept = 16;
+
+    const CellPlaces& GetPlaces(const QStyleOptionViewItem& cell, const QStyle& style) const;
+
+    mutable std::array<CellPlaces, kPlacesKept> places_;
+    mutable std::size_t nextPlaces_ = 0;
 };
 
 }  // namespace tamsor

@@ -48,7 +48,8 @@ const std::vector<std::vector<Cell>> kRows = {
 };
 const int kColumnWidths[] = {44, 260, 3, 61};
 
-QImage Draw(QStyledItemDelegate* delegate, const QFont& font, int selectedRow, bool enabled) {
+QImage Draw(QStyledItemDelegate* delegate, const QFont& font, int selectedRow, bool enabled, int widening = 0,
+            int rowHeight = 20) {
     QStandardItemModel model(static_cast<int>(kRows.size()), std::ssize(kColumnWidths));
     QPixmap icon(16, 16);
     icon.fill(Qt::darkGreen);
@@ -76,9 +77,9 @@ QImage Draw(QStyledItemDelegate* delegate, const QFont& font, int selectedRow, b
     view.setIconSize({16, 16});
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.verticalHeader()->hide();
-    view.verticalHeader()->setDefaultSectionSize(20);
+    view.verticalHeader()->setDefaultSectionSize(rowHeight);
     for (int column = 0; column < std::ssize(kColumnWidths); ++column) {
-        view.setColumnWidth(column, kColumnWidths[column]);
+        view.setColumnWidth(column, kColumnWidths[column] + widening);
     }
     view.resize(420, 160);
     view.setFont(font);
@@ -104,6 +105,43 @@ TEST(RowDelegateTest, DrawsEveryCellAsTheStyleDoes) {
                 EXPECT_TRUE(drawn == expected);
             }
         }
+    }
+}
+
+// One list's delegate sees its cells change shape: columns resized, rows of another height, another font
+// (the lists fit their rows to it), a row selected, the list disabled. Each cell is drawn where the style
+// puts it now.
+TEST(RowDelegateTest, DrawsCellsThatChangedShapeAsTheStyleDoes) {
+    struct Shape {
+        int widening;
+        int rowHeight;
+        QFont font;
+        int selectedRow;
+        bool enabled;
+    };
+    const Shape kShapes[] = {
+        {0, 20, QFont(), 0, true},
+        {37, 20, QFont(), 0, true},
+        {-2, 20, QFont(), 0, true},
+        {0, 27, QFont(), 0, true},
+        {0, 17, QFont(), 3, true},
+        {0, 26, QFont("DejaVu Serif", 13), 3, true},
+        {5, 28, QFont("DejaVu Serif", 13), 1, false},
+        {0, 20, QFont(), 1, false},
+    };
+    CRowDelegate ours;
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(testing::Message()
+                     << "columns " << shape.widening << " wider, rows of " << shape.rowHeight << ", "
+                     << shape.font.family().toStdString() << ", selected row " << shape.selectedRow
+                     << (shape.enabled ? "" : ", disabled"));
+        CStyleDrawnRows theStyles;
+        const QImage drawn =
+            Draw(&ours, shape.font, shape.selectedRow, shape.enabled, shape.widening, shape.rowHeight);
+        const QImage expected =
+            Draw(&theStyles, shape.font, shape.selectedRow, shape.enabled, shape.widening, shape.rowHeight);
+        ASSERT_EQ(drawn.size(), expected.size());
+        EXPECT_TRUE(drawn == expected);
     }
 }
 
