@@ -36,7 +36,7 @@ private:
 };
 
 // A copy of a row, or nothing. It stays valid whatever becomes of the list, and costs no more to pass on
-// than the row itself.
+// than the row itself. What is read through one that a call returned lives only as long as that copy.
 class EntryHandle {
 public:
     EntryHandle() = default;

@@ -15,7 +15,7 @@ using testing::Pair;
 std::vector<std::pair<double, double>> RelativeTimes(const CFrameView& list) {
     std::vector<std::pair<double, double>> times;
     for (int row = 0; list.GetEntry(row); ++row) {
-        const RowTimes& entry = list.GetEntry(row)->GetTimes();
+        const RowTimes entry = list.GetEntry(row)->GetTimes();
         times.emplace_back(entry.sincePreviousRow, entry.sincePreviousCallRow);
     }
     return times;
