@@ -100,10 +100,13 @@ QString CReportListView::BuildCopyText() const {
 }
 
 void CReportListView::setModel(QAbstractItemModel* model) {
-    disconnect(this->model(), &QAbstractItemModel::rowsInserted, this, nullptr);
+    disconnect(layoutOnInsert_);
     QTableView::setModel(model);
-    // After the view's own handling, which asks for the layout.
-    connect(this->model(), &QAbstractItemModel::rowsInserted, this, [this] { executeDelayedItemsLayout(); });
+    if (model) {
+        // After the view's own handling, which asks for the layout.
+        layoutOnInsert_ =
+            connect(model, &QAbstractItemModel::rowsInserted, this, [this] { executeDelayedItemsLayout(); });
+    }
 }
 
 void CReportListView::scrollTo(const QModelIndex& index, ScrollHint hint) {

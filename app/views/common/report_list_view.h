@@ -87,6 +87,8 @@ private:
     CPreferenceGroup* widthGroup_ = nullptr;
     ColumnWidths* widths_ = nullptr;
     ColumnWidths defaultWidths_;
+    // The model's new rows are laid out through it.
+    QMetaObject::Connection layoutOnInsert_;
 };
 
 }  // namespace tamsor

@@ -74,5 +74,28 @@ TEST(ReportListViewTest, DrawsEachBatchOfNewRowsOnceAndAsAFreshListWould) {
     }
 }
 
+// Every list is given its model while it is made, when it has none yet, and a list may be given a model
+// again or none: none of it is worth a warning in the log.
+TEST(ReportListViewTest, TakesAModelAgainOrNoneWithoutAWarning) {
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            warnings += type == QtWarningMsg || type == QtCriticalMsg;
+        });
+    QStandardItemModel first(0, 2);
+    QStandardItemModel second(0, 2);
+    {
+        CTestList list;
+        list.setModel(&first);
+        list.setModel(&first);
+        list.setModel(&second);
+        list.setModel(nullptr);
+        list.setModel(&first);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
+}
+
 }  // namespace
 }  // namespace tamsor
