@@ -31,6 +31,7 @@ namespace {
 constexpr int kHeartbeatMs = 5;
 constexpr int kIdleSeconds = 10;
 constexpr int kCheckMs = 50;
+constexpr int kSettleMs = 500;
 
 // The longest time between two beats of a timer that wants to run every few milliseconds.
 class CLoopWatch {
@@ -107,6 +108,11 @@ int Run(const QString& capture) {
     const auto calls = [&] { return frame.MainView().CallList().Model().rowCount(); };
 
     const double probeSeconds = ProbeSeconds(capture);
+    // In the program the window has drawn itself and settled long before a file is opened; its first
+    // drawing belongs to the start, not to the load.
+    QElapsedTimer settling;
+    settling.start();
+    RunUntil([&] { return settling.elapsed() >= kSettleMs; });
     CLoopWatch watch;
     QElapsedTimer clock;
     clock.start();
