@@ -141,6 +141,15 @@ protected:
         KeyedWalk::TearDown();
     }
 
+    // The call identifiers of the calls merged into the flow, in its order.
+    static std::vector<std::string> CallIds(const CCallFlow& flow) {
+        std::vector<std::string> ids;
+        for (const CallEndpointRecord& record : flow.GetEndpointRecords()) {
+            ids.push_back(record.callId);
+        }
+        return ids;
+    }
+
     // From a caller of its own, since a call start of the same way and port counts as a call built already.
     FrameNumber Invite(const SipDialog& dialog) {
         return Sip(Host("10.0.1." + std::to_string(++callers_), 5060), bob_, dialog.Request("INVITE"));
@@ -173,11 +182,7 @@ TEST_F(MergeWalk, LooksOnlyAtCallStarts) {
     Load();
 
     const auto [flow, fetched] = CountedBuild(start);
-    std::vector<std::string> merged;
-    for (const CallEndpointRecord& record : flow.GetEndpointRecords()) {
-        merged.push_back(record.callId);
-    }
-    EXPECT_THAT(merged, ElementsAre("call", "before", "nearer"));
+    EXPECT_THAT(CallIds(flow), ElementsAre("call", "before", "nearer"));
     EXPECT_LT(fetched, std::uint64_t{kOthers});
 }
 
@@ -200,11 +205,7 @@ TEST_F(MergeWalk, LooksAtCallStartsReassembledOverTcp) {
     Load();
 
     const auto [flow, fetched] = CountedBuild(start);
-    std::vector<std::string> merged;
-    for (const CallEndpointRecord& record : flow.GetEndpointRecords()) {
-        merged.push_back(record.callId);
-    }
-    EXPECT_THAT(merged, ElementsAre("call", "tcp"));
+    EXPECT_THAT(CallIds(flow), ElementsAre("call", "tcp"));
     EXPECT_LT(fetched, std::uint64_t{kOthers});
 }
 
@@ -232,11 +233,7 @@ TEST_F(MergeWalk, LooksAtAnnouncementsWhereRulesLookAtMedia) {
     Load();
 
     const auto [flow, fetched] = CountedBuild(start);
-    std::vector<std::string> merged;
-    for (const CallEndpointRecord& record : flow.GetEndpointRecords()) {
-        merged.push_back(record.callId);
-    }
-    EXPECT_THAT(merged, ElementsAre("call", "earlier"));
+    EXPECT_THAT(CallIds(flow), ElementsAre("call", "earlier"));
     EXPECT_THAT(GetFrames(flow), testing::Contains(answer));
     EXPECT_LT(fetched, std::uint64_t{kOthers});
 }
