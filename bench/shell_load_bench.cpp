@@ -55,6 +55,18 @@ private:
     qint64 longest_ = 0;
 };
 
+// A count that grows while a load runs, and when it last changed.
+struct CGrowth {
+    void Look(int now, qint64 ms) {
+        if (now != count) {
+            count = now;
+            lastMs = ms;
+        }
+    }
+    int count = 0;
+    qint64 lastMs = 0;
+};
+
 // Runs the event loop until the condition holds, and answers the milliseconds that took.
 qint64 RunUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
@@ -117,36 +129,21 @@ int Run(const QString& capture) {
     QElapsedTimer clock;
     clock.start();
     // The last row shows when the list stops growing; "Done" follows, six empty ticks of the pump later.
-    int shownRows = 0;
-    qint64 lastRowMs = 0;
-    int storedFrames = 0;
-    qint64 lastStoredMs = 0;
-    qint64 doneMs = -1;
     // The ladder and the call list are complete when they stop growing too.
-    int shownArrows = 0;
-    qint64 lastArrowMs = 0;
-    int shownCalls = 0;
-    qint64 lastCallMs = 0;
+    CGrowth storedFrames;
+    CGrowth shownRows;
+    CGrowth shownArrows;
+    CGrowth shownCalls;
+    qint64 doneMs = -1;
     QTimer rowWatch;
     QObject::connect(&rowWatch, &QTimer::timeout, [&] {
-        if (stored() != storedFrames) {
-            storedFrames = stored();
-            lastStoredMs = clock.elapsed();
-        }
-        if (rows() != shownRows) {
-            shownRows = rows();
-            lastRowMs = clock.elapsed();
-        }
-        if (arrows() != shownArrows) {
-            shownArrows = arrows();
-            lastArrowMs = clock.elapsed();
-        }
-        if (calls() != shownCalls) {
-            shownCalls = calls();
-            lastCallMs = clock.elapsed();
-        }
+        const qint64 now = clock.elapsed();
+        storedFrames.Look(stored(), now);
+        shownRows.Look(rows(), now);
+        shownArrows.Look(arrows(), now);
+        shownCalls.Look(calls(), now);
         if (doneMs < 0 && !document.IsBusy() && rows() == stored()) {
-            doneMs = clock.elapsed();
+            doneMs = now;
         }
     });
     rowWatch.start(1);
@@ -159,19 +156,19 @@ int Run(const QString& capture) {
     const qint64 longestPause = watch.Longest();
     std::printf("%-44s %6d frames\n", "load of", stored());
     std::printf("%-44s %6.2f s  %5.2f times tamsor-probe load (%.2f s)\n", "  last row in the frame list",
-                lastRowMs / 1e3, lastRowMs / 1e3 / probeSeconds, probeSeconds);
+                shownRows.lastMs / 1e3, shownRows.lastMs / 1e3 / probeSeconds, probeSeconds);
     std::printf("%-44s %6.2f s  %5.2f times, %d arrows\n", "  last arrow in the Call Flow ladder",
-                lastArrowMs / 1e3, lastArrowMs / 1e3 / probeSeconds, shownArrows);
-    std::printf("%-44s %6.2f s  %5.2f times, %d calls\n", "  last call in the call list", lastCallMs / 1e3,
-                lastCallMs / 1e3 / probeSeconds, shownCalls);
-    std::printf("%-44s %6.2f s\n", "  last frame stored by the engine", lastStoredMs / 1e3);
+                shownArrows.lastMs / 1e3, shownArrows.lastMs / 1e3 / probeSeconds, shownArrows.count);
+    std::printf("%-44s %6.2f s  %5.2f times, %d calls\n", "  last call in the call list",
+                shownCalls.lastMs / 1e3, shownCalls.lastMs / 1e3 / probeSeconds, shownCalls.count);
+    std::printf("%-44s %6.2f s\n", "  last frame stored by the engine", storedFrames.lastMs / 1e3);
     std::printf("%-44s %6.2f s\n", "  \"Done\" in the status line", doneMs / 1e3);
     std::printf("%-44s %6lld ms (100 ms allowed)\n", "  longest pause of the event loop", longestPause);
 
     rowWatch.stop();
     // Stop half-way into a second load, while the engine still stores frames. The pause includes giving up
     // the frames of the first.
-    const auto stopAfterMs = static_cast<int>(lastStoredMs / 2);
+    const auto stopAfterMs = static_cast<int>(storedFrames.lastMs / 2);
     bool stopped = false;
     QTimer::singleShot(stopAfterMs, &frame, [&] {
         clock.restart();
