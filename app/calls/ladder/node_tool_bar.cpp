@@ -57,7 +57,7 @@ int CLadderNodes::Create(const std::string& label) {
     return node;
 }
 
-int CLadderNodes::FindOrCreateLater(const std::string& label, bool& made) {
+int CLadderNodes::FindOrAppend(const std::string& label, bool& made) {
     made = false;
     if (const int node = Find(label); node >= 0) {
         return node;
@@ -167,7 +167,7 @@ int CNodeToolBar::GetNode(const std::string& label, bool create) {
     }
     if (deferListing_) {
         bool made = false;
-        const int node = nodes_.FindOrCreateLater(label, made);
+        const int node = nodes_.FindOrAppend(label, made);
         if (made) {
             labels_->AddLater({ToQString(label)});
         }

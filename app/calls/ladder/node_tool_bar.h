@@ -39,9 +39,9 @@ public:
     // The node of a label; one made for it when there is none joins the ladder at once, but the ladder's
     // scroll bars follow only at the next ShowNew, with all the others made meanwhile: a load can bring
     // thousands of addresses in a slice. `made` tells which.
-    int FindOrCreateLater(const std::string& label, bool& made);
+    int FindOrAppend(const std::string& label, bool& made);
     // The same for the label of an IPv4 address, with no text made for it. `made` tells whether it is new.
-    int FindOrCreateAddressLater(std::uint32_t address, bool& made) {
+    int FindOrAppendAddress(std::uint32_t address, bool& made) {
         made = false;
         return byAddress_.FindOrAdd(address, [&] {
             made = true;
@@ -95,7 +95,7 @@ public:
             return nodes_.FindAddress(address);
         }
         bool made = false;
-        const int node = nodes_.FindOrCreateAddressLater(address, made);
+        const int node = nodes_.FindOrAppendAddress(address, made);
         if (made) {
             labels_->AddLater({.address = address, .isAddress = true});
         }
