@@ -22,6 +22,7 @@ public:
     bool IsOpenedAtConstruction() const { return openedAtConstruction_; }
     const std::string& GetErrorText() const { return adapter_.GetErrorText(); }
 
+    // Opens the adapter afresh, so that the capture holds only what arrives from now on.
     bool Start() override;
     // Closes the adapter and opens it again, so that it is ready for the next start with its filter.
     void Stop() override;
