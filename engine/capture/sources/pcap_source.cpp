@@ -54,6 +54,7 @@ bool CPcapSource::Start() {
     // passed between the opening of the socket and the binding of its filter.
     SetStartTime(WallClockNow());
     ResetDroppedFrames();
+    kernelDropsAtStop_ = 0;
     adapter_.Close();
     open_ = false;
     if (!OpenAdapter()) {
@@ -64,6 +65,8 @@ bool CPcapSource::Start() {
 
 void CPcapSource::Stop() {
     if (openedAtConstruction_ && open_) {
+        adapter_.StopCapture();
+        kernelDropsAtStop_ = adapter_.GetKernelDrops();
         adapter_.Close();
         open_ = false;
         OpenAdapter();
@@ -83,6 +86,10 @@ bool CPcapSource::SetFilter(const std::string& bpf, bool checkOnly) {
         return compiled;
     }
     return !checkOnly || CompilesForEthernet(bpf, &filterError_);
+}
+
+std::uint64_t CPcapSource::GetLostFrames() const {
+    return GetDroppedFrames() + (adapter_.IsCapturing() ? adapter_.GetKernelDrops() : kernelDropsAtStop_);
 }
 
 bool CPcapSource::SendPacket(std::span<const std::uint8_t> packet) {
@@ -116,7 +123,7 @@ void CPcapSource::OnPacket(const pcap_pkthdr& header, const std::uint8_t* data) 
     }
     const FrameTime time{static_cast<std::uint32_t>(header.ts.tv_sec),
                          static_cast<std::uint32_t>(header.ts.tv_usec)};
-    if (DeliverLiveFrame(std::make_unique<CEthFrame>(std::span(data, header.caplen), time)) !=
+    if (DeliverLiveFrame(std::make_unique<CEthFrame>(std::span(data, header.caplen), time), kMaxWaiting) !=
         Delivery::Dropped) {
         return;
     }

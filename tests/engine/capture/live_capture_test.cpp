@@ -161,6 +161,28 @@ TEST_F(LiveCapture, HoldsOnlyWhatArrivesFromStartOn) {
     }
 }
 
+// What the worker cannot take in time is thrown away, and the count lost is exactly what is missing.
+TEST_F(LiveCapture, CountsAsLostEveryFrameAFullQueueCannotTake) {
+    const OwnPort port;
+    ASSERT_TRUE(source->SetFilter(port.Filter(), false));
+    for (std::size_t n = 0; n < CPcapSource::kMaxWaiting; ++n) {
+        queue.Insert(std::make_unique<CEthFrame>(), FrameTime{}, 0ms);
+    }
+    ASSERT_TRUE(source->Start());
+    std::this_thread::sleep_for(50ms);
+    port.Send("one too many", 1);
+    port.Send("more", 9);
+    for (int i = 0; i < 200 && source->GetLostFrames() < 9; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(50ms);
+    source->Stop();
+    EXPECT_EQ(source->GetLostFrames(), 9u);
+    const FrameBatch frames = queue.TakeAll();
+    ASSERT_EQ(frames.size(), CPcapSource::kMaxWaiting + 1);
+    EXPECT_EQ(PayloadOf(*frames.back()), "one too many 0");
+}
+
 TEST_F(LiveCapture, RefusesAFilterThatDoesNotCompileWithLibpcapsReason) {
     EXPECT_FALSE(source->SetFilter("udp prot 5060", true));
     EXPECT_THAT(source->GetErrorText(), HasSubstr("syntax error"));
