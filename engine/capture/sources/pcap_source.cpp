@@ -89,7 +89,8 @@ bool CPcapSource::SetFilter(const std::string& bpf, bool checkOnly) {
 }
 
 std::uint64_t CPcapSource::GetLostFrames() const {
-    return GetDroppedFrames() + (adapter_.IsCapturing() ? adapter_.GetKernelDrops() : kernelDropsAtStop_);
+    // Between a start and its stop the adapter counts; after the stop it is a fresh one that counts nothing.
+    return GetDroppedFrames() + kernelDropsAtStop_ + adapter_.GetKernelDrops();
 }
 
 bool CPcapSource::SendPacket(std::span<const std::uint8_t> packet) {
