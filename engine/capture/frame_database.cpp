@@ -116,6 +116,11 @@ void CFrameDatabase::Clear() {
         ResetStatistics();
         ResetDecoder();
     });
+    std::uint64_t lost = 0;
+    for (const auto& source : sources_) {
+        lost += source->GetLostFrames();
+    }
+    lostBeforeClear_ = lost;
     // Frames of a capture that goes on still have to find their source's name.
     if (capturing_) {
         for (const auto& source : sources_) {
@@ -137,6 +142,7 @@ CFrameSource* CFrameDatabase::FindSource(const std::string& name) const {
 void CFrameDatabase::CloseSources() {
     StopSources();
     sources_.clear();
+    lostBeforeClear_ = 0;
 }
 
 void CFrameDatabase::OpenSources(std::span<const std::string> adapterNames) {
@@ -166,11 +172,21 @@ void CFrameDatabase::SetCaptureToFileSettings(COfflineCaptureSettings* settings,
 
 void CFrameDatabase::StartCapture() {
     capturing_ = true;
+    // Each source counts its losses afresh from its start.
+    lostBeforeClear_ = 0;
     for (const auto& source : sources_) {
         source->RegisterName();
         source->Start();
     }
     chain_->Start();
+}
+
+std::uint64_t CFrameDatabase::GetLostFrames() const {
+    std::uint64_t lost = 0;
+    for (const auto& source : sources_) {
+        lost += source->GetLostFrames();
+    }
+    return lost > lostBeforeClear_ ? lost - lostBeforeClear_ : 0;
 }
 
 void CFrameDatabase::StopCapture() {

@@ -373,6 +373,46 @@ TEST_F(MainFrameTest, AFailedSaveOfMarkedFramesIsReported) {
     }
 }
 
+// A live source that has lost as many frames as the test says.
+class LosingSource : public CFrameSource {
+public:
+    LosingSource() : CFrameSource(CFrameDatabase::Instance().GetQueue(), "losing") {}
+    bool Start() override { return true; }
+    void Stop() override {}
+    std::uint64_t GetLostFrames() const override { return lost; }
+
+    std::uint64_t lost = 0;
+};
+
+// The state alone would say "Capturing..." and "Done" of a capture that lost frames.
+TEST_F(MainFrameTest, TheStatusBarCountsTheLostFramesWhileCapturingAndAfterTheStop) {
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.AddSource(std::make_unique<LosingSource>());
+    auto& source = static_cast<LosingSource&>(*database.GetSources().back());
+    const auto lostText = [this] { return frame_.StatusBar().LostText().toStdString(); };
+    ASSERT_TRUE(document_.OnStartCapture());
+    EXPECT_EQ(StatusText(), "Capturing...");
+    EXPECT_EQ(lostText(), "");
+    const std::pair<std::uint64_t, const char*> counts[] = {{1, "1 frame lost"},
+                                                            {94768, "94768 frames lost"}};
+    for (const auto& [lost, text] : counts) {
+        source.lost = lost;
+        for (int tick = 0; tick < 4; ++tick) {
+            frame_.Pump().Tick();
+        }
+        EXPECT_EQ(lostText(), text);
+    }
+    source.lost = 94770;
+    document_.OnStopCapture();
+    EXPECT_EQ(StatusText(), "Done");
+    EXPECT_EQ(lostText(), "94770 frames lost");
+    EXPECT_TRUE(frame_.StatusBar().findChild<QLabel*>("lostFrames")->isVisible());
+    document_.OnNewDocument();
+    EXPECT_EQ(lostText(), "") << "the count goes with the frames";
+    EXPECT_FALSE(frame_.StatusBar().findChild<QLabel*>("lostFrames")->isVisible());
+    database.CloseSources();
+}
+
 TEST_F(MainFrameTest, TheCpuMeterNamesEachProcessorOnlyWhenThereAreSeveral) {
     EXPECT_EQ(FormatCpuLoads({12}), "12% CPU");
     EXPECT_EQ(FormatCpuLoads({12, 3}), "12% CPU1, 3% CPU2");
