@@ -88,7 +88,7 @@ TEST(CallKeyIndex, AnswersFromEveryFrameHandedOverBeforeTheQuestion) {
     EXPECT_EQ(index.FindFirst(all, Call("a@example.com")), kNoFrame);
 }
 
-// Each clear frees what it took on a thread of its own, while the one before may still be freeing its
+// Each clear hands what it took to the index's worker, while the one before may still be freeing its
 // own; every capture answers with its frames alone.
 TEST(CallKeyIndex, ClearsOneAfterAnotherWhileEarlierOnesAreStillFreed) {
     const std::vector<LayerHandle> first =
