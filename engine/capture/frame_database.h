@@ -106,6 +106,10 @@ public:
     // Threads that parse frames ahead of the processing worker, which keeps everything that depends on
     // earlier frames in frame order; 0 has the worker decode alone. Both give the same frames.
     static unsigned GetDefaultDecodeThreads();
+    // Never one: a lone decode thread is slower than none.
+    static unsigned GetDefaultDecodeThreads(unsigned cores);
+    // The frames of the largest Ethernet size that the memory holds.
+    static std::uint32_t GetDefaultInMemoryFrames(std::uint64_t availableBytes);
     void SetDecodeThreads(unsigned threads);
     unsigned GetDecodeThreads() const { return decodeThreads_; }
 
