@@ -202,6 +202,7 @@ void COrlLadderCtrl::SetDisplayFont(const QString& name, int tenthsOfPoint) {
     if (tenthsOfPoint > 0 &&
         std::exchange(fontAsked_, {name, tenthsOfPoint}) != std::pair(name, tenthsOfPoint)) {
         style_.font = ControlFont(name, "DejaVu Sans Mono", tenthsOfPoint);
+        widestCharacter_ = QFontMetricsF(style_.font).maxWidth();
         MeasureLabels();
         Relayout();
     }
@@ -243,14 +244,13 @@ bool COrlLadderCtrl::NoteLabel(const QString& label) {
         LadderLayout::ColumnWidthForText(widestLabel_, style_.arrowSize) >= fit_->widest) {
         return false;
     }
-    // Drawn text is placed at whole pixels, so a part of one counts as a whole one.
-    const QFontMetricsF metrics(style_.font);
     const QString drawn = LadderLayout::DrawnLabel(label);
     const bool ascii = std::ranges::all_of(drawn, [](QChar character) { return character.unicode() < 0x80; });
-    if (ascii && drawn.size() * metrics.maxWidth() <= widestLabel_) {
+    if (ascii && drawn.size() * widestCharacter_ <= widestLabel_) {
         return false;
     }
-    const int width = static_cast<int>(std::ceil(metrics.horizontalAdvance(drawn)));
+    // Drawn text is placed at whole pixels, so a part of one counts as a whole one.
+    const int width = static_cast<int>(std::ceil(QFontMetricsF(style_.font).horizontalAdvance(drawn)));
     if (width <= widestLabel_) {
         return false;
     }

@@ -192,6 +192,7 @@ private:
     std::optional<LadderColumnFit> fit_;
     // In pixels of the display font, among the labels that were measured.
     int widestLabel_ = 0;
+    qreal widestCharacter_ = 0;
     // Events that joined since the last ShowAppended brought a wider label.
     bool widerLabel_ = false;
     float arrowScale_ = 10;
