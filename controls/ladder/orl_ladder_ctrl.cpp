@@ -273,9 +273,12 @@ int COrlLadderCtrl::FittedColumnWidth() const {
         widestLabel_ > 0 ? LadderLayout::ColumnWidthForText(widestLabel_, style_.arrowSize) : 0;
     int width = std::clamp(needed, fit_->usual, fit_->widest);
     if (hasSize_) {
-        // Both parties of a call stay in view: the width gives way before the second lifeline would.
+        // Both parties of a call stay in view: the width gives way before the second lifeline would leave,
+        // where giving way keeps it.
         const int room = ScreenLayout().WidestColumnFitting(kLifelinesInView);
-        width = std::min(width, std::max(room, fit_->narrowest));
+        if (room >= fit_->narrowest) {
+            width = std::min(width, room);
+        }
     }
     return width;
 }

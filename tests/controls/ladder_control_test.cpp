@@ -270,6 +270,7 @@ TEST_F(LadderControl, FitsItsColumnsToTheWidestLabelUntilAWidthIsSet) {
     ladder.resize(ladder.WidthShowing(2) - 1, 400);
     QApplication::processEvents();
     EXPECT_EQ(Shown(LadderItemKind::Node), 1);
+    EXPECT_EQ(ladder.GetColumnWidth(), kFit.widest) << "giving way would not bring the second one back";
 
     ladder.resize(1600, 400);
     ladder.RemoveAllEvents();
