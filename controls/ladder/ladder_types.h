@@ -37,7 +37,7 @@ struct LadderEventTime {
 
 // How a ladder's column width follows its labels while its host sets none: it fits the widest label, from
 // `usual` up to `widest`, and gives way as far as `narrowest` where the view would otherwise show fewer
-// than two lifelines and that keeps two in view.
+// than two lifelines, or in a view too narrow for two, none.
 struct LadderColumnFit {
     int narrowest = 0;
     int usual = 0;

@@ -271,16 +271,19 @@ void COrlLadderCtrl::MeasureLabels() {
 int COrlLadderCtrl::FittedColumnWidth() const {
     const int needed =
         widestLabel_ > 0 ? LadderLayout::ColumnWidthForText(widestLabel_, style_.arrowSize) : 0;
-    int width = std::clamp(needed, fit_->usual, fit_->widest);
-    if (hasSize_) {
-        // Both parties of a call stay in view: the width gives way before the second lifeline would leave,
-        // where giving way keeps it.
-        const int room = ScreenLayout().WidestColumnFitting(kLifelinesInView);
-        if (room >= fit_->narrowest) {
-            width = std::min(width, room);
+    const int width = std::clamp(needed, fit_->usual, fit_->widest);
+    if (!hasSize_) {
+        return width;
+    }
+    // Both parties of a call stay in view: the width gives way before the second lifeline would leave, and
+    // in a view too narrow for two, before the first would.
+    const LadderLayout layout = ScreenLayout();
+    for (int lifelines = kLifelinesInView; lifelines > 0; --lifelines) {
+        if (const int room = layout.WidestColumnFitting(lifelines); room >= fit_->narrowest) {
+            return std::min(width, room);
         }
     }
-    return width;
+    return fit_->narrowest;
 }
 
 TimeFormat COrlLadderCtrl::GetTimeFormat() {

@@ -267,10 +267,12 @@ TEST_F(LadderControl, FitsItsColumnsToTheWidestLabelUntilAWidthIsSet) {
     QApplication::processEvents();
     EXPECT_EQ(ladder.GetColumnWidth(), kFit.narrowest);
     EXPECT_EQ(Shown(LadderItemKind::Node), 2);
+    // Too narrow for two, the view still shows the first whole column.
     ladder.resize(ladder.WidthShowing(2) - 1, 400);
     QApplication::processEvents();
     EXPECT_EQ(Shown(LadderItemKind::Node), 1);
-    EXPECT_EQ(ladder.GetColumnWidth(), kFit.widest) << "giving way would not bring the second one back";
+    const Box bar = ladder.HitItems().front().box;
+    EXPECT_LT(bar.right + ladder.GetColumnWidth() / 2, ladder.viewport()->width());
 
     ladder.resize(1600, 400);
     ladder.RemoveAllEvents();
