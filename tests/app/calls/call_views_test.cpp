@@ -900,17 +900,24 @@ TEST_F(MediaTab, WithoutAPrinterTheLadderPrintsToAPdfFile) {
 TEST(LadderSpacingTest, TheDefaultMakesRoomForTheFontDrawnAndAChosenOneStays) {
     LadderControlSettings settings;
     COrlLadderCtrl ladder;
+    ladder.resize(1200, 300);
     ladder.SetDisplayFont(QString::fromStdString(settings.font), settings.fontSize);
+    ladder.SetArrowScale(static_cast<float>(settings.arrowSize));
     const QFont& drawn = ladder.GetDisplayFont();
     const QString label = "SIP->183 Session Progress";
-    const int spacing = LadderSpacing(std::nullopt, settings.arrowSize, drawn);
+    ladder.AddNode("10.0.0.1");
+    ladder.AddNode("10.0.0.2");
+    ladder.AddEvent(label, 0, 1);
+    ApplyLadderSpacing(ladder, std::nullopt);
+    const int spacing = ladder.GetColumnWidth();
     // Two lifelines stand a column and a gap apart; their bars take ten pixels, the pens four, and an
     // arrowhead's length is kept clear on either side of the centred label.
     EXPECT_GE(spacing + LadderLayout::kGap - 2 * 5 - 2 * LadderLayout::kPenWidth - 2 * settings.arrowSize,
               QFontMetricsF(drawn).horizontalAdvance(label));
     EXPECT_GE(spacing, settings.ladderSpacing);
     for (const int chosen : {120, 50, settings.ladderSpacing}) {
-        EXPECT_EQ(LadderSpacing(chosen, settings.arrowSize, drawn), chosen);
+        ApplyLadderSpacing(ladder, chosen);
+        EXPECT_EQ(ladder.GetColumnWidth(), chosen);
     }
 }
 
