@@ -1,5 +1,6 @@
 #include "app/widgets/help_window.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -9,8 +10,10 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tamsor {
 namespace {
@@ -95,6 +98,35 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
 }
 
+// A modal dialog takes the input of every window but those it owns, so a manual opened from one would show
+// its page and take no click, no wheel and no close until the dialog closed. The manual therefore becomes
+// the transient child of the modal window that is up when help is asked for, and goes back to its owner
+// once that window hides. It stays modeless itself, so the dialog that asked goes on taking input too.
+void CHelpWindow::JoinModalWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this) {
+        modal = nullptr;
+    }
+    if (joined_ && joined_ != modal) {
+        joined_->removeEventFilter(this);
+    }
+    joined_ = modal;
+    if (modal) {
+        modal->installEventFilter(this);
+    }
+    QWidget* owner = modal ? modal->window() : parentWidget() ? parentWidget()->window() : nullptr;
+    create();
+    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == joined_ && event->type() == QEvent::Hide) {
+        // The dialog leaves the modal stack only after it has hidden.
+        QTimer::singleShot(0, this, &CHelpWindow::JoinModalWindow);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void CHelpWindow::FillContents() {
     for (const HelpTopic& topic : catalogue_.Topics()) {
         auto* item = new QTreeWidgetItem(contents_, {topic.title});
@@ -154,6 +186,7 @@ void CHelpWindow::Show(const HelpRequest& request) {
     if (page_->source().isEmpty()) {
         ShowTopic(catalogue_.Find(0));
     }
+    JoinModalWindow();
     show();
     raise();
     activateWindow();

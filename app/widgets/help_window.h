@@ -1,7 +1,9 @@
 // The manual's window: contents, index and search beside the page. One per program, made on the first
-// request for help. Interface thread only.
+// request for help; never modal, and usable beside the modal dialog that asked for it. Interface thread
+// only.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -27,7 +29,11 @@ public:
     const CHelpCatalogue& Catalogue() const { return catalogue_; }
     QString CurrentUrl() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void JoinModalWindow();
     void FillContents();
     void FillIndex(const QString& filter);
     void RunSearch();
@@ -40,6 +46,7 @@ private:
     QLineEdit* searchText_ = nullptr;
     QListWidget* results_ = nullptr;
     QTextBrowser* page_ = nullptr;
+    QPointer<QWidget> joined_;  // the modal window that the manual answers beside
 };
 
 // Makes the manual the answer to every request for help in this program.

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <functional>
 
 #include "aboutbox/support_dialog.h"
 #include "app/widgets/help_catalogue.h"
@@ -95,6 +104,89 @@ TEST(HelpWindow, AnswersEveryRequestForHelp) {
     EXPECT_TRUE(window->CurrentUrl().endsWith("0057.html"));
     ShowHelp(HelpPage::Contents);
     EXPECT_TRUE(window->CurrentUrl().endsWith("0000.html"));
+    SetHelpViewer({});
+}
+
+CHelpWindow* OpenHelpWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* help = qobject_cast<CHelpWindow*>(window); help && help->isVisible()) {
+            return help;
+        }
+    }
+    return nullptr;
+}
+
+// A click as the window system delivers it: the way that a modal dialog bars from the windows it blocks.
+void ClickThroughWindowSystem(QWidget& target, QPoint at) {
+    QWidget* window = target.window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target.mapTo(window, at));
+    QCoreApplication::processEvents();
+}
+
+// Clicks the Contents entry of that title, and answers the file of the page that the window shows then.
+std::string FollowContentsEntry(CHelpWindow& help, const QString& title) {
+    auto* contents = help.findChild<QTreeWidget*>();
+    const QList<QTreeWidgetItem*> found = contents->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
+    EXPECT_EQ(found.size(), 1) << title.toStdString();
+    if (found.size() != 1) {
+        return {};
+    }
+    contents->scrollToItem(found[0]);
+    ClickThroughWindowSystem(*contents->viewport(), contents->visualItemRect(found[0]).center());
+    return QUrl(help.CurrentUrl()).fileName().toStdString();
+}
+
+// A dialog run modally as the program runs its own, with a button that the user can press.
+struct ModalAsker {
+    QDialog dialog;
+    QPushButton* close = new QPushButton("Close", &dialog);
+
+    explicit ModalAsker(QWidget* parent = nullptr) : dialog(parent) {
+        (new QVBoxLayout(&dialog))->addWidget(close);
+        QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    }
+    // Runs `act` once the dialog is up and modal, then leaves the dialog by its own button.
+    void Run(const std::function<void()>& act) {
+        bool ran = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+            act();
+            ran = true;
+            // The dialog still takes the user's input beside the manual.
+            ClickThroughWindowSystem(*close, close->rect().center());
+        });
+        dialog.exec();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(dialog.isVisible()) << "the dialog's own button did not reach it";
+    }
+};
+
+TEST(HelpWindow, TakesClicksBesideTheModalDialogsThatAskedForIt) {
+    InstallHelpWindow(nullptr);
+    QWidget owner;
+    owner.show();
+    ModalAsker outer(&owner);
+    outer.Run([&] {
+        ShowHelp(help::SetAdapter);
+        CHelpWindow* help = OpenHelpWindow();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->CurrentUrl().endsWith("0005.html"));
+        EXPECT_EQ(FollowContentsEntry(*help, "Fax"), "0008.html");
+
+        // A dialog that the first one opens asks too; once it closes, the manual answers beside the first.
+        ModalAsker inner(&outer.dialog);
+        inner.Run([&] {
+            ShowHelp(help::NamingMap);
+            EXPECT_EQ(FollowContentsEntry(*help, "Watch"), "0042.html");
+        });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(FollowContentsEntry(*help, "Call list"), "0020.html");
+    });
+    // And with no dialog up, the manual goes on by itself.
+    QCoreApplication::processEvents();
+    CHelpWindow* help = OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(FollowContentsEntry(*help, "Statistics"), "0021.html");
     SetHelpViewer({});
 }
 
