@@ -45,6 +45,7 @@ inline constexpr int ProtocolProperties = 47;
 inline constexpr int Support = 50;
 inline constexpr int LinkStatus = 56;
 inline constexpr int ReportViewer = 57;
+inline constexpr int Print = 58;
 // Chapters that no window asks for: from 100 on, clear of every window's number.
 inline constexpr int GettingStarted = 101;
 inline constexpr int MainWindow = 102;
@@ -101,6 +102,7 @@ inline constexpr HelpTopicEntry kHelpTopics[] = {
     {help::Support, "Getting support", true},
     {help::LinkStatus, "TDM link status", true},
     {help::ReportViewer, "Report viewer", true},
+    {help::Print, "Print", true},
     {help::GettingStarted, "Getting started", false},
     {help::MainWindow, "The main window", false},
     {help::CaptureFiles, "Opening, importing and saving captures", false},

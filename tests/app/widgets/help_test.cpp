@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 
 #include "aboutbox/support_dialog.h"
@@ -54,9 +55,14 @@ TEST(HelpCatalogue, HasItsOwnPageForEveryContextThatAWindowAsksFor) {
         EXPECT_NE(FindHelpTopic(topic.context), nullptr) << topic.title.toStdString();
     }
     // General chapters keep clear of the numbers that windows use.
+    int highestWindow = 0;
+    for (const HelpTopicEntry& entry : kHelpTopics) {
+        highestWindow = entry.window ? std::max(highestWindow, entry.context) : highestWindow;
+    }
+    EXPECT_GE(highestWindow, help::ReportViewer);
     for (const HelpTopicEntry& entry : kHelpTopics) {
         if (!entry.window && entry.context != help::Contents) {
-            EXPECT_GT(entry.context, help::ReportViewer) << entry.title;
+            EXPECT_GT(entry.context, highestWindow) << entry.title;
         }
     }
     EXPECT_EQ(kSupportHelpContext, help::Support) << "the support dialog asks for its page by its own number";
