@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -14,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include "app/widgets/help_topics.h"
 
 namespace tamsor {
 namespace {
@@ -36,7 +40,6 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     contents_ = new QTreeWidget(tabs_);
     contents_->setHeaderHidden(true);
-    contents_->setRootIsDecorated(false);
     tabs_->addTab(contents_, tr("Contents"));
 
     auto* indexPage = new QWidget(tabs_);
@@ -88,6 +91,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(listTopics, &QPushButton::clicked, this, &CHelpWindow::RunSearch);
     connect(results_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ShowTopic(TopicOf(item->data(kTopicRole))); });
+    connect(page_, &QTextBrowser::sourceChanged, this, &CHelpWindow::MarkInContents);
     // Links between topics stay in the window; web and mail links go to the user's own programs.
     connect(page_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme() == "qrc" || url.isRelative()) {
@@ -119,6 +123,21 @@ void CHelpWindow::JoinModalWindow() {
     windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
+// The first time, at the right of the screen of the window that asked, whole, so that it stands beside a
+// dialog in the middle rather than wherever the pointer was; after that, where the user leaves it.
+void CHelpWindow::PlaceOnScreen() {
+    const QWidget* asker = QApplication::activeWindow();
+    const QScreen* where = asker ? asker->screen() : screen();
+    if (!where) {
+        return;
+    }
+    const QRect area = where->availableGeometry();
+    // Room for the frame that the window manager draws around it.
+    constexpr int kFrameRoom = 16;
+    resize(size().boundedTo(area.size() - QSize(kFrameRoom, 2 * kFrameRoom)));
+    move(area.right() - width() - kFrameRoom, area.top() + (area.height() - height()) / 2);
+}
+
 bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == joined_ && event->type() == QEvent::Hide) {
         // The dialog leaves the modal stack only after it has hidden.
@@ -127,11 +146,45 @@ bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// The chapters in reading order, each holding the pages of the windows it leads to, folded: so the list
+// opens at its top and whole, and reads as the manual's contents page does.
 void CHelpWindow::FillContents() {
-    for (const HelpTopic& topic : catalogue_.Topics()) {
-        auto* item = new QTreeWidgetItem(contents_, {topic.title});
+    std::map<int, QTreeWidgetItem*> listed;
+    const auto add = [&](const HelpTopic& topic, QTreeWidgetItem* chapter) {
+        auto* item = chapter ? new QTreeWidgetItem(chapter, {topic.title})
+                             : new QTreeWidgetItem(contents_, {topic.title});
         item->setData(0, kTopicRole, TopicData(&topic));
+        listed[topic.context] = item;
+        contentsEntries_[QUrl(topic.url).fileName()] = item;
+    };
+    for (const HelpTopicEntry& entry : kHelpTopics) {
+        const HelpTopic* topic = catalogue_.Find(entry.context);
+        if (topic && topic->context == entry.context) {
+            const auto chapter = listed.find(entry.chapter);
+            add(*topic, chapter == listed.end() ? nullptr : chapter->second);
+        }
     }
+    // A page that the table does not know still has its place, at the end.
+    for (const HelpTopic& topic : catalogue_.Topics()) {
+        if (!listed.contains(topic.context)) {
+            add(topic, nullptr);
+        }
+    }
+}
+
+// Whichever way a page was reached, its entry is the current one and in sight, so the reader sees where in
+// the manual they are; a chapter opens to show its pages.
+void CHelpWindow::MarkInContents(const QUrl& url) {
+    const auto found = contentsEntries_.find(url.fileName());
+    if (found == contentsEntries_.end()) {
+        return;
+    }
+    const QSignalBlocker quiet(contents_);
+    contents_->setCurrentItem(found->second);
+    if (found->second->childCount() > 0) {
+        found->second->setExpanded(true);
+    }
+    contents_->scrollToItem(found->second);
 }
 
 void CHelpWindow::FillIndex(const QString& filter) {
@@ -187,6 +240,10 @@ void CHelpWindow::Show(const HelpRequest& request) {
         ShowTopic(catalogue_.Find(0));
     }
     JoinModalWindow();
+    if (!placed_) {
+        PlaceOnScreen();
+        placed_ = true;
+    }
     show();
     raise();
     activateWindow();

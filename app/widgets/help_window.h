@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <memory>
 
 #include "app/widgets/help.h"
@@ -15,6 +16,8 @@ class QListWidget;
 class QTabWidget;
 class QTextBrowser;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QUrl;
 
 namespace tamsor {
 
@@ -34,7 +37,9 @@ protected:
 
 private:
     void JoinModalWindow();
+    void PlaceOnScreen();
     void FillContents();
+    void MarkInContents(const QUrl& url);
     void FillIndex(const QString& filter);
     void RunSearch();
 
@@ -46,6 +51,8 @@ private:
     QLineEdit* searchText_ = nullptr;
     QListWidget* results_ = nullptr;
     QTextBrowser* page_ = nullptr;
+    std::map<QString, QTreeWidgetItem*> contentsEntries_;  // by the file name of the page
+    bool placed_ = false;
     QPointer<QWidget> joined_;  // the modal window that the manual answers beside
 };
 

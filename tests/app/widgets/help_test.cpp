@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -193,6 +196,71 @@ TEST(HelpWindow, TakesClicksBesideTheModalDialogsThatAskedForIt) {
     CHelpWindow* help = OpenHelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(FollowContentsEntry(*help, "Statistics"), "0021.html");
+    SetHelpViewer({});
+}
+
+std::string FileOfTitle(const CHelpCatalogue& catalogue, const QString& title) {
+    for (const HelpTopic& topic : catalogue.Topics()) {
+        if (topic.title == title) {
+            return QUrl(topic.url).fileName().toStdString();
+        }
+    }
+    return "no page titled " + title.toStdString();
+}
+
+// The Contents tab lists the manual as a reader meets it: the order of the manual's own contents page, each
+// window's page under its chapter, opening folded at its top.
+TEST(HelpWindow, ContentsReadInTheOrderOfTheManualsContentsPage) {
+    InstallHelpWindow(nullptr);
+    ShowHelp(HelpPage::Contents);
+    CHelpWindow* help = OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    QCoreApplication::processEvents();
+    auto* contents = help->findChild<QTreeWidget*>();
+
+    QFile front(":/help/0000.html");
+    ASSERT_TRUE(front.open(QIODevice::ReadOnly));
+    std::vector<std::string> linked{"0000.html"};
+    static const QRegularExpression link(R"re(href="(\d{4}\.html)")re");
+    for (auto match = link.globalMatch(QString::fromUtf8(front.readAll())); match.hasNext();) {
+        linked.push_back(match.next().captured(1).toStdString());
+    }
+    std::vector<std::string> listed;
+    std::vector<std::string> chapters;
+    for (QTreeWidgetItemIterator at(contents); *at; ++at) {
+        const QString title = (*at)->text(0);
+        listed.push_back(FileOfTitle(help->Catalogue(), title));
+        if (!(*at)->parent()) {
+            chapters.push_back(title.toStdString());
+            EXPECT_FALSE((*at)->isExpanded()) << title.toStdString();
+        }
+    }
+    EXPECT_EQ(listed, linked);
+    ASSERT_GE(chapters.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(chapters.begin(), chapters.begin() + 3),
+              (std::vector<std::string>{"Contents", "Getting started", "The main window"}));
+
+    // At its top, and the scroll bar says so.
+    EXPECT_EQ(contents->itemAt(contents->viewport()->rect().topLeft() + QPoint(4, 2))->text(0), "Contents");
+    EXPECT_EQ(contents->verticalScrollBar()->value(), contents->verticalScrollBar()->minimum());
+
+    // A page asked for, or reached by a link, is the current entry, in sight under its open chapter.
+    const auto expectMarked = [&](const QString& title, const QString& chapter) {
+        QCoreApplication::processEvents();
+        QTreeWidgetItem* current = contents->currentItem();
+        ASSERT_NE(current, nullptr) << title.toStdString();
+        EXPECT_EQ(current->text(0), title);
+        ASSERT_NE(current->parent(), nullptr);
+        EXPECT_EQ(current->parent()->text(0), chapter);
+        EXPECT_TRUE(current->parent()->isExpanded());
+        EXPECT_TRUE(contents->viewport()->rect().contains(contents->visualItemRect(current)))
+            << title.toStdString();
+    };
+    ShowHelp(help::ReportViewer);
+    expectMarked("Report viewer", "Opening, importing and saving captures");
+    help->findChild<QTextBrowser*>()->setSource(QUrl("0021.html"));
+    expectMarked("Statistics", "The main window");
+    EXPECT_EQ(QUrl(help->CurrentUrl()).fileName().toStdString(), "0021.html");
     SetHelpViewer({});
 }
 
