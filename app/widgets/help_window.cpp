@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/widgets/help_topics.h"
 
@@ -123,25 +124,42 @@ void CHelpWindow::JoinModalWindow() {
     windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
-// The first time, at the right of the screen of the window that asked, whole, so that it stands beside a
-// dialog in the middle rather than wherever the pointer was; after that, where the user leaves it.
+// The first time, beside the window that asked, on the side with more room and against the screen's edge,
+// so that a dialog in the middle stays in sight; narrower, down to a width that still reads, where that
+// makes it fit. Where there is no such room it stands whole at the right. After that, where the user
+// leaves it.
 void CHelpWindow::PlaceOnScreen() {
     const QWidget* asker = QApplication::activeWindow();
     const QScreen* where = asker ? asker->screen() : screen();
     if (!where) {
         return;
     }
-    const QRect area = where->availableGeometry();
     // Room for the frame that the window manager draws around it.
     constexpr int kFrameRoom = 16;
-    resize(size().boundedTo(area.size() - QSize(kFrameRoom, 2 * kFrameRoom)));
-    move(area.right() - width() - kFrameRoom, area.top() + (area.height() - height()) / 2);
+    constexpr int kNarrowest = 600;
+    const QRect area = where->availableGeometry();
+    const QRect taken = asker ? asker->frameGeometry() : QRect();
+    const int roomLeft = asker ? taken.left() - area.left() - kFrameRoom : 0;
+    const int roomRight = asker ? area.right() - taken.right() - kFrameRoom : 0;
+    const int room = std::max(roomLeft, roomRight);
+    QSize wanted = size().boundedTo(area.size() - QSize(kFrameRoom, 2 * kFrameRoom));
+    if (room >= kNarrowest) {
+        wanted.setWidth(std::min(wanted.width(), room));
+    }
+    resize(wanted);
+    const bool left = room >= kNarrowest && roomLeft > roomRight;
+    move(left ? area.left() : area.right() - width() - kFrameRoom,
+         area.top() + (area.height() - height()) / 2);
 }
 
 bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == joined_ && event->type() == QEvent::Hide) {
         // The dialog leaves the modal stack only after it has hidden.
         QTimer::singleShot(0, this, &CHelpWindow::JoinModalWindow);
+    } else if (watched == joined_ && event->type() == QEvent::WindowActivate && isVisible()) {
+        // Going back to the dialog brings its owners up with it; the page that it asked for stays in sight
+        // above them.
+        raise();
     }
     return QWidget::eventFilter(watched, event);
 }
