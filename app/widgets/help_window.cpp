@@ -168,25 +168,17 @@ bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
 // opens at its top and whole, and reads as the manual's contents page does.
 void CHelpWindow::FillContents() {
     std::map<int, QTreeWidgetItem*> listed;
-    const auto add = [&](const HelpTopic& topic, QTreeWidgetItem* chapter) {
-        auto* item = chapter ? new QTreeWidgetItem(chapter, {topic.title})
-                             : new QTreeWidgetItem(contents_, {topic.title});
-        item->setData(0, kTopicRole, TopicData(&topic));
-        listed[topic.context] = item;
-        contentsEntries_[QUrl(topic.url).fileName()] = item;
-    };
     for (const HelpTopicEntry& entry : kHelpTopics) {
         const HelpTopic* topic = catalogue_.Find(entry.context);
-        if (topic && topic->context == entry.context) {
-            const auto chapter = listed.find(entry.chapter);
-            add(*topic, chapter == listed.end() ? nullptr : chapter->second);
+        if (!topic || topic->context != entry.context) {
+            continue;
         }
-    }
-    // A page that the table does not know still has its place, at the end.
-    for (const HelpTopic& topic : catalogue_.Topics()) {
-        if (!listed.contains(topic.context)) {
-            add(topic, nullptr);
-        }
+        const auto chapter = listed.find(entry.chapter);
+        auto* item = chapter == listed.end() ? new QTreeWidgetItem(contents_, {topic->title})
+                                             : new QTreeWidgetItem(chapter->second, {topic->title});
+        item->setData(0, kTopicRole, TopicData(topic));
+        listed[topic->context] = item;
+        contentsEntries_[QUrl(topic->url).fileName()] = item;
     }
 }
 
