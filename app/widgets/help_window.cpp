@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -78,6 +79,17 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     FillContents();
     FillIndex({});
+    // The folded list reads whole, its longest chapter title too; the page takes the rest.
+    int longest = 0;
+    for (int at = 0; at < contents_->topLevelItemCount(); ++at) {
+        longest = std::max(longest,
+                           contents_->fontMetrics().horizontalAdvance(contents_->topLevelItem(at)->text(0)));
+    }
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, contents_) + 1;
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs_);
+    const int listWidth = contents_->indentation() + longest + 2 * margin + 2 * contents_->frameWidth() +
+                          4 * frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, contents_);
+    splitter->setSizes({listWidth, std::max(width() - listWidth, listWidth)});
     connect(contents_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item) {
             ShowTopic(TopicOf(item->data(0, kTopicRole)));
