@@ -8,17 +8,20 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/calls/ladder/ladder_preferences.h"
@@ -30,6 +33,8 @@
 #include "app/calls/window/associated_call_dlg.h"
 #include "app/calls/window/call_windows.h"
 #include "app/calls/window/media_page.h"
+#include "app/settings/dialogs/preferences_sheet.h"
+#include "app/settings/dialogs/settings_page.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/common/print_job.h"
 #include "app/widgets/help_catalogue.h"
@@ -843,6 +848,68 @@ TEST_F(CallViews, WindowsCascadeAndSelectingACallMarksItsFrames) {
 
 namespace tamsor::test {
 namespace {
+
+// Accepting Preferences rebuilds a call window only when its call settings changed; the rebuild keeps
+// the toggles and the frame list's marks and selected row, and moves the toggles' marks with the frames
+// that leave or join the call.
+TEST_F(CallViews, PreferencesRebuildACallOnlyForAChangeAndKeepItsMarks) {
+    Sip(call_.Request("INVITE", AudioSdp(alice_)));
+    Sip(call_.Response("200 OK", "INVITE", AudioSdp(bob_)), false);
+    Sip(call_.Request("ACK"));
+    AddVoice(bob_, alice_, 3);
+    const SipDialog other{.callId = "other@example.com"};
+    const FrameNumber otherFrame = Sip(other.Request("OPTIONS"));
+    // 100 s on, beyond a search window of 30 s around the INVITE.
+    At(100);
+    AddVoice(bob_, alice_, 3, {.sequenceNumber = 103, .timestamp = 480});
+    const FrameNumber bye = Sip(call_.Request("BYE"));
+    LoadAndPump();
+    ASSERT_EQ(bye, 10U);
+
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    CSingleCallDlg& single = window.SingleCall();
+    single.ToggleSelectMedia();
+    frameList_.SelectFrame({otherFrame}, {.mark = true});
+    frameList_.SelectFrame({4}, {});
+    const auto marked = [this] {
+        std::set<FrameNumber> frames;
+        for (const EntryNumber entry : frameList_.GetMarks().Get(MarkSet::Marked)) {
+            frames.insert(frameList_.FindEntry(entry)->GetFrameNumber());
+        }
+        return frames;
+    };
+    const std::set<FrameNumber> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_EQ(marked(), all);
+
+    QSignalSpy builds(&single, &CSingleCallDlg::CallBuilt);
+    const PreferencesHost host{.callPrefsChanged = [&window] { window.ApplyCallPreferences(); }};
+    // Looks at the Call page, types a search window when given one, and presses OK.
+    const auto accept = [&](std::optional<int> searchWindow) {
+        CPreferencesSheet sheet(preferences_, host, false);
+        CSettingsPage* page = sheet.Page(PreferencesPage::Call);
+        sheet.Tabs()->setCurrentWidget(page);
+        if (searchWindow) {
+            page->findChild<QLineEdit*>("CallSearchWindow")->setText(QString::number(*searchWindow));
+        }
+        sheet.accept();
+    };
+    // The call list's own settings are no call settings.
+    preferences_.callList.autoScrollCallList = !preferences_.callList.autoScrollCallList;
+    accept(std::nullopt);
+    EXPECT_EQ(builds.count(), 0);
+    EXPECT_EQ(marked(), all);
+
+    accept(30);
+    EXPECT_EQ(builds.count(), 1);
+    EXPECT_EQ(marked(), (std::set<FrameNumber>{0, 1, 2, 3, 4, 5, otherFrame}));
+    EXPECT_EQ(single.GetCall()->GetStreamPackets(single.GetCall()->GetStreams().front().legId).size(), 3U);
+    EXPECT_EQ(frameList_.GetSelectedRow(), frameList_.FindFrameRow({4}));
+
+    accept(180);
+    EXPECT_EQ(builds.count(), 2);
+    EXPECT_EQ(marked(), all);
+    EXPECT_EQ(frameList_.GetSelectedRow(), frameList_.FindFrameRow({4}));
+}
 
 TEST_F(CallViews, CallListSummaryHasNoPageWithoutCalls) {
     const std::filesystem::path pdf = folder_ / "summary.pdf";
