@@ -14,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -563,6 +564,90 @@ TEST_F(MediaTab, EveryNameValueAndButtonIsWholeAtTheDefaultAndSmallestSize) {
                     EXPECT_LE(box.right, layout.bounds.right) << where << " " << label.toStdString();
                 }
             }
+        }
+    }
+}
+
+// At 673 by 168 one or two streams scroll as more do rather than squeeze their graphs: each graph shows
+// its whole key without overlaps, its buttons, and a plot two lines of text high, so that its top, middle
+// and bottom tic labels stand apart; the metrics column keeps in step with the rows, and the last row
+// scrolls into view whole. With TAMSOR_DIALOG_SHOTS naming a folder, each page is saved there.
+TEST_F(MediaTab, OneOrTwoStreamsScrollRatherThanSqueezeTheirGraphsAtASmallSize) {
+    AddCall(call_, 5);
+    const SipDialog two{.callId = "two@example.com"};
+    const Host carol("10.0.0.3", 6000);
+    const Host dave("10.0.0.4", 7000);
+    const FrameNumber second = Sip(two.Request("INVITE", AudioSdp(carol)));
+    Sip(two.Response("200 OK", "INVITE", AudioSdp(dave)), false);
+    AddVoice(dave, carol, 5, {.ssrc = 44});
+    AddVoice(carol, dave, 5, {.ssrc = 55});
+    LoadAndPump();
+    const QString shots = qEnvironmentVariable("TAMSOR_DIALOG_SHOTS");
+
+    for (const auto& [call, streams] : {std::pair(FrameNumber{0}, 1U), std::pair(second, 2U)}) {
+        CAssociatedCallDlg window({call}, &frameList_, {}, nullptr, [] { return nullptr; });
+        window.show();
+        window.resize(673, 168);
+        window.Tabs().setCurrentWidget(&window.Media());
+        QApplication::processEvents();
+        CStreamGraphsDlg& pane = window.Media().Pane();
+        ASSERT_EQ(pane.GetPanels().size(), streams);
+        for (int tab = 0; tab < pane.Sheet().count(); ++tab) {
+            pane.Sheet().setCurrentIndex(tab);
+            QApplication::processEvents();
+            CStreamGraphPage& page = tab == 0 ? pane.IvdPage() : pane.WaveformPage();
+            const std::string where = std::to_string(streams) + " " + pane.Sheet().tabText(tab).toStdString();
+            if (!shots.isEmpty()) {
+                QDir().mkpath(shots);
+                window.grab().save(QDir(shots).filePath(
+                    QString("media-small-%1-%2.png").arg(streams).arg(pane.Sheet().tabText(tab))));
+            }
+            ASSERT_EQ(page.GetGraphs().size(), streams);
+            for (const CStreamGraphWnd* graph : page.GetGraphs()) {
+                const auto* control = graph->findChild<CJwGraphCtrl*>();
+                const GraphLayout& layout = control->Layout();
+                EXPECT_GE(layout.plot.Height(), 2 * layout.textHeight) << where;
+                const auto keyed = std::ranges::count_if(
+                    control->Model().sets, [](const auto& set) { return !set.keyText.isEmpty(); });
+                EXPECT_EQ(std::ssize(layout.keyRows), keyed) << where;
+                for (std::size_t row = 0; row < layout.keyRows.size(); ++row) {
+                    const QPoint at = layout.keyRows[row].topLeft;
+                    EXPECT_LE(at.y() + layout.keyRowHeight, layout.bounds.bottom) << where;
+                    EXPECT_LE(
+                        at.x() + QFontMetrics(layout.keyFont).horizontalAdvance(layout.keyRows[row].text),
+                        layout.plot.left)
+                        << where;
+                    if (row > 0) {
+                        EXPECT_GE(at.y(), layout.keyRows[row - 1].topLeft.y() + layout.keyRowHeight) << where;
+                    }
+                }
+                for (const Box& button : layout.buttons) {
+                    EXPECT_GE(button.top, layout.plot.bottom) << where;
+                    EXPECT_LE(button.bottom, layout.bounds.bottom) << where;
+                }
+            }
+            // The rows lie where the page scrolls them, and the metrics column lies beside them.
+            const auto inStep = [&] {
+                for (std::size_t row = 0; row < streams; ++row) {
+                    const QWidget* graph = page.GetGraphs()[row];
+                    const QWidget* panel = pane.GetPanels()[row];
+                    EXPECT_EQ(panel->height(), graph->height()) << where << " row " << row;
+                    EXPECT_EQ(panel->y() - pane.GetPanels()[0]->y(), graph->y() - page.GetGraphs()[0]->y())
+                        << where << " row " << row;
+                }
+            };
+            inStep();
+            auto* bar = page.findChild<QScrollBar*>();
+            ASSERT_NE(bar, nullptr);
+            const CStreamGraphWnd* last = page.GetGraphs().back();
+            const int extent = last->y() + last->height() - page.GetGraphs().front()->y();
+            EXPECT_EQ(bar->isVisible(), extent > page.height()) << where;
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            EXPECT_GE(last->y(), 0) << where;
+            EXPECT_LE(last->y() + last->height(), page.height()) << where;
+            inStep();
+            bar->setValue(0);
         }
     }
 }
