@@ -77,9 +77,10 @@ CStreamMetricsDlg* CStreamGraphsDlg::FindPanel(std::uint16_t key) const {
 }
 
 void CStreamGraphsDlg::ShowStreamStatistics(std::size_t index, const QString& label,
-                                            const CRtpStreamStats* stats, const CJitterBuffer* emulator) {
+                                            const CRtpStreamStats* stats, const CJitterBuffer* emulator,
+                                            std::uint32_t clockRate) {
     if (index < panels_.size()) {
-        panels_[index]->ShowStatistics(label, stats, emulator);
+        panels_[index]->ShowStatistics(label, stats, emulator, clockRate);
     }
     if (CStreamGraphWnd* window = ivdPage_->GetGraph(index)) {
         window->ShowIvdHistogram(label, stats);

@@ -8,6 +8,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <sstream>
 #include <utility>
 
@@ -26,8 +29,41 @@ namespace tamsor {
 namespace {
 
 constexpr int kInitialColumnWidth = 100;
+constexpr double kMillisecondsPerSecond = 1000;
+
+// The rows whose values count ticks of the RTP clock, as RFC 3550 measures interarrival jitter.
+constexpr std::string_view kClockUnitMetrics[] = {"Jitter", "Maximum Jitter"};
+
+// At most three decimals, without trailing zeros: 5.625, 0.5, 10.
+std::string FormatMilliseconds(double milliseconds) {
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%.3f", milliseconds);
+    std::string result(text);
+    result.erase(result.find_last_not_of('0') + 1);
+    if (result.ends_with('.')) {
+        result.pop_back();
+    }
+    return result;
+}
 
 }  // namespace
+
+std::string DescribeMetricUnit(std::string_view metric, std::string_view value, std::uint32_t clockRate) {
+    if (std::ranges::find(kClockUnitMetrics, metric) == std::end(kClockUnitMetrics)) {
+        return {};
+    }
+    std::string tip = "In RTP timestamp units, the ticks of the stream's own clock";
+    const std::size_t digits = value.find_first_not_of(' ');
+    std::uint64_t units = 0;
+    const char* first = value.data() + std::min(digits, value.size());
+    const auto [end, error] = std::from_chars(first, value.data() + value.size(), units);
+    if (clockRate == 0 || error != std::errc() || end == first) {
+        return tip + ".";
+    }
+    const double milliseconds = static_cast<double>(units) * kMillisecondsPerSecond / clockRate;
+    return tip + ": " + std::to_string(units) + (units == 1 ? " unit is " : " units are ") +
+           FormatMilliseconds(milliseconds) + " ms at " + std::to_string(clockRate) + " Hz.";
+}
 
 MetricRows ParseMetricLines(std::string_view text) {
     MetricRows rows;
@@ -154,7 +190,7 @@ void CStreamMetricsDlg::SetColumnWidth(int column, int width) {
 }
 
 void CStreamMetricsDlg::ShowStatistics(const QString& label, const CRtpStreamStats* stats,
-                                       const CJitterBuffer* emulator) {
+                                       const CJitterBuffer* emulator, std::uint32_t clockRate) {
     title_->setText(label);
     list_->setRowCount(0);
     rows_.clear();
@@ -166,8 +202,13 @@ void CStreamMetricsDlg::ShowStatistics(const QString& label, const CRtpStreamSta
     rows_ = ReadMetricRows(*stats, *emulator);
     list_->setRowCount(static_cast<int>(rows_.size()));
     for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
-        list_->setItem(row, 0, new QTableWidgetItem(ToQString(rows_[static_cast<std::size_t>(row)].first)));
-        list_->setItem(row, 1, new QTableWidgetItem(ToQString(rows_[static_cast<std::size_t>(row)].second)));
+        const auto& [metric, value] = rows_[static_cast<std::size_t>(row)];
+        const QString tip = ToQString(DescribeMetricUnit(metric, value, clockRate));
+        for (const auto& [column, text] : {std::pair(0, &metric), std::pair(1, &value)}) {
+            auto* item = new QTableWidgetItem(ToQString(*text));
+            item->setToolTip(tip);
+            list_->setItem(row, column, item);
+        }
     }
     FitNameColumn();
 }

@@ -652,6 +652,32 @@ TEST_F(MediaTab, OneOrTwoStreamsScrollRatherThanSqueezeTheirGraphsAtASmallSize) 
     }
 }
 
+// Jitter is shown as measured, in ticks of the stream's clock; the tip of both its rows says so, with the
+// milliseconds at the 8000 Hz of G.711 (one tick is 1/8 ms), and no other row has a tip.
+TEST_F(MediaTab, TheJitterRowsTellTheirUnitInATip) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    const QTableWidget& list = window.Media().Pane().GetPanels()[0]->List();
+    QStringList tipped;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QString metric = list.item(row, 0)->text();
+        const QString tip = list.item(row, 1)->toolTip();
+        EXPECT_EQ(list.item(row, 0)->toolTip(), tip) << metric.toStdString();
+        if (tip.isEmpty()) {
+            continue;
+        }
+        tipped.push_back(metric);
+        const int units = list.item(row, 1)->text().toInt();
+        EXPECT_THAT(tip.toStdString(), HasSubstr("RTP timestamp units")) << metric.toStdString();
+        EXPECT_THAT(tip.toStdString(),
+                    HasSubstr(QString(" %1 ms at 8000 Hz.").arg(units / 8.0).toStdString()))
+            << metric.toStdString();
+    }
+    EXPECT_EQ(tipped, (QStringList{"Jitter", "Maximum Jitter"}));
+}
+
 // The metrics panel offers the graphs' menu, with what concerns only a graph shown and disabled.
 TEST_F(MediaTab, TheMetricsMenuShowsTheGraphsCommandsDisabled) {
     SetUpThreeStreams();
