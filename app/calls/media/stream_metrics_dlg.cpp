@@ -98,6 +98,7 @@ CStreamMetricsDlg::CStreamMetricsDlg(IStreamHost* host, QWidget* parent)
     : QWidget(parent),
       host_(host),
       title_(new QLabel("<insert title here>", this)),
+      titleText_(title_->text()),
       list_(new QTableWidget(this)) {
     title_->setTextFormat(Qt::PlainText);
     title_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -180,7 +181,17 @@ int CStreamMetricsDlg::GetTitleHeight() const {
 }
 
 QString CStreamMetricsDlg::GetTitleText() const {
-    return title_->text();
+    return titleText_;
+}
+
+void CStreamMetricsDlg::ShowTitleText() {
+    // As the graphs' titles do: a title longer than the strip ends in an ellipsis, and its tip tells it
+    // whole.
+    const int room = title_->contentsRect().width() - 2 * title_->margin() - title_->indent() -
+                     title_->fontMetrics().horizontalAdvance(' ');
+    const QString shown = title_->fontMetrics().elidedText(titleText_, Qt::ElideRight, std::max(room, 0));
+    title_->setText(shown);
+    title_->setToolTip(shown == titleText_ ? QString() : titleText_);
 }
 
 void CStreamMetricsDlg::SetColumnWidth(int column, int width) {
@@ -191,7 +202,8 @@ void CStreamMetricsDlg::SetColumnWidth(int column, int width) {
 
 void CStreamMetricsDlg::ShowStatistics(const QString& label, const CRtpStreamStats* stats,
                                        const CJitterBuffer* emulator, std::uint32_t clockRate) {
-    title_->setText(label);
+    titleText_ = label;
+    ShowTitleText();
     list_->setRowCount(0);
     rows_.clear();
     shown_ = stats && emulator;
@@ -243,6 +255,7 @@ void CStreamMetricsDlg::FitNameColumn() {
 void CStreamMetricsDlg::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     title_->setGeometry(0, 0, width(), title_->height());
+    ShowTitleText();
     list_->setGeometry(0, title_->height(), width(), std::max(0, height() - title_->height()));
     FitNameColumn();
 }

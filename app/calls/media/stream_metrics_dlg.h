@@ -62,11 +62,14 @@ public:
 
 private:
     int TextWidth(int column) const;
+    void ShowTitleText();
     void FitNameColumn();
     void CreateCommands();
 
     IStreamHost* host_;
     QLabel* title_;
+    // The whole title, which the strip may show cut short.
+    QString titleText_;
     QTableWidget* list_;
     MetricRows rows_;
     bool shown_ = true;

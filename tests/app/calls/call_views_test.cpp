@@ -512,6 +512,16 @@ TEST_F(MediaTab, EveryNameValueAndButtonIsWholeAtTheDefaultAndSmallestSize) {
                     QDir(shots).filePath(QString("media-%1-%2.png").arg(name, pane.Sheet().tabText(page))));
             }
             for (const CStreamMetricsDlg* panel : pane.GetPanels()) {
+                // A metrics title is whole, or ends in an ellipsis and is told whole by its tip.
+                const auto* heading = panel->findChild<QLabel*>();
+                ASSERT_NE(heading, nullptr);
+                EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()),
+                          heading->contentsRect().width())
+                    << where;
+                if (heading->text() != panel->GetTitleText()) {
+                    EXPECT_TRUE(heading->text().endsWith(QChar(0x2026))) << where;
+                    EXPECT_EQ(heading->toolTip(), panel->GetTitleText()) << where;
+                }
                 auto* list = panel->findChild<QTableWidget*>();
                 ASSERT_NE(list, nullptr);
                 // As wide as the list itself finds its cells need, which is what it elides below.
