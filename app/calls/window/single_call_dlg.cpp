@@ -128,7 +128,17 @@ bool CSingleCallDlg::ApplyCallSettings() {
         return false;
     }
     const CallFrames before = GetCallFrames();
+    // The arrow the user selected stays selected, found again by its frame.
+    const LadderItem selected = ladder_->Model().Selection();
+    const std::optional<FrameItemKey> selectedFrame =
+        selected.kind == LadderItemKind::Event ? GetEventKey(selected.number) : std::nullopt;
     Build();
+    for (int event = 0; selectedFrame && event < ladder_->GetEventCount(); ++event) {
+        if (GetEventKey(event) == selectedFrame) {
+            ladder_->SelectEvent(event);
+            break;
+        }
+    }
     if (!frameList_) {
         return true;
     }

@@ -35,9 +35,9 @@ public:
     // that the frame list had.
     void BuildCallFlow();
     // Builds the call again only when a setting that its build or its drawing reads has changed since the
-    // last build. The toggles stay, and so do the frame list's marks and selected row, but for the frames
-    // that left the call, which lose the marks the toggles gave them, and those that joined it, which gain
-    // them. False when nothing had changed.
+    // last build. The toggles stay, and so do the selected arrow while its frame is still drawn, and the
+    // frame list's marks and selected row, but for the frames that left the call, which lose the marks the
+    // toggles gave them, and those that joined it, which gain them. False when nothing had changed.
     bool ApplyCallSettings();
     std::shared_ptr<const CBuiltCall> GetCall() const { return call_; }
 

@@ -14,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -1020,8 +1021,15 @@ TEST_F(CallViews, PreferencesRebuildACallOnlyForAChangeAndKeepItsMarks) {
     EXPECT_EQ(builds.count(), 0);
     EXPECT_EQ(marked(), all);
 
+    // The user has selected the ACK's arrow, which stays in the call.
+    COrlLadderCtrl& ladder = single.Ladder();
+    const QStringList labels = EventLabels(ladder);
+    const int ack = static_cast<int>(labels.indexOf(QRegularExpression(".*ACK.*")));
+    ASSERT_TRUE(ladder.SelectEvent(ack));
     accept(30);
     EXPECT_EQ(builds.count(), 1);
+    ASSERT_EQ(ladder.Model().Selection().kind, LadderItemKind::Event);
+    EXPECT_EQ(single.GetEventKey(ladder.Model().Selection().number), (FrameItemKey{2}));
     EXPECT_EQ(marked(), (std::set<FrameNumber>{0, 1, 2, 3, 4, 5, otherFrame}));
     EXPECT_EQ(single.GetCall()->GetStreamPackets(single.GetCall()->GetStreams().front().legId).size(), 3U);
     EXPECT_EQ(frameList_.GetSelectedRow(), frameList_.FindFrameRow({4}));
