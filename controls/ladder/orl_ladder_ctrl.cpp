@@ -198,6 +198,15 @@ bool COrlLadderCtrl::SelectNodeByLabel(const QString& label) {
     return true;
 }
 
+bool COrlLadderCtrl::SelectEvent(int event) {
+    if (event < 0 || event >= GetEventCount()) {
+        return false;
+    }
+    model_.Select({LadderItemKind::Event, event});
+    viewport()->update();
+    return true;
+}
+
 void COrlLadderCtrl::SetDisplayFont(const QString& name, int tenthsOfPoint) {
     if (tenthsOfPoint > 0 &&
         std::exchange(fontAsked_, {name, tenthsOfPoint}) != std::pair(name, tenthsOfPoint)) {

@@ -83,6 +83,8 @@ public:
     bool IsSelected(LadderItemKind kind) const;
     // Also scrolls the node into view. True even when no node has the label.
     bool SelectNodeByLabel(const QString& label);
+    // Selects the event as a click on it does, without scrolling; false when there is no such event.
+    bool SelectEvent(int event);
 
     // What can be clicked, in the coordinates of viewport(). Where items overlap, the first one counts.
     std::vector<LadderHitItem> HitItems() const { return ScreenLayout().HitItems(); }
