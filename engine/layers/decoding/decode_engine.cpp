@@ -216,6 +216,11 @@ void CDecodeEngine::Reset() {
     release_.Release(std::exchange(dynamicPorts_, CDynamicPortTable()));
 }
 
+void CDecodeEngine::WaitUntilReleased() {
+    const std::lock_guard lock(mutex_);
+    release_.Wait();
+}
+
 void CDecodeEngine::ResetForExit() {
     // A signalling capture leaves tens of thousands of announced endpoints, which take longer to destroy
     // than the rest of the end of the process. They stay reachable, so that a leak check does not take
