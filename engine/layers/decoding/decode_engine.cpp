@@ -82,6 +82,7 @@ void CDecodeEngine::PrefetchRtpNotes(std::span<const DecodeGuess> guesses,
     forEachNote([this](const RtpNote& note) { dynamicPorts_.PrefetchRtpEntries(note); });
 }
 
+// The last of the rules of guess_rules.h, which only the worker can check, in frame order.
 bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
     if (guess.portsVersion != portTables_->version) {
         return false;
