@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace tamsor;
     fuzz::InstallQuietHost();
     // A folder of our own, so that no real settings are read or replaced.
-    char folder[] = "/tmp/tamsor-fuzz-settings-XXXXXX";
-    if (!::mkdtemp(folder)) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tamsor-fuzz-settings-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
         std::abort();
     }
-    ::setenv("XDG_CONFIG_HOME", folder, 1);
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     fuzz::AddSccpExtension();
     CPortMap::RegisterExtensionPorts();
     return 0;
