@@ -89,6 +89,8 @@ public:
     // identifiers are freed on a worker, without waiting for those of an earlier clear. Clears come from
     // one thread.
     void Clear();
+    // Returns when the identifiers of every clear so far are freed. From the thread that clears.
+    void WaitUntilReleased() { release_.Wait(); }
     // For a process that is about to end: empties the index without destroying the identifiers, whose
     // memory the end of the process gives back whole.
     void ClearForExit();

@@ -84,6 +84,12 @@ void CFrameDatabase::ShutdownForExit() {
     Shutdown();
 }
 
+void CFrameDatabase::WaitUntilReleased() {
+    store_.WaitUntilReleased();
+    callKeys_.WaitUntilReleased();
+    CDecodeEngine::Instance().WaitUntilReleased();
+}
+
 void CFrameDatabase::CreateStore(std::uint32_t total, std::uint32_t inMemory, std::uint32_t framesPerBlock) {
     if (framesPerBlock == kDefaultLimit) {
         framesPerBlock = CPagedArray::kDefaultElementsPerPage;

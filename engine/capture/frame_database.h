@@ -59,9 +59,10 @@ public:
     // Clears the database and gives the store new limits.
     void CreateStore(std::uint32_t total, std::uint32_t inMemory, std::uint32_t framesPerBlock);
     // Empties the database for a new capture, with what the decoder has learnt. Live sources go on. The
-    // old frames are freed on a worker; WaitUntilReleased returns when they are gone.
+    // old frames, call identifiers and announced ports are freed on workers; WaitUntilReleased returns
+    // when they are gone.
     void Clear();
-    void WaitUntilReleased() { store_.WaitUntilReleased(); }
+    void WaitUntilReleased();
 
     // Whether every queued frame has been processed, now or within the time given.
     bool IsIdle(std::chrono::milliseconds timeout = {}) { return queue_.WaitUntilIdle(timeout); }

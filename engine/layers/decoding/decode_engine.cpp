@@ -82,6 +82,7 @@ void CDecodeEngine::PrefetchRtpNotes(std::span<const DecodeGuess> guesses,
     forEachNote([this](const RtpNote& note) { dynamicPorts_.PrefetchRtpEntries(note); });
 }
 
+// The last of the rules of guess_rules.h, which only the worker can check, in frame order.
 bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
     if (guess.portsVersion != portTables_->version) {
         return false;
@@ -214,6 +215,11 @@ void CDecodeEngine::Reset() {
     // A capture of many calls leaves tens of thousands of endpoints, and freeing them one by one would
     // hold up the thread that clears for a good part of a tenth of a second.
     release_.Release(std::exchange(dynamicPorts_, CDynamicPortTable()));
+}
+
+void CDecodeEngine::WaitUntilReleased() {
+    const std::lock_guard lock(mutex_);
+    release_.Wait();
 }
 
 void CDecodeEngine::ResetForExit() {

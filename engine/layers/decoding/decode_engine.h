@@ -60,6 +60,8 @@ public:
 
     // Forgets what the frames so far have left behind: fragments, streams and announced ports.
     void Reset();
+    // Returns when the announced ports of every reset so far are freed.
+    void WaitUntilReleased();
     // The same at the end of the process, which gives the memory of the announced ports back whole
     // instead of their being destroyed one by one.
     void ResetForExit();

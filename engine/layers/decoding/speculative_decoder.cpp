@@ -1,27 +1,10 @@
 #include "engine/layers/decoding/speculative_decoder.h"
 
-#include <algorithm>
-
 #include "engine/layers/decoding/decode_engine.h"
+#include "engine/layers/decoding/guess_rules.h"
 #include "engine/layers/decoding/layer_builder.h"
 
 namespace tamsor {
-namespace {
-
-// Payloads whose parse and layer depend on nothing but their bytes and the maps. The others keep
-// streams or calls, belong to an extension, or name their call from the ports that signalling announced.
-constexpr PortProtocolId kSelfContained[] = {
-    PortProtocolId::Sip,  PortProtocolId::Megaco,  PortProtocolId::Mgcp, PortProtocolId::Rtp,
-    PortProtocolId::Rtcp, PortProtocolId::H225Ras, PortProtocolId::None,
-};
-
-bool IsSelfContained(const decode::DecodeResult& result) {
-    return result.transport == TransportCode::Udp &&
-           std::find(std::begin(kSelfContained), std::end(kSelfContained), result.protocol) !=
-               std::end(kSelfContained);
-}
-
-}  // namespace
 
 void CSpeculativeDecoder::Refresh(const CDecodeEngine& engine) {
     tables_ = engine.GetPortTables();
@@ -43,7 +26,7 @@ DecodeGuess CSpeculativeDecoder::Guess(const CFrame& frame) {
         decoder_.Reset();
         return guess;
     }
-    if (!needsEngineState_ && IsSelfContained(result)) {
+    if (!needsEngineState_ && MayGuess(result.protocol, result.transport)) {
         announced_.JournalRtpNotes(&guess.rtpNotes, frame.GetData());
         guess.layer = BuildLayer(result, frame.GetData());
         announced_.JournalRtpNotes(nullptr);

@@ -1,6 +1,7 @@
 // Decodes a frame from its bytes alone, as a decode thread does ahead of the processing worker: with a
 // copy of the port maps, no announced ports and no reassembly. What needs more than the bytes gives no
-// layer, and the worker decodes that frame with the engine's state. One per decode thread.
+// layer, and the worker decodes that frame with the engine's state; guess_rules.h says what makes a guess
+// safe. One per decode thread.
 #pragma once
 
 #include <memory>

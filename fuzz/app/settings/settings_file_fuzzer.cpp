@@ -1,6 +1,13 @@
 // Reads any bytes as the settings file "Tamsorix.ini" in the user's config folder: the port map's
 // assignments, in the old layout and the new, and every preference group, which are saved again when the
 // program ends. Nothing may crash, hang, or allocate more than the bytes justify.
+//
+// Its memory grows by tens of kilobytes an input, all of it the address sanitizer's own: Qt, which does most
+// of the work here, is built without frame pointers, so the sanitizer's quick unwinder takes stack contents
+// for return addresses and records a new call stack for most of Qt's allocations. Built without the
+// sanitizers it stays flat. A long run keeps the record bounded with ASAN_OPTIONS=fast_unwind_on_malloc=0
+// (exact stacks, at a quarter of the speed) or with -fork=1, which starts each job in a process of its own;
+// the freed blocks that the sanitizer holds back are bounded by its quarantine (256 MB).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,11 +47,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace tamsor;
     fuzz::InstallQuietHost();
     // A folder of our own, so that no real settings are read or replaced.
-    char folder[] = "/tmp/tamsor-fuzz-settings-XXXXXX";
-    if (!::mkdtemp(folder)) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tamsor-fuzz-settings-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
         std::abort();
     }
-    ::setenv("XDG_CONFIG_HOME", folder, 1);
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     fuzz::AddSccpExtension();
     CPortMap::RegisterExtensionPorts();
     return 0;

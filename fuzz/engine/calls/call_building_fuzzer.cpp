@@ -340,5 +340,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
+    // The next input would free this one's frames, call identifiers and announced ports on workers
+    // while the leak check after it looks for lost blocks, and blocks half freed look lost: they go now.
+    CFrameDatabase::Instance().Clear();
+    CFrameDatabase::Instance().WaitUntilReleased();
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 #include "app/widgets/icons.h"
 #include "app/widgets/message_box.h"
@@ -55,20 +57,36 @@ TEST(MessageBox, ShowsMarkupAsTextAndTakesEscapeForTheLastAnswer) {
 }
 
 TEST(MessageBox, KeepsItsOwnLineBreaksAndWrapsOnlyWhatIsTooWide) {
-    // A box's lines are its own, or wrapped where they would not fit.
-    const auto lineCount = [](const QString& text) {
-        int lines = 0;
-        WhenShown<QMessageBox>([&lines](QMessageBox& box) {
+    // A box's lines are its own, or wrapped where they would not fit. Where that is depends on the font
+    // that the desktop gives the box, so each of its own lines is measured in that font at the label's
+    // width, as words that wrap.
+    struct Lines {
+        int shown = 0;
+        int expected = 0;
+    };
+    const auto countLines = [](const QString& text) {
+        Lines lines;
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
             const QLabel* label = box.findChild<QLabel*>("qt_msgbox_label");
-            lines = label->height() / QFontMetrics(label->font()).lineSpacing();
+            const QFontMetrics metrics(label->font());
+            lines.shown = label->height() / metrics.lineSpacing();
+            const QRect room(0, 0, label->contentsRect().width(), std::numeric_limits<int>::max() / 2);
+            for (const QString& line : text.split('\n')) {
+                // n lines stand about n line spacings high, less the leading below the last.
+                const int height = metrics.boundingRect(room, Qt::TextWordWrap, line).height();
+                lines.expected +=
+                    std::max(1, qRound(double(height + metrics.leading()) / metrics.lineSpacing()));
+            }
             QTest::keyClick(&box, Qt::Key_Return);
         });
         ShowWarning(nullptr, text);
         return lines;
     };
     const QString sentence = "If you are certain this file is a Tamsor file, there is indication that it";
-    EXPECT_EQ(lineCount(sentence + "\nmay have been made by a newer version.\n\nAsk us."), 4);
-    EXPECT_GT(lineCount(QString("/deep").repeated(60)), 1);
+    const Lines own = countLines(sentence + "\nmay have been made by a newer version.\n\nAsk us.");
+    EXPECT_EQ(own.shown, own.expected);
+    EXPECT_GE(own.shown, 4);
+    EXPECT_GT(countLines(QString("/deep").repeated(60)).shown, 1);
 }
 
 TEST(FileDialog, ReportsCompletedNameTypeAndCheckBox) {

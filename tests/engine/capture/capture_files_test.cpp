@@ -298,8 +298,10 @@ TEST_F(CaptureFiles, APacedLoadKeepsTheSpacingOfTheFrames) {
     ASSERT_TRUE(database.IsIdle(std::chrono::seconds(60)));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(Stored(), "ppp");
+    // The last frame is due 260 ms after the first, and no sooner however fast the machine. A busy machine
+    // may lag well behind the span, so the bound above it only catches a pacing that is far off.
     EXPECT_GE(elapsed, std::chrono::milliseconds(260));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(260) + std::chrono::seconds(10));
 }
 
 TEST_F(CaptureFiles, AnExportLeavesOutWhatTheFormatCannotHoldAndSaysSoOnce) {

@@ -22,6 +22,7 @@ constexpr std::uint32_t kInMemory = 5'000;
 constexpr std::uint32_t kTotal = 50'000;
 constexpr std::uint32_t kFramesPerBlock = 1'000;
 constexpr std::uint32_t kSipEvery = 50;
+constexpr unsigned kDecodeThreads = 4;
 constexpr std::size_t kUdpPayload = 42;  // Ethernet, IPv4 without options, UDP
 
 const test::Host kPhone{"10.0.0.1", 5060};
@@ -123,6 +124,8 @@ TEST(ConcurrentCapture, TheInterfaceReadsTheRightFramesWhileTheStoreSpillsAndSli
     test::RecordingHost host;
     CFrameDatabase database;
     database.CreateStore(kTotal, kInMemory, kFramesPerBlock);
+    // Whatever the machine's cores, batches that have piled up go to decode threads too.
+    database.SetDecodeThreads(kDecodeThreads);
     auto owned = std::make_unique<CNumberedSource>(database.GetQueue());
     const CNumberedSource& source = *owned;
     database.AddSource(std::move(owned));

@@ -39,8 +39,16 @@ struct StatusWords {
 
 struct Received {
     std::mutex lock;
+    std::condition_variable arrived;
     std::vector<BoardPacket> packets;
     std::thread::id thread;
+
+    // Whether that many came within a bound that only a board that plays nothing reaches, however busy
+    // the machine.
+    bool WaitFor(std::size_t count) {
+        std::unique_lock guard(lock);
+        return arrived.wait_for(guard, std::chrono::seconds(30), [&] { return packets.size() >= count; });
+    }
 };
 
 void OnPacket(std::uint32_t, const BoardPacket* packet, void* context) {
@@ -48,6 +56,7 @@ void OnPacket(std::uint32_t, const BoardPacket* packet, void* context) {
     const std::lock_guard guard(received.lock);
     received.packets.push_back(*packet);
     received.thread = std::this_thread::get_id();
+    received.arrived.notify_all();
 }
 
 TEST_F(Spantap, WithoutBoardsEverythingIsEmpty) {
@@ -117,13 +126,9 @@ TEST_F(Spantap, PlaysPacketsOnItsOwnThreadAndNoneAfterStop) {
     const CaptureParameters parameters{
         .board = 1, .protocol = 1, .callback = &OnPacket, .context = &received};
     ASSERT_EQ(PSTNStartCapture(&parameters), 1);
-    while (true) {
-        const std::lock_guard guard(received.lock);
-        if (received.packets.size() >= 3) {
-            break;
-        }
-    }
+    const bool started = received.WaitFor(3);
     PSTNStopCapture(1);
+    ASSERT_TRUE(started);
     std::size_t atStop = 0;
     {
         const std::lock_guard guard(received.lock);
@@ -161,21 +166,21 @@ TEST_F(Spantap, PlaysRecordedMtp2AndLapdWithoutTheirCaptureFraming) {
     Received received;
     CaptureParameters parameters{.board = 0, .callback = &OnPacket, .context = &received};
     ASSERT_EQ(PSTNStartCapture(&parameters), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const bool played = received.WaitFor(1);
     PSTNStopCapture(0);
     {
         const std::lock_guard guard(received.lock);
-        ASSERT_FALSE(received.packets.empty());
+        ASSERT_TRUE(played);
         const BoardPacket& first = received.packets.front();
         EXPECT_EQ(first.length, 3u + (first.data[2] & 0x3F)) << "the length indicator counts what follows it";
     }
     Received lapdReceived;
     parameters = {.board = 1, .callback = &OnPacket, .context = &lapdReceived};
     ASSERT_EQ(PSTNStartCapture(&parameters), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const bool lapdPlayed = lapdReceived.WaitFor(1);
     PSTNStopCapture(1);
     const std::lock_guard guard(lapdReceived.lock);
-    ASSERT_FALSE(lapdReceived.packets.empty());
+    ASSERT_TRUE(lapdPlayed);
     // LAPD's address field ends in its second octet, whose low bit is set.
     EXPECT_EQ(lapdReceived.packets.front().data[1] & 0x01, 1);
 }
@@ -192,13 +197,13 @@ TEST_F(Spantap, PlaysBackhauledQ931AsLapdIFramesOnTheSpanOfItsDirection) {
     SetBoardDriver(std::move(boards));
     Received received;
     const CaptureParameters parameters{.board = 0, .callback = &OnPacket, .context = &received};
-    ASSERT_EQ(PSTNStartCapture(&parameters), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    PSTNStopCapture(0);
-    const std::lock_guard guard(received.lock);
     // SETUP, CALL PROCEEDING, ALERTING, CONNECT, CONNECT ACKNOWLEDGE, DISCONNECT, RELEASE, RELEASE COMPLETE.
     const std::pair<std::uint8_t, std::uint16_t> expected[] = {{0x05, 0}, {0x02, 1}, {0x01, 1}, {0x07, 1},
                                                                {0x0F, 0}, {0x45, 0}, {0x4D, 1}, {0x5A, 0}};
+    ASSERT_EQ(PSTNStartCapture(&parameters), 1);
+    received.WaitFor(std::size(expected));
+    PSTNStopCapture(0);
+    const std::lock_guard guard(received.lock);
     ASSERT_EQ(received.packets.size(), std::size(expected));
     std::uint8_t sent[2] = {};
     for (std::size_t n = 0; n < std::size(expected); ++n) {
