@@ -23,11 +23,6 @@ std::uint16_t MakeEndpointKey(const IpAddress& address, std::uint16_t port) {
     return std::max<std::uint16_t>(static_cast<std::uint16_t>(hash * kMultiplier >> 48), 1);
 }
 
-std::uint16_t MakeEndpointKey(const CLayer& layer) {
-    const std::optional<MediaPacket> packet = GetMediaPacket(layer);
-    return packet ? MakeEndpointKey(packet->endpoint.address, packet->endpoint.port) : 0;
-}
-
 }  // namespace
 
 FrameSelection::FrameSelection(std::initializer_list<LayerTypeId> types) {
@@ -50,9 +45,21 @@ void FrameSelection::AddMediaEndpoint(const IpAddress& address, std::uint16_t po
     }
 }
 
+void FrameSelection::AddMediaSource(const IpAddress& address, std::uint16_t port) {
+    const std::uint16_t key = MakeEndpointKey(address, port);
+    if (std::ranges::find(sourceKeys_, key) == sourceKeys_.end()) {
+        sourceKeys_.push_back(key);
+    }
+}
+
 CFrameIndex::Entry CFrameIndex::MakeEntry(const CLayer& layer) {
-    return {static_cast<std::uint8_t>(layer.GetTypeId()), !layer.GetChildren().empty(),
-            MakeEndpointKey(layer), layer.GetTime().seconds};
+    Entry entry{static_cast<std::uint8_t>(layer.GetTypeId()), !layer.GetChildren().empty(), 0, 0,
+                layer.GetTime().seconds};
+    if (const std::optional<MediaPacket> packet = GetMediaPacket(layer)) {
+        entry.endpointKey = MakeEndpointKey(packet->endpoint.address, packet->endpoint.port);
+        entry.sourceKey = MakeEndpointKey(packet->source.address, packet->source.port);
+    }
+    return entry;
 }
 
 std::size_t CFrameIndex::Add(const CLayer& layer) {
@@ -90,18 +97,20 @@ void CFrameIndex::AddLocked(const Entry& entry) {
         withItems_.push_back(end_);
     }
     if (entry.endpointKey != 0) {
-        EndpointList(entry.endpointKey).push_back(end_);
+        EndpointList(byEndpoint_, endpointKeys_, entry.endpointKey).push_back(end_);
+        EndpointList(bySource_, sourceKeys_, entry.sourceKey).push_back(end_);
     }
     ++end_;
 }
 
-CFrameIndex::Numbers& CFrameIndex::EndpointList(std::uint16_t key) {
-    if (byEndpoint_.empty()) {
-        byEndpoint_.resize(std::size_t{1} << 16);
+CFrameIndex::Numbers& CFrameIndex::EndpointList(std::vector<Numbers>& lists, std::vector<std::uint16_t>& keys,
+                                                std::uint16_t key) {
+    if (lists.empty()) {
+        lists.resize(std::size_t{1} << 16);
     }
-    Numbers& numbers = byEndpoint_[key];
+    Numbers& numbers = lists[key];
     if (numbers.empty()) {
-        endpointKeys_.push_back(key);
+        keys.push_back(key);
     }
     return numbers;
 }
@@ -126,10 +135,14 @@ void CFrameIndex::ForgetDropped() {
     };
     std::ranges::for_each(byType_, forget);
     forget(withItems_);
-    std::erase_if(endpointKeys_, [&](std::uint16_t key) {
-        forget(byEndpoint_[key]);
-        return byEndpoint_[key].empty();
-    });
+    const auto forgetKeys = [&](std::vector<Numbers>& lists, std::vector<std::uint16_t>& keys) {
+        std::erase_if(keys, [&](std::uint16_t key) {
+            forget(lists[key]);
+            return lists[key].empty();
+        });
+    };
+    forgetKeys(byEndpoint_, endpointKeys_);
+    forgetKeys(bySource_, sourceKeys_);
     droppedSinceForgotten_ = 0;
 }
 
@@ -141,6 +154,8 @@ void CFrameIndex::Clear() {
     withItems_ = {};
     byEndpoint_ = {};
     endpointKeys_ = {};
+    bySource_ = {};
+    sourceKeys_ = {};
     seconds_ = {};
     droppedSinceForgotten_ = 0;
 }
@@ -179,6 +194,11 @@ void CFrameIndex::ForEachList(const FrameSelection& selection, Visit visit) cons
     for (const std::uint16_t key : selection.keyList_) {
         if (!byEndpoint_.empty()) {
             visit(byEndpoint_[key]);
+        }
+    }
+    for (const std::uint16_t key : selection.sourceKeys_) {
+        if (!bySource_.empty()) {
+            visit(bySource_[key]);
         }
     }
 }
