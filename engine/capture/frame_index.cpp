@@ -191,16 +191,54 @@ void CFrameIndex::ForEachList(const FrameSelection& selection, Visit visit) cons
     if (selection.withItems_) {
         visit(withItems_);
     }
+    // Every key is visited, so that a list keeps its place in the order while its table is not made yet.
+    static const Numbers kNone;
     for (const std::uint16_t key : selection.keyList_) {
-        if (!byEndpoint_.empty()) {
-            visit(byEndpoint_[key]);
-        }
+        visit(byEndpoint_.empty() ? kNone : byEndpoint_[key]);
     }
     for (const std::uint16_t key : selection.sourceKeys_) {
-        if (!bySource_.empty()) {
-            visit(bySource_[key]);
-        }
+        visit(bySource_.empty() ? kNone : bySource_[key]);
     }
+}
+
+std::size_t CFrameIndex::CountLists(const FrameSelection& selection) {
+    return static_cast<std::size_t>(std::popcount(selection.types_)) + (selection.withItems_ ? 1 : 0) +
+           selection.keyList_.size() + selection.sourceKeys_.size();
+}
+
+FrameNumber CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection,
+                                   FrameSearchHint& hint) const {
+    const std::lock_guard lock(mutex_);
+    range = Clip(range);
+    if (hint.positions_.size() != CountLists(selection)) {
+        hint.positions_.clear();
+    }
+    FrameNumber found = range.end;
+    std::size_t list = 0;
+    ForEachList(selection, [&](const Numbers& numbers) {
+        const auto search = [&] {
+            return static_cast<std::size_t>(std::ranges::lower_bound(numbers, range.first) - numbers.begin());
+        };
+        if (list == hint.positions_.size()) {
+            hint.positions_.push_back(search());
+        }
+        // Forgotten frames move every place down, so a place that has gone past the range is found anew.
+        std::size_t& at = hint.positions_[list++];
+        if (at > numbers.size() || (at > 0 && numbers[at - 1] >= range.first)) {
+            at = search();
+        }
+        // A walk takes every frame that its lists hold, so a list has mostly moved on by one, if at all.
+        if (at < numbers.size() && numbers[at] < range.first && ++at < numbers.size() &&
+            numbers[at] < range.first) {
+            at = static_cast<std::size_t>(std::lower_bound(numbers.begin() + static_cast<std::ptrdiff_t>(at),
+                                                           numbers.end(), range.first) -
+                                          numbers.begin());
+        }
+        if (at < numbers.size() && numbers[at] < found) {
+            found = numbers[at];
+        }
+    });
+    return found != range.end ? found : kNoFrame;
 }
 
 FrameNumber CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection) const {

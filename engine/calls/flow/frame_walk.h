@@ -93,6 +93,7 @@ private:
 
     FrameRange rest_;
     FrameSelection selection_;
+    FrameSearchHint forward_;
     std::optional<CCallKeyIndex::Selection> calls_;
     std::optional<FrameNumber> nextKeyed_;
     std::optional<FrameNumber> lastKeyed_;
