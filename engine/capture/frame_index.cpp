@@ -23,11 +23,6 @@ std::uint16_t MakeEndpointKey(const IpAddress& address, std::uint16_t port) {
     return std::max<std::uint16_t>(static_cast<std::uint16_t>(hash * kMultiplier >> 48), 1);
 }
 
-std::uint16_t MakeEndpointKey(const CLayer& layer) {
-    const std::optional<MediaPacket> packet = GetMediaPacket(layer);
-    return packet ? MakeEndpointKey(packet->endpoint.address, packet->endpoint.port) : 0;
-}
-
 }  // namespace
 
 FrameSelection::FrameSelection(std::initializer_list<LayerTypeId> types) {
@@ -50,9 +45,21 @@ void FrameSelection::AddMediaEndpoint(const IpAddress& address, std::uint16_t po
     }
 }
 
+void FrameSelection::AddMediaSource(const IpAddress& address, std::uint16_t port) {
+    const std::uint16_t key = MakeEndpointKey(address, port);
+    if (std::ranges::find(sourceKeys_, key) == sourceKeys_.end()) {
+        sourceKeys_.push_back(key);
+    }
+}
+
 CFrameIndex::Entry CFrameIndex::MakeEntry(const CLayer& layer) {
-    return {static_cast<std::uint8_t>(layer.GetTypeId()), !layer.GetChildren().empty(),
-            MakeEndpointKey(layer), layer.GetTime().seconds};
+    Entry entry{static_cast<std::uint8_t>(layer.GetTypeId()), !layer.GetChildren().empty(), 0, 0,
+                layer.GetTime().seconds};
+    if (const std::optional<MediaPacket> packet = GetMediaPacket(layer)) {
+        entry.endpointKey = MakeEndpointKey(packet->endpoint.address, packet->endpoint.port);
+        entry.sourceKey = MakeEndpointKey(packet->source.address, packet->source.port);
+    }
+    return entry;
 }
 
 std::size_t CFrameIndex::Add(const CLayer& layer) {
@@ -90,18 +97,20 @@ void CFrameIndex::AddLocked(const Entry& entry) {
         withItems_.push_back(end_);
     }
     if (entry.endpointKey != 0) {
-        EndpointList(entry.endpointKey).push_back(end_);
+        EndpointList(byEndpoint_, endpointKeys_, entry.endpointKey).push_back(end_);
+        EndpointList(bySource_, sourceKeys_, entry.sourceKey).push_back(end_);
     }
     ++end_;
 }
 
-CFrameIndex::Numbers& CFrameIndex::EndpointList(std::uint16_t key) {
-    if (byEndpoint_.empty()) {
-        byEndpoint_.resize(std::size_t{1} << 16);
+CFrameIndex::Numbers& CFrameIndex::EndpointList(std::vector<Numbers>& lists, std::vector<std::uint16_t>& keys,
+                                                std::uint16_t key) {
+    if (lists.empty()) {
+        lists.resize(std::size_t{1} << 16);
     }
-    Numbers& numbers = byEndpoint_[key];
+    Numbers& numbers = lists[key];
     if (numbers.empty()) {
-        endpointKeys_.push_back(key);
+        keys.push_back(key);
     }
     return numbers;
 }
@@ -126,10 +135,14 @@ void CFrameIndex::ForgetDropped() {
     };
     std::ranges::for_each(byType_, forget);
     forget(withItems_);
-    std::erase_if(endpointKeys_, [&](std::uint16_t key) {
-        forget(byEndpoint_[key]);
-        return byEndpoint_[key].empty();
-    });
+    const auto forgetKeys = [&](std::vector<Numbers>& lists, std::vector<std::uint16_t>& keys) {
+        std::erase_if(keys, [&](std::uint16_t key) {
+            forget(lists[key]);
+            return lists[key].empty();
+        });
+    };
+    forgetKeys(byEndpoint_, endpointKeys_);
+    forgetKeys(bySource_, sourceKeys_);
     droppedSinceForgotten_ = 0;
 }
 
@@ -141,6 +154,8 @@ void CFrameIndex::Clear() {
     withItems_ = {};
     byEndpoint_ = {};
     endpointKeys_ = {};
+    bySource_ = {};
+    sourceKeys_ = {};
     seconds_ = {};
     droppedSinceForgotten_ = 0;
 }
@@ -176,11 +191,54 @@ void CFrameIndex::ForEachList(const FrameSelection& selection, Visit visit) cons
     if (selection.withItems_) {
         visit(withItems_);
     }
+    // Every key is visited, so that a list keeps its place in the order while its table is not made yet.
+    static const Numbers kNone;
     for (const std::uint16_t key : selection.keyList_) {
-        if (!byEndpoint_.empty()) {
-            visit(byEndpoint_[key]);
-        }
+        visit(byEndpoint_.empty() ? kNone : byEndpoint_[key]);
     }
+    for (const std::uint16_t key : selection.sourceKeys_) {
+        visit(bySource_.empty() ? kNone : bySource_[key]);
+    }
+}
+
+std::size_t CFrameIndex::CountLists(const FrameSelection& selection) {
+    return static_cast<std::size_t>(std::popcount(selection.types_)) + (selection.withItems_ ? 1 : 0) +
+           selection.keyList_.size() + selection.sourceKeys_.size();
+}
+
+FrameNumber CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection,
+                                   FrameSearchHint& hint) const {
+    const std::lock_guard lock(mutex_);
+    range = Clip(range);
+    if (hint.positions_.size() != CountLists(selection)) {
+        hint.positions_.clear();
+    }
+    FrameNumber found = range.end;
+    std::size_t list = 0;
+    ForEachList(selection, [&](const Numbers& numbers) {
+        const auto search = [&] {
+            return static_cast<std::size_t>(std::ranges::lower_bound(numbers, range.first) - numbers.begin());
+        };
+        if (list == hint.positions_.size()) {
+            hint.positions_.push_back(search());
+        }
+        // Forgotten frames move every place down, so a place that has gone past the range is found anew.
+        std::size_t& at = hint.positions_[list++];
+        if (at > numbers.size() || (at > 0 && numbers[at - 1] >= range.first)) {
+            at = search();
+        }
+        // A walk takes every frame that its lists hold, so a list has mostly moved on by one, if at all.
+        if (at < numbers.size() && numbers[at] < range.first && ++at < numbers.size() &&
+            numbers[at] < range.first) {
+            at = static_cast<std::size_t>(std::lower_bound(numbers.begin() + static_cast<std::ptrdiff_t>(at),
+                                                           numbers.end(), range.first) -
+                                          numbers.begin());
+        }
+        if (at < numbers.size() && numbers[at] < found) {
+            found = numbers[at];
+        }
+    });
+    return found != range.end ? found : kNoFrame;
 }
 
 FrameNumber CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection) const {

@@ -1,7 +1,8 @@
 // For each kind of frame, and for the media of each endpoint, the numbers of the stored frames of that
 // kind in order: a search over minutes of traffic looks up the frames worth fetching instead of passing
-// over the others. About four bytes for each stored frame, eight for a media packet. The decode worker
-// adds to it while any thread asks.
+// over the others. About four bytes for each stored frame, twelve for a media packet, which is listed
+// under the endpoint it is sent to and under the one it comes from. The decode worker adds to it while
+// any thread asks.
 #pragma once
 
 #include <array>
@@ -29,6 +30,8 @@ public:
 
     // The RTP packets sent to this endpoint, and the RTCP packets of its port pair.
     void AddMediaEndpoint(const IpAddress& address, std::uint16_t port);
+    // The RTP packets sent from this endpoint, and the RTCP packets from its port pair.
+    void AddMediaSource(const IpAddress& address, std::uint16_t port);
     void AddFramesWithItems() { withItems_ = true; }
 
 private:
@@ -37,7 +40,17 @@ private:
     std::uint32_t types_ = 0;  // A bit for each LayerTypeId.
     bool withItems_ = false;
     std::bitset<0x10000> endpointKeys_;
-    std::vector<std::uint16_t> keyList_;  // the same keys, each once
+    std::vector<std::uint16_t> keyList_;     // the same keys, each once
+    std::vector<std::uint16_t> sourceKeys_;  // each once; a call follows few
+};
+
+// Where a forward search over a selection stood in each of its lists, so that the next search of the
+// same walk starts there rather than searching every list again. A selection that grows starts it afresh.
+class FrameSearchHint {
+private:
+    friend class CFrameIndex;
+
+    std::vector<std::size_t> positions_;  // in the order in which the selection's lists are visited
 };
 
 class CFrameIndex {
@@ -63,6 +76,8 @@ public:
 
     // The first or last selected frame of the range; kNoFrame when there is none.
     FrameNumber FindFirst(FrameRange range, const FrameSelection& selection) const;
+    // The same for a walk whose ranges begin ever later.
+    FrameNumber FindFirst(FrameRange range, const FrameSelection& selection, FrameSearchHint& hint) const;
     FrameNumber FindLast(FrameRange range, const FrameSelection& selection) const;
 
 private:
@@ -78,6 +93,7 @@ private:
     // Calls `visit` with each list that the selection asks for.
     template <class Visit>
     void ForEachList(const FrameSelection& selection, Visit visit) const;
+    static std::size_t CountLists(const FrameSelection& selection);
     FrameRange GetIndexedRange() const;
     FrameRange Clip(FrameRange range) const;
     std::deque<Second>::const_iterator FindSecond(FrameNumber number) const;
@@ -88,11 +104,14 @@ private:
         std::uint8_t type;
         bool hasItems;
         std::uint16_t endpointKey;
+        std::uint16_t sourceKey;
         std::uint32_t seconds;
     };
     static Entry MakeEntry(const CLayer& layer);
     void AddLocked(const Entry& entry);
-    Numbers& EndpointList(std::uint16_t key);
+    // The key is the slot of `lists`, made when the key is first met and then noted in `keys`.
+    static Numbers& EndpointList(std::vector<Numbers>& lists, std::vector<std::uint16_t>& keys,
+                                 std::uint16_t key);
 
     mutable std::mutex mutex_;
     FrameNumber first_ = 0;
@@ -102,6 +121,9 @@ private:
     // RTP and RTCP, by endpoint key: the key is the slot, made when the key is first met.
     std::vector<Numbers> byEndpoint_;
     std::vector<std::uint16_t> endpointKeys_;  // those whose list is not empty, each once
+    // The same by the endpoint that they come from.
+    std::vector<Numbers> bySource_;
+    std::vector<std::uint16_t> sourceKeys_;
     std::deque<Second> seconds_;
     FrameNumber droppedSinceForgotten_ = 0;
 };

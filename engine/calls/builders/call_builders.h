@@ -50,4 +50,12 @@ bool IsKeyedCallId(std::string_view callId);
 FrameWalk MakeCallWalk(FrameRange range, const FrameSelection& frames, std::vector<LayerTypeId> keyedTypes,
                        const CCallMessage& start);
 
+// A walk over the frames of `range` that may announce the endpoint: the signalling that announces media
+// on its port, and every frame with an extension's items.
+FrameWalk MakeAnnouncementWalk(FrameRange range, const MediaEndpoint& endpoint);
+// The index of the frame's message that announces the endpoint; nothing when none does.
+std::optional<std::uint16_t> FindAnnouncement(const StoredFrame& frame, const MediaEndpoint& endpoint);
+// Whether a message of `range` announces the endpoint, so that a call claims what is sent there.
+bool IsAnnounced(FrameRange range, const MediaEndpoint& endpoint);
+
 }  // namespace tamsor

@@ -4,6 +4,7 @@
 // (it counts the steps it takes over them), and takes any frame sent to the call's media endpoints.
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -140,7 +141,73 @@ Association Associate(const BuildRequest& request) {
     return signalling;
 }
 
-void AddEntries(CCallFlow& flow, const Association& call) {
+class EndpointCollector final : public CMediaAddressCollector {
+public:
+    void AddAddress(std::string_view address, std::uint16_t port, int, std::string_view) override {
+        if (const std::optional<IpAddress> parsed = IpAddress::ParseIpv4(address)) {
+            AddMediaEndpoint(endpoints_, {*parsed, port});
+        }
+    }
+    const MediaList& GetEndpoints() const { return endpoints_; }
+
+private:
+    MediaList endpoints_;
+};
+
+// The extension takes the packets sent to the call's media endpoints. What an endpoint sends to where
+// nobody announced, as to a party behind NAT, is the call's too: the packets of the frames from the
+// call's first message to its last, as the extension's own. A destination that some message of the
+// window announced claims its stream for that call instead.
+void AddReturnMedia(const BuildRequest& request, const Association& call, MediaLegMap& mediaLegs) {
+    EndpointCollector collector;
+    FrameRange span{kNoFrame, 0};
+    // A frame read back from the disk cache is a layer of its own, so frames are known by their numbers.
+    std::set<FrameNumber> taken;
+    for (const CDecodeNode* node : call.GetMessages()) {
+        node->ReportMediaAddresses(collector);
+        const StoredFrame& frame = call.FrameOf(*node);
+        span = {std::min(span.first, frame.number), std::max(span.end, frame.number + 1)};
+        if (GetMediaPacket(*frame.layer)) {
+            taken.insert(frame.number);
+        }
+    }
+    const MediaList& endpoints = collector.GetEndpoints();
+    if (endpoints.empty()) {
+        return;
+    }
+    FrameSelection selection{};
+    for (const MediaEndpoint& endpoint : endpoints) {
+        selection.AddMediaSource(endpoint.address, endpoint.port);
+    }
+    const auto isEndpoint = [&](const MediaEndpoint& place) {
+        return std::ranges::any_of(endpoints,
+                                   [&](const MediaEndpoint& own) { return own.IsSamePlace(place); });
+    };
+    std::vector<std::pair<MediaEndpoint, bool>> claims;
+    const auto isClaimed = [&](const MediaEndpoint& destination) {
+        const auto known = std::ranges::find_if(
+            claims, [&](const auto& claim) { return claim.first.IsSamePlace(destination); });
+        if (known != claims.end()) {
+            return known->second;
+        }
+        claims.emplace_back(destination, IsAnnounced(request.GetSearchWindow().Around(), destination));
+        return claims.back().second;
+    };
+    FrameWalk walk(span, selection);
+    while (const std::optional<StoredFrame> frame = walk.Next()) {
+        const std::optional<MediaPacket> packet = GetMediaPacket(*frame->layer);
+        if (!packet || taken.contains(frame->number) || !isEndpoint(packet->source) ||
+            isEndpoint(packet->endpoint) || isClaimed(packet->endpoint)) {
+            continue;
+        }
+        const Handle<CCallMessage> message = frame->CreateMessage(CallMessageMode::Flow);
+        mediaLegs.AssociateExtensionMedia(*message, packet->stream);
+        request.flow.AddEntry(message);
+    }
+}
+
+void AddEntries(const BuildRequest& request, const Association& call) {
+    CCallFlow& flow = request.flow;
     MediaLegMap mediaLegs;
     // Legs that overlap may name a message twice.
     std::unordered_set<const CDecodeNode*> added;
@@ -155,6 +222,7 @@ void AddEntries(CCallFlow& flow, const Association& call) {
         }
         flow.AddEntry(message);
     }
+    AddReturnMedia(request, call, mediaLegs);
 }
 
 FilterProtocolId GetMergeProtocol(const CDecodeNode& item) {
@@ -166,7 +234,7 @@ FilterProtocolId GetMergeProtocol(const CDecodeNode& item) {
 
 void BuildExtension(const BuildRequest& request) {
     const Association call = Associate(request);
-    AddEntries(request.flow, call);
+    AddEntries(request, call);
     if (call.GetCallStarts().empty()) {
         return;
     }

@@ -1,5 +1,7 @@
 #include "engine/calls/builders/signalling_builder.h"
 
+#include <algorithm>
+
 #include "engine/calls/flow/call_leg_counter.h"
 #include "engine/layers/media/rtp_layer.h"
 
@@ -30,8 +32,23 @@ void CSignallingBuilder::Walk() {
             }
         } else if (mediaLegs_.Contains(media->endpoint)) {
             OnMedia(*frame, media->stream);
+        } else if (mediaLegs_.Contains(media->source) && !IsClaimedByDestination(media->endpoint)) {
+            OnMedia(*frame, media->stream, &media->source);
         }
     }
+}
+
+// A stream sent where some message of the window announced is decided by its destination, whichever
+// call that is; only what goes where nobody announced is left to its source.
+bool CSignallingBuilder::IsClaimedByDestination(const MediaEndpoint& destination) {
+    const auto known = std::ranges::find_if(
+        destinations_, [&](const auto& claim) { return claim.first.IsSamePlace(destination); });
+    if (known != destinations_.end()) {
+        return known->second;
+    }
+    const bool claimed = IsAnnounced(request_.GetSearchWindow().Around(), destination);
+    destinations_.emplace_back(destination, claimed);
+    return claimed;
 }
 
 void CSignallingBuilder::Close() {
@@ -75,16 +92,19 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
     for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
         if (walk_) {
             walk_->Follow(endpoint);
+            walk_->FollowReturn(endpoint);
         }
         followedPorts_.push_back(endpoint.port);
     }
 }
 
-void CSignallingBuilder::OnMedia(const StoredFrame& frame, MediaStreamId stream) {
+void CSignallingBuilder::OnMedia(const StoredFrame& frame, MediaStreamId stream,
+                                 const MediaEndpoint* source) {
     if (const CRtpLayer* rtp = AsRtpLayer(*frame.layer)) {
         const Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
-        if (mediaLegs_.AssociateMedia(request_.flow, *message, stream,
-                                      protocol_.namesPayloads ? rtp : nullptr)) {
+        const CRtpLayer* named = protocol_.namesPayloads ? rtp : nullptr;
+        if (source ? mediaLegs_.AssociateReturnMedia(request_.flow, *message, *source, stream, named)
+                   : mediaLegs_.AssociateMedia(request_.flow, *message, stream, named)) {
             Adopt(message);
         }
         return;

@@ -60,7 +60,9 @@ protected:
     const std::optional<StoredFrame>& GetCallStart() const { return callStart_; }
 
 private:
-    void OnMedia(const StoredFrame& frame, MediaStreamId stream);
+    // `source` is the call's endpoint that sent the packet, when it was not sent to one.
+    void OnMedia(const StoredFrame& frame, MediaStreamId stream, const MediaEndpoint* source = nullptr);
+    bool IsClaimedByDestination(const MediaEndpoint& destination);
     void MarkFax(const CLayer& layer, CCallMessage& message);
 
     const BuildRequest& request_;
@@ -70,6 +72,8 @@ private:
     MediaLegMap mediaLegs_;
     Handle<CCallMessage> reference_;
     std::optional<StoredFrame> callStart_;
+    // Whether the window announces each destination that the call's endpoints sent to; a call sends to few.
+    std::vector<std::pair<MediaEndpoint, bool>> destinations_;
 
     std::uint16_t faxLegId_ = 0;
     std::optional<std::pair<std::string, std::string>> firstFaxDestination_;  // Address and port.

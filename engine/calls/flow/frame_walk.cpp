@@ -93,7 +93,7 @@ FrameNumber FrameWalk::LastKeyed() {
 std::optional<StoredFrame> FrameWalk::Next() {
     while (!rest_.Empty()) {
         // kNoFrame is the highest number.
-        const FrameNumber number = std::min(Index().FindFirst(rest_, selection_), NextKeyed());
+        const FrameNumber number = std::min(Index().FindFirst(rest_, selection_, forward_), NextKeyed());
         rest_.first = number == kNoFrame ? rest_.end : number + 1;
         if (auto frame = StoredFrame::Fetch(number)) {
             return frame;

@@ -69,6 +69,11 @@ public:
         }
     }
 
+    // From now on the walk also stops at the RTP and RTCP packets sent from this endpoint.
+    void FollowReturn(const MediaEndpoint& endpoint) {
+        selection_.AddMediaSource(endpoint.address, endpoint.port);
+    }
+
     // From now on a keyed walk also stops at the frames that carry this tie.
     void Tie(CallTie kind, std::string_view text) {
         if (calls_ && calls_->AddTie(kind, text)) {
@@ -88,6 +93,7 @@ private:
 
     FrameRange rest_;
     FrameSelection selection_;
+    FrameSearchHint forward_;
     std::optional<CCallKeyIndex::Selection> calls_;
     std::optional<FrameNumber> nextKeyed_;
     std::optional<FrameNumber> lastKeyed_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <tuple>
 
 #include "engine/calls/flow/call_leg_counter.h"
@@ -78,12 +79,7 @@ bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaSt
             if (!stream) {
                 continue;
             }
-            const std::optional<std::uint16_t> legId =
-                flow.AddMediaRecord({id, stream->legId, announced, build_});
-            // A stream that this call tied before it lost the endpoint and announced it again goes on
-            // in its leg.
-            stream->legId = legId.value_or(stream->legId);
-            stream->conflict = !legId;
+            FileStream(flow, *stream, announced);
         }
         if (stream->conflict) {
             return false;
@@ -95,6 +91,42 @@ bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaSt
         return true;
     }
     return false;
+}
+
+bool MediaLegMap::FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const {
+    const std::optional<std::uint16_t> legId =
+        flow.AddMediaRecord({stream.id, stream.legId, endpoint, build_});
+    // A stream that this call tied before it lost the endpoint and announced it again goes on in its leg.
+    stream.legId = legId.value_or(stream.legId);
+    stream.conflict = !legId;
+    return legId.has_value();
+}
+
+bool MediaLegMap::AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, const MediaEndpoint& source,
+                                       MediaStreamId id, const CRtpLayer* packet) {
+    const auto found = legs_.find(source);
+    if (found == legs_.end() || message.mediaEndpoints.empty()) {
+        return false;
+    }
+    auto& [announced, leg] = *found;
+    auto stream = std::ranges::find(leg.returnStreams, id, &MediaStream::id);
+    if (stream == leg.returnStreams.end()) {
+        if (leg.returnStreams.size() >= kMaxStreamsPerEndpoint) {
+            return false;
+        }
+        // The endpoint's own leg is for what it receives.
+        leg.returnStreams.push_back({id, CallLegCounter::Advance()});
+        stream = std::prev(leg.returnStreams.end());
+        FileStream(flow, *stream, message.mediaEndpoints.front());
+    }
+    if (stream->conflict) {
+        return false;
+    }
+    message.legId = stream->legId;
+    if (packet) {
+        ApplyNegotiatedFormat(message, announced, *packet);
+    }
+    return true;
 }
 
 bool MediaLegMap::AssociateExtensionMedia(CCallMessage& message, MediaStreamId id) {

@@ -30,6 +30,12 @@ public:
     bool AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
                         const CRtpLayer* packet);
 
+    // The same for a packet sent from an endpoint of the call to one that nobody announced: each stream
+    // that the endpoint sends gets a leg of its own, filed in the flow under where it is sent, and the
+    // format that the endpoint announced for its payload type.
+    bool AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, const MediaEndpoint& source,
+                              MediaStreamId stream, const CRtpLayer* packet);
+
     // The same for a packet that an extension has already found to be part of the call, whatever its
     // endpoint.
     bool AssociateExtensionMedia(CCallMessage& message, MediaStreamId stream);
@@ -44,11 +50,15 @@ private:
     struct MediaLeg {
         std::uint16_t legId = 0;
         std::vector<MediaStream> streams{};
+        std::vector<MediaStream> returnStreams{};  // sent from the endpoint
 
         MediaStream* FindStream(MediaStreamId id);
         // Null when the endpoint is full.
         MediaStream* AddStream(MediaStreamId id);
     };
+
+    // Files a new stream in the flow; false when another call of the flow holds it.
+    bool FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const;
 
     struct EndpointLess {
         bool operator()(const MediaEndpoint& a, const MediaEndpoint& b) const;

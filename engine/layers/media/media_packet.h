@@ -18,8 +18,11 @@ struct MediaStreamId {
 };
 
 struct MediaPacket {
-    MediaEndpoint endpoint;
+    MediaEndpoint endpoint;  // Where it is sent; for RTCP, the RTP endpoint of that port pair.
     MediaStreamId stream;
+    // Where it comes from, the same way. A party that sends from the port it receives on (RFC 4961)
+    // sends from the endpoint that it announced.
+    MediaEndpoint source{};
 };
 
 // Nothing for a layer that is neither RTP nor RTCP.

@@ -48,6 +48,7 @@ struct MeasuredStream {
     std::uint32_t duplicates = 0;
     std::uint32_t maximumJitter = 0;
     double referenceJitter = 0;  // RFC 3550 A.8 from the raw headers, in RTP units.
+    bool inCall = false;         // Of a call built from its signalling, rather than opened on its own.
 };
 
 // What the test needs to know of a capture beyond its packets: what its signalling says about clocks and
@@ -129,7 +130,7 @@ std::vector<MeasuredStream> MeasureCapture(const std::filesystem::path& path, co
     std::set<LegKey> starts;
     std::set<std::string> callIds;
     std::set<FrameNumber> taken;
-    const auto measureFlow = [&](const CCallFlow& flow) {
+    const auto measureFlow = [&](const CCallFlow& flow, bool inCall) {
         for (const Handle<CCallMessage>& message : flow.GetEntries()) {
             starts.insert({message->frameNumber, message->itemIndex});
         }
@@ -138,6 +139,7 @@ std::vector<MeasuredStream> MeasureCapture(const std::filesystem::path& path, co
                 taken.insert(packet.isRtp ? packet.frameNumber : kNoFrame);
             }
             measured.push_back(Measure(stream, facts));
+            measured.back().inCall = inCall;
         }
     };
     const FrameRange range = database.GetStore().GetKeptRange();
@@ -159,7 +161,7 @@ std::vector<MeasuredStream> MeasureCapture(const std::filesystem::path& path, co
                 CallLegCounter::RestartIfHigh();
                 flow.Build(number, kDefaultCallSearchWindow, row.GetItemIndex());
                 flow.SortEntries();
-                measureFlow(flow);
+                measureFlow(flow, true);
             }
             return VisitResult::Continue;
         });
@@ -171,7 +173,7 @@ std::vector<MeasuredStream> MeasureCapture(const std::filesystem::path& path, co
             CallLegCounter::RestartIfHigh();
             flow.Build(number, kDefaultCallSearchWindow);
             flow.SortEntries();
-            measureFlow(flow);
+            measureFlow(flow, false);
             taken.insert(number);
         }
     }
@@ -525,6 +527,60 @@ TEST(CaptureStreams, FiguresAgreeWithTsharkAndRfc3550) {
                 << test.capture << ' ' << key.source << " -> " << key.destination << " 0x" << std::hex
                 << key.ssrc << " is tshark's but no stream here";
         }
+    }
+    CFrameDatabase::Instance().CreateStore(kStoreFrames, kStoreFrames, kStoreFrames);
+}
+
+// Each of these streams goes from an endpoint that its call announced to one that nobody announced, as
+// where the other party is behind NAT, and is now part of that call.
+TEST(CaptureStreams, StreamsSentFromAnAnnouncedEndpointAreInItsCall) {
+    SKIP_WITHOUT_CAPTURES();
+    struct Case {
+        std::string_view capture;
+        CaptureFacts facts;
+        TsharkStream stream;  // As in the table above.
+    };
+    const Case cases[] = {
+        {"sip/sip_prack_do_183.pcapng",
+         {{101}, {}},
+         {"10.180.110.58:8354", "192.168.136.40:27742", 0x00007AC4, 329, 0}},
+        {"sip/sip_basic_eo_180.pcapng",
+         {{101}, {}},
+         {"10.180.110.58:8344", "192.168.136.40:29956", 0x00007AE4, 266, 0}},
+        {"rtp/rtp_sip_g711alaw_30ms.pcapng",
+         {{101}, {}},
+         {"10.180.110.58:8456", "192.168.136.40:22682", 0x00007A3E, 273, 0}},
+        {"sip/sip_recording_siprec.pcapng",
+         {{101}, {}},
+         {"10.180.110.58:8084", "192.168.136.40:23920", 0xDBB5E08B, 1057, 0}},
+        {"sip/sip_recording_siprec.pcapng",
+         {{101}, {}},
+         {"10.180.110.58:8082", "10.27.16.225:16756", 0x1A0FEF7A, 1584, 0}},
+        {"sip/sip_hold_resume.pcapng",
+         {{101}, {}},
+         {"10.180.110.58:8380", "192.168.136.40:23890", 0x00007A8E, 35, 384}},
+        {"mgcp/mgcp_dtmf_oob.pcapng",
+         {{100}, {}},
+         {"10.180.110.57:16388", "172.29.183.213:23712", 0x00C36E39, 337, 0}},
+        {"mgcp/mgcp_fxs_inbound.pcapng",
+         {{100}, {}},
+         {"10.180.110.57:16386", "172.29.183.213:28842", 0x00F46E39, 334, 0}},
+        // Both SDP bodies name the gateway's two lines; the media passes through an address that neither
+        // names, and this line sends from the port of its own SDP.
+        {"rtp/SIP_DTMF2.pcap",
+         {{96}, {}},
+         {"192.168.105.110:4374", "192.168.105.172:4376", 0x9A7B5382, 665, 2}},
+    };
+    for (const Case& test : cases) {
+        const StreamKey key{test.stream.source, test.stream.destination, test.stream.ssrc};
+        const std::vector<MeasuredStream> measured = MeasureCapture(RealCapture(test.capture), test.facts);
+        const auto found = std::ranges::find(measured, key, &MeasuredStream::key);
+        ASSERT_NE(found, measured.end()) << test.capture << ' ' << key.source << " -> " << key.destination;
+        EXPECT_TRUE(found->inCall) << test.capture << ' ' << key.source;
+        EXPECT_EQ(found->received, test.stream.received) << test.capture << ' ' << key.source;
+        EXPECT_EQ(found->lost, static_cast<std::uint32_t>(test.stream.lost))
+            << test.capture << ' ' << key.source;
+        EXPECT_NEAR(found->maximumJitter, found->referenceJitter, 1) << test.capture << ' ' << key.source;
     }
     CFrameDatabase::Instance().CreateStore(kStoreFrames, kStoreFrames, kStoreFrames);
 }

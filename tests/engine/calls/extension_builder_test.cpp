@@ -81,7 +81,8 @@ TEST_P(ExtensionCall, HoldsItsMessagesAndMediaFromWhereverItIsOpened) {
             control.FromClient(SccpOpenReceiveChannelAck(SccpAddress(10, 0, 0, 1), phone.port, 7).Build()),
             UdpFrame(peer, phone, RtpPacket({.ssrc = 1})),
             UdpFrame(phone, peer, RtpPacket({.ssrc = 2})),
-            UdpFrame(peer, phone.WithPort(20002), RtpPacket({.ssrc = 3})),
+            // Neither end announced.
+            UdpFrame(peer.WithPort(30002), phone.WithPort(20002), RtpPacket({.ssrc = 3})),
             UdpFrame(peer, phone, RtpPacket({.sequenceNumber = 1, .ssrc = 1})),
             UdpFrame(peer.WithPort(30001), phone.WithPort(20001), RtcpReceiverReport(1)),
             control.FromServer(SccpCallState(SccpState::OnHook, 7).Build()),
@@ -103,6 +104,40 @@ TEST_P(ExtensionCall, HoldsItsMessagesAndMediaFromWhereverItIsOpened) {
         EXPECT_EQ(flow.GetEndpointRecords()[0].callId, "7");
         EXPECT_EQ(flow.GetEndpointRecords()[0].destinationAddress, "10.0.0.1");
     }
+}
+
+// The phone is behind NAT: the peer's stream goes from the endpoint that the phone was told to send to,
+// to the phone's public address, which no message names. It joins the call in a leg of its own; what
+// someone else sends there does not, nor what the peer sends after the call.
+TEST_P(ExtensionCall, StreamFromAnAnnouncedEndpointToWhereNobodyAnnouncedJoins) {
+    const Host phone("10.0.0.1", 20000);
+    const Host phonePublic("198.51.100.4", 20000);
+    const Host peer("10.0.0.2", 30000);
+    TcpConnection control(phone.WithPort(50000), {"10.9.9.9", kSccpPort});
+    const TempFolder folder;
+    WritePcap(
+        folder / "call.pcap",
+        {
+            control.FromServer(Joined(SccpBuilder(0x0100), SccpCallState(SccpState::OffHook, 7))),
+            control.FromServer(Joined(SccpCallInfo("1001", "2002", 7),
+                                      SccpStartMedia(SccpAddress(10, 0, 0, 2), peer.port, 4, 7))),
+            control.FromClient(SccpOpenReceiveChannelAck(SccpAddress(10, 0, 0, 1), phone.port, 7).Build()),
+            UdpFrame(phone, peer, RtpPacket({.ssrc = 2})),
+            UdpFrame(peer, phonePublic, RtpPacket({.ssrc = 1})),
+            UdpFrame(Host("10.0.0.8", 30000), phonePublic, RtpPacket({.ssrc = 5})),
+            UdpFrame(peer, phonePublic, RtpPacket({.sequenceNumber = 1, .ssrc = 1})),
+            control.FromServer(SccpCallState(SccpState::OnHook, 7).Build()),
+            UdpFrame(peer, phonePublic, RtpPacket({.sequenceNumber = 2, .ssrc = 1})),
+        });
+    Load(folder / "call.pcap");
+
+    CCallFlow flow;
+    flow.Build(1, kWindow, 0);
+    flow.SortEntries();
+    ASSERT_THAT(Places(flow), ElementsAre("0.1", "1.0", "1.1", "2.0", "3", "4", "6", "7.0"));
+    const CCallFlow::Entries& entries = flow.GetEntries();
+    EXPECT_EQ(entries[5]->legId, entries[6]->legId);
+    EXPECT_NE(entries[4]->legId, entries[5]->legId);
 }
 
 // The ids of the capture's SCCP messages in hex, in order, and the first Call State.

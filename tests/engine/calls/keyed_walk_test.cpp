@@ -125,8 +125,9 @@ TEST_F(KeyedWalk, StreamFindsTheCallThatAnnouncedItsEndpoint) {
 
     const auto [flow, fetched] = CountedBuild(rtp);
     EXPECT_THAT(GetFrames(flow), ElementsAre(invite, answer, rtp));
-    // The other call's INVITE announces the port and is looked at; its INFOs are not.
-    EXPECT_LT(fetched, 10U);
+    // The other call's INVITE announces the port and is looked at; its INFOs are not. So is the packet
+    // that Bob sends to Carol, and, for it, the INVITE again, which claims that stream for the other call.
+    EXPECT_LT(fetched, 12U);
 }
 
 class MergeWalk : public KeyedWalk {

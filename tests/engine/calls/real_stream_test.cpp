@@ -59,13 +59,20 @@ TEST(RealStream, CountsAgreeWithTshark) {
         std::size_t ssrcs;
         StreamCounts tshark;  // Of some of them.
     };
-    // Streams sent to an address that no SDP announced (behind NAT) belong to no call, so they are
-    // missing here although tshark lists them.
+    // A stream sent to an address that no SDP announced (behind NAT) belongs to the call that announced
+    // the endpoint it comes from. On hold, 0x7A8E goes to the music server, and tshark counts the 384
+    // packets of that leg as lost from the 35 that go to the NAT's address.
     const Case cases[] = {
         {"rtp/sip-rtp-g711.pcap", 2, {{0x343DA99B, {{425, 0}}}, {0x343FFA34, {{414, 0}}}}},
         {"sip/sip_hold_resume.pcapng",
          4,
-         {{0x637C9B68, {{62, 0}}}, {0x689, {{710, 0}}}, {0x7A8E, {{384, 0}}}, {0xE7EC9095, {{190, 1}}}}},
+         {{0x637C9B68, {{62, 0}}},
+          {0x689, {{710, 0}}},
+          {0x7A8E, {{35, 384}, {384, 0}}},
+          {0xE7EC9095, {{190, 1}}}}},
+        {"sip/sip_prack_do_183.pcapng",
+         3,
+         {{0x788FE8BA, {{545, 0}}}, {0x7AC4, {{329, 0}}}, {0x7AC6, {{1, 0}}}}},
         // Two calls share the media; on the second leg the loudest stream lost a packet.
         {"rtp/dtmf_relay_asymm.pcapng", 8, {{0x22DEC981, {{594, 0}, {598, 1}}}}},
     };

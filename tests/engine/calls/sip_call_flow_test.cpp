@@ -191,6 +191,50 @@ TEST_F(SipCallFlow, WindowIsWholeSecondsAndEndsAtAFrameFromTheFuture) {
     EXPECT_EQ(GetFrames(all), (Frames{0, 1, 3, 2, 6, 4, 5}));
 }
 
+// Bob is behind NAT: he receives at a public address that no SDP names, and Alice's stream goes there
+// from the endpoint that she announced (RFC 4961). It is her call's, in a leg of its own, with her
+// payload names; a stream that she sends to an endpoint that another call announced stays that call's,
+// and one between endpoints that nobody announced stays out.
+TEST_F(SipCallFlow, StreamSentFromAnAnnouncedEndpointJoinsWhereNobodyClaimsItsDestination) {
+    const Host bobPublic("192.0.2.7", 6000);
+    const Host carol("10.0.0.3", 7000);
+    SetUpCall();
+    const FrameNumber otherCall = Sip(other_.Request("INVITE", AudioSdp(carol)));
+    const auto media = [&](const Host& from, const Host& to, RtpHeader header) {
+        return Add(UdpFrame(from, to, RtpPacket(header)));
+    };
+    const FrameNumber toAlice = media(bobPublic, alice_, {.ssrc = 1});
+    const FrameNumber fromAlice = media(alice_, bobPublic, {.payloadType = 97, .ssrc = 2});
+    const FrameNumber toCarol = media(alice_, carol, {.ssrc = 3});
+    const FrameNumber stranger = media(Host("10.0.0.8", 8000), Host("192.0.2.9", 9998), {.ssrc = 4});
+    const FrameNumber report =
+        Add(UdpFrame(alice_.WithPort(4001), bobPublic.WithPort(6001), RtcpReceiverReport(2)));
+    const FrameNumber again = media(alice_, bobPublic, {.payloadType = 97, .sequenceNumber = 1, .ssrc = 2});
+    Load();
+
+    // Legs 4 and 6 are Alice's and Bob's endpoints; the stream from Alice takes the next id, 7.
+    const CCallFlow flow = Build(0);
+    EXPECT_EQ(GetLegs(flow), (Legs{{0, 0},
+                                   {1, 0},
+                                   {2, 0},
+                                   {3, 0},
+                                   {4, 0},
+                                   {toAlice, 4},
+                                   {fromAlice, 7},
+                                   {report, 4},
+                                   {report, 6},
+                                   {again, 7}}));
+    EXPECT_EQ(flow.FindLegMessage(7, {fromAlice})->summary, "RTP->PCMU");
+    EXPECT_EQ(flow.FindLegMessage(7, {again})->callId, call_.callId);
+    EXPECT_EQ(CollectStreams(flow).size(), 2U);
+    // Opened from its packets, the stream is the call.
+    for (const FrameNumber opened : {fromAlice, report}) {
+        EXPECT_EQ(GetFrames(Build(opened)), GetFrames(flow)) << "from frame " << opened;
+    }
+    EXPECT_EQ(GetFrames(Build(otherCall)), (Frames{otherCall, toCarol}));
+    EXPECT_EQ(GetFrames(Build(stranger)), Frames{stranger});
+}
+
 TEST_F(SipCallFlow, StreamBelongsToOneCallOfAFlow) {
     SetUpCall();
     Rtp(alice_);

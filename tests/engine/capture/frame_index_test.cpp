@@ -102,5 +102,51 @@ TEST(FrameIndex, FindsTheSelectedFramesWhileTheStoreSlides) {
     }
 }
 
+// A walk's searches start where its last one stood. They still find each selected frame in turn, one
+// after the other, while frames come and the oldest are dropped and forgotten, and while the walk's
+// selection grows.
+TEST(FrameIndex, HintedWalkFindsEverySelectedFrameInTurn) {
+    using enum LayerTypeId;
+    constexpr LayerTypeId kTypes[] = {Udp, Tcp, Sip, Mgcp};
+    constexpr std::size_t kKept = 200;
+    std::minstd_rand random;
+    std::vector<LayerTypeId> types;
+    CFrameIndex index;
+    FrameNumber first = 0;
+    const auto add = [&] {
+        types.push_back(kTypes[random() % std::size(kTypes)]);
+        index.Add(TypedLayer(types.back(), static_cast<std::uint32_t>(types.size() / 50)));
+        if (types.size() % 50 == 0) {
+            first = static_cast<FrameNumber>(types.size() - std::min(types.size(), kKept));
+            index.DropBefore(first);
+        }
+    };
+    for (int frame = 0; frame < 300; ++frame) {
+        add();
+    }
+    for (int walk = 0; walk < 8; ++walk) {
+        FrameSelection selection{Sip, Mgcp};
+        FrameSearchHint hint;
+        FrameNumber from = first + static_cast<FrameNumber>(random() % (types.size() - first));
+        // Frames come faster than the walk takes them, so the oldest go while it still stands among them.
+        for (int step = 0; step < 2000; ++step) {
+            if (step == 5) {
+                selection.AddFramesWithItems();  // None of these frames has items, but the lists change.
+            }
+            add();
+            add();
+            add();
+            const FrameRange rest{from, static_cast<FrameNumber>(types.size())};
+            FrameNumber wanted = std::max(rest.first, first);
+            while (wanted < rest.end && types[wanted] != Sip && types[wanted] != Mgcp) {
+                ++wanted;
+            }
+            const FrameNumber found = index.FindFirst(rest, selection, hint);
+            ASSERT_EQ(found, wanted < rest.end ? wanted : kNoFrame) << "walk " << walk << ", step " << step;
+            from = found == kNoFrame ? rest.end : found + 1;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tamsor
