@@ -142,7 +142,9 @@ TEST(LadderLayout, NoLabelCoversALifelineOrAnArrowhead) {
                 if (event.origin != event.destination) {
                     // The square's corners straddle the origin; the head's tip is on the destination.
                     const int origin = (arrow.outline[0].x() + arrow.outline[2].x()) / 2;
-                    const auto [from, to] = std::minmax(origin, arrow.outline[8].x());
+                    const int tip = arrow.outline[8].x();
+                    const int from = std::min(origin, tip);
+                    const int to = std::max(origin, tip);
                     EXPECT_GE(label.left, from - 1) << where;
                     EXPECT_LE(label.right, to + 1) << where;
                 }
