@@ -92,11 +92,16 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string_view>& wor
 
 // Filter files of both kinds begin with a filter.
 bool ApplyFilter(CFrameDatabase& database, const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    // Asked first: opening a named pipe would wait for a writer that never comes.
+    const std::string refusal = FindReadRefusal(path);
+    std::ifstream file;
+    if (refusal.empty()) {
+        file.open(path, std::ios::binary);
+    }
     CFrameFilter filter;
-    if (!filter.Read(file) || !file) {
+    if (!refusal.empty() || !filter.Read(file) || !file) {
         ReportFileError(FileErrorCode::UnableToLoad,
-                        DescribeFileError(FileErrorCode::UnableToLoad, path, FindReadRefusal(path)));
+                        DescribeFileError(FileErrorCode::UnableToLoad, path, refusal));
         return false;
     }
     database.SetCaptureFilter(filter, true);

@@ -19,9 +19,13 @@ std::string UnknownFormatText(const std::filesystem::path& path, bool maybeNewer
 }  // namespace
 
 FileErrorCode CCaptureFile::OpenFailure(const std::filesystem::path& path) {
+    // Missing only when the system says there is no such name; a file behind a folder that this user
+    // may not search may well be there.
     std::error_code ignored;
     const FileErrorCode code =
-        std::filesystem::exists(path, ignored) ? FileErrorCode::UnableToOpen : FileErrorCode::NotFound;
+        std::filesystem::status(path, ignored).type() == std::filesystem::file_type::not_found
+            ? FileErrorCode::NotFound
+            : FileErrorCode::UnableToOpen;
     SetErrorText(DescribeFileError(code, path, FindReadRefusal(path)));
     return code;
 }

@@ -21,6 +21,11 @@ bool BeginsWithSet(std::istream& in) {
 
 template <class... Sets>
 bool ReadSets(const fs::path& path, Sets&... sets) {
+    // Opening a named pipe would wait for a writer that may never come.
+    std::error_code ignored;
+    if (!fs::is_regular_file(path, ignored)) {
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     try {
         return BeginsWithSet(in) && (sets.Read(in) && ...) && !in.bad();

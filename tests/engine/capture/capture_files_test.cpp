@@ -110,6 +110,11 @@ TEST_F(CaptureFiles, AFileThatCannotBeReadIsNamedWithTheReason) {
     test::WriteFile(folder / "locked.pcap", test::ReadFile(Native("a", "1")));
     fs::permissions(folder / "locked.pcap", fs::perms::none);
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    // A file in a folder that this user may not search may well be there: it cannot be opened, and is
+    // not said to be missing.
+    fs::create_directory(folder / "unsearchable");
+    test::WriteFile(folder / "unsearchable" / "in.pcap", test::ReadFile(Native("a", "1")));
+    fs::permissions(folder / "unsearchable", fs::perms::owner_read | fs::perms::owner_write);
     const struct {
         const char* name;
         const char* reason;
@@ -117,6 +122,7 @@ TEST_F(CaptureFiles, AFileThatCannotBeReadIsNamedWithTheReason) {
     } files[] = {
         {"fifo", "not a regular file", true},
         {"locked.pcap", "Permission denied", false},
+        {"unsearchable/in.pcap", "Permission denied", false},
     };
     for (const auto& file : files) {
         if (!file.bindsRoot && ::geteuid() == 0) {
@@ -128,6 +134,7 @@ TEST_F(CaptureFiles, AFileThatCannotBeReadIsNamedWithTheReason) {
         EXPECT_EQ(Import(folder / file.name), Code::UnableToOpen);
         EXPECT_THAT(host.Take(), ElementsAre(message, message)) << file.name;
     }
+    fs::permissions(folder / "unsearchable", fs::perms::owner_all);
     EXPECT_EQ(Stored(), "");
 }
 

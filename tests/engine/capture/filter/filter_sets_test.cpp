@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "engine/capture/filter/filter_descriptions.h"
 #include "engine/capture/filter/filter_files.h"
@@ -143,6 +144,9 @@ TEST_F(FilterFileTest, CarriageReturnsWithinALineReadAsTheyAreWritten) {
 TEST_F(FilterFileTest, UnusableFilesAreRefused) {
     EXPECT_FALSE(ReadDisplayFilterFile(folder_ / "missing.dft"));
     EXPECT_FALSE(ReadDisplayFilterFile(folder_.Path()));
+    // Refused at once: reading a named pipe would wait for a writer.
+    ASSERT_EQ(::mkfifo((folder_ / "pipe.dft").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadDisplayFilterFile(folder_ / "pipe.dft"));
     EXPECT_FALSE(Read("not a filter"));
     EXPECT_FALSE(Read("1\n1\n1\n3\n1\n1\n14\nFrom\n1\n(\n1\n3\n\n")) << "invalid expression";
 }
