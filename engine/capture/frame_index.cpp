@@ -196,6 +196,26 @@ FrameNumber CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selec
     return found != range.end ? found : kNoFrame;
 }
 
+void CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection, std::size_t limit,
+                            std::vector<FrameNumber>& numbers) const {
+    const std::size_t base = numbers.size();
+    const std::lock_guard lock(mutex_);
+    range = Clip(range);
+    // Each list gives at most `limit` numbers, so the first `limit` of them all are among those given.
+    ForEachList(selection, [&](const Numbers& list) {
+        const auto from = std::ranges::lower_bound(list, range.first);
+        const auto to =
+            std::lower_bound(from, from + std::min<std::ptrdiff_t>(list.end() - from, limit), range.end);
+        numbers.insert(numbers.end(), from, to);
+    });
+    const auto found = numbers.begin() + static_cast<std::ptrdiff_t>(base);
+    std::sort(found, numbers.end());
+    numbers.erase(std::unique(found, numbers.end()), numbers.end());
+    if (numbers.size() - base > limit) {
+        numbers.resize(base + limit);
+    }
+}
+
 FrameNumber CFrameIndex::FindLast(FrameRange range, const FrameSelection& selection) const {
     const std::lock_guard lock(mutex_);
     range = Clip(range);

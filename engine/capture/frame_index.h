@@ -64,6 +64,9 @@ public:
     // The first or last selected frame of the range; kNoFrame when there is none.
     FrameNumber FindFirst(FrameRange range, const FrameSelection& selection) const;
     FrameNumber FindLast(FrameRange range, const FrameSelection& selection) const;
+    // The first `limit` selected frames of the range, ascending, each once, appended to `numbers`.
+    void FindFirst(FrameRange range, const FrameSelection& selection, std::size_t limit,
+                   std::vector<FrameNumber>& numbers) const;
 
 private:
     // Ascending frame numbers; those before `first_` are left until there are many.
