@@ -57,6 +57,13 @@ TEST(FrameIndex, AnswersAsAWalkOverTheKeptFramesWould) {
         }
         ASSERT_EQ(index.FindFirst(walked, sip), found.empty() ? kNoFrame : found.front());
         ASSERT_EQ(index.FindLast(walked, sip), found.empty() ? kNoFrame : found.back());
+        // The first few at once, as a walk that fetches ahead asks for them.
+        const std::size_t limit = anchor % 4;
+        std::vector<FrameNumber> first = {kNoFrame};
+        index.FindFirst(walked, sip, limit, first);
+        found.resize(std::min(found.size(), limit));
+        found.insert(found.begin(), kNoFrame);
+        ASSERT_EQ(first, found) << anchor;
     }
     EXPECT_EQ(index.FindLast({0, kFirst}, sip), kNoFrame);
 }
@@ -98,6 +105,10 @@ TEST(FrameIndex, FindsTheSelectedFramesWhileTheStoreSlides) {
             }
             ASSERT_EQ(index.FindFirst(range, selection), found.empty() ? kNoFrame : found.front()) << end;
             ASSERT_EQ(index.FindLast(range, selection), found.empty() ? kNoFrame : found.back()) << end;
+            std::vector<FrameNumber> first;
+            index.FindFirst(range, selection, 40, first);
+            found.resize(std::min<std::size_t>(found.size(), 40));
+            ASSERT_EQ(first, found) << end;
         }
     }
 }
