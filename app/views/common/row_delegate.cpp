@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QRawFont>
 
 #include "app/views/common/report_list_view.h"
 
@@ -19,6 +20,25 @@ bool IsOneLine(const QStyleOptionViewItem& cell) {
            cell.displayAlignment == (Qt::AlignLeft | Qt::AlignVCenter) &&
            std::none_of(std::begin(kLineBreaks), std::end(kLineBreaks),
                         [&](QChar lineBreak) { return cell.text.contains(lineBreak); });
+}
+
+// A character that the cell's font lacks comes from a fallback font, whose line may be taller than the
+// font's own; the style centres the text on the taller line, so such a text is left to the style. Only the
+// font's own character map is read (the font metrics would answer for the fallbacks too), which costs far
+// less than laying the text out.
+bool HasEveryCharacter(const QString& text, const QRawFont& font) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        char32_t character = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(unit, text[++i]);
+        }
+        // Spaces and tabs are laid out as advances, with no glyph of their own.
+        if (!QChar::isSpace(character) && !font.supportsCharacter(character)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QIcon::Mode IconMode(const QStyleOptionViewItem& cell) {
@@ -53,7 +73,7 @@ void CRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     initStyleOption(&cell, index);
     const QWidget* widget = cell.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    if (!IsOneLine(cell)) {
+    if (!IsOneLine(cell) || !HasEveryCharacter(cell.text, GetRawFont(cell.font))) {
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         return;
     }
@@ -86,6 +106,14 @@ void CRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->drawText(QPointF(line.left(), top + metrics.ascent()), shown);
     }
     painter->restore();
+}
+
+const QRawFont& CRowDelegate::GetRawFont(const QFont& font) const {
+    if (!rawFont_.isValid() || rawFontOf_ != font) {
+        rawFontOf_ = font;
+        rawFont_ = QRawFont::fromFont(font);
+    }
+    return rawFont_;
 }
 
 const CRowDelegate::CellPlaces& CRowDelegate::GetPlaces(const QStyleOptionViewItem& cell,

@@ -1,8 +1,10 @@
 // Draws the cells of the program's lists, whose focus belongs to a row rather than to one of its cells. A
-// cell of one line of text, with or without an icon, is drawn straight from the style's own rectangles,
-// without laying its text out as a paragraph; other cells are left to the style. Interface thread.
+// cell of one line of text in its own font, with or without an icon, is drawn straight from the style's own
+// rectangles, without laying its text out as a paragraph; other cells, and those whose text needs a
+// fallback font, are left to the style. Interface thread.
 #pragma once
 
+#include <QRawFont>
 #include <QStyledItemDelegate>
 #include <array>
 
@@ -39,9 +41,13 @@ private:
     static constexpr std::size_t kPlacesKept = 16;
 
     const CellPlaces& GetPlaces(const QStyleOptionViewItem& cell, const QStyle& style) const;
+    // The cell font's own face, without its fallbacks.
+    const QRawFont& GetRawFont(const QFont& font) const;
 
     mutable std::array<CellPlaces, kPlacesKept> places_;
     mutable std::size_t nextPlaces_ = 0;
+    mutable QFont rawFontOf_;
+    mutable QRawFont rawFont_;
 };
 
 }  // namespace tamsor

@@ -56,11 +56,12 @@ SideFrames AddMedia(const SideFrames& signalling, FrameRange range, const FrameS
     Walk(range, media, packets);
     SideFrames side{range, {}};
     side.frames.reserve(known.size() + packets.size());
-    std::ranges::merge(known, packets, std::back_inserter(side.frames), {}, &StoredFrame::number,
-                       &StoredFrame::number);
+    const auto earlier = [](const StoredFrame& a, const StoredFrame& b) { return a.number < b.number; };
+    std::merge(known.begin(), known.end(), packets.begin(), packets.end(), std::back_inserter(side.frames),
+               earlier);
     // A frame of both walks comes once.
-    const auto [first, last] = std::ranges::unique(side.frames, {}, &StoredFrame::number);
-    side.frames.erase(first, last);
+    const auto same = [](const StoredFrame& a, const StoredFrame& b) { return a.number == b.number; };
+    side.frames.erase(std::unique(side.frames.begin(), side.frames.end(), same), side.frames.end());
     return side;
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <ranges>
 #include <set>
 #include <vector>
 
@@ -52,12 +51,22 @@ public:
             }
         };
         std::ranges::for_each(deferred_, announce);
-        std::ranges::for_each(passed | std::views::values, announce);
+        for (const auto& [frame, message] : passed) {
+            announce(message);
+        }
         Collect(announcing, passed);
 
+        std::vector<Handle<CCallMessage>> inOrder;  // The map holds them by frame number.
+        inOrder.reserve(passed.size());
+        for (auto& [frame, message] : passed) {
+            inOrder.push_back(std::move(message));
+        }
         std::vector<Handle<CCallMessage>> waiting;
-        std::ranges::merge(deferred_, passed | std::views::values, std::back_inserter(waiting), {},
-                           &CCallMessage::frameNumber, &CCallMessage::frameNumber);
+        std::merge(deferred_.begin(), deferred_.end(), inOrder.begin(), inOrder.end(),
+                   std::back_inserter(waiting),
+                   [](const Handle<CCallMessage>& a, const Handle<CCallMessage>& b) {
+                       return a->frameNumber < b->frameNumber;
+                   });
         deferred_ = std::move(waiting);
     }
 
