@@ -202,18 +202,26 @@ void CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection, s
     const std::lock_guard lock(mutex_);
     range = Clip(range);
     // Each list gives at most `limit` numbers, so the first `limit` of them all are among those given.
+    // A list's numbers are in order already: they are merged with those of the lists before, each once.
+    const auto first = [&] { return numbers.begin() + static_cast<std::ptrdiff_t>(base); };
     ForEachList(selection, [&](const Numbers& list) {
         const auto from = std::ranges::lower_bound(list, range.first);
         const auto to =
             std::lower_bound(from, from + std::min<std::ptrdiff_t>(list.end() - from, limit), range.end);
+        if (from == to) {
+            return;
+        }
+        const bool inOrder = numbers.size() == base || numbers.back() < *from;
+        const auto merged = static_cast<std::ptrdiff_t>(numbers.size());
         numbers.insert(numbers.end(), from, to);
+        if (!inOrder) {
+            std::inplace_merge(first(), numbers.begin() + merged, numbers.end());
+            numbers.erase(std::unique(first(), numbers.end()), numbers.end());
+        }
+        if (numbers.size() - base > limit) {
+            numbers.resize(base + limit);
+        }
     });
-    const auto found = numbers.begin() + static_cast<std::ptrdiff_t>(base);
-    std::sort(found, numbers.end());
-    numbers.erase(std::unique(found, numbers.end()), numbers.end());
-    if (numbers.size() - base > limit) {
-        numbers.resize(base + limit);
-    }
 }
 
 FrameNumber CFrameIndex::FindLast(FrameRange range, const FrameSelection& selection) const {
