@@ -1,8 +1,14 @@
 // Writes the two captures that the benchmarks run on. They are the same on every run.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <random>
+#include <system_error>
 
 #include "tests/support/packets/pcap_writer.h"
 #include "tests/support/packets/rtp_packets.h"
@@ -110,12 +116,49 @@ private:
 }  // namespace
 }  // namespace tamsor::test
 
+namespace {
+
+constexpr const char* kUsage = "usage: tamsor-generate-captures FOLDER\n";
+
+// Asked before the calls are made, which takes a while; empty when the files can be written there.
+std::string FolderRefusal(const std::filesystem::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
+        return std::generic_category().message(errno);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return std::generic_category().message(ENOTDIR);
+    }
+    return ::access(folder.c_str(), W_OK | X_OK) != 0 ? std::generic_category().message(errno) : "";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: tamsor-generate-captures FOLDER\n";
+    const std::string_view word = argc == 2 ? argv[1] : "";
+    if (word == "--help" || word == "-h") {
+        std::cout << kUsage;
+        return EXIT_SUCCESS;
+    }
+    if (argc != 2 || word.starts_with('-')) {
+        std::cerr << kUsage;
         return 2;
     }
+    const std::filesystem::path folder = word;
+    if (const std::string refusal = FolderRefusal(folder); !refusal.empty()) {
+        std::cerr << "tamsor-generate-captures: cannot write into " << folder.string() << ": " << refusal
+                  << '\n';
+        return EXIT_FAILURE;
+    }
     for (const auto& traffic : tamsor::test::kTraffic) {
-        tamsor::test::TrafficGenerator(traffic).Write(argv[1]);
+        try {
+            tamsor::test::TrafficGenerator(traffic).Write(folder);
+        } catch (const std::ios_base::failure&) {
+            // The stream keeps no reason of its own; the system's is still the last one given.
+            const int error = errno;
+            std::cerr << "tamsor-generate-captures: cannot write " << (folder / traffic.fileName).string()
+                      << ": " << std::generic_category().message(error) << '\n';
+            return EXIT_FAILURE;
+        }
     }
 }

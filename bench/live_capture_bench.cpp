@@ -1,15 +1,20 @@
-// How fast live capture keeps up: frames are sent at a fixed rate through one end of a veth pair that
-// the program makes, and captured on the other, in analysis mode, in capture-only mode and by dumpcap
-// for comparison. Prints, for each rate, what each stored, dropped and lost. Needs root.
-// Usage: live_capture_bench [SECONDS [RATE...]]
+// How fast live capture keeps up: four senders put evenly paced 100-byte UDP datagrams on the loopback
+// adapter, which the analysis capture and the capture-only series each capture with dumpcap running
+// alongside on the same traffic. Prints, for each rate, the frames sent, kept and reported lost by each,
+// run by run and as medians. Needs root (or the capture capabilities) and dumpcap and capinfos.
+// Traffic stays on loopback and stops after the given seconds.
+// Usage: live_capture_bench [SECONDS [TRIALS [RATE...]]]
 
+#include <arpa/inet.h>
 #include <fcntl.h>
-#include <pcap/pcap.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/capture/filter/frame_filter.h"
 #include "engine/capture/frame_database.h"
-#include "tests/support/packets/network_packets.h"
 
 extern char** environ;
 
@@ -30,8 +35,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr char kSendEnd[] = "tsqbencha";
-constexpr char kCaptureEnd[] = "tsqbenchb";
+constexpr char kLoopback[] = "lo";
+constexpr int kSenders = 4;
+constexpr std::size_t kDatagramBytes = 100;
 
 // The output goes to the named file when there is one.
 pid_t Spawn(const std::vector<std::string>& words, const fs::path& output = {}) {
@@ -41,6 +47,7 @@ pid_t Spawn(const std::vector<std::string>& words, const fs::path& output = {}) 
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (const std::string& word : words) {
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -58,91 +65,169 @@ int Run(const std::vector<std::string>& words, const fs::path& output = {}) {
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct VethPair {
-    VethPair() {
-        ok = Run({"ip", "link", "add", kSendEnd, "type", "veth", "peer", "name", kCaptureEnd}) == 0 &&
-             Run({"ip", "link", "set", kSendEnd, "up"}) == 0 &&
-             Run({"ip", "link", "set", kCaptureEnd, "up"}) == 0;
+// A loopback port bound for the run, so that the datagrams meet no port-unreachable answer and no other
+// program's traffic passes the filter. Nothing reads it: what overflows its buffer has been captured.
+class Sink {
+public:
+    Sink() : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        address_ = address;
     }
-    ~VethPair() { Run({"ip", "link", "del", kSendEnd}); }
-    bool ok = false;
+    ~Sink() { ::close(socket_); }
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+
+    std::string Filter() const { return "udp dst port " + std::to_string(ntohs(address_.sin_port)); }
+    const sockaddr_in& Address() const { return address_; }
+
+private:
+    int socket_;
+    sockaddr_in address_{};
 };
 
-// Sends `rate` frames a second for the given time; gives the number sent.
-std::uint64_t Send(pcap_t* sender, std::uint64_t rate, int seconds) {
-    const test::Packet frame =
-        test::UdpFrame(test::Host("10.9.0.1", 5060), test::Host("10.9.0.2", 5060), std::string(18, 'x'));
-    const std::uint64_t total = rate * static_cast<std::uint64_t>(seconds);
-    const Clock::time_point start = Clock::now();
+// Each sender paces its share evenly over the time; gives the number sent in all.
+std::uint64_t Send(const Sink& sink, std::uint64_t rate, int seconds) {
+    const std::uint64_t share = rate / kSenders * static_cast<std::uint64_t>(seconds);
+    const double perSecond = static_cast<double>(rate) / kSenders;
+    std::vector<std::uint64_t> sent(kSenders, 0);
+    {
+        std::vector<std::jthread> senders;
+        for (int n = 0; n < kSenders; ++n) {
+            senders.emplace_back([&, n] {
+                const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+                const std::string payload(kDatagramBytes, static_cast<char>('a' + n));
+                const Clock::time_point start = Clock::now();
+                std::uint64_t count = 0;
+                while (count < share) {
+                    const auto due = std::min<std::uint64_t>(
+                        static_cast<std::uint64_t>(
+                            std::chrono::duration<double>(Clock::now() - start).count() * perSecond),
+                        share);
+                    for (; count < due; ++count) {
+                        while (::sendto(socket, payload.data(), payload.size(), 0,
+                                        reinterpret_cast<const sockaddr*>(&sink.Address()),
+                                        sizeof sink.Address()) < 0) {
+                        }
+                    }
+                }
+                ::close(socket);
+                sent[n] = count;
+            });
+        }
+    }
+    std::uint64_t total = 0;
+    for (const std::uint64_t count : sent) {
+        total += count;
+    }
+    return total;
+}
+
+// dumpcap on the same traffic, started before the capture under test and stopped after it.
+class Dumpcap {
+public:
+    explicit Dumpcap(const std::string& filter)
+        : file_(fs::temp_directory_path() / ("tsq-live-bench-" + std::to_string(::getpid()) + ".pcapng")) {
+        fs::remove(file_);
+        pid_ = Spawn({"dumpcap", "-q", "-i", kLoopback, "-f", filter, "-w", file_.string()});
+        // dumpcap says nothing on stdout when it is ready; its file appears once it captures.
+        for (int wait = 0; wait < 100 && !fs::exists(file_); ++wait) {
+            std::this_thread::sleep_for(50ms);
+        }
+        std::this_thread::sleep_for(500ms);
+    }
+    ~Dumpcap() { fs::remove(file_); }
+    Dumpcap(const Dumpcap&) = delete;
+    Dumpcap& operator=(const Dumpcap&) = delete;
+
+    // Stops dumpcap and counts its frames with capinfos.
+    std::uint64_t Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGINT);
+            waitpid(pid_, nullptr, 0);
+        }
+        const fs::path count = file_.string() + ".count";
+        std::uint64_t frames = 0;
+        // capinfos -c -M -T prints the name and the count.
+        if (Run({"capinfos", "-c", "-M", "-T", "-r", file_.string()}, count) == 0) {
+            if (FILE* in = std::fopen(count.c_str(), "r")) {
+                char name[512];
+                unsigned long long n = 0;
+                if (std::fscanf(in, "%511s %llu", name, &n) == 2) {
+                    frames = n;
+                }
+                std::fclose(in);
+            }
+        }
+        fs::remove(count);
+        return frames;
+    }
+
+private:
+    fs::path file_;
+    pid_t pid_ = -1;
+};
+
+struct Trial {
     std::uint64_t sent = 0;
-    while (sent < total) {
-        const auto due =
-            static_cast<std::uint64_t>(std::chrono::duration<double>(Clock::now() - start).count() * rate);
-        for (; sent < std::min(due, total); ++sent) {
-            while (pcap_sendpacket(sender, frame.data(), static_cast<int>(frame.size())) != 0) {
-            }
-        }
-    }
-    return sent;
-}
-
-struct Outcome {
-    std::uint64_t stored = 0;
-    std::uint64_t dropped = 0;
+    std::uint64_t kept = 0;
+    std::uint64_t lost = 0;
+    std::uint64_t dumpcap = 0;
 };
 
-Outcome CaptureWithDatabase(pcap_t* sender, CaptureMode mode, std::uint64_t rate, int seconds,
-                            std::uint64_t& sent) {
-    CFrameDatabase database;
-    const fs::path folder = fs::temp_directory_path() / "tsq-live-bench";
+Trial CaptureAlongsideDumpcap(CaptureMode mode, std::uint64_t rate, int seconds) {
+    const Sink sink;
+    const fs::path folder = fs::temp_directory_path() / ("tsq-live-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    database.GetCaptureToFileSettings().folder = folder;
-    database.GetCaptureToFileSettings().fileLimit = 100'000'000;
-    database.SetCaptureMode(mode);
-    const std::string names[] = {kCaptureEnd};
-    database.OpenSources(names);
-    database.StartCapture();
-    std::this_thread::sleep_for(200ms);
-    sent = Send(sender, rate, seconds);
-    std::this_thread::sleep_for(500ms);
-    database.IsIdle(60s);
-    Outcome outcome;
-    for (const auto& source : database.GetSources()) {
-        outcome.dropped += source->GetDroppedFrames();
-    }
-    database.StopCapture();
-    outcome.stored = mode == CaptureMode::Analysis ? database.GetStore().GetCount()
+    Trial trial;
+    {
+        CFrameDatabase database;
+        database.GetCaptureToFileSettings().folder = folder;
+        database.GetCaptureToFileSettings().fileLimit = 100'000'000;
+        database.SetCaptureMode(mode);
+        const std::string names[] = {kLoopback};
+        database.OpenSources(names);
+        if (database.GetSources().empty()) {
+            std::fprintf(stderr, "cannot capture on %s\n", kLoopback);
+            std::exit(1);
+        }
+        CFrameFilter filter;
+        filter.SetBpfText(sink.Filter());
+        database.SetCaptureFilter(filter, false);
+        Dumpcap dumpcap(sink.Filter());
+        database.StartCapture();
+        std::this_thread::sleep_for(200ms);
+        trial.sent = Send(sink, rate, seconds);
+        std::this_thread::sleep_for(500ms);
+        database.IsIdle(60s);
+        database.StopCapture();
+        trial.dumpcap = dumpcap.Stop();
+        for (const auto& source : database.GetSources()) {
+            trial.lost += source->GetLostFrames();
+        }
+        trial.kept = mode == CaptureMode::Analysis ? database.GetStore().GetCount()
                                                    : database.GetCaptureToFileSettings().framesWritten.load();
-    database.Shutdown();
+        database.Shutdown();
+    }
     fs::remove_all(folder);
-    return outcome;
+    return trial;
 }
 
-std::uint64_t CaptureWithDumpcap(pcap_t* sender, std::uint64_t rate, int seconds, std::uint64_t& sent) {
-    const fs::path file = fs::temp_directory_path() / "tsq-live-bench.pcapng";
-    fs::remove(file);
-    const pid_t dumpcap = Spawn({"dumpcap", "-q", "-i", kCaptureEnd, "-w", file.string()});
-    std::this_thread::sleep_for(1500ms);
-    sent = Send(sender, rate, seconds);
-    std::this_thread::sleep_for(500ms);
-    kill(dumpcap, SIGINT);
-    waitpid(dumpcap, nullptr, 0);
-    // capinfos -c -M -T prints the name and the count.
-    const fs::path count = fs::temp_directory_path() / "tsq-live-bench.count";
-    std::uint64_t frames = 0;
-    if (Run({"capinfos", "-c", "-M", "-T", "-r", file.string()}, count) == 0) {
-        if (FILE* in = std::fopen(count.c_str(), "r")) {
-            char name[512];
-            unsigned long long n = 0;
-            if (std::fscanf(in, "%511s %llu", name, &n) == 2) {
-                frames = n;
-            }
-            std::fclose(in);
-        }
-    }
-    fs::remove(file);
-    fs::remove(count);
-    return frames;
+std::uint64_t Median(std::vector<std::uint64_t> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void PrintRow(std::uint64_t rate, const char* capture, const char* run, const Trial& trial) {
+    std::printf("%9llu  %-13s %6s %9llu %9llu %9llu %9llu %9lld\n", static_cast<unsigned long long>(rate),
+                capture, run, static_cast<unsigned long long>(trial.sent),
+                static_cast<unsigned long long>(trial.dumpcap), static_cast<unsigned long long>(trial.kept),
+                static_cast<unsigned long long>(trial.lost),
+                static_cast<long long>(trial.sent) - static_cast<long long>(trial.kept + trial.lost));
 }
 
 }  // namespace
@@ -150,45 +235,38 @@ std::uint64_t CaptureWithDumpcap(pcap_t* sender, std::uint64_t rate, int seconds
 
 int main(int argc, char** argv) {
     using namespace tamsor;
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int seconds = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 3;
+    const int trials = argc > 2 ? std::max(std::atoi(argv[2]), 1) : 3;
     std::vector<std::uint64_t> rates;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 3; i < argc; ++i) {
         rates.push_back(std::strtoull(argv[i], nullptr, 10));
     }
     if (rates.empty()) {
-        rates = {50'000, 100'000, 200'000, 400'000};
+        rates = {200'000};
     }
-    const VethPair pair;
-    if (!pair.ok) {
-        std::fprintf(stderr, "cannot make a veth pair (needs root)\n");
-        return 1;
-    }
-    char error[PCAP_ERRBUF_SIZE];
-    pcap_t* sender = pcap_open_live(kSendEnd, 128, 0, 100, error);
-    if (!sender) {
-        std::fprintf(stderr, "%s\n", error);
-        return 1;
-    }
-    std::printf("%10s  %-13s %10s %10s %10s %10s\n", "rate/s", "capture", "sent", "stored", "dropped",
-                "lost");
+    // "unseen": sent, but neither kept nor reported lost.
+    std::printf("%9s  %-13s %6s %9s %9s %9s %9s %9s\n", "rate/s", "capture", "run", "sent", "dumpcap", "kept",
+                "lost", "unseen");
     for (const std::uint64_t rate : rates) {
-        for (const CaptureMode mode : {CaptureMode::Analysis, CaptureMode::CaptureToFiles}) {
-            std::uint64_t sent = 0;
-            const Outcome outcome = CaptureWithDatabase(sender, mode, rate, seconds, sent);
-            std::printf("%10llu  %-13s %10llu %10llu %10llu %10lld\n", static_cast<unsigned long long>(rate),
-                        mode == CaptureMode::Analysis ? "analysis" : "capture-only",
-                        static_cast<unsigned long long>(sent),
-                        static_cast<unsigned long long>(outcome.stored),
-                        static_cast<unsigned long long>(outcome.dropped),
-                        static_cast<long long>(sent - outcome.stored - outcome.dropped));
+        for (const CaptureMode mode : {CaptureMode::CaptureToFiles, CaptureMode::Analysis}) {
+            const char* name = mode == CaptureMode::Analysis ? "analysis" : "capture-only";
+            std::vector<Trial> runs;
+            for (int run = 1; run <= trials; ++run) {
+                runs.push_back(CaptureAlongsideDumpcap(mode, rate, seconds));
+                PrintRow(rate, name, std::to_string(run).c_str(), runs.back());
+                std::fflush(stdout);
+            }
+            const auto median = [&](std::uint64_t Trial::*field) {
+                std::vector<std::uint64_t> values;
+                for (const Trial& trial : runs) {
+                    values.push_back(trial.*field);
+                }
+                return Median(values);
+            };
+            PrintRow(
+                rate, name, "median",
+                {median(&Trial::sent), median(&Trial::kept), median(&Trial::lost), median(&Trial::dumpcap)});
         }
-        std::uint64_t sent = 0;
-        const std::uint64_t stored = CaptureWithDumpcap(sender, rate, seconds, sent);
-        std::printf("%10llu  %-13s %10llu %10llu %10s %10lld\n", static_cast<unsigned long long>(rate),
-                    "dumpcap", static_cast<unsigned long long>(sent), static_cast<unsigned long long>(stored),
-                    "-", static_cast<long long>(sent - stored));
-        std::fflush(stdout);
     }
-    pcap_close(sender);
     return 0;
 }

@@ -1,17 +1,22 @@
 // How the main window copes with a large load: the longest pause of its event loop, how soon Stop takes
 // effect, how long until the last row is in the frame list, the last arrow in the ladder and the last call
 // in the call list against the engine alone (tamsor-probe load),
-// and what the idle window costs. Needs no screen.
+// and what the idle window costs. Needs no screen. It ends on any capture: a load ends when the document
+// says "Done", which it says once the engine is idle and the views have taken in every stored frame
+// (extension messages may make more rows than frames), and a file that the program refuses ends it
+// with the program's message and status 1.
 //   Usage: shell_load_bench CAPTURE   (bench/run writes media.pcap and signalling.pcap)
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "app/application/window_engine_host.h"
 #include "app/calls/list/call_list_view.h"
@@ -67,6 +72,35 @@ struct CGrowth {
     qint64 lastMs = 0;
 };
 
+// Answers every message box as a user would, and keeps its text, so that nothing waits for a user.
+class CMessageAnswerer {
+public:
+    CMessageAnswerer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                if (box && box->isVisible()) {
+                    texts_ << box->text().split('\n').join(' ').simplified();
+                    box->reject();
+                }
+            }
+        });
+        timer_.start(kCheckMs);
+    }
+    // The texts since the last time.
+    QStringList Take() { return std::exchange(texts_, {}); }
+
+private:
+    QTimer timer_;
+    QStringList texts_;
+};
+
+void PrintMessages(const QStringList& texts) {
+    for (const QString& text : texts) {
+        std::printf("%-44s %s\n", "  message", qPrintable(text));
+    }
+}
+
 // Runs the event loop until the condition holds, and answers the milliseconds that took.
 qint64 RunUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
@@ -115,7 +149,9 @@ int Run(const QString& capture) {
     });
     const auto rows = [&] { return frame.FrameList().model()->rowCount(); };
     const auto stored = [] { return static_cast<int>(CFrameDatabase::Instance().GetStore().GetCount()); };
-    const auto done = [&] { return document.GetStatusText() == "Done"; };
+    int dones = 0;
+    QObject::connect(&document, &CTamsorUxDoc::Done, [&] { ++dones; });
+    CMessageAnswerer answerer;
     const auto arrows = [&] { return frame.MainView().Ladder().Ladder().GetEventCount(); };
     const auto calls = [&] { return frame.MainView().CallList().Model().rowCount(); };
 
@@ -130,6 +166,7 @@ int Run(const QString& capture) {
     clock.start();
     // The last row shows when the list stops growing; "Done" follows, six empty ticks of the pump later.
     // The ladder and the call list are complete when they stop growing too.
+    // A file that is refused ends the benchmark with the reason.
     CGrowth storedFrames;
     CGrowth shownRows;
     CGrowth shownArrows;
@@ -142,19 +179,21 @@ int Run(const QString& capture) {
         shownRows.Look(rows(), now);
         shownArrows.Look(arrows(), now);
         shownCalls.Look(calls(), now);
-        if (doneMs < 0 && !document.IsBusy() && rows() == stored()) {
+        if (doneMs < 0 && dones > 0) {
             doneMs = now;
         }
     });
     rowWatch.start(1);
     document.SetStatus(Activity::Idle, {});
-    frame.Loader().OnOpenDocument(capture, ForeignOpen::Allowed);
-    RunUntil([&] { return doneMs >= 0 || (done() && rows() == stored()); });
-    if (doneMs < 0) {
-        doneMs = clock.elapsed();
+    if (!frame.Loader().OnOpenDocument(capture, ForeignOpen::Allowed)) {
+        std::printf("%-44s %s\n", "refused:", qPrintable(capture));
+        PrintMessages(answerer.Take());
+        return 1;
     }
+    RunUntil([&] { return doneMs >= 0; });
     const qint64 longestPause = watch.Longest();
-    std::printf("%-44s %6d frames\n", "load of", stored());
+    std::printf("%-44s %6d frames, %d rows\n", "load of", stored(), rows());
+    PrintMessages(answerer.Take());
     std::printf("%-44s %6.2f s  %5.2f times tamsor-probe load (%.2f s)\n", "  last row in the frame list",
                 shownRows.lastMs / 1e3, shownRows.lastMs / 1e3 / probeSeconds, probeSeconds);
     std::printf("%-44s %6.2f s  %5.2f times, %d arrows\n", "  last arrow in the Call Flow ladder",
@@ -176,10 +215,12 @@ int Run(const QString& capture) {
         frame.Commands().Action(CommandId::StopCapture)->trigger();
     });
     watch.Reset();
-    frame.Loader().OnOpenDocument(capture, ForeignOpen::Allowed);
+    const bool reopened = frame.Loader().OnOpenDocument(capture, ForeignOpen::Allowed);
     const qint64 stopMs = clock.elapsed();
+    // A load that ended before the stop was due was not stopped, whenever the timer fires.
+    const bool stoppedLoad = stopped;
     RunUntil([&] { return !document.IsBusy(); });
-    if (stopped) {
+    if (stoppedLoad) {
         std::printf("%-44s %6lld ms, %d of the frames kept\n",
                     qPrintable(QString("  Stop after %1 ms took").arg(stopAfterMs)), stopMs, stored());
     } else {
@@ -187,8 +228,10 @@ int Run(const QString& capture) {
     }
     std::printf("%-44s %6lld ms\n", "  longest pause meanwhile", watch.Longest());
 
+    PrintMessages(answerer.Take());
+
     // Idle: only the clock and the pump tick.
-    RunUntil([&] { return rows() == stored() && done(); });
+    RunUntil([&] { return !reopened || dones > 1; });
     const double cpuBefore = CpuSeconds();
     watch.Stop();
     QElapsedTimer idle;

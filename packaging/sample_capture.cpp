@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <numbers>
 #include <random>
+#include <system_error>
 
 #include "tests/support/packets/pcap_writer.h"
 #include "tests/support/packets/rtp_packets.h"
@@ -167,8 +170,15 @@ private:
 }  // namespace tamsor::sample
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: tamsor-make-sample FILE\n";
+    constexpr const char* kUsage = "usage: tamsor-make-sample FILE\n";
+    const std::string_view word = argc == 2 ? argv[1] : "";
+    if (word == "--help" || word == "-h") {
+        std::cout << kUsage;
+        return EXIT_SUCCESS;
+    }
+    // A word that begins with a dash is a mistaken option, never the file that was meant.
+    if (argc != 2 || word.starts_with('-')) {
+        std::cerr << kUsage;
         return 2;
     }
     tamsor::sample::SampleWriter writer;
@@ -176,5 +186,13 @@ int main(int argc, char** argv) {
     for (const auto& call : tamsor::sample::kCalls) {
         writer.AddCall(call, index++);
     }
-    writer.Write(argv[1]);
+    try {
+        writer.Write(argv[1]);
+    } catch (const std::ios_base::failure&) {
+        // The stream keeps no reason of its own; the system's is still the last one given.
+        const int error = errno;
+        std::cerr << "tamsor-make-sample: cannot write " << word << ": "
+                  << std::generic_category().message(error) << '\n';
+        return EXIT_FAILURE;
+    }
 }

@@ -88,7 +88,14 @@ const Option* FindOption(const QString& word) {
 }
 
 bool IsHelpWord(const QString& word) {
-    const QString bare = word.trimmed().remove(QRegularExpression("^--?"));
+    // A slash too, as before any other option; a bare word is a file's name.
+    static const QRegularExpression kPrefix("^(--?|/)");
+    const QString trimmed = word.trimmed();
+    const QRegularExpressionMatch prefix = kPrefix.match(trimmed);
+    if (!prefix.hasMatch()) {
+        return false;
+    }
+    const QString bare = trimmed.mid(prefix.capturedLength());
     return std::any_of(std::begin(kHelpWords), std::end(kHelpWords),
                        [&](const char* help) { return bare.compare(help, Qt::CaseInsensitive) == 0; });
 }
@@ -101,7 +108,7 @@ CTamsorixCommandLineInfo CTamsorixCommandLineInfo::Parse(const QStringList& word
     for (const QString& word : words) {
         const Option* option = FindOption(word);
         // Any other word that begins with a slash is a path.
-        if (option || word.startsWith('-')) {
+        if (option || word.startsWith('-') || IsHelpWord(word)) {
             pending = option;
             if (option && option->onGiven) {
                 option->onGiven(info);

@@ -33,7 +33,17 @@ namespace {
 constexpr char kProductName[] = "Tamsor";
 constexpr char kHiddenPrefix[] = "Hidden - ";
 
-enum MetricRow { Throughput, QueueBackup, Frames, Files, FramesInFile, BytesInFile, SinceCapture, SinceFile };
+enum MetricRow {
+    Throughput,
+    QueueBackup,
+    Frames,
+    Files,
+    FramesInFile,
+    BytesInFile,
+    SinceCapture,
+    SinceFile,
+    FramesLost
+};
 
 constexpr const char* kMetricNames[] = {
     nullptr,
@@ -44,6 +54,7 @@ constexpr const char* kMetricNames[] = {
     "Number of Bytes in File",
     "Time Since Start of Capture",
     "Time Since Start of File",
+    "Number of Frames Lost",
 };
 
 constexpr struct {
@@ -125,7 +136,7 @@ void CCaptureOnlyDlg::BuildMetrics() {
     };
     for (int row = 0; row < static_cast<int>(std::size(kMetricNames)); ++row) {
         const QString name = kMetricNames[row] ? QString(kMetricNames[row]) : names[row];
-        new QTreeWidgetItem(metrics_, {name, row >= SinceCapture ? "0:00" : "0"});
+        new QTreeWidgetItem(metrics_, {name, row == SinceCapture || row == SinceFile ? "0:00" : "0"});
     }
     metrics_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
@@ -381,6 +392,7 @@ void CCaptureOnlyDlg::UpdateMetrics() {
     set(Files, QString::number(settings_.filesWritten.load()));
     set(FramesInFile, QString::number(settings_.framesInFile.load()));
     set(BytesInFile, QString::number(settings_.bytesInFile.load()));
+    set(FramesLost, QString::number(database.GetLostFrames()));
     const bool hasFile = !settings_.OldestFile().empty();
     if (capturing_ && hasFile) {
         set(SinceCapture, MinutesAndSeconds(settings_.startTime));

@@ -76,6 +76,12 @@ CMainFrame::CMainFrame(CTamsorUxDoc& document, const QString& pluginFolder)
     connect(&document, &CTamsorUxDoc::TitleChanged, this, &CMainFrame::UpdateTitle);
     connect(&document, &CTamsorUxDoc::StatusChanged, this, &CMainFrame::UpdateStatus);
     connect(&document, &CTamsorUxDoc::ViewsCleared, pump_, &CRefreshPump::Restart);
+    // While capturing, the count of lost frames grows between two changes of the state.
+    const auto showLostFrames = [this] {
+        statusBar_->SetLostFrames(CFrameDatabase::Instance().GetLostFrames());
+    };
+    connect(pump_, &CRefreshPump::StatisticsDue, this, showLostFrames);
+    connect(&document, &CTamsorUxDoc::ViewsCleared, this, showLostFrames);
     BindWindowCommands();
     SetFilterEditors({});
     SetCallWindowOps({});
@@ -175,6 +181,7 @@ void CMainFrame::UpdateStatus() {
     frameList_->SetDocumentBusy(document_.IsBusy());
     statusBar_->SetActivity(document_.GetActivity());
     statusBar_->SetStateText(document_.GetStatusText());
+    statusBar_->SetLostFrames(CFrameDatabase::Instance().GetLostFrames());
 }
 
 // The window manager's menu is not ours to extend, so the Help entries join the menu of the bars.

@@ -78,9 +78,21 @@ private:
 };
 
 CMainStatusBar::CMainStatusBar(bool showCpuMeter, QWidget* parent)
-    : QStatusBar(parent), state_(Plain(new QLabel)), clock_(new QLabel) {
+    : QStatusBar(parent),
+      state_(Plain(new QLabel)),
+      lost_(Plain(new QLabel)),
+      lostRule_(new QFrame),
+      clock_(new QLabel) {
     addPermanentWidget(state_);
     SetStateText({});
+    // Beside the state, in the colour of a warning: a capture that lost frames is not a whole one.
+    lost_->setObjectName("lostFrames");
+    lost_->setStyleSheet("color: #b00000; font-weight: bold");
+    lostRule_->setFrameShape(QFrame::VLine);
+    lostRule_->setForegroundRole(QPalette::Mid);
+    addPermanentWidget(lostRule_);
+    addPermanentWidget(lost_);
+    SetLostFrames(0);
     for (std::size_t i = 0; i < std::size(kPanes); ++i) {
         const auto pane = static_cast<SettingPane>(i);
         panes_[pane] =
@@ -129,8 +141,18 @@ void CMainStatusBar::SetActivity(Activity activity) {
     }
 }
 
+void CMainStatusBar::SetLostFrames(std::uint64_t lost) {
+    lost_->setText(lost == 0 ? QString() : QString("%1 frame%2 lost").arg(lost).arg(lost == 1 ? "" : "s"));
+    lost_->setVisible(lost != 0);
+    lostRule_->setVisible(lost != 0);
+}
+
 QString CMainStatusBar::StateText() const {
     return state_->text();
+}
+
+QString CMainStatusBar::LostText() const {
+    return lost_->text();
 }
 
 QString CMainStatusBar::PaneText(SettingPane pane) const {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QStatusBar>
+#include <cstdint>
 #include <map>
 #include <vector>
 
 #include "app/commands/activity.h"
 #include "engine/base/cpu_usage.h"
 
+class QFrame;
 class QLabel;
 
 namespace tamsor {
@@ -27,8 +29,12 @@ public:
     void SetStateText(const QString& text);
     void SetPane(SettingPane pane, const QString& text, const QString& tip = {});
     void SetActivity(Activity activity);
+    // Frames of the live capture that were lost; the pane is shown only while there are any.
+    void SetLostFrames(std::uint64_t lost);
 
     QString StateText() const;
+    // Empty while no frame was lost.
+    QString LostText() const;
     QString PaneText(SettingPane pane) const;
 
 signals:
@@ -41,6 +47,8 @@ private:
     void AddPane(QWidget* pane, int stretch = 0);
 
     QLabel* state_;
+    QLabel* lost_;
+    QFrame* lostRule_;
     std::map<SettingPane, CStatusPane*> panes_;
     QLabel* cpu_ = nullptr;
     QLabel* clock_;

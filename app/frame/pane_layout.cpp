@@ -4,7 +4,11 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
 
+#include "app/calls/list/ladder_view.h"
+#include "app/frame/tamsor_ux_view.h"
+#include "controls/ladder/orl_ladder_ctrl.h"
 #include "engine/base/registry_key.h"
 
 namespace tamsor {
@@ -15,11 +19,17 @@ constexpr std::string_view kPanesValue = "PaneLayout";
 constexpr std::string_view kDefaultSizesValue = "DefaultPaneSizes";
 constexpr std::string_view kCallTabsValue = "ShowCallTabs";
 constexpr std::string_view kStatusBarValue = "ShowStatusBar";
+// A call has two parties.
+constexpr int kLifelinesInView = 2;
 
 }  // namespace
 
 CPaneLayout::CPaneLayout(QMainWindow& window, DockingPanes panes) : window_(window), panes_(panes) {
     window.setDockNestingEnabled(true);
+    if (const auto* tabs = qobject_cast<const CTamsorUxView*>(window.centralWidget())) {
+        callFlow_ = &tabs->Ladder().Ladder();
+        callFlow_->installEventFilter(this);
+    }
     RecalcPaneLayout();
     window.installEventFilter(this);
     for (QDockWidget* pane : {panes.frameList, panes.decode, panes.dataDecode, panes.watch}) {
@@ -51,6 +61,20 @@ void CPaneLayout::ApplyDefaultSizes() {
     window_.resizeDocks({panes_.decode}, {half - bars / 2}, Qt::Vertical);
 }
 
+// The call flow's width is known only once the window has laid it out, so the room is made afterwards.
+void CPaneLayout::MakeRoomForCallFlow() {
+    if (!defaultSizes_ || !callFlow_ || !callFlow_->isVisible()) {
+        return;
+    }
+    const int shortfall = callFlow_->WidthShowing(kLifelinesInView) - callFlow_->width();
+    const int frameList = panes_.frameList->width();
+    const int leastFrameList = window_.width() / 2;
+    if (shortfall > 0 && frameList > leastFrameList) {
+        window_.resizeDocks({panes_.frameList}, {std::max(frameList - shortfall, leastFrameList)},
+                            Qt::Horizontal);
+    }
+}
+
 void CPaneLayout::Restore() {
     CRegistryKey key;
     key.Open(kLayoutKey, RegistryAccess::ReadOnly);
@@ -75,7 +99,13 @@ void CPaneLayout::Save() const {
     }
 }
 
-bool CPaneLayout::eventFilter(QObject*, QEvent* event) {
+bool CPaneLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == callFlow_) {
+        if (event->type() == QEvent::Resize && defaultSizes_) {
+            QTimer::singleShot(0, this, &CPaneLayout::MakeRoomForCallFlow);
+        }
+        return false;
+    }
     if (event->type() == QEvent::Resize && defaultSizes_) {
         ApplyDefaultSizes();
     } else if (event->type() == QEvent::MouseButtonPress && window_.testAttribute(Qt::WA_SetCursor)) {

@@ -9,6 +9,8 @@ class QMainWindow;
 
 namespace tamsor {
 
+class COrlLadderCtrl;
+
 struct DockingPanes {
     QDockWidget* frameList;
     QDockWidget* decode;
@@ -22,7 +24,8 @@ class CPaneLayout : public QObject {
 public:
     CPaneLayout(QMainWindow& window, DockingPanes panes);
 
-    // The default arrangement. It keeps its proportions in any window size until the user changes it.
+    // The default arrangement. It keeps its proportions in any window size until the user changes it, except
+    // that the call tabs take what the call flow needs to show both parties of a call, up to half the width.
     void RecalcPaneLayout();
     // The arrangement saved last, or else the default.
     void Restore();
@@ -33,9 +36,12 @@ protected:
 
 private:
     void ApplyDefaultSizes();
+    void MakeRoomForCallFlow();
 
     QMainWindow& window_;
     DockingPanes panes_;
+    // Null when the window shows no call tabs.
+    COrlLadderCtrl* callFlow_ = nullptr;
     bool defaultSizes_ = true;
 };
 

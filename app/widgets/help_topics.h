@@ -45,6 +45,7 @@ inline constexpr int ProtocolProperties = 47;
 inline constexpr int Support = 50;
 inline constexpr int LinkStatus = 56;
 inline constexpr int ReportViewer = 57;
+inline constexpr int Print = 58;
 // Chapters that no window asks for: from 100 on, clear of every window's number.
 inline constexpr int GettingStarted = 101;
 inline constexpr int MainWindow = 102;
@@ -53,61 +54,69 @@ inline constexpr int Capturing = 104;
 inline constexpr int FiltersAndTriggers = 105;
 inline constexpr int CommandLine = 106;
 inline constexpr int Keyboard = 107;
+inline constexpr int Settings = 108;
 }  // namespace help
 
 struct HelpTopicEntry {
     int context;
     const char* title;  // the page's title, which names the window that asks for it
     bool window;        // false for the contents and the general chapters
+    int chapter;        // the topic that it is listed under in the contents, or kNoChapter
 };
 
+inline constexpr int kNoChapter = -1;
+
+// In the order that a reader meets them, which is the order of the manual's contents: first how to begin
+// and the main window, then the windows that open from it, each under the chapter that leads to it.
 inline constexpr HelpTopicEntry kHelpTopics[] = {
-    {help::Contents, "Contents", false},
-    {help::AdvancedFilter, "Filters and Triggers: Advanced", true},
-    {help::CaptureFilter, "Filters and Triggers: Capture Filter", true},
-    {help::Triggers, "Filters and Triggers: Triggers", true},
-    {help::DisplayFilter, "Display Filter", true},
-    {help::SetAdapter, "Set Adapter", true},
-    {help::Fax, "Fax", true},
-    {help::DisplayAsText, "Display Marked Packets As Text", true},
-    {help::EchoMeasurement, "Echo measurement", true},
-    {help::FindFrame, "Find What?", true},
-    {help::HexData, "Hex data", true},
-    {help::FrameDecode, "Frame decode", true},
-    {help::FrameList, "Frame list", true},
-    {help::CallFlow, "Call flow", true},
-    {help::CallList, "Call list", true},
-    {help::Statistics, "Statistics", true},
-    {help::PortAssignments, "Port Assignments", true},
-    {help::LadderPreferences, "Preferences: Ladder", true},
-    {help::DecodePreferences, "Preferences: Decode", true},
-    {help::CallPreferences, "Preferences: Call", true},
-    {help::EmailPreferences, "Preferences: Email", true},
-    {help::AdvancedPreferences, "Preferences: Advanced - Capture Settings", true},
-    {help::TextData, "Text data", true},
-    {help::CallWindow, "Call window", true},
-    {help::NamingMap, "Edit Naming Map", true},
-    {help::CallMergeRules, "Edit Call Merge Map: Map", true},
-    {help::CallMergeLut, "Edit Call Merge Map: LUT", true},
-    {help::CallMedia, "Call media", true},
-    {help::CaptureOnly, "Capture-only Mode", true},
-    {help::StreamJitter, "Jitter of one stream", true},
-    {help::Watch, "Watch", true},
-    {help::JitterPreferences, "Preferences: Jitter", true},
-    {help::VoiceQualityPreferences, "Preferences: Voice Quality", true},
-    {help::MediaPreferences, "Preferences: Media Frame States", true},
-    {help::TdmSetup, "TDM board set-up", true},
-    {help::ProtocolProperties, "Preferences: Protocol Properties", true},
-    {help::Support, "Getting support", true},
-    {help::LinkStatus, "TDM link status", true},
-    {help::ReportViewer, "Report viewer", true},
-    {help::GettingStarted, "Getting started", false},
-    {help::MainWindow, "The main window", false},
-    {help::CaptureFiles, "Opening, importing and saving captures", false},
-    {help::Capturing, "Capturing", false},
-    {help::FiltersAndTriggers, "Filters and triggers", false},
-    {help::CommandLine, "Command line", false},
-    {help::Keyboard, "Keyboard", false},
+    {help::Contents, "Contents", false, kNoChapter},
+    {help::GettingStarted, "Getting started", false, kNoChapter},
+    {help::MainWindow, "The main window", false, kNoChapter},
+    {help::FrameList, "Frame list", true, help::MainWindow},
+    {help::FrameDecode, "Frame decode", true, help::MainWindow},
+    {help::HexData, "Hex data", true, help::MainWindow},
+    {help::TextData, "Text data", true, help::MainWindow},
+    {help::Watch, "Watch", true, help::MainWindow},
+    {help::CallFlow, "Call flow", true, help::MainWindow},
+    {help::CallList, "Call list", true, help::MainWindow},
+    {help::Statistics, "Statistics", true, help::MainWindow},
+    {help::CaptureFiles, "Opening, importing and saving captures", false, kNoChapter},
+    {help::DisplayAsText, "Display Marked Packets As Text", true, help::CaptureFiles},
+    {help::ReportViewer, "Report viewer", true, help::CaptureFiles},
+    {help::Print, "Print", true, help::CaptureFiles},
+    {help::Capturing, "Capturing", false, kNoChapter},
+    {help::SetAdapter, "Set Adapter", true, help::Capturing},
+    {help::PortAssignments, "Port Assignments", true, help::Capturing},
+    {help::CaptureOnly, "Capture-only Mode", true, help::Capturing},
+    {help::TdmSetup, "TDM board set-up", true, help::Capturing},
+    {help::LinkStatus, "TDM link status", true, help::Capturing},
+    {help::FiltersAndTriggers, "Filters and triggers", false, kNoChapter},
+    {help::CaptureFilter, "Filters and Triggers: Capture Filter", true, help::FiltersAndTriggers},
+    {help::Triggers, "Filters and Triggers: Triggers", true, help::FiltersAndTriggers},
+    {help::AdvancedFilter, "Filters and Triggers: Advanced", true, help::FiltersAndTriggers},
+    {help::DisplayFilter, "Display Filter", true, help::FiltersAndTriggers},
+    {help::FindFrame, "Find What?", true, help::FiltersAndTriggers},
+    {help::CallWindow, "Call window", true, kNoChapter},
+    {help::CallMedia, "Call media", true, help::CallWindow},
+    {help::StreamJitter, "Jitter of one stream", true, help::CallWindow},
+    {help::EchoMeasurement, "Echo measurement", true, help::CallWindow},
+    {help::Fax, "Fax", true, help::CallWindow},
+    {help::Settings, "Settings", false, kNoChapter},
+    {help::LadderPreferences, "Preferences: Ladder", true, help::Settings},
+    {help::DecodePreferences, "Preferences: Decode", true, help::Settings},
+    {help::CallPreferences, "Preferences: Call", true, help::Settings},
+    {help::JitterPreferences, "Preferences: Jitter", true, help::Settings},
+    {help::EmailPreferences, "Preferences: Email", true, help::Settings},
+    {help::MediaPreferences, "Preferences: Media Frame States", true, help::Settings},
+    {help::VoiceQualityPreferences, "Preferences: Voice Quality", true, help::Settings},
+    {help::ProtocolProperties, "Preferences: Protocol Properties", true, help::Settings},
+    {help::AdvancedPreferences, "Preferences: Advanced - Capture Settings", true, help::Settings},
+    {help::NamingMap, "Edit Naming Map", true, help::Settings},
+    {help::CallMergeRules, "Edit Call Merge Map: Map", true, help::Settings},
+    {help::CallMergeLut, "Edit Call Merge Map: LUT", true, help::Settings},
+    {help::CommandLine, "Command line", false, kNoChapter},
+    {help::Keyboard, "Keyboard", false, kNoChapter},
+    {help::Support, "Getting support", true, kNoChapter},
 };
 
 // The entry of a context number, or none.

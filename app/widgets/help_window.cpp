@@ -1,16 +1,25 @@
 #include "app/widgets/help_window.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+
+#include "app/widgets/help_topics.h"
 
 namespace tamsor {
 namespace {
@@ -33,7 +42,6 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     contents_ = new QTreeWidget(tabs_);
     contents_->setHeaderHidden(true);
-    contents_->setRootIsDecorated(false);
     tabs_->addTab(contents_, tr("Contents"));
 
     auto* indexPage = new QWidget(tabs_);
@@ -71,6 +79,17 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     FillContents();
     FillIndex({});
+    // The folded list reads whole, its longest chapter title too; the page takes the rest.
+    int longest = 0;
+    for (int at = 0; at < contents_->topLevelItemCount(); ++at) {
+        longest = std::max(longest,
+                           contents_->fontMetrics().horizontalAdvance(contents_->topLevelItem(at)->text(0)));
+    }
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, contents_) + 1;
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs_);
+    const int listWidth = contents_->indentation() + longest + 2 * margin + 2 * contents_->frameWidth() +
+                          4 * frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, contents_);
+    splitter->setSizes({listWidth, std::max(width() - listWidth, listWidth)});
     connect(contents_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item) {
             ShowTopic(TopicOf(item->data(0, kTopicRole)));
@@ -85,6 +104,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(listTopics, &QPushButton::clicked, this, &CHelpWindow::RunSearch);
     connect(results_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ShowTopic(TopicOf(item->data(kTopicRole))); });
+    connect(page_, &QTextBrowser::sourceChanged, this, &CHelpWindow::MarkInContents);
     // Links between topics stay in the window; web and mail links go to the user's own programs.
     connect(page_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme() == "qrc" || url.isRelative()) {
@@ -95,11 +115,98 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
 }
 
-void CHelpWindow::FillContents() {
-    for (const HelpTopic& topic : catalogue_.Topics()) {
-        auto* item = new QTreeWidgetItem(contents_, {topic.title});
-        item->setData(0, kTopicRole, TopicData(&topic));
+// A modal dialog takes the input of every window but those it owns, so a manual opened from one would show
+// its page and take no click, no wheel and no close until the dialog closed. The manual therefore becomes
+// the transient child of the modal window that is up when help is asked for, and goes back to its owner
+// once that window hides. It stays modeless itself, so the dialog that asked goes on taking input too.
+void CHelpWindow::JoinModalWindow() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this) {
+        modal = nullptr;
     }
+    if (joined_ && joined_ != modal) {
+        joined_->removeEventFilter(this);
+    }
+    joined_ = modal;
+    if (modal) {
+        modal->installEventFilter(this);
+    }
+    QWidget* owner = modal ? modal->window() : parentWidget() ? parentWidget()->window() : nullptr;
+    create();
+    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+// The first time, beside the window that asked, on the side with more room and against the screen's edge,
+// so that a dialog in the middle stays in sight; narrower, down to a width that still reads, where that
+// makes it fit. Where there is no such room it stands whole at the right. After that, where the user
+// leaves it.
+void CHelpWindow::PlaceOnScreen() {
+    const QWidget* asker = QApplication::activeWindow();
+    const QScreen* where = asker ? asker->screen() : screen();
+    if (!where) {
+        return;
+    }
+    // Room for the frame that the window manager draws around it.
+    constexpr int kFrameRoom = 16;
+    constexpr int kNarrowest = 600;
+    const QRect area = where->availableGeometry();
+    const QRect taken = asker ? asker->frameGeometry() : QRect();
+    const int roomLeft = asker ? taken.left() - area.left() - kFrameRoom : 0;
+    const int roomRight = asker ? area.right() - taken.right() - kFrameRoom : 0;
+    const int room = std::max(roomLeft, roomRight);
+    QSize wanted = size().boundedTo(area.size() - QSize(kFrameRoom, 2 * kFrameRoom));
+    if (room >= kNarrowest) {
+        wanted.setWidth(std::min(wanted.width(), room));
+    }
+    resize(wanted);
+    const bool left = room >= kNarrowest && roomLeft > roomRight;
+    move(left ? area.left() : area.right() - width() - kFrameRoom,
+         area.top() + (area.height() - height()) / 2);
+}
+
+bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == joined_ && event->type() == QEvent::Hide) {
+        // The dialog leaves the modal stack only after it has hidden.
+        QTimer::singleShot(0, this, &CHelpWindow::JoinModalWindow);
+    } else if (watched == joined_ && event->type() == QEvent::WindowActivate && isVisible()) {
+        // Going back to the dialog brings its owners up with it; the page that it asked for stays in sight
+        // above them.
+        raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The chapters in reading order, each holding the pages of the windows it leads to, folded: so the list
+// opens at its top and whole, and reads as the manual's contents page does.
+void CHelpWindow::FillContents() {
+    std::map<int, QTreeWidgetItem*> listed;
+    for (const HelpTopicEntry& entry : kHelpTopics) {
+        const HelpTopic* topic = catalogue_.Find(entry.context);
+        if (!topic || topic->context != entry.context) {
+            continue;
+        }
+        const auto chapter = listed.find(entry.chapter);
+        auto* item = chapter == listed.end() ? new QTreeWidgetItem(contents_, {topic->title})
+                                             : new QTreeWidgetItem(chapter->second, {topic->title});
+        item->setData(0, kTopicRole, TopicData(topic));
+        listed[topic->context] = item;
+        contentsEntries_[QUrl(topic->url).fileName()] = item;
+    }
+}
+
+// Whichever way a page was reached, its entry is the current one and in sight, so the reader sees where in
+// the manual they are; a chapter opens to show its pages.
+void CHelpWindow::MarkInContents(const QUrl& url) {
+    const auto found = contentsEntries_.find(url.fileName());
+    if (found == contentsEntries_.end()) {
+        return;
+    }
+    const QSignalBlocker quiet(contents_);
+    contents_->setCurrentItem(found->second);
+    if (found->second->childCount() > 0) {
+        found->second->setExpanded(true);
+    }
+    contents_->scrollToItem(found->second);
 }
 
 void CHelpWindow::FillIndex(const QString& filter) {
@@ -153,6 +260,11 @@ void CHelpWindow::Show(const HelpRequest& request) {
     }
     if (page_->source().isEmpty()) {
         ShowTopic(catalogue_.Find(0));
+    }
+    JoinModalWindow();
+    if (!placed_) {
+        PlaceOnScreen();
+        placed_ = true;
     }
     show();
     raise();

@@ -1,8 +1,11 @@
 // The manual's window: contents, index and search beside the page. One per program, made on the first
-// request for help. Interface thread only.
+// request for help; never modal, and usable beside the modal dialog that asked for it. Interface thread
+// only.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <map>
 #include <memory>
 
 #include "app/widgets/help.h"
@@ -13,6 +16,8 @@ class QListWidget;
 class QTabWidget;
 class QTextBrowser;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QUrl;
 
 namespace tamsor {
 
@@ -27,8 +32,14 @@ public:
     const CHelpCatalogue& Catalogue() const { return catalogue_; }
     QString CurrentUrl() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void JoinModalWindow();
+    void PlaceOnScreen();
     void FillContents();
+    void MarkInContents(const QUrl& url);
     void FillIndex(const QString& filter);
     void RunSearch();
 
@@ -40,6 +51,9 @@ private:
     QLineEdit* searchText_ = nullptr;
     QListWidget* results_ = nullptr;
     QTextBrowser* page_ = nullptr;
+    std::map<QString, QTreeWidgetItem*> contentsEntries_;  // by the file name of the page
+    bool placed_ = false;
+    QPointer<QWidget> joined_;  // the modal window that the manual answers beside
 };
 
 // Makes the manual the answer to every request for help in this program.

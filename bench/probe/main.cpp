@@ -95,7 +95,8 @@ bool ApplyFilter(CFrameDatabase& database, const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     CFrameFilter filter;
     if (!filter.Read(file) || !file) {
-        ReportFileError(FileErrorCode::UnableToLoad);
+        ReportFileError(FileErrorCode::UnableToLoad,
+                        DescribeFileError(FileErrorCode::UnableToLoad, path, FindReadRefusal(path)));
         return false;
     }
     database.SetCaptureFilter(filter, true);

@@ -70,6 +70,10 @@ PercentagePlacement PlacePercentage(const QString& text, const QFont& font, cons
     }
     const QSizeF across(metrics.horizontalAdvance(text), metrics.height());
     const QSizeF size = place.alongBar ? across.transposed() : across;
+    // A plot lower than the label has no room for it that would keep it off the axis and its numbers.
+    if (size.height() > baseline - plotTop) {
+        return place;
+    }
     const bool onBar = baseline - bar.top >= size.height() + 2 * kPercentageMargin;
     const double bottom =
         onBar ? baseline - kPercentageMargin : std::max(bar.top - kPercentageMargin, plotTop + size.height());

@@ -29,14 +29,10 @@ QString TimeTemplate(TimeFormat format) {
     }
 }
 
-QString OneLine(const QString& label) {
-    QString line = label.left(kMaxLabelLength);
-    for (QChar& character : line) {
-        if (character.category() == QChar::Other_Control) {
-            character = QChar::Space;
-        }
-    }
-    return line;
+// How far a label keeps from the lifeline on either side of it: half the bar, its outline, and the length
+// of an arrowhead, which the label being centred must leave room for at both ends.
+int LabelClearance(int arrowSize) {
+    return kBarHalfWidth + LadderLayout::kPenWidth + arrowSize;
 }
 
 int PagesFor(int count, int perPage) {
@@ -61,11 +57,24 @@ LadderLayout::LadderLayout(const LadderModel& model, const LadderStyle& style, c
     SetPageSize(Capacity());
 }
 
+QString LadderLayout::DrawnLabel(const QString& label) {
+    QString line = label.left(kMaxLabelLength);
+    for (QChar& character : line) {
+        if (character.category() == QChar::Other_Control) {
+            character = QChar::Space;
+        }
+    }
+    return line;
+}
+
 int LadderLayout::ColumnWidthFor(const QFont& font, const QString& label, int arrowSize) {
-    // Neighbouring lifelines stand a column and a gap apart; each takes half its bar of the room, and the
-    // label is centred, so the head that one end carries is kept clear on both sides.
-    const int text = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(label)));
-    return text + 2 * kBarHalfWidth + 2 * kPenWidth + 2 * arrowSize - kGap;
+    return ColumnWidthForText(static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(label))),
+                              arrowSize);
+}
+
+// Neighbouring lifelines stand a column and a gap apart.
+int LadderLayout::ColumnWidthForText(int textWidth, int arrowSize) {
+    return textWidth + 2 * LabelClearance(arrowSize) - kGap;
 }
 
 QSize LadderLayout::PictureSize(const LadderStyle& style, LadderPageSize page) {
@@ -77,9 +86,22 @@ QSize LadderLayout::PictureSize(const LadderStyle& style, LadderPageSize page) {
             (page.events + 1) * rowHeight + (page.events + 2) * kGap};
 }
 
+// The margins around the node region: a gap at either side of the area, after the time column and on the
+// inner side of either overflow column.
+int LadderLayout::WidthFitting(const LadderStyle& style, int columns) {
+    const QFontMetrics metrics(style.font);
+    const int margins = 5 * kGap + metrics.horizontalAdvance(TimeTemplate(style.timeFormat)) +
+                        2 * metrics.horizontalAdvance('X');
+    return margins + std::max(columns, 1) * (style.columnWidth + kGap) - kGap;
+}
+
 LadderPageSize LadderLayout::Capacity() const {
     return {std::max((area_.Height() + kGap) / (rowHeight_ + kGap), 0),
             std::max((nodeRegion_.Width() + kGap) / (style_.columnWidth + kGap), 0)};
+}
+
+int LadderLayout::WidestColumnFitting(int columns) const {
+    return columns > 0 ? std::max((nodeRegion_.Width() + kGap) / columns - kGap, 0) : 0;
 }
 
 void LadderLayout::SetPageSize(LadderPageSize page) {
@@ -116,11 +138,13 @@ Box LadderLayout::NodeBar(int position) const {
 }
 
 LadderText LadderLayout::NodeLabel(int position, bool whole) const {
-    QString label = OneLine(model_.NodeLabel(model_.NodeAt(position)));
-    if (!whole && EndColumn() - FirstColumn() > 1) {
-        label = metrics_.elidedText(label, Qt::ElideMiddle, style_.columnWidth + kGap);
-    }
-    return CenteredText(label, ColumnX(position), nodeRegion_.top - kGap, bounds_.left);
+    const QString label = DrawnLabel(model_.NodeLabel(model_.NodeAt(position)));
+    const QString shown = !whole && EndColumn() - FirstColumn() > 1
+                              ? metrics_.elidedText(label, Qt::ElideMiddle, style_.columnWidth + kGap)
+                              : label;
+    LadderText text = CenteredText(shown, ColumnX(position), nodeRegion_.top - kGap);
+    text.elided = shown != label;
+    return text;
 }
 
 LadderText LadderLayout::TimeText(int row) const {
@@ -156,8 +180,7 @@ LadderArrow LadderLayout::Arrow(int row) const {
     const auto [left, right] = std::minmax(from, to);
     arrow.outline = ArrowOutline(from, to, ArrowY(row));
     arrow.penWidth = event.thick ? kThickPenWidth : kPenWidth;
-    arrow.label = CenteredText(OneLine(model_.EventLabel(row)), left + (right - left + 1) / 2,
-                               ArrowY(row) - arrow.penWidth, leftOverflow_.left);
+    arrow.label = ArrowLabel(row, origin, destination, ArrowY(row) - arrow.penWidth);
     arrow.hitBox = Box{std::min(left, arrow.label.box.left), bottom - rowHeight_ - metrics_.height(),
                        std::max(right, arrow.label.box.right), bottom}
                        .Grown(kGap);
@@ -224,10 +247,42 @@ QPolygon LadderLayout::ArrowOutline(int from, int to, int y) const {
                          {neck, y}};
 }
 
+// A label keeps between two neighbouring lifelines: over an arrow that passes others it takes the column at
+// the arrow's middle, the one on the origin's side when a lifeline stands there; an arrow from a node to
+// itself has the column right of it. What does not fit is shortened, so that no label ever covers a
+// lifeline or an arrowhead.
+LadderText LadderLayout::ArrowLabel(int row, int origin, int destination, int bottom) const {
+    const auto [low, high] = std::minmax(origin, destination);
+    std::vector<int> stops{ColumnX(low)};
+    for (int position = std::max(low + 1, FirstColumn()); position < std::min(high, EndColumn());
+         ++position) {
+        stops.push_back(ColumnX(position));
+    }
+    stops.push_back(low == high ? stops.front() + style_.columnWidth + kGap : ColumnX(high));
+    const int columns = static_cast<int>(stops.size()) - 1;
+    const bool originOnLeft = origin < destination;
+    const int column = columns % 2 == 1 || !originOnLeft ? columns / 2 : columns / 2 - 1;
+    const int left = stops[column];
+    const int right = stops[column + 1];
+
+    const QString whole = DrawnLabel(model_.EventLabel(row));
+    const int room = right - left - 2 * LabelClearance(style_.arrowSize);
+    LadderText label{whole};
+    int width = metrics_.horizontalAdvance(whole);
+    if (!whole.isEmpty() && width > room) {
+        label.text = room > 0 ? metrics_.elidedText(whole, Qt::ElideRight, room) : QString();
+        label.elided = true;
+        width = metrics_.horizontalAdvance(label.text);
+    }
+    const int x = left + (right - left + 1) / 2 - width / 2;
+    label.box = {x, bottom - metrics_.height(), x + width, bottom};
+    return label;
+}
+
 // A long text moves sideways rather than cover the time column or leave the page.
-LadderText LadderLayout::CenteredText(const QString& text, int x, int bottom, int leftLimit) const {
+LadderText LadderLayout::CenteredText(const QString& text, int x, int bottom) const {
     const int width = metrics_.horizontalAdvance(text);
-    const int left = std::max(std::min(x - width / 2, bounds_.right - width), leftLimit);
+    const int left = std::max(std::min(x - width / 2, bounds_.right - width), bounds_.left);
     return {text, {left, bottom - metrics_.height(), left + width, bottom}};
 }
 

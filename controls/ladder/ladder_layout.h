@@ -36,6 +36,8 @@ struct LadderScroll {
 struct LadderText {
     QString text;
     Box box;
+    // Shortened with "…" to the room it has; the whole text is the model's.
+    bool elided = false;
 };
 
 struct LadderArrow {
@@ -60,12 +62,20 @@ public:
 
     // The size of a picture that holds exactly one page.
     static QSize PictureSize(const LadderStyle& style, LadderPageSize page);
+    // The narrowest screen whose node region holds `columns` columns side by side.
+    static int WidthFitting(const LadderStyle& style, int columns);
     // The column width that lets an arrow's label in this font lie between the two lifelines, clear of
     // the arrowhead at either end.
     static int ColumnWidthFor(const QFont& font, const QString& label, int arrowSize);
+    // The same for a label `textWidth` pixels wide.
+    static int ColumnWidthForText(int textWidth, int arrowSize);
+    // A label as it is drawn: on one line, and no longer than any page is wide.
+    static QString DrawnLabel(const QString& label);
 
     // What the bounds have room for, however few nodes there are.
     LadderPageSize Capacity() const;
+    // The widest column width at which `columns` columns fit side by side; 0 when none does.
+    int WidestColumnFitting(int columns) const;
     void SetPageSize(LadderPageSize page);
     void ScrollTo(LadderScroll scroll) { scroll_ = scroll; }
     // Pages count from 1 and run across the nodes first, then down the events.
@@ -99,7 +109,8 @@ private:
     int RowBottom(int row) const;
     int ArrowY(int row) const { return RowBottom(row) - style_.arrowSize / 2; }
     QPolygon ArrowOutline(int from, int to, int y) const;
-    LadderText CenteredText(const QString& text, int x, int bottom, int leftLimit) const;
+    LadderText CenteredText(const QString& text, int x, int bottom) const;
+    LadderText ArrowLabel(int row, int origin, int destination, int bottom) const;
 
     const LadderModel& model_;
     LadderStyle style_;

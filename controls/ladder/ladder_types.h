@@ -35,6 +35,15 @@ struct LadderEventTime {
     double delta = 0;  // seconds since the previous frame
 };
 
+// How a ladder's column width follows its labels while its host sets none: it fits the widest label, from
+// `usual` up to `widest`, and gives way as far as `narrowest` where the view would otherwise show fewer
+// than two lifelines, or in a view too narrow for two, none.
+struct LadderColumnFit {
+    int narrowest = 0;
+    int usual = 0;
+    int widest = 0;
+};
+
 // How many rows and columns a screen or a sheet holds.
 struct LadderPageSize {
     int events = 0;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <cmath>
 
 #include "controls/common/color_property_page.h"
 #include "controls/common/drawing.h"
@@ -15,6 +17,7 @@ constexpr QColor kDefaultHotColor(255, 0, 0);
 constexpr QColor kDefaultArrowColor(0, 0, 0);
 constexpr float kMaxArrowSize = 1000;
 constexpr int kMaxColumnWidth = 32767;
+constexpr int kLifelinesInView = 2;
 
 TimeFormat processTimeFormat = TimeFormat::Absolute;
 
@@ -49,7 +52,8 @@ void COrlLadderCtrl::RemoveNode(int node) {
 
 void COrlLadderCtrl::RemoveAllNodes() {
     model_.RemoveAllNodes();
-    ClampScroll();
+    widestLabel_ = 0;
+    Relayout();
 }
 
 QString COrlLadderCtrl::GetNodeLabel(int node) const {
@@ -90,7 +94,11 @@ int COrlLadderCtrl::AddEvent(const QString& label, int origin, int destination, 
     const int event = model_.AddEvent(
         {.time = time, .origin = origin, .destination = destination == kNextNode ? origin + 1 : destination},
         label, userData);
-    ClampScroll();
+    if (NoteLabel(label)) {
+        Relayout();
+    } else {
+        ClampScroll();
+    }
     return event;
 }
 
@@ -100,7 +108,12 @@ void COrlLadderCtrl::AppendToNextNode(CLadderEvent event, std::uint32_t number, 
 }
 
 void COrlLadderCtrl::ShowAppended() {
-    if (std::exchange(appended_, false)) {
+    if (!std::exchange(appended_, false)) {
+        return;
+    }
+    if (std::exchange(widerLabel_, false)) {
+        Relayout();
+    } else {
         ClampScroll();
     }
 }
@@ -112,12 +125,14 @@ void COrlLadderCtrl::RemoveEvent(int event) {
 
 void COrlLadderCtrl::RemoveAllEvents() {
     model_.RemoveAllEvents();
-    ClampScroll();
+    widestLabel_ = 0;
+    Relayout();
 }
 
 void COrlLadderCtrl::SetMaxEvents(int maxEvents) {
     model_.SetMaxEvents(maxEvents);
-    ClampScroll();
+    widestLabel_ = 0;
+    Relayout();
 }
 
 QString COrlLadderCtrl::GetEventLabel(int event) const {
@@ -127,6 +142,9 @@ QString COrlLadderCtrl::GetEventLabel(int event) const {
 void COrlLadderCtrl::SetEventLabel(int event, const QString& label) {
     if (model_.Event(event)) {
         model_.SetEventLabel(event, label);
+        if (NoteLabel(label)) {
+            Relayout();
+        }
         viewport()->update();
     }
 }
@@ -180,10 +198,21 @@ bool COrlLadderCtrl::SelectNodeByLabel(const QString& label) {
     return true;
 }
 
+bool COrlLadderCtrl::SelectEvent(int event) {
+    if (event < 0 || event >= GetEventCount()) {
+        return false;
+    }
+    model_.Select({LadderItemKind::Event, event});
+    viewport()->update();
+    return true;
+}
+
 void COrlLadderCtrl::SetDisplayFont(const QString& name, int tenthsOfPoint) {
     if (tenthsOfPoint > 0 &&
         std::exchange(fontAsked_, {name, tenthsOfPoint}) != std::pair(name, tenthsOfPoint)) {
         style_.font = ControlFont(name, "DejaVu Sans Mono", tenthsOfPoint);
+        widestCharacter_ = QFontMetricsF(style_.font).maxWidth();
+        MeasureLabels();
         Relayout();
     }
 }
@@ -195,8 +224,75 @@ void COrlLadderCtrl::SetArrowScale(float pixels) {
 }
 
 void COrlLadderCtrl::SetColumnWidth(int pixels) {
+    fit_.reset();
     style_.columnWidth = std::clamp(pixels, 0, kMaxColumnWidth);
     Relayout();
+}
+
+void COrlLadderCtrl::FitColumnWidth(LadderColumnFit fit) {
+    fit.widest = std::clamp(fit.widest, 0, kMaxColumnWidth);
+    fit.usual = std::clamp(fit.usual, 0, fit.widest);
+    fit.narrowest = std::clamp(fit.narrowest, 0, fit.usual);
+    fit_ = fit;
+    MeasureLabels();
+    Relayout();
+}
+
+int COrlLadderCtrl::WidthShowing(int lifelines) const {
+    LadderStyle style = Style();
+    style.columnWidth = fit_ ? fit_->narrowest : style_.columnWidth;
+    return LadderLayout::WidthFitting(style, lifelines) + 2 * frameWidth() +
+           verticalScrollBar()->sizeHint().width();
+}
+
+// Labels that cannot be wider than the widest so far are not measured, nor any once the widest column
+// width is reached: a load gives hundreds of thousands. The guess from the widest character holds only
+// where the font itself draws every character, which it does for plain ASCII.
+bool COrlLadderCtrl::NoteLabel(const QString& label) {
+    if (!fit_ || label.isEmpty() ||
+        LadderLayout::ColumnWidthForText(widestLabel_, style_.arrowSize) >= fit_->widest) {
+        return false;
+    }
+    const QString drawn = LadderLayout::DrawnLabel(label);
+    const bool ascii = std::ranges::all_of(drawn, [](QChar character) { return character.unicode() < 0x80; });
+    if (ascii && drawn.size() * widestCharacter_ <= widestLabel_) {
+        return false;
+    }
+    // Drawn text is placed at whole pixels, so a part of one counts as a whole one.
+    const int width = static_cast<int>(std::ceil(QFontMetricsF(style_.font).horizontalAdvance(drawn)));
+    if (width <= widestLabel_) {
+        return false;
+    }
+    widestLabel_ = width;
+    return true;
+}
+
+// Labels still to be written are left to be measured when they are shown.
+void COrlLadderCtrl::MeasureLabels() {
+    widestLabel_ = 0;
+    for (int event = 0; fit_ && event < model_.EventCount(); ++event) {
+        if (model_.Event(event)->labelKey == kNoLabelKey) {
+            NoteLabel(model_.EventLabel(event));
+        }
+    }
+}
+
+int COrlLadderCtrl::FittedColumnWidth() const {
+    const int needed =
+        widestLabel_ > 0 ? LadderLayout::ColumnWidthForText(widestLabel_, style_.arrowSize) : 0;
+    const int width = std::clamp(needed, fit_->usual, fit_->widest);
+    if (!hasSize_) {
+        return width;
+    }
+    // Both parties of a call stay in view: the width gives way before the second lifeline would leave, and
+    // in a view too narrow for two, before the first would.
+    const LadderLayout layout = ScreenLayout();
+    for (int lifelines = kLifelinesInView; lifelines > 0; --lifelines) {
+        if (const int room = layout.WidestColumnFitting(lifelines); room >= fit_->narrowest) {
+            return std::min(width, room);
+        }
+    }
+    return fit_->narrowest;
 }
 
 TimeFormat COrlLadderCtrl::GetTimeFormat() {

@@ -9,6 +9,8 @@
 #include "controls/ladder/ladder_layout.h"
 #include "controls/ladder/ladder_model.h"
 
+class QHelpEvent;
+
 namespace tamsor {
 
 class PropExchange;
@@ -51,6 +53,9 @@ public:
     // The same for an event, whose user data is the number, of type UInt.
     void AppendEvent(const CLadderEvent& event, std::uint32_t number, const QString& label = {}) {
         appended_ = true;
+        if (fit_ && !label.isNull()) {
+            widerLabel_ |= NoteLabel(label);
+        }
         if (event.destination != kNextNode) {
             model_.AddNumberedEvent(event, number, label);
         } else {
@@ -78,6 +83,8 @@ public:
     bool IsSelected(LadderItemKind kind) const;
     // Also scrolls the node into view. True even when no node has the label.
     bool SelectNodeByLabel(const QString& label);
+    // Selects the event as a click on it does, without scrolling; false when there is no such event.
+    bool SelectEvent(int event);
 
     // What can be clicked, in the coordinates of viewport(). Where items overlap, the first one counts.
     std::vector<LadderHitItem> HitItems() const { return ScreenLayout().HitItems(); }
@@ -101,7 +108,15 @@ public:
     void SetArrowScale(float pixels);
     int GetColumnWidth() const { return style_.columnWidth; }
     const QFont& GetDisplayFont() const { return style_.font; }
+    // A width the host sets stays, and labels that do not fit it are shortened.
     void SetColumnWidth(int pixels);
+    // Until the next SetColumnWidth the width follows the widest label that the ladder was given or has
+    // shown; labels wider than it allows are shortened, and shown whole as the tip of their arrow.
+    void FitColumnWidth(LadderColumnFit fit);
+    bool IsColumnWidthFitted() const { return fit_.has_value(); }
+    // The width of the control at which `lifelines` columns are in view at the narrowest column width it
+    // may take.
+    int WidthShowing(int lifelines) const;
     // One time format serves all ladders of the process.
     static TimeFormat GetTimeFormat();
     static void SetTimeFormat(TimeFormat format);
@@ -162,6 +177,11 @@ private:
     void RevealColumn(int position);
     void AppendToNextNode(CLadderEvent event, std::uint32_t number, const QString& label);
     void TrackMouse(std::optional<QPoint> point);
+    void ShowWholeLabel(const QHelpEvent& help);
+    // True when the label is wider than every one before it.
+    bool NoteLabel(const QString& label);
+    void MeasureLabels();
+    int FittedColumnWidth() const;
     void NotifyMouseClick(const QMouseEvent& event, LadderAction action);
     std::optional<QString> BrowseForEMFFolder();
 
@@ -171,6 +191,12 @@ private:
     LadderStyle style_;
     // The font asked for last: asking again looks nothing up in the font database.
     std::pair<QString, int> fontAsked_;
+    std::optional<LadderColumnFit> fit_;
+    // In pixels of the display font, among the labels that were measured.
+    int widestLabel_ = 0;
+    qreal widestCharacter_ = 0;
+    // Events that joined since the last ShowAppended brought a wider label.
+    bool widerLabel_ = false;
     float arrowScale_ = 10;
     QColor foreColor_;
     QColor backColor_;

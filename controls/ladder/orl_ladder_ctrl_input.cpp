@@ -1,6 +1,7 @@
 // The ladder's scrolling, mouse and keyboard.
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include "controls/ladder/orl_ladder_ctrl.h"
 
@@ -75,6 +76,9 @@ void COrlLadderCtrl::Relayout() {
     // A ladder that follows its newest event goes on doing so when fewer rows fit.
     const QScrollBar& rows = *verticalScrollBar();
     const bool followsNewest = rows.value() > 0 && rows.value() == rows.maximum();
+    if (fit_) {
+        style_.columnWidth = FittedColumnWidth();
+    }
     if (hasSize_) {
         const LadderPageSize room = ScreenLayout().Capacity();
         capacity_ = {std::max(room.events, 1), std::max(room.nodes, 1)};
@@ -107,6 +111,9 @@ void COrlLadderCtrl::resizeEvent(QResizeEvent* /*event*/) {
 bool COrlLadderCtrl::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave) {
         TrackMouse(std::nullopt);
+    } else if (event->type() == QEvent::ToolTip) {
+        ShowWholeLabel(static_cast<const QHelpEvent&>(*event));
+        return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
@@ -153,6 +160,17 @@ void COrlLadderCtrl::TrackMouse(std::optional<QPoint> point) {
     if ((point ? ItemAt(*point) : LadderItem{}) != hot_) {
         viewport()->update();
     }
+}
+
+// An arrow whose label had to be shortened shows it whole as its tip. Captured text is never markup.
+void COrlLadderCtrl::ShowWholeLabel(const QHelpEvent& help) {
+    const LadderItem item = ItemAt(help.pos());
+    if (item.kind != LadderItemKind::Event || !ScreenLayout().Arrow(item.number).label.elided) {
+        QToolTip::hideText();
+        return;
+    }
+    const QString whole = LadderLayout::DrawnLabel(model_.EventLabel(item.number)).toHtmlEscaped();
+    QToolTip::showText(help.globalPos(), "<p style='white-space:pre'>" + whole + "</p>", viewport());
 }
 
 void COrlLadderCtrl::NotifyMouseClick(const QMouseEvent& event, LadderAction action) {

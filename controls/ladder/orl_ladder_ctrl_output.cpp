@@ -42,6 +42,17 @@ LadderColors COrlLadderCtrl::ScreenColors() const {
 }
 
 void COrlLadderCtrl::paintEvent(QPaintEvent* /*event*/) {
+    // Labels left to be written are measured as they come into view, and widen the ladder before it is drawn.
+    if (fit_) {
+        bool wider = false;
+        const int first = GetScrollPos(LadderBar::Rows);
+        for (int row = first; row < std::min(first + capacity_.events, GetEventCount()); ++row) {
+            wider |= NoteLabel(model_.EventLabel(row));
+        }
+        if (wider) {
+            Relayout();
+        }
+    }
     // Scrolling and new events move the ladder under a mouse that rests.
     hot_ = mouse_ ? ItemAt(*mouse_) : LadderItem{};
 

@@ -5,8 +5,9 @@
 namespace tamsor {
 namespace {
 
-// The first characters with which a spreadsheet starts a formula.
-constexpr std::string_view kFormulaStarts = "=+-@";
+// The first characters with which a spreadsheet starts a formula; some skip a leading tab or carriage
+// return and run what follows.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
 // What ends a field that is not quoted.
 constexpr std::string_view kQuotedCharacters = ",\"\r\n";
 constexpr char kQuote = '"';

@@ -1,7 +1,6 @@
 #include "engine/capture/call_key_index.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "engine/layers/call_message.h"
@@ -174,12 +173,19 @@ std::size_t TypeSlot(LayerTypeId type) {
 constexpr std::uint64_t kHashBasis = 0xCBF29CE484222325;
 constexpr std::uint64_t kHashPrime = 0x100000001B3;
 
+// The protocols compare these texts without regard to ASCII case alone; the locale's folding would also
+// join bytes of other letters, and differently on each machine.
+constexpr unsigned char FoldAsciiCase(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
 }  // namespace
 
 std::uint64_t CCallKeyIndex::HashTie(std::string_view text) {
     std::uint64_t hash = kHashBasis;
     for (const char c : text) {
-        hash = (hash ^ static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)))) * kHashPrime;
+        hash = (hash ^ FoldAsciiCase(c)) * kHashPrime;
     }
     // 0 stands for no tie.
     return hash != 0 ? hash : 1;

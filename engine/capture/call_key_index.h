@@ -39,7 +39,7 @@ class CCallKeyIndex {
 public:
     static constexpr std::size_t kTies = 3;
 
-    // Ties are looked up by a hash of their text with letters folded; never 0. Two ties that share it
+    // Ties are looked up by a hash of their text with ASCII letters folded; never 0. Two ties that share it
     // only cost a builder a frame that it looks at and leaves.
     static std::uint64_t HashTie(std::string_view text);
 

@@ -1,7 +1,6 @@
 #include "engine/capture/frame_database.h"
 
 #include <pcap/pcap.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "engine/base/engine_host.h"
+#include "engine/base/system_memory.h"
 #include "engine/base/user_folders.h"
 #include "engine/capture/pipeline/tsq_frame_processor.h"
 #include "engine/capture/sources/file_load_source.h"
@@ -28,11 +28,6 @@ constexpr std::uint64_t kBudgetPerFrame = 1514;
 
 std::uint32_t Saturate(std::uint64_t count) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(count, 0xFFFFFFFF));
-}
-
-std::uint64_t FramesThatFitInMemory() {
-    const auto freePages = static_cast<std::uint64_t>(std::max(::sysconf(_SC_AVPHYS_PAGES), 0L));
-    return freePages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) / kBudgetPerFrame;
 }
 
 std::uint64_t FramesThatFitOnDisk() {
@@ -94,7 +89,7 @@ void CFrameDatabase::CreateStore(std::uint32_t total, std::uint32_t inMemory, st
         framesPerBlock = CPagedArray::kDefaultElementsPerPage;
     }
     if (inMemory == kDefaultLimit) {
-        inMemory = Saturate(FramesThatFitInMemory());
+        inMemory = GetDefaultInMemoryFrames(GetAvailableMemory());
     }
     if (total == kDefaultLimit) {
         total = Saturate(FramesThatFitOnDisk() + inMemory);
@@ -116,6 +111,11 @@ void CFrameDatabase::Clear() {
         ResetStatistics();
         ResetDecoder();
     });
+    std::uint64_t lost = 0;
+    for (const auto& source : sources_) {
+        lost += source->GetLostFrames();
+    }
+    lostBeforeClear_ = lost;
     // Frames of a capture that goes on still have to find their source's name.
     if (capturing_) {
         for (const auto& source : sources_) {
@@ -137,6 +137,7 @@ CFrameSource* CFrameDatabase::FindSource(const std::string& name) const {
 void CFrameDatabase::CloseSources() {
     StopSources();
     sources_.clear();
+    lostBeforeClear_ = 0;
 }
 
 void CFrameDatabase::OpenSources(std::span<const std::string> adapterNames) {
@@ -166,11 +167,21 @@ void CFrameDatabase::SetCaptureToFileSettings(COfflineCaptureSettings* settings,
 
 void CFrameDatabase::StartCapture() {
     capturing_ = true;
+    // Each source counts its losses afresh from its start.
+    lostBeforeClear_ = 0;
     for (const auto& source : sources_) {
         source->RegisterName();
         source->Start();
     }
     chain_->Start();
+}
+
+std::uint64_t CFrameDatabase::GetLostFrames() const {
+    std::uint64_t lost = 0;
+    for (const auto& source : sources_) {
+        lost += source->GetLostFrames();
+    }
+    return lost > lostBeforeClear_ ? lost - lostBeforeClear_ : 0;
 }
 
 void CFrameDatabase::StopCapture() {
@@ -319,13 +330,24 @@ void CFrameDatabase::BuildChain() {
     }
 }
 
+std::uint32_t CFrameDatabase::GetDefaultInMemoryFrames(std::uint64_t availableBytes) {
+    return Saturate(availableBytes / kBudgetPerFrame);
+}
+
 unsigned CFrameDatabase::GetDefaultDecodeThreads() {
+    return GetDefaultDecodeThreads(std::thread::hardware_concurrency());
+}
+
+unsigned CFrameDatabase::GetDefaultDecodeThreads(unsigned cores) {
     // The interface, the feeding thread and the processing worker have a core each; more decode threads
     // than this only wait for the worker.
     constexpr unsigned kOtherThreads = 3;
     constexpr unsigned kMostDecodeThreads = 6;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::min(cores > kOtherThreads ? cores - kOtherThreads : 0, kMostDecodeThreads);
+    const unsigned threads = std::min(cores > kOtherThreads ? cores - kOtherThreads : 0, kMostDecodeThreads);
+    // A lone decode thread costs the worker more in handing over and taking back than it saves, while
+    // two, sharing the cores with the rest, still gain.
+    constexpr unsigned kFewestDecodeThreads = 2;
+    return threads == 1 ? kFewestDecodeThreads : threads;
 }
 
 void CFrameDatabase::SetDecodeThreads(unsigned threads) {

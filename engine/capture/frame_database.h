@@ -81,6 +81,10 @@ public:
     void SetAdapterSourceFactory(AdapterSourceFactory factory) { adapterFactory_ = std::move(factory); }
 
     void StartCapture();
+    // Frames of the live sources that passed their filter but were not kept: the adapter had no room for
+    // them, or too many waited for the worker. Counted from the start of the capture, kept after its stop,
+    // and back to 0 when the frames are cleared.
+    std::uint64_t GetLostFrames() const;
     // Destroys the frames that still wait. During a load it ends the load, and takes effect when that
     // returns; frames stored before a merge or a re-decode are never lost.
     void StopCapture();
@@ -102,6 +106,10 @@ public:
     // Threads that parse frames ahead of the processing worker, which keeps everything that depends on
     // earlier frames in frame order; 0 has the worker decode alone. Both give the same frames.
     static unsigned GetDefaultDecodeThreads();
+    // Never one: a lone decode thread is slower than none.
+    static unsigned GetDefaultDecodeThreads(unsigned cores);
+    // The frames of the largest Ethernet size that the memory holds.
+    static std::uint32_t GetDefaultInMemoryFrames(std::uint64_t availableBytes);
     void SetDecodeThreads(unsigned threads);
     unsigned GetDecodeThreads() const { return decodeThreads_; }
 
@@ -160,6 +168,8 @@ private:
     bool capturing_ = false;
     CPulledSource* feedingSource_ = nullptr;
     bool stopDeferred_ = false;
+    // The sources' count when the frames were last cleared.
+    std::uint64_t lostBeforeClear_ = 0;
 };
 
 }  // namespace tamsor

@@ -46,6 +46,11 @@ FileErrorCode Reported(FileErrorCode code, const std::string& text = {}) {
     return code;
 }
 
+// Names the file that the user chose, not the draft, with what stood in the way.
+FileErrorCode NotCreated(FileErrorCode code, const fs::path& target, const std::string& text = {}) {
+    return Reported(code, text.empty() ? DescribeFileError(code, target, FindWriteRefusal(target)) : text);
+}
+
 // A file that did not reach the disk whole is named, with the reason, and never takes the target's place.
 FileErrorCode Finish(CSerialFile& file, CDraftFile& draft, const fs::path& target) {
     int error = 0;
@@ -67,7 +72,7 @@ FileErrorCode CFrameDatabase::SaveFile(const fs::path& path) const {
     CDraftFile draft(path);
     CNativeCaptureFile file;
     if (const FileErrorCode code = file.OpenForWriting(draft.GetPath()); code != FileErrorCode::None) {
-        return Reported(code);
+        return NotCreated(code, path);
     }
     return WriteAllFrames(store_, file, "Saving", path) ? Finish(file, draft, path)
                                                         : FileErrorCode::UnableToSave;
@@ -77,7 +82,7 @@ FileErrorCode CFrameDatabase::ExportFile(const fs::path& path, int type) const {
     CDraftFile draft(path);
     CForeignCaptureFile file;
     if (const FileErrorCode code = file.OpenForWriting(draft.GetPath(), type); code != FileErrorCode::None) {
-        return Reported(code, file.GetErrorText());
+        return NotCreated(code, path, file.GetErrorText());
     }
     const FileErrorCode code = WriteAllFrames(store_, file, "Exporting", path) ? Finish(file, draft, path)
                                                                                : FileErrorCode::UnableToSave;
@@ -90,7 +95,7 @@ FileErrorCode CFrameDatabase::SaveMarkedFrames(std::span<const FrameNumber> numb
     CDraftFile draft(path);
     CNativeCaptureFile file;
     if (const FileErrorCode code = file.OpenForWriting(draft.GetPath()); code != FileErrorCode::None) {
-        return Reported(code);
+        return NotCreated(code, path);
     }
     for (const FrameNumber number : numbers) {
         if (const LayerHandle layer = store_.GetFrame(number)) {
@@ -105,7 +110,7 @@ FileErrorCode CFrameDatabase::SaveMarkedFramesAsRtp(std::span<const FrameNumber>
     CDraftFile draft(path);
     CSerialFile file;
     if (!file.Open(draft.GetPath(), CSerialFile::Mode::Create)) {
-        return Reported(FileErrorCode::UnableToCreate);
+        return NotCreated(FileErrorCode::UnableToCreate, path);
     }
     for (const FrameNumber number : numbers) {
         if (const auto rtp = HandleCast<const CRtpLayer>(store_.GetFrame(number))) {

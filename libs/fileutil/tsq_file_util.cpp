@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "libs/fileutil/link_conversion.h"
+#include "libs/fileutil/pcapng_sections.h"
 
 namespace tamsor {
 namespace {
@@ -68,7 +70,12 @@ TsqFileUtil::Status TsqFileUtil::OpenPull(const std::filesystem::path& path) {
     char error[PCAP_ERRBUF_SIZE];
     session->pcap = pcap_fopen_offline(session->stream, error);
     if (!session->pcap) {
-        std::fclose(session->stream);
+        std::fclose(std::exchange(session->stream, nullptr));
+        if (IsPcapngWithoutInterfaces(path)) {
+            // A capture of no packets: nothing is left to read.
+            session_ = std::move(session);
+            return Status::Ok;
+        }
         readError_ = error;
         return Status::UnknownFileType;
     }
@@ -84,7 +91,7 @@ TsqFileUtil::Status TsqFileUtil::OpenPull(const std::filesystem::path& path) {
 }
 
 std::optional<TsqFileUtil::Packet> TsqFileUtil::GetNextData() {
-    if (!session_ || session_->dumper || !readError_.empty()) {
+    if (!session_ || !session_->pcap || session_->dumper || !readError_.empty()) {
         return std::nullopt;
     }
     pcap_pkthdr* header = nullptr;
@@ -109,7 +116,9 @@ std::optional<TsqFileUtil::Packet> TsqFileUtil::GetNextData() {
 }
 
 std::uint64_t TsqFileUtil::GetReadPosition() const {
-    return session_ ? static_cast<std::uint64_t>(std::max<off_t>(::ftello(session_->stream), 0)) : 0;
+    return session_ && session_->stream
+               ? static_cast<std::uint64_t>(std::max<off_t>(::ftello(session_->stream), 0))
+               : 0;
 }
 
 TsqFileUtil::Status TsqFileUtil::OpenDump(const std::filesystem::path& path, int type) {

@@ -31,7 +31,8 @@ public:
     // The name of the export type with that number; null past the last.
     static const char* GetExportableType(int index);
 
-    // The format is recognised by content.
+    // The format is recognised by content. A pcapng file whose sections describe no interface opens as
+    // a file of no packets.
     Status OpenPull(const std::filesystem::path& path);
     // Nothing at the end of the file, and at a fault, which GetReadError then describes; it describes
     // too why OpenPull found no known file type.

@@ -270,6 +270,10 @@ TEST(GraphPercentage, FitsItsBarAndReadsOnWhatLiesBehind) {
     // Too narrow even for the smallest font: no label that would spill over the neighbours.
     EXPECT_FALSE(
         PlacePercentage("100.0%", font, {100, 4, 40, green}, kBaseline, kPlotTop, black, blue).shown);
+    // A plot lower than the label read along its bar: no label that would run over the axis below.
+    constexpr double kLowTop = kBaseline - 10;
+    EXPECT_FALSE(
+        PlacePercentage("100.0%", font, {100, 24, kLowTop, green}, kBaseline, kLowTop, black, blue).shown);
 }
 
 }  // namespace

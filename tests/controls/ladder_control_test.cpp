@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 
 #include "controls/common/drawing.h"
 #include "controls/common/prop_exchange.h"
@@ -216,6 +218,93 @@ TEST_F(LadderControl, AnExportThatWritesNothingFails) {
 
     ladder.RemoveAllEvents();
     EXPECT_FALSE(ladder.WriteEMFFiles((temp / "B").c_str(), {20, 3}));
+}
+
+// While no width is set, the columns widen to the widest label up to a bound and never so far that the
+// second lifeline leaves the view; past that a label is shortened and its arrow's tip shows it whole. A width
+// that is set stays. The widths are the font's own, so this holds in whatever font the machine falls back to.
+TEST_F(LadderControl, FitsItsColumnsToTheWidestLabelUntilAWidthIsSet) {
+    constexpr LadderColumnFit kFit{.narrowest = 50, .usual = 100, .widest = 250};
+    const QFontMetrics metrics(ladder.GetDisplayFont());
+    const int arrowSize = static_cast<int>(ladder.GetArrowScale());
+    // Lifelines stand a column and a gap apart; a label keeps a bar's half, its outline and an arrowhead
+    // clear of either.
+    const auto holds = [&](const QString& label) {
+        return ladder.GetColumnWidth() + LadderLayout::kGap - 2 * (5 + LadderLayout::kPenWidth + arrowSize) >=
+               metrics.horizontalAdvance(label);
+    };
+    const auto tipAt = [this](QPoint point) {
+        QHelpEvent help(QEvent::ToolTip, point, ladder.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(ladder.viewport(), &help);
+        return QToolTip::isVisible() ? QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText()
+                                     : QString();
+    };
+    ladder.FitColumnWidth(kFit);
+    EXPECT_EQ(ladder.GetColumnWidth(), kFit.usual) << "short labels keep the usual width";
+
+    const QString progress = "SIP->183 Session Progress";
+    ladder.AddEvent(progress, 1, 0);
+    ladder.ScrollToBottom();
+    EXPECT_TRUE(holds(progress));
+    EXPECT_GT(ladder.GetColumnWidth(), kFit.usual);
+    EXPECT_EQ(tipAt(PointOn(LadderItemKind::Event, 45)), "") << "a label shown whole has no tip";
+
+    const QString facility = "H.225->Facility (terminalCapabilitySetAck, <b>terminalCapabilitySet</b>)";
+    ladder.AddEvent(facility, 0, 1);
+    ladder.ScrollToBottom();
+    EXPECT_FALSE(holds(facility));
+    EXPECT_LT(ladder.GetColumnWidth(), kFit.widest) << "this view has no room for two such columns";
+    EXPECT_GE(Shown(LadderItemKind::Node), 2);
+    EXPECT_EQ(tipAt(PointOn(LadderItemKind::Event, 46)), facility);
+
+    ladder.resize(1600, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(ladder.GetColumnWidth(), kFit.widest);
+    EXPECT_GE(Shown(LadderItemKind::Node), 2);
+
+    // Where even the usual width would hide the second lifeline, the width gives way to the narrowest.
+    ladder.resize(ladder.WidthShowing(2), 400);
+    QApplication::processEvents();
+    EXPECT_EQ(ladder.GetColumnWidth(), kFit.narrowest);
+    EXPECT_EQ(Shown(LadderItemKind::Node), 2);
+    // Too narrow for two, the view still shows the first whole column.
+    ladder.resize(ladder.WidthShowing(2) - 1, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(LadderItemKind::Node), 1);
+    const Box bar = ladder.HitItems().front().box;
+    EXPECT_LT(bar.right + ladder.GetColumnWidth() / 2, ladder.viewport()->width());
+
+    ladder.resize(1600, 400);
+    ladder.RemoveAllEvents();
+    EXPECT_EQ(ladder.GetColumnWidth(), kFit.usual) << "the labels that widened it are gone";
+
+    ladder.SetColumnWidth(120);
+    ladder.AddEvent(facility, 0, 1);
+    EXPECT_EQ(ladder.GetColumnWidth(), 120);
+    EXPECT_EQ(tipAt(PointOn(LadderItemKind::Event, 0)), facility);
+}
+
+// Labels left to be written are measured when they come into view, and widen the ladder as a given one does.
+TEST_F(LadderControl, ALabelWrittenWhenShownWidensTheColumnsToo) {
+    struct Source : LadderLabelSource {
+        QString GetNodeLabel(std::uint64_t) const override { return {}; }
+        QString GetEventLabel(const CLadderEvent& event) const override {
+            return event.labelKey == 1 ? "SIP->183 Session Progress" : "RTP";
+        }
+    } source;
+    ladder.SetLabelSource(&source);
+    ladder.FitColumnWidth({.narrowest = 50, .usual = 100, .widest = 250});
+    ladder.RemoveAllEvents();
+    ladder.AppendEvent({.origin = 0, .destination = 1, .labelKey = 0}, 0);
+    ladder.AppendEvent({.origin = 0, .destination = 1, .labelKey = 1}, 1);
+    ladder.ShowAppended();
+    EXPECT_EQ(ladder.GetColumnWidth(), 100) << "nothing is written before it is shown";
+
+    ladder.viewport()->grab();
+    const int arrowSize = static_cast<int>(ladder.GetArrowScale());
+    EXPECT_GE(ladder.GetColumnWidth() + LadderLayout::kGap - 2 * (5 + LadderLayout::kPenWidth + arrowSize),
+              QFontMetrics(ladder.GetDisplayFont()).horizontalAdvance("SIP->183 Session Progress"));
+    ladder.SetLabelSource(nullptr);
 }
 
 TEST_F(LadderControl, ColoursPersist) {

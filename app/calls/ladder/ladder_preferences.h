@@ -2,19 +2,16 @@
 // Interface thread only.
 #pragma once
 
-#include <QFont>
 #include <optional>
-
-#include "app/settings/store/display_prefs.h"
 
 namespace tamsor {
 
 class COrlLadderCtrl;
 
-// The spacing that a ladder drawn in `drawn` with arrowheads of `arrowSize` gets: a spacing the user chose
-// stays as it is, whatever it is; while none is chosen, the default widens as far as the font actually drawn
-// needs to keep a long label between its lifelines.
-int LadderSpacing(std::optional<int> chosen, int arrowSize, const QFont& drawn);
+// A spacing the user chose stays as it is, whatever it is. While none is chosen, the ladder fits its spacing
+// to its widest label, from the default up to the widest the user could choose, and narrower than the
+// default only where the view would otherwise hide the second lifeline.
+void ApplyLadderSpacing(COrlLadderCtrl& ladder, std::optional<int> chosen);
 
 // The display font, the arrow size and the column spacing that the preferences hold now.
 void ApplyLadderPreferences(COrlLadderCtrl& ladder);

@@ -4,7 +4,8 @@
 
 namespace tamsor {
 
-GraphRowLayout LayOutGraphRows(std::span<const GraphRowInput> rows, int height, int graphSize, int gap) {
+GraphRowLayout LayOutGraphRows(std::span<const GraphRowInput> rows, int height, int graphSize, int gap,
+                               int least) {
     GraphRowLayout layout;
     const int count = static_cast<int>(rows.size());
     if (count == 0) {
@@ -18,23 +19,29 @@ GraphRowLayout LayOutGraphRows(std::span<const GraphRowInput> rows, int height, 
     }
     const int share = shown == 0 ? 0 : (height - hiddenHeight) / shown;
     const int remainder = shown == 0 ? 0 : (height - hiddenHeight) % shown;
-    const bool scrolls = count >= 3;
+    const bool many = count >= 3;
+    const bool cramped = !many && shown > 0 && share < least;
     const int fair = height / count;
-    const int spacing = scrolls && graphSize > fair ? gap : 0;
+    const int rowSize = std::max(graphSize, least);
+    const int spacing = (many && rowSize > fair) || cramped ? gap : 0;
 
     int y = 0;
     bool firstShown = true;
     for (const GraphRowInput& row : rows) {
         int rowHeight = row.hiddenHeight;
         if (row.shown) {
-            rowHeight = scrolls ? std::max(graphSize, fair) : share + (firstShown ? remainder : 0);
+            rowHeight = many      ? std::max(rowSize, fair)
+                        : cramped ? least
+                                  : share + (firstShown ? remainder : 0);
             firstShown = false;
         }
         layout.rows.push_back({y, rowHeight});
         y += rowHeight + spacing;
     }
-    if (scrolls && graphSize * count > height) {
-        layout.scrollMax = (graphSize + kGraphPageGap) * count - height;
+    if (many && rowSize * count > height) {
+        layout.scrollMax = (rowSize + kGraphPageGap) * count - height;
+    } else if (cramped) {
+        layout.scrollMax = std::max(y - height, 0);
     }
     return layout;
 }

@@ -40,8 +40,10 @@ std::vector<GraphRowInput> RowInputs(const std::vector<Window*>& windows,
 }
 
 // With one or two rows they fill the height; with more each is the graph size tall, or a fair share when
-// that is more, and the rows scroll.
-GraphRowLayout LayOutGraphRows(std::span<const GraphRowInput> rows, int height, int graphSize, int gap);
+// that is more, and the rows scroll. No shown row is lower than `least`, the height that a graph needs to be
+// read: one or two rows that would share less than that take it and scroll as more rows do.
+GraphRowLayout LayOutGraphRows(std::span<const GraphRowInput> rows, int height, int graphSize, int gap,
+                               int least = 0);
 
 // The sizing dialog takes what lies between the fitting size and the largest size, and always the fitting
 // size itself, even where that is larger.

@@ -157,12 +157,11 @@ void CStreamGraphPage::RearrangeGraphs(Move move, int index) {
 }
 
 void CStreamGraphPage::LayOut() {
-    const bool scrolls = graphs_.size() >= 3;
+    // A row is never lower than a graph needs for its key and buttons; rows that do not fit scroll.
+    const GraphRowLayout layout = LayOutGraphRows(RowInputs(graphs_, &CStreamGraphWnd::GetLabelHeight),
+                                                  height(), graphSize_, kGraphPageGap, GetLeastRowHeight());
+    const bool scrolls = graphs_.size() >= 3 || layout.scrollMax > 0;
     const int barWidth = scrolls ? scrollBar_->sizeHint().width() : 0;
-    // A scrolling row is never shorter than a graph needs for its key and buttons.
-    const GraphRowLayout layout =
-        LayOutGraphRows(RowInputs(graphs_, &CStreamGraphWnd::GetLabelHeight), height(),
-                        std::max(graphSize_, TallestGraph()), kGraphPageGap);
     scrollBar_->setRange(0, layout.scrollMax);
     scrollBar_->setVisible(scrolls);
     scrollBar_->setGeometry(width() - barWidth, 0, barWidth, height());
@@ -171,6 +170,17 @@ void CStreamGraphPage::LayOut() {
         graphs_[index]->resize(width() - barWidth, layout.rows[index].height);
     }
     SetPositions();
+}
+
+void CStreamGraphPage::SetLeastRowHeight(int height) {
+    if (std::exchange(leastRowHeight_, height) != height) {
+        updateGeometry();
+        LayOut();
+    }
+}
+
+int CStreamGraphPage::GetLeastRowHeight() const {
+    return std::max(leastRowHeight_, TallestGraph());
 }
 
 void CStreamGraphPage::SetPositions() {
@@ -225,22 +235,22 @@ std::pair<std::span<const qint16>, std::span<const qint16>> CStreamGraphPage::Me
 int CStreamGraphPage::TallestGraph() const {
     int height = 0;
     for (const CStreamGraphWnd* graph : graphs_) {
-        height = std::max(height, graph->minimumSizeHint().height());
+        if (graph->IsShown()) {
+            height = std::max(height, graph->NeededHeight(width()));
+        }
     }
     return height;
 }
 
 QSize CStreamGraphPage::minimumSizeHint() const {
     int width = 0;
-    // One or two rows share the page's height, so each needs its own room; more rows scroll, and the page
-    // shows at least one of them whole.
-    int height = graphs_.size() >= 3 ? std::max(graphSize_, TallestGraph()) : 0;
     for (const CStreamGraphWnd* graph : graphs_) {
         width = std::max(width, graph->minimumSizeHint().width());
-        if (graphs_.size() < 3) {
-            height += graph->IsShown() ? graph->minimumSizeHint().height() : graph->GetLabelHeight();
-        }
     }
+    // The rows scroll once they do not fit, so the page shows at least one of them whole; only with three
+    // rows or more does the chosen graph size count.
+    const int row = GetLeastRowHeight();
+    const int height = graphs_.empty() ? 0 : graphs_.size() >= 3 ? std::max(graphSize_, row) : row;
     return {width + scrollBar_->sizeHint().width(), height};
 }
 

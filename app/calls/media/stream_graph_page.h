@@ -38,6 +38,10 @@ public:
     QSize minimumSizeHint() const override;
     // The height that the tallest graph needs for its title, key and buttons.
     int TallestGraph() const;
+    // No row is laid out lower than this or than the tallest graph, so that rows beside each other on the
+    // other page and in the metrics column keep the same height.
+    void SetLeastRowHeight(int height);
+    int GetLeastRowHeight() const;
     CStreamGraphWnd* GetGraph(std::size_t index) const;
     Kind GetKind() const { return kind_; }
 
@@ -79,6 +83,7 @@ private:
     QScrollBar* scrollBar_;
     std::vector<CStreamGraphWnd*> graphs_;
     int graphSize_ = kDefaultGraphSize;
+    int leastRowHeight_ = 0;
     int lastPosition_ = 0;
     bool playAll_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "app/calls/media/graph_rows.h"
 #include "app/calls/media/stream_host.h"
 #include "app/settings/dialogs/media_pages.h"
 #include "app/settings/store/tsq_preference_manager.h"
@@ -511,6 +512,31 @@ void CStreamGraphWnd::ShowLegend() {
     legend_->showNormal();
     legend_->raise();
     legend_->activateWindow();
+}
+
+int CStreamGraphWnd::NeededHeight(int width) const {
+    const GraphModel& model = graph_->Model();
+    const auto keyed =
+        std::ranges::count_if(model.sets, [](const CGraphDataSet& set) { return !set.keyText.isEmpty(); });
+    // The graph's text grows with its area, so a wide graph needs more height than the smallest fonts do.
+    const auto readable = [&](int height) {
+        const GraphLayout layout(model, {0, 0, width, height});
+        return layout.plot.Height() >= 2 * layout.textHeight && std::ssize(layout.keyRows) >= keyed;
+    };
+    int low = graph_->minimumSizeHint().height();
+    int high = std::max(low, kMaxGraphSize);
+    if (!readable(high)) {
+        return label_->height() + high;
+    }
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (readable(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return label_->height() + high;
 }
 
 QSize CStreamGraphWnd::minimumSizeHint() const {

@@ -45,6 +45,10 @@ public:
     CJwGraphCtrl& Graph() const { return *graph_; }
     // As narrow as the graph's buttons allow.
     QSize minimumSizeHint() const override;
+    // The height that shows, at this width, the title strip and the whole graph: every entry of its key,
+    // its buttons, and a plot at least two lines of text high, so that its top, middle and bottom tic
+    // labels stand apart.
+    int NeededHeight(int width) const;
 
     // The voice file, while it is open.
     std::span<const std::uint8_t> GetVoice() const;

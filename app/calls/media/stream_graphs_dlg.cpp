@@ -77,9 +77,10 @@ CStreamMetricsDlg* CStreamGraphsDlg::FindPanel(std::uint16_t key) const {
 }
 
 void CStreamGraphsDlg::ShowStreamStatistics(std::size_t index, const QString& label,
-                                            const CRtpStreamStats* stats, const CJitterBuffer* emulator) {
+                                            const CRtpStreamStats* stats, const CJitterBuffer* emulator,
+                                            std::uint32_t clockRate) {
     if (index < panels_.size()) {
-        panels_[index]->ShowStatistics(label, stats, emulator);
+        panels_[index]->ShowStatistics(label, stats, emulator, clockRate);
     }
     if (CStreamGraphWnd* window = ivdPage_->GetGraph(index)) {
         window->ShowIvdHistogram(label, stats);
@@ -124,10 +125,15 @@ int CStreamGraphsDlg::ColumnWidth() const {
 }
 
 void CStreamGraphsDlg::LayOut() {
-    columnOffset_ = 0;
-    LayOutPanels(0);
     const int column = ColumnWidth();
     sheet_->setGeometry(column, 0, width() - column, height());
+    // A row of the three columns is as low as the taller of its two graphs allows.
+    const int least = std::max(ivdPage_->TallestGraph(), waveformPage_->TallestGraph());
+    for (CStreamGraphPage* page : {ivdPage_, waveformPage_}) {
+        page->SetLeastRowHeight(least);
+    }
+    columnOffset_ = 0;
+    LayOutPanels(0);
     ivdPage_->SetScrollPos(0);
     waveformPage_->SetScrollPos(0);
 }
@@ -137,8 +143,9 @@ void CStreamGraphsDlg::LayOutPanels(int offset) {
     const int column = ColumnWidth();
     // The pages lose the height of their tabs' frame; the column keeps in step with them.
     const int rowsHeight = ivdPage_->height() > 0 ? ivdPage_->height() : height();
-    const GraphRowLayout layout = LayOutGraphRows(RowInputs(panels_, &CStreamMetricsDlg::GetTitleHeight),
-                                                  rowsHeight, ivdPage_->GetGraphSize(), kGraphPageGap);
+    const GraphRowLayout layout =
+        LayOutGraphRows(RowInputs(panels_, &CStreamMetricsDlg::GetTitleHeight), rowsHeight,
+                        ivdPage_->GetGraphSize(), kGraphPageGap, ivdPage_->GetLeastRowHeight());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         panels_[index]->setGeometry(0, layout.rows[index].y + offset, column, layout.rows[index].height);
     }

@@ -32,7 +32,7 @@ public:
     void PrepareGraphs(const std::vector<std::uint16_t>& keys);
     void ClearGraphs();
     void ShowStreamStatistics(std::size_t index, const QString& label, const CRtpStreamStats* stats,
-                              const CJitterBuffer* emulator);
+                              const CJitterBuffer* emulator, std::uint32_t clockRate = 0);
     void LoadStreamWaveform(std::size_t index, const QString& label, const QString& pcmFile,
                             CProgressWnd* progress);
     void ShowStreamMessage(std::size_t index, const QString& text);

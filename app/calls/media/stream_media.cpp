@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "engine/base/user_folders.h"
@@ -237,6 +239,7 @@ std::string CMediaBuild::DescribeStream(const CStreamMediaInfo& info) const {
 void CMediaBuild::Measure(CStreamMediaInfo& info) {
     info.start = info.end = 0;
     info.descriptor.reset();
+    info.label.clear();
     const std::optional<CallStream::FirstVoice> voice = info.stream.FindFirstVoice();
     if (!voice) {
         return;
@@ -246,6 +249,24 @@ void CMediaBuild::Measure(CStreamMediaInfo& info) {
     info.start = ToSeconds(voice->time);
     info.end = std::max(info.start, ToSeconds(info.stream.GetLastRtpPacket().time));
     info.label = DescribeStream(info);
+}
+
+// Two streams between the same ends, as before and after a hold, would look alike: their SSRC, written as
+// the packets carry it, tells them apart.
+void CMediaBuild::TellApartEqualLabels() {
+    std::map<std::string, int> uses;
+    for (const CStreamMediaInfo& info : streams_) {
+        if (!info.label.empty()) {
+            ++uses[info.label];
+        }
+    }
+    for (CStreamMediaInfo& info : streams_) {
+        if (!info.label.empty() && uses[info.label] > 1) {
+            char ssrc[16] = {};
+            std::snprintf(ssrc, sizeof ssrc, "0x%08X", static_cast<unsigned>(info.ssrc));
+            info.label += std::string("  SSRC ") + ssrc;
+        }
+    }
 }
 
 bool CMediaBuild::Build(std::uint16_t key, const Progress& progress) {
@@ -259,6 +280,7 @@ bool CMediaBuild::Build(std::uint16_t key, const Progress& progress) {
             latest = std::max(latest.value_or(info.end), info.end);
         }
     }
+    TellApartEqualLabels();
     const bool aligned = latest.value_or(0) - earliest.value_or(0) <= kMaxAlignedSeconds;
 
     for (std::size_t index = 0; index < streams_.size(); ++index) {

@@ -59,7 +59,8 @@ struct CStreamMediaInfo {
     double leadIn = 0;
     double tail = 0;
 
-    // "source (port)  =>  destination (port)".
+    // "source (port)  =>  destination (port)", and "  SSRC 0x0123ABCD" where another stream of the call
+    // runs between the same ends.
     std::string label;
     std::unique_ptr<CRtpStreamStats> stats;
     std::unique_ptr<CJitterBuffer> emulator;
@@ -139,6 +140,7 @@ private:
     void Measure(CStreamMediaInfo& info);
     void Decode(std::size_t index, CStreamMediaInfo& info, const Progress& progress);
     std::string DescribeStream(const CStreamMediaInfo& info) const;
+    void TellApartEqualLabels();
     void DropResults(CStreamMediaInfo& info);
 
     std::vector<CStreamMediaInfo> streams_;

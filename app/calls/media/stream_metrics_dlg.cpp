@@ -8,6 +8,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <sstream>
 #include <utility>
 
@@ -26,8 +29,41 @@ namespace tamsor {
 namespace {
 
 constexpr int kInitialColumnWidth = 100;
+constexpr double kMillisecondsPerSecond = 1000;
+
+// The rows whose values count ticks of the RTP clock, as RFC 3550 measures interarrival jitter.
+constexpr std::string_view kClockUnitMetrics[] = {"Jitter", "Maximum Jitter"};
+
+// At most three decimals, without trailing zeros: 5.625, 0.5, 10.
+std::string FormatMilliseconds(double milliseconds) {
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%.3f", milliseconds);
+    std::string result(text);
+    result.erase(result.find_last_not_of('0') + 1);
+    if (result.ends_with('.')) {
+        result.pop_back();
+    }
+    return result;
+}
 
 }  // namespace
+
+std::string DescribeMetricUnit(std::string_view metric, std::string_view value, std::uint32_t clockRate) {
+    if (std::ranges::find(kClockUnitMetrics, metric) == std::end(kClockUnitMetrics)) {
+        return {};
+    }
+    std::string tip = "In RTP timestamp units, the ticks of the stream's own clock";
+    const std::size_t digits = value.find_first_not_of(' ');
+    std::uint64_t units = 0;
+    const char* first = value.data() + std::min(digits, value.size());
+    const auto [end, error] = std::from_chars(first, value.data() + value.size(), units);
+    if (clockRate == 0 || error != std::errc() || end == first) {
+        return tip + ".";
+    }
+    const double milliseconds = static_cast<double>(units) * kMillisecondsPerSecond / clockRate;
+    return tip + ": " + std::to_string(units) + (units == 1 ? " unit is " : " units are ") +
+           FormatMilliseconds(milliseconds) + " ms at " + std::to_string(clockRate) + " Hz.";
+}
 
 MetricRows ParseMetricLines(std::string_view text) {
     MetricRows rows;
@@ -62,6 +98,7 @@ CStreamMetricsDlg::CStreamMetricsDlg(IStreamHost* host, QWidget* parent)
     : QWidget(parent),
       host_(host),
       title_(new QLabel("<insert title here>", this)),
+      titleText_(title_->text()),
       list_(new QTableWidget(this)) {
     title_->setTextFormat(Qt::PlainText);
     title_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -144,7 +181,17 @@ int CStreamMetricsDlg::GetTitleHeight() const {
 }
 
 QString CStreamMetricsDlg::GetTitleText() const {
-    return title_->text();
+    return titleText_;
+}
+
+void CStreamMetricsDlg::ShowTitleText() {
+    // As the graphs' titles do: a title longer than the strip ends in an ellipsis, and its tip tells it
+    // whole.
+    const int room = title_->contentsRect().width() - 2 * title_->margin() - title_->indent() -
+                     title_->fontMetrics().horizontalAdvance(' ');
+    const QString shown = title_->fontMetrics().elidedText(titleText_, Qt::ElideRight, std::max(room, 0));
+    title_->setText(shown);
+    title_->setToolTip(shown == titleText_ ? QString() : titleText_);
 }
 
 void CStreamMetricsDlg::SetColumnWidth(int column, int width) {
@@ -154,8 +201,9 @@ void CStreamMetricsDlg::SetColumnWidth(int column, int width) {
 }
 
 void CStreamMetricsDlg::ShowStatistics(const QString& label, const CRtpStreamStats* stats,
-                                       const CJitterBuffer* emulator) {
-    title_->setText(label);
+                                       const CJitterBuffer* emulator, std::uint32_t clockRate) {
+    titleText_ = label;
+    ShowTitleText();
     list_->setRowCount(0);
     rows_.clear();
     shown_ = stats && emulator;
@@ -166,8 +214,13 @@ void CStreamMetricsDlg::ShowStatistics(const QString& label, const CRtpStreamSta
     rows_ = ReadMetricRows(*stats, *emulator);
     list_->setRowCount(static_cast<int>(rows_.size()));
     for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
-        list_->setItem(row, 0, new QTableWidgetItem(ToQString(rows_[static_cast<std::size_t>(row)].first)));
-        list_->setItem(row, 1, new QTableWidgetItem(ToQString(rows_[static_cast<std::size_t>(row)].second)));
+        const auto& [metric, value] = rows_[static_cast<std::size_t>(row)];
+        const QString tip = ToQString(DescribeMetricUnit(metric, value, clockRate));
+        for (const auto& [column, text] : {std::pair(0, &metric), std::pair(1, &value)}) {
+            auto* item = new QTableWidgetItem(ToQString(*text));
+            item->setToolTip(tip);
+            list_->setItem(row, column, item);
+        }
     }
     FitNameColumn();
 }
@@ -202,6 +255,7 @@ void CStreamMetricsDlg::FitNameColumn() {
 void CStreamMetricsDlg::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     title_->setGeometry(0, 0, width(), title_->height());
+    ShowTitleText();
     list_->setGeometry(0, title_->height(), width(), std::max(0, height() - title_->height()));
     FitNameColumn();
 }

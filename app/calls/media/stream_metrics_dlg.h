@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ MetricRows ReadMetricRows(const CRtpStreamStats& stats, const CJitterBuffer& emu
 MetricRows ParseMetricLines(std::string_view text);
 // A summary log: the title, an empty line, the column titles and the rows, unquoted, lines ended by CR LF.
 std::string FormatSummaryLog(std::string_view title, const MetricRows& rows);
+// The tip of a row whose value is in units of the stream's RTP clock, as the jitter is: the unit, and the
+// value in milliseconds when the clock rate (0 for none) is known. Empty for other rows.
+std::string DescribeMetricUnit(std::string_view metric, std::string_view value, std::uint32_t clockRate);
 
 class CStreamMetricsDlg : public QWidget {
     Q_OBJECT
@@ -29,8 +33,10 @@ class CStreamMetricsDlg : public QWidget {
 public:
     CStreamMetricsDlg(IStreamHost* host, QWidget* parent);
 
-    // Without statistics or emulator only the title shows.
-    void ShowStatistics(const QString& label, const CRtpStreamStats* stats, const CJitterBuffer* emulator);
+    // Without statistics or emulator only the title shows. The clock rate of the stream's payload, 0 when
+    // unknown, turns its jitter into milliseconds for the rows' tips.
+    void ShowStatistics(const QString& label, const CRtpStreamStats* stats, const CJitterBuffer* emulator,
+                        std::uint32_t clockRate = 0);
     void PrintList(QPainter& painter, const QRect& target) const;
 
     bool IsShown() const { return shown_; }
@@ -56,11 +62,14 @@ public:
 
 private:
     int TextWidth(int column) const;
+    void ShowTitleText();
     void FitNameColumn();
     void CreateCommands();
 
     IStreamHost* host_;
     QLabel* title_;
+    // The whole title, which the strip may show cut short.
+    QString titleText_;
     QTableWidget* list_;
     MetricRows rows_;
     bool shown_ = true;

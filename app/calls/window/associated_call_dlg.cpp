@@ -61,7 +61,11 @@ CAssociatedCallDlg::CAssociatedCallDlg(FrameItemKey call, CFrameView* frameList,
         if (std::exchange(closeDeferred_, false)) {
             close();
         } else if (std::exchange(refreshDeferred_, false)) {
+            // A refresh builds from the settings of now, which takes in any change of them.
+            preferencesDeferred_ = false;
             Refresh();
+        } else if (std::exchange(preferencesDeferred_, false)) {
+            ApplyCallPreferences();
         }
     });
     connect(tabs_, &QTabWidget::currentChanged, this, &CAssociatedCallDlg::OnTabChanged);
@@ -160,6 +164,14 @@ void CAssociatedCallDlg::Refresh() {
         return;
     }
     single_->BuildCallFlow();
+}
+
+void CAssociatedCallDlg::ApplyCallPreferences() {
+    if (IsBusy()) {
+        preferencesDeferred_ = true;
+        return;
+    }
+    single_->ApplyCallSettings();
 }
 
 void CAssociatedCallDlg::ShowContextHelp() {

@@ -36,6 +36,8 @@ public:
     // Measures and decodes the streams (0 for all) once the "Media" tab shows.
     void RequestMediaBuild(std::uint16_t key);
     void Refresh();
+    // The call settings have been stored: the call is built again if they change it, marks kept.
+    void ApplyCallPreferences();
     void ShowContextHelp();
 
 signals:
@@ -63,6 +65,7 @@ private:
     std::optional<std::uint16_t> pendingMedia_;
     bool newCall_ = false;
     bool refreshDeferred_ = false;
+    bool preferencesDeferred_ = false;
     bool closeDeferred_ = false;
     QTimer sizeSaver_;
 };

@@ -81,7 +81,8 @@ void CMediaPage::Run(std::uint16_t key) {
             continue;
         }
         const QString label = ToQString(info.label);
-        pane_->ShowStreamStatistics(index, label, info.stats.get(), info.emulator.get());
+        pane_->ShowStreamStatistics(index, label, info.stats.get(), info.emulator.get(),
+                                    info.descriptor ? info.descriptor->GetClockRate() : 0);
         pane_->LoadStreamWaveform(index, ToQString(info.GetWaveformLabel()), PathToQString(info.pcmFile),
                                   &progress);
         if (!info.message.empty()) {

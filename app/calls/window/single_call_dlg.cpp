@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "app/calls/ladder/ladder_commands.h"
 #include "app/calls/ladder/ladder_preferences.h"
@@ -113,21 +116,93 @@ std::optional<FrameItemKey> CSingleCallDlg::GetEventKey(int event) const {
 }
 
 void CSingleCallDlg::BuildCallFlow() {
-    ladder_->RemoveAllEvents();
-    eventFrames_.clear();
-    eventStreams_.clear();
-    call_ = std::make_shared<const CBuiltCall>(key_, merged_, thePreferences().callList, LadderName);
-    DrawCall();
-    UpdateTitle();
-    emit CallBuilt();
+    Build();
     selectSignalling_ = true;
     selectMedia_ = false;
     UpdateToggles();
     SelectCallFrames(!(QApplication::keyboardModifiers() & Qt::ControlModifier), true, false);
 }
 
+bool CSingleCallDlg::ApplyCallSettings() {
+    if (call_ && !ChangesCallBuild(builtWith_, thePreferences().callList)) {
+        return false;
+    }
+    const CallFrames before = GetCallFrames();
+    // The arrow the user selected stays selected, found again by its frame.
+    const LadderItem selected = ladder_->Model().Selection();
+    const std::optional<FrameItemKey> selectedFrame =
+        selected.kind == LadderItemKind::Event ? GetEventKey(selected.number) : std::nullopt;
+    Build();
+    for (int event = 0; selectedFrame && event < ladder_->GetEventCount(); ++event) {
+        if (GetEventKey(event) == selectedFrame) {
+            ladder_->SelectEvent(event);
+            break;
+        }
+    }
+    if (!frameList_) {
+        return true;
+    }
+    const CallFrames after = GetCallFrames();
+    // The marks that the toggles stand for follow the call: a frame that has left it loses its mark, one
+    // that a toggle covers now and did not before gains one. The user's own marks stay as they are.
+    using Keys = std::set<std::pair<FrameNumber, std::uint16_t>>;
+    const auto collect = [this](const CallFrames& frames, bool all) {
+        Keys keys;
+        for (const auto& [selected, kind] :
+             {std::pair(selectSignalling_, &frames.signalling), std::pair(selectMedia_, &frames.media)}) {
+            if (!selected && !all) {
+                continue;
+            }
+            for (const FrameItemKey key : *kind) {
+                keys.emplace(key.frameNumber, key.itemIndex);
+            }
+        }
+        return keys;
+    };
+    const auto without = [](const Keys& from, const Keys& taken) {
+        std::vector<FrameItemKey> rest;
+        for (const auto& [frame, item] : from) {
+            if (!taken.contains({frame, item})) {
+                rest.push_back({frame, item});
+            }
+        }
+        return rest;
+    };
+    const Keys selectedBefore = collect(before, false);
+    frameList_->SetFramesMarked(without(selectedBefore, collect(after, true)), false);
+    frameList_->SetFramesMarked(without(collect(after, false), selectedBefore), true);
+    return true;
+}
+
+void CSingleCallDlg::Build() {
+    ladder_->RemoveAllEvents();
+    eventFrames_.clear();
+    eventStreams_.clear();
+    builtWith_ = thePreferences().callList;
+    call_ = std::make_shared<const CBuiltCall>(key_, merged_, builtWith_, LadderName);
+    DrawCall();
+    UpdateTitle();
+    emit CallBuilt();
+}
+
+CSingleCallDlg::CallFrames CSingleCallDlg::GetCallFrames() const {
+    CallFrames frames{.signalling = eventFrames_};
+    if (!call_) {
+        return frames;
+    }
+    std::vector<std::uint16_t> streams;
+    for (const std::uint16_t stream : eventStreams_) {
+        if (stream != 0 && std::ranges::find(streams, stream) == streams.end()) {
+            streams.push_back(stream);
+            const std::vector<FrameItemKey> packets = call_->GetStreamPackets(stream);
+            frames.media.insert(frames.media.end(), packets.begin(), packets.end());
+        }
+    }
+    return frames;
+}
+
 void CSingleCallDlg::DrawCall() {
-    const CallListSettings& settings = thePreferences().callList;
+    const CallListSettings& settings = builtWith_;
     ladder_->FillEventPairs(settings.groupShowEnd && settings.groupShowFill);
     std::map<std::uint16_t, int> streamStarts;
     std::optional<FrameTime> previous;

@@ -34,6 +34,11 @@ public:
     // Builds the call and its merged calls again, draws them and marks their frames. Ctrl keeps the marks
     // that the frame list had.
     void BuildCallFlow();
+    // Builds the call again only when a setting that its build or its drawing reads has changed since the
+    // last build. The toggles stay, and so do the selected arrow while its frame is still drawn, and the
+    // frame list's marks and selected row, but for the frames that left the call, which lose the marks the
+    // toggles gave them, and those that joined it, which gain them. False when nothing had changed.
+    bool ApplyCallSettings();
     std::shared_ptr<const CBuiltCall> GetCall() const { return call_; }
 
     FrameItemKey GetCallKey() const { return key_; }
@@ -68,6 +73,14 @@ signals:
     void HelpRequested();
 
 private:
+    // The frames of the call as drawn: its signalling and fax arrows, and its streams' packets.
+    struct CallFrames {
+        std::vector<FrameItemKey> signalling;
+        std::vector<FrameItemKey> media;
+    };
+
+    void Build();
+    CallFrames GetCallFrames() const;
     void DrawCall();
     void UpdateTitle();
     void FillMergeMenu();
@@ -87,6 +100,8 @@ private:
     QAction* refreshCommand_;
 
     std::shared_ptr<const CBuiltCall> call_;
+    // The settings of the last build.
+    CallListSettings builtWith_;
     std::vector<FrameItemKey> merged_;
     // Entry n is the call of the event whose user data is n.
     std::vector<FrameItemKey> eventFrames_;

@@ -4,6 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "app/calls/list/call_list_view.h"
 #include "app/calls/list/ladder_view.h"
@@ -14,6 +15,8 @@
 #include "app/views/common/print_job.h"
 #include "app/views/frame_list/frame_view.h"
 #include "app/views/statistics/stat_list_view.h"
+#include "app/widgets/help.h"
+#include "app/widgets/help_topics.h"
 
 namespace tamsor {
 
@@ -83,11 +86,16 @@ void OnFilePrintSetup(QWidget* owner) {
     dialog.setWindowTitle("Print Setup");
     // The pages to print are chosen by the Print command, so only the printer and its paper are set here.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The manual's Print page tells of Print Setup too.
+    const auto showHelp = [&dialog] { ShowWindowHelp(dialog, help::Print); };
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
             ok->setText("OK");
         }
+        buttons->addButton(QDialogButtonBox::Help);
+        QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog, showHelp);
     }
+    QObject::connect(new QShortcut(Qt::Key_F1, &dialog), &QShortcut::activated, &dialog, showHelp);
     dialog.exec();
 }
 

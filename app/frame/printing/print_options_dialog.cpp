@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "app/views/common/print_job.h"
+#include "app/widgets/help.h"
 
 namespace tamsor {
 namespace {
@@ -50,10 +52,12 @@ CPrintOptionsDlg::CPrintOptionsDlg(const QPrinter& current, QWidget* parent)
     optionsLayout->addWidget(selectedFrames_);
     allFrames_->setChecked(true);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPrintOptionsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPrintOptionsDlg::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { ShowWindowHelp(*this, kHelpContext); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Printer:"));
@@ -110,6 +114,14 @@ void CPrintOptionsDlg::accept() {
                 .callListSummary = callList_->isChecked(),
                 .allFrames = allFrames_->isChecked()};
     QDialog::accept();
+}
+
+bool CPrintOptionsDlg::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        ShowWindowHelp(*this, kHelpContext);
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void ApplyPrintTarget(QPrinter& printer, const PrintTarget& target) {

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "app/widgets/help_topics.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -30,6 +32,8 @@ class CPrintOptionsDlg : public QDialog {
     Q_OBJECT
 
 public:
+    static constexpr int kHelpContext = help::Print;
+
     // The printers are those installed now, then the file that `current` prints to, if any. The one
     // that `current` names is selected.
     explicit CPrintOptionsDlg(const QPrinter& current, QWidget* parent = nullptr);
@@ -48,6 +52,9 @@ public:
 public slots:
     // Stays open while no printer is selected.
     void accept() override;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void FillPrinters(const QPrinter& current);

@@ -32,7 +32,7 @@ CallWindowOps MakeCallWindowOps(CCallWindows* windows) {
                                      double time) { dialog(window)->SingleCall().SetBaseFrameTime(time); },
         .applyLadderPreferences =
             [dialog](QWidget* window) { dialog(window)->SingleCall().ApplyPreferences(); },
-        .rebuildCallFlow = [dialog](QWidget* window) { dialog(window)->Refresh(); },
+        .rebuildCallFlow = [dialog](QWidget* window) { dialog(window)->ApplyCallPreferences(); },
         .resetSelections = [dialog](QWidget* window) { dialog(window)->SingleCall().ResetSelections(); },
         .title = [](QWidget* window) { return window->windowTitle(); },
     };

@@ -189,8 +189,8 @@ CLadderPreferencesPage::CLadderPreferencesPage(CLadderControlPrefs& prefs, Prefe
 
     bindings_.BindNumber(
         spacing_, [this] { return prefs_.ladderSpacing; },
-        [this](std::int64_t value) { prefs_.ladderSpacing = static_cast<int>(value); }, 50, 250,
-        "Address Spacing");
+        [this](std::int64_t value) { prefs_.ladderSpacing = static_cast<int>(value); },
+        CLadderControlPrefs::kNarrowestSpacing, CLadderControlPrefs::kWidestSpacing, "Address Spacing");
     bindings_.BindNumber(
         arrow_, [this] { return prefs_.arrowSize; },
         [this](std::int64_t value) { prefs_.arrowSize = static_cast<int>(value); }, 1, 20, "Arrow Head Size");

@@ -22,6 +22,9 @@ struct LadderControlSettings {
 class CLadderControlPrefs : public CValueGroup<LadderControlSettings> {
 public:
     static constexpr int kDefaultCallWindowSize = 300;
+    // The spacings that a user may choose.
+    static constexpr int kNarrowestSpacing = 50;
+    static constexpr int kWidestSpacing = 250;
 
     CLadderControlPrefs();
     void Load() override;

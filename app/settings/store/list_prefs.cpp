@@ -1,5 +1,7 @@
 #include "app/settings/store/list_prefs.h"
 
+#include <tuple>
+
 namespace tamsor {
 
 namespace {
@@ -14,7 +16,18 @@ bool StoredWidthsAreCurrent() {
     return version == kColumnWidthsVersion;
 }
 
+// What a call's build and its ladder read of the group.
+auto CallBuildValues(const CallListSettings& settings) {
+    return std::tie(settings.callSearchWindow, settings.mergeSearchWindow, settings.groupStartColor,
+                    settings.groupEndColor, settings.groupFillColor, settings.groupShowEnd,
+                    settings.groupShowFill, settings.dtmfMergeTime, settings.dtmfMergeDigits);
+}
+
 }  // namespace
+
+bool ChangesCallBuild(const CallListSettings& before, const CallListSettings& after) {
+    return CallBuildValues(before) != CallBuildValues(after);
+}
 
 CFrameListPrefs::CFrameListPrefs() : CValueGroup(kOptionsKey) {}
 

@@ -45,6 +45,10 @@ struct CallListSettings {
     std::uint32_t dtmfMergeDigits = 10;
 };
 
+// True when a call built and drawn with `after` may differ from one built with `before`: the search
+// windows, the drawing of streams and the merging of digits count, the call list's own settings do not.
+bool ChangesCallBuild(const CallListSettings& before, const CallListSettings& after);
+
 class CCallListPrefs : public CValueGroup<CallListSettings> {
 public:
     CCallListPrefs();

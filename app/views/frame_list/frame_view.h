@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/views/common/report_list_view.h"
@@ -70,6 +71,8 @@ public:
     std::vector<FrameNumber> GetMarkedFrameNumbers() const;
     SavedMarkList SaveMarks() const;
     void RestoreMarks(const SavedMarkList& marks);
+    // Marks the rows of these items, or unmarks them and takes their colours; the selected row stays.
+    void SetFramesMarked(std::span<const FrameItemKey> keys, bool marked);
 
     const CFrameFilter& GetFindFilter() const { return findFilter_; }
     // The two outcomes of the find dialog. Both keep the filter for FindAgain.

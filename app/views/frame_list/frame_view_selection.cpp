@@ -177,6 +177,22 @@ void CFrameView::OnMarksChanged() {
     UpdateCommands();
 }
 
+void CFrameView::SetFramesMarked(std::span<const FrameItemKey> keys, bool marked) {
+    for (const FrameItemKey key : keys) {
+        const CFrameListEntry* entry = Rows().FindEntry(key);
+        if (!entry) {
+            continue;
+        }
+        if (marked) {
+            Marks().Add(MarkSet::Marked, entry->GetEntryNumber());
+        } else if (GetMarks().Contains(MarkSet::Marked, entry->GetEntryNumber())) {
+            Marks().RemoveColors(entry->GetEntryNumber());
+            Marks().Remove(MarkSet::Marked, entry->GetEntryNumber());
+        }
+    }
+    OnMarksChanged();
+}
+
 void CFrameView::MarkAsColor(MarkSet color) {
     if (GetLastClickedEntry()) {
         Marks().RemoveColors(lastClicked_);

@@ -22,11 +22,19 @@ constexpr int kMetricColumn = 0;
 constexpr int kValueColumn = 1;
 constexpr int kCounterCount = static_cast<int>(kTrafficCounterCount);
 constexpr std::size_t kMaxFieldLength = 255;
+// After the traffic counters: the frames a live capture could not keep, which the counters never see.
+constexpr int kLostRow = kCounterCount;
+constexpr int kFirstExtensionRow = kLostRow + 1;
+constexpr char kLostName[] = "Frames Lost";
 
 struct Metric {
     QString name;
     QString value;
 };
+
+Metric ReadLostFrames() {
+    return {kLostName, QString::number(CFrameDatabase::Instance().GetLostFrames())};
+}
 
 Metric ReadCounter(int index) {
     const auto counter = static_cast<TrafficCounter>(index);
@@ -74,6 +82,7 @@ CStatListView::CStatListView(QWidget* parent)
     for (int counter = 0; counter < kCounterCount; ++counter) {
         model_->appendRow(MakeRow(ReadCounter(counter)));
     }
+    model_->appendRow(MakeRow(ReadLostFrames()));
     setModel(model_);
     CCallListPrefs& preferences = thePreferences().callList;
     BindColumnWidths(preferences, preferences.statsColumnWidths, CallListSettings().statsColumnWidths);
@@ -87,12 +96,13 @@ void CStatListView::RefreshStatistics() {
     for (int counter = 0; counter < kCounterCount; ++counter) {
         model_->item(counter, kValueColumn)->setText(ReadCounter(counter).value);
     }
+    model_->item(kLostRow, kValueColumn)->setText(ReadLostFrames().value);
     RefreshExtensionRows();
 }
 
 // Lines come and go between refreshes, so they are matched by name; rows that stay keep their selection.
 void CStatListView::RefreshExtensionRows() {
-    int row = kCounterCount;
+    int row = kFirstExtensionRow;
     for (const Metric& metric : ReadExtensionMetrics()) {
         if (const int known = FindMetric(metric.name, row); known >= 0) {
             model_->item(known, kValueColumn)->setText(metric.value);

@@ -1,7 +1,5 @@
 #include "engine/capture/files/capture_file.h"
 
-#include <cerrno>
-
 namespace tamsor {
 namespace {
 
@@ -22,10 +20,10 @@ std::string UnknownFormatText(const std::filesystem::path& path, bool maybeNewer
 
 FileErrorCode CCaptureFile::OpenFailure(const std::filesystem::path& path) {
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        SetErrorText(DescribeFileError(FileErrorCode::UnableToOpen, path, EISDIR));
-    }
-    return std::filesystem::exists(path, ignored) ? FileErrorCode::UnableToOpen : FileErrorCode::NotFound;
+    const FileErrorCode code =
+        std::filesystem::exists(path, ignored) ? FileErrorCode::UnableToOpen : FileErrorCode::NotFound;
+    SetErrorText(DescribeFileError(code, path, FindReadRefusal(path)));
+    return code;
 }
 
 void CCaptureFile::SetDamaged(const std::string& reason) {

@@ -28,8 +28,7 @@ public:
     const std::string& GetErrorText() const { return errorText_; }
 
 protected:
-    // Why a file that was to be read did not open.
-    // A folder given as a file is named in the error text.
+    // Why a file that was to be read did not open; the error text names the file and the reason.
     FileErrorCode OpenFailure(const std::filesystem::path& path);
 
     void SetErrorText(std::string text) { errorText_ = std::move(text); }

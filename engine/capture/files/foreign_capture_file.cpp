@@ -27,7 +27,9 @@ const char* GetExportableType(int index) {
 }
 
 FileErrorCode CForeignCaptureFile::OpenForReading(const std::filesystem::path& path) {
-    return Opened(path, fileUtil_.OpenPull(path), OpenFailure(path));
+    const TsqFileUtil::Status status = fileUtil_.OpenPull(path);
+    return status == TsqFileUtil::Status::CannotOpen ? OpenFailure(path)
+                                                     : Opened(path, status, FileErrorCode::UnableToOpen);
 }
 
 FileErrorCode CForeignCaptureFile::OpenForWriting(const std::filesystem::path& path, int type) {

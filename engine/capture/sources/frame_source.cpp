@@ -8,7 +8,6 @@
 namespace tamsor {
 namespace {
 
-constexpr std::size_t kMaxWaitingLiveFrames = 20000;
 // Long enough for the frames of all live sources to be put in the order of their time stamps.
 constexpr std::chrono::milliseconds kLiveFrameDelay{100};
 
@@ -23,15 +22,18 @@ void CFrameSource::RegisterName() {
     }
 }
 
-bool CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame) {
-    if (queue_.GetCount() > kMaxWaitingLiveFrames) {
-        ++droppedFrames_;
-        return false;
+CFrameSource::Delivery CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame, std::size_t limit) {
+    const FrameTime time = frame->GetTime();
+    if (time.ToMicroseconds() < startMicroseconds_.load(std::memory_order_relaxed)) {
+        return Delivery::BeforeStart;
+    }
+    if (queue_.GetCount() > limit) {
+        droppedFrames_.fetch_add(1, std::memory_order_relaxed);
+        return Delivery::Dropped;
     }
     frame->SetSourceId(sourceId_);
-    const FrameTime time = frame->GetTime();
     queue_.Insert(std::move(frame), time, kLiveFrameDelay);
-    return true;
+    return Delivery::Queued;
 }
 
 }  // namespace tamsor

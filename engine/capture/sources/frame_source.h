@@ -8,10 +8,11 @@
 #include <span>
 #include <string>
 
+#include "engine/layers/frame.h"
+
 namespace tamsor {
 
 class CEventQueue;
-class CFrame;
 
 class CFrameSource {
 public:
@@ -28,20 +29,33 @@ public:
     std::uint32_t GetSourceId() const { return sourceId_; }
     // Frames thrown away because the queue was full.
     virtual std::uint64_t GetDroppedFrames() const { return droppedFrames_; }
+    // Frames of the capture that never reached the program: those thrown away here and those the
+    // adapter itself could not keep. Frames from before the start are not among them.
+    virtual std::uint64_t GetLostFrames() const { return GetDroppedFrames(); }
+
+    // Frames that wait for the worker, beyond which a live frame is dropped.
+    static constexpr std::size_t kMaxWaitingLiveFrames = 20000;
 
 protected:
     CFrameSource(CEventQueue& queue, std::string name);
 
     CEventQueue& GetQueue() { return queue_; }
+
+    enum class Delivery { Queued, BeforeStart, Dropped };
+    // A capture holds what arrives from its start on: a frame stamped earlier is left out, and is not lost.
+    // The time is in the clock of the source's own time stamps.
+    void SetStartTime(FrameTime start) { startMicroseconds_ = start.ToMicroseconds(); }
+    void ResetDroppedFrames() { droppedFrames_ = 0; }
     // For the capture thread of a live source: stamps the frame with the source's id and queues it, or
-    // drops and counts it when too many wait (false).
-    bool DeliverLiveFrame(std::unique_ptr<CFrame> frame);
+    // drops and counts it when more than `limit` frames wait.
+    Delivery DeliverLiveFrame(std::unique_ptr<CFrame> frame, std::size_t limit = kMaxWaitingLiveFrames);
 
 private:
     CEventQueue& queue_;
     std::string name_;
     std::uint32_t sourceId_;
     std::atomic<std::uint64_t> droppedFrames_ = 0;
+    std::atomic<std::int64_t> startMicroseconds_ = 0;
 };
 
 // A source that listens on a network adapter, which can also filter and send.

@@ -1,12 +1,21 @@
 #include "engine/capture/sources/pcap_adapter.h"
 
+#include <linux/if_packet.h>
 #include <net/if.h>
 #include <pcap/pcap.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 
 namespace tamsor {
 namespace {
 
 constexpr char kInvalidDevice[] = "Invalid device ID supplied";
+// How often the count of packets the kernel could not keep is brought up to date while capturing.
+constexpr std::chrono::milliseconds kDropReadingInterval{250};
+constexpr std::uint32_t kPacketsBetweenClockReadings = 256;
 
 // Owns the list that pcap_findalldevs makes.
 class DeviceList {
@@ -31,6 +40,19 @@ public:
 private:
     pcap_if_t* first_ = nullptr;
 };
+
+bool IsLoopback(const std::string& systemName) {
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (socket < 0) {
+        return false;
+    }
+    ifreq request{};
+    systemName.copy(request.ifr_name, sizeof request.ifr_name - 1);
+    const bool loopback =
+        ::ioctl(socket, SIOCGIFFLAGS, &request) == 0 && (request.ifr_flags & IFF_LOOPBACK) != 0;
+    ::close(socket);
+    return loopback;
+}
 
 }  // namespace
 
@@ -60,18 +82,22 @@ std::vector<std::string> CPcapAdapter::GetAdapterNames() {
 
 bool CPcapAdapter::Open(const std::string& systemName) {
     Close();
+    kernelDrops_ = 0;
     char error[PCAP_ERRBUF_SIZE] = {};
     handle_ = pcap_create(systemName.c_str(), error);
     if (!handle_) {
         errorText_ = error;
         return false;
     }
-    // Immediate mode hands on every packet as it comes, which the read time-out alone would not.
+    // Without immediate mode the kernel packs packets into blocks and hands a block on when it is full or
+    // the time-out has passed: one wake-up for many packets, and many more packets in the same buffer.
+    // That is what keeps up at line rate; a packet is late by at most the time-out, well inside the time
+    // it waits in the queue anyway.
     pcap_set_snaplen(handle_, kSnapLength);
     pcap_set_promisc(handle_, promiscuous_ ? 1 : 0);
     pcap_set_timeout(handle_, kReadTimeoutMs);
     pcap_set_buffer_size(handle_, kKernelBufferBytes);
-    pcap_set_immediate_mode(handle_, 1);
+    pcap_set_immediate_mode(handle_, 0);
     const int activated = pcap_activate(handle_);
     if (activated < 0) {
         errorText_ = pcap_geterr(handle_);
@@ -88,6 +114,14 @@ bool CPcapAdapter::Open(const std::string& systemName) {
         errorText_ = "'" + systemName + "' is not an Ethernet adapter";
         Close();
         return false;
+    }
+    // The kernel puts every loopback packet into the buffer twice, going out and coming in, and counts
+    // both when it has no room; libpcap throws the outgoing one away only after it took the room. Kept
+    // out of the buffer, it neither halves the buffer nor doubles the count of packets lost. (A kernel
+    // older than 4.20 refuses the option, and its count of lost loopback packets stays double.)
+    if (IsLoopback(systemName)) {
+        const int ignore = 1;
+        ::setsockopt(pcap_fileno(handle_), SOL_PACKET, PACKET_IGNORE_OUTGOING, &ignore, sizeof ignore);
     }
     return true;
 }
@@ -126,6 +160,15 @@ void CPcapAdapter::StopCapture() {
         // An idle read may wait for ever; breaking the loop wakes it.
         pcap_breakloop(handle_);
         thread_.join();
+        ReadKernelDrops();
+    }
+}
+
+// libpcap keeps the sum: the kernel's counters start again at each reading.
+void CPcapAdapter::ReadKernelDrops() {
+    pcap_stat statistics{};
+    if (handle_ && pcap_stats(handle_, &statistics) == 0) {
+        kernelDrops_.store(statistics.ps_drop, std::memory_order_relaxed);
     }
 }
 
@@ -150,10 +193,20 @@ void CPcapAdapter::OnPacket(const pcap_pkthdr& /*header*/, const std::uint8_t* /
 void CPcapAdapter::OnError(const std::string& /*text*/) {}
 
 void CPcapAdapter::CaptureThread() {
+    auto nextReading = std::chrono::steady_clock::now();
+    std::uint32_t sinceClock = 0;
     while (!stopFlag_) {
         pcap_pkthdr* header = nullptr;
         const std::uint8_t* data = nullptr;
         const int result = pcap_next_ex(handle_, &header, &data);
+        // The clock is looked at every few hundred packets, or when the line is quiet.
+        if (++sinceClock >= kPacketsBetweenClockReadings || result != 1) {
+            sinceClock = 0;
+            if (const auto now = std::chrono::steady_clock::now(); now >= nextReading) {
+                nextReading = now + kDropReadingInterval;
+                ReadKernelDrops();
+            }
+        }
         if (result == 1) {
             OnPacket(*header, data);
         } else if (result == PCAP_ERROR_BREAK) {

@@ -24,7 +24,7 @@ struct AdapterName {
 class CPcapAdapter {
 public:
     static constexpr int kSnapLength = 1546;
-    static constexpr int kReadTimeoutMs = 100;
+    static constexpr int kReadTimeoutMs = 10;
     static constexpr int kKernelBufferBytes = 8 * 1024 * 1024;
 
     CPcapAdapter() = default;
@@ -49,6 +49,9 @@ public:
     // Asks the capture thread to end without waiting; false when none runs.
     bool RequestStop();
     bool IsCapturing() const { return runningThreads_ > 0; }
+    // Packets that passed the filter but found no room in the kernel's buffer, since the adapter was
+    // opened; brought up to date while capturing and when the capture thread ends.
+    std::uint64_t GetKernelDrops() const { return kernelDrops_.load(std::memory_order_relaxed); }
 
     // The result of pcap_sendpacket.
     int SendPacket(std::span<const std::uint8_t> packet);
@@ -66,12 +69,14 @@ protected:
 
 private:
     void CaptureThread();
+    void ReadKernelDrops();
 
     bool promiscuous_ = true;
     pcap* handle_ = nullptr;
     std::string errorText_;
     std::atomic<int> runningThreads_ = 0;
     std::atomic<bool> stopFlag_ = false;
+    std::atomic<std::uint64_t> kernelDrops_ = 0;
     std::thread thread_;
 };
 

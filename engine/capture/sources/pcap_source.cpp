@@ -12,6 +12,13 @@ namespace {
 
 constexpr std::chrono::seconds kDropReportInterval{1};
 
+// libpcap stamps packets with the wall clock.
+FrameTime WallClockNow() {
+    using namespace std::chrono;
+    return FrameTime::FromMicroseconds(
+        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+}
+
 }  // namespace
 
 CPcapSource::CPcapSource(CEventQueue& queue, const std::string& systemName)
@@ -39,7 +46,18 @@ bool CPcapSource::OpenAdapter() {
 }
 
 bool CPcapSource::Start() {
-    if (!openedAtConstruction_ || !OpenAdapter()) {
+    if (!openedAtConstruction_) {
+        return false;
+    }
+    // An open adapter has been filling its kernel buffer while nobody read it; a fresh one holds nothing
+    // from before the start. Packets stamped before this moment are still left out, for those that
+    // passed between the opening of the socket and the binding of its filter.
+    SetStartTime(WallClockNow());
+    ResetDroppedFrames();
+    kernelDropsAtStop_ = 0;
+    adapter_.Close();
+    open_ = false;
+    if (!OpenAdapter()) {
         return false;
     }
     return adapter_.StartCapture();
@@ -47,6 +65,8 @@ bool CPcapSource::Start() {
 
 void CPcapSource::Stop() {
     if (openedAtConstruction_ && open_) {
+        adapter_.StopCapture();
+        kernelDropsAtStop_ = adapter_.GetKernelDrops();
         adapter_.Close();
         open_ = false;
         OpenAdapter();
@@ -66,6 +86,11 @@ bool CPcapSource::SetFilter(const std::string& bpf, bool checkOnly) {
         return compiled;
     }
     return !checkOnly || CompilesForEthernet(bpf, &filterError_);
+}
+
+std::uint64_t CPcapSource::GetLostFrames() const {
+    // Between a start and its stop the adapter counts; after the stop it is a fresh one that counts nothing.
+    return GetDroppedFrames() + kernelDropsAtStop_ + adapter_.GetKernelDrops();
 }
 
 bool CPcapSource::SendPacket(std::span<const std::uint8_t> packet) {
@@ -99,7 +124,8 @@ void CPcapSource::OnPacket(const pcap_pkthdr& header, const std::uint8_t* data) 
     }
     const FrameTime time{static_cast<std::uint32_t>(header.ts.tv_sec),
                          static_cast<std::uint32_t>(header.ts.tv_usec)};
-    if (DeliverLiveFrame(std::make_unique<CEthFrame>(std::span(data, header.caplen), time))) {
+    if (DeliverLiveFrame(std::make_unique<CEthFrame>(std::span(data, header.caplen), time), kMaxWaiting) !=
+        Delivery::Dropped) {
         return;
     }
     // At most a line a second, so that an overload cannot flood the log.

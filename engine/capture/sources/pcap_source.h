@@ -15,6 +15,10 @@ namespace tamsor {
 
 class CPcapSource final : public CAdapterSource {
 public:
+    // Frames due later wait a tenth of a second in the queue; at the 1,488,095 frames a second of a full
+    // gigabit line that is 148,810 of them. The worker may fall behind by the usual 20000 beyond that.
+    static constexpr std::size_t kMaxWaiting = kMaxWaitingLiveFrames + 148'810;
+
     // Opens the adapter at once; IsOpenedAtConstruction tells whether that worked.
     CPcapSource(CEventQueue& queue, const std::string& systemName);
     ~CPcapSource() override;
@@ -22,6 +26,7 @@ public:
     bool IsOpenedAtConstruction() const { return openedAtConstruction_; }
     const std::string& GetErrorText() const { return adapter_.GetErrorText(); }
 
+    // Opens the adapter afresh, so that the capture holds only what arrives from now on.
     bool Start() override;
     // Closes the adapter and opens it again, so that it is ready for the next start with its filter.
     void Stop() override;
@@ -31,6 +36,8 @@ public:
     std::string GetFilterError() const override { return filterError_; }
     bool SendPacket(std::span<const std::uint8_t> packet) override;
     void IgnoreReceivedPackets() override { ignoreReceived_ = true; }
+    // Those dropped for want of room in the queue and those the kernel could not keep, since the start.
+    std::uint64_t GetLostFrames() const override;
 
     // Whether the text compiles for an Ethernet adapter, without one; libpcap's reason otherwise.
     static bool CompilesForEthernet(const std::string& bpf, std::string* reason = nullptr);
@@ -55,6 +62,8 @@ private:
     bool open_ = false;
     std::optional<std::string> bpf_;
     std::string filterError_;
+    // The kernel's count is lost with the adapter, which Stop closes.
+    std::uint64_t kernelDropsAtStop_ = 0;
     std::chrono::steady_clock::time_point lastDropReport_{};  // capture thread only
 };
 

@@ -240,6 +240,61 @@ TEST(Application, AnAutomationStartOpensTheRememberedAdapterSoThatAStartedCaptur
     CFrameDatabase::Instance().CloseSources();
 }
 
+// What passes on the remembered adapter while the program waits for the bus is no part of the capture
+// that the bus then starts.
+TEST(Application, AnAutomationStartCapturesNothingThatWasSentBeforeIt) {
+    ScriptedPrompts prompts;
+    RememberLoopback();
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({"-automation"}));
+    app.InitInstance();
+    Settle();
+    ASSERT_NE(CFrameDatabase::Instance().FindSource("lo"), nullptr) << "capturing on lo needs capture rights";
+    auto* automation = app.MainFrame()->Document().findChild<CDocumentAutomation*>();
+    ASSERT_NE(automation, nullptr);
+    // Bound, so that no other program's datagrams share the port and none is answered as unreachable.
+    QUdpSocket receiver;
+    ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+    const std::uint16_t port = receiver.localPort();
+    QUdpSocket sender;
+    const auto send = [&](const char* phase, int count) {
+        for (int n = 0; n < count; ++n) {
+            sender.writeDatagram(QByteArray(phase) + ' ' + QByteArray::number(n), QHostAddress::LocalHost,
+                                 port);
+        }
+    };
+    // The frames to the port, by their text; loopback carries other programs' traffic too.
+    const auto captured = [port] {
+        std::vector<std::string> texts;
+        const CLayerStore& store = CFrameDatabase::Instance().GetStore();
+        for (std::uint32_t i = 0; i < store.GetCount(); ++i) {
+            const auto data = store.GetAt(i)->GetFrame().GetData();
+            // Ethernet, an IPv4 header without options, UDP.
+            if (data.size() > 42 && (data[36] << 8 | data[37]) == port) {
+                texts.emplace_back(data.begin() + 42, data.end());
+            }
+        }
+        return texts;
+    };
+
+    send("before", 300);
+    QTest::qWait(200);
+    ASSERT_TRUE(automation->StartCapture());
+    QTest::qWait(50);
+    send("after", 100);
+    for (int i = 0; i < 300 && captured().size() < 100; ++i) {
+        QTest::qWait(10);
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(automation->StopCapture());
+    const std::vector<std::string> texts = captured();
+    ASSERT_EQ(texts.size(), 100u);
+    for (int n = 0; n < 100; ++n) {
+        EXPECT_EQ(texts[n], "after " + std::to_string(n));
+    }
+    EXPECT_TRUE(prompts.TakeTexts().empty());
+    CFrameDatabase::Instance().CloseSources();
+}
+
 // A Save As over an old capture, killed half way, leaves after the next start only the old file.
 TEST(Application, TheStartAfterAKilledSaveLeavesOnlyTheOldFile) {
     TempFolder folder;

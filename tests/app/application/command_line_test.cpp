@@ -52,21 +52,29 @@ TEST(CommandLine, NamesTheOptionsItDoesNotKnowAndTakesTheHelpWords) {
         const char* line;
         QStringList unknown;
         bool help;
+        QString file = {};
     };
     const Case cases[] = {
-        {"-foo a.tsq -Offline", {"-foo"}, false},
-        {"-folder x -frames 5 -print", {"-frames", "-print"}, false},
-        {"/offline /foo.tsq", {}, false},
+        {"-foo a.tsq -Offline", {"-foo"}, false, "a.tsq"},
+        {"-folder x -frames 5 -print", {"-frames", "-print"}, false, "5"},
+        {"/offline /foo.tsq", {}, false, "/foo.tsq"},
         {"-", {"-"}, false},
         {"--help", {}, true},
-        {"a.tsq -H", {}, true},
+        {"a.tsq -H", {}, true, "a.tsq"},
         {"-?", {}, true},
         {"-helper", {"-helper"}, false},
+        // Options may begin with a slash, the help words too; a path that only starts like one is a path.
+        {"/help", {}, true},
+        {"/?", {}, true},
+        {"/HELP a.tsq", {}, true, "a.tsq"},
+        {"/helper", {}, false, "/helper"},
+        {"help", {}, false, "help"},
     };
     for (const Case& test : cases) {
         const auto info = Parse(test.line);
         EXPECT_EQ(info.unknownOptions, test.unknown) << test.line;
         EXPECT_EQ(info.helpRequested, test.help) << test.line;
+        EXPECT_EQ(info.fileName, test.file) << test.line;
     }
     // The list of options names each of them.
     for (const char* word : {"-dfilter FILE.dft", "-multiload FILE...", "-offline",

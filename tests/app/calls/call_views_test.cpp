@@ -8,17 +8,22 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/calls/ladder/ladder_preferences.h"
@@ -30,6 +35,8 @@
 #include "app/calls/window/associated_call_dlg.h"
 #include "app/calls/window/call_windows.h"
 #include "app/calls/window/media_page.h"
+#include "app/settings/dialogs/preferences_sheet.h"
+#include "app/settings/dialogs/settings_page.h"
 #include "app/settings/store/tsq_preference_manager.h"
 #include "app/views/common/print_job.h"
 #include "app/widgets/help_catalogue.h"
@@ -506,6 +513,16 @@ TEST_F(MediaTab, EveryNameValueAndButtonIsWholeAtTheDefaultAndSmallestSize) {
                     QDir(shots).filePath(QString("media-%1-%2.png").arg(name, pane.Sheet().tabText(page))));
             }
             for (const CStreamMetricsDlg* panel : pane.GetPanels()) {
+                // A metrics title is whole, or ends in an ellipsis and is told whole by its tip.
+                const auto* heading = panel->findChild<QLabel*>();
+                ASSERT_NE(heading, nullptr);
+                EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()),
+                          heading->contentsRect().width())
+                    << where;
+                if (heading->text() != panel->GetTitleText()) {
+                    EXPECT_TRUE(heading->text().endsWith(QChar(0x2026))) << where;
+                    EXPECT_EQ(heading->toolTip(), panel->GetTitleText()) << where;
+                }
                 auto* list = panel->findChild<QTableWidget*>();
                 ASSERT_NE(list, nullptr);
                 // As wide as the list itself finds its cells need, which is what it elides below.
@@ -560,6 +577,116 @@ TEST_F(MediaTab, EveryNameValueAndButtonIsWholeAtTheDefaultAndSmallestSize) {
             }
         }
     }
+}
+
+// At 673 by 168 one or two streams scroll as more do rather than squeeze their graphs: each graph shows
+// its whole key without overlaps, its buttons, and a plot two lines of text high, so that its top, middle
+// and bottom tic labels stand apart; the metrics column keeps in step with the rows, and the last row
+// scrolls into view whole. With TAMSOR_DIALOG_SHOTS naming a folder, each page is saved there.
+TEST_F(MediaTab, OneOrTwoStreamsScrollRatherThanSqueezeTheirGraphsAtASmallSize) {
+    AddCall(call_, 5);
+    const SipDialog two{.callId = "two@example.com"};
+    const Host carol("10.0.0.3", 6000);
+    const Host dave("10.0.0.4", 7000);
+    const FrameNumber second = Sip(two.Request("INVITE", AudioSdp(carol)));
+    Sip(two.Response("200 OK", "INVITE", AudioSdp(dave)), false);
+    AddVoice(dave, carol, 5, {.ssrc = 44});
+    AddVoice(carol, dave, 5, {.ssrc = 55});
+    LoadAndPump();
+    const QString shots = qEnvironmentVariable("TAMSOR_DIALOG_SHOTS");
+
+    for (const auto& [call, streams] : {std::pair(FrameNumber{0}, 1U), std::pair(second, 2U)}) {
+        CAssociatedCallDlg window({call}, &frameList_, {}, nullptr, [] { return nullptr; });
+        window.show();
+        window.resize(673, 168);
+        window.Tabs().setCurrentWidget(&window.Media());
+        QApplication::processEvents();
+        CStreamGraphsDlg& pane = window.Media().Pane();
+        ASSERT_EQ(pane.GetPanels().size(), streams);
+        for (int tab = 0; tab < pane.Sheet().count(); ++tab) {
+            pane.Sheet().setCurrentIndex(tab);
+            QApplication::processEvents();
+            CStreamGraphPage& page = tab == 0 ? pane.IvdPage() : pane.WaveformPage();
+            const std::string where = std::to_string(streams) + " " + pane.Sheet().tabText(tab).toStdString();
+            if (!shots.isEmpty()) {
+                QDir().mkpath(shots);
+                window.grab().save(QDir(shots).filePath(
+                    QString("media-small-%1-%2.png").arg(streams).arg(pane.Sheet().tabText(tab))));
+            }
+            ASSERT_EQ(page.GetGraphs().size(), streams);
+            for (const CStreamGraphWnd* graph : page.GetGraphs()) {
+                const auto* control = graph->findChild<CJwGraphCtrl*>();
+                const GraphLayout& layout = control->Layout();
+                EXPECT_GE(layout.plot.Height(), 2 * layout.textHeight) << where;
+                const auto keyed = std::ranges::count_if(
+                    control->Model().sets, [](const auto& set) { return !set.keyText.isEmpty(); });
+                EXPECT_EQ(std::ssize(layout.keyRows), keyed) << where;
+                for (std::size_t row = 0; row < layout.keyRows.size(); ++row) {
+                    const QPoint at = layout.keyRows[row].topLeft;
+                    EXPECT_LE(at.y() + layout.keyRowHeight, layout.bounds.bottom) << where;
+                    EXPECT_LE(
+                        at.x() + QFontMetrics(layout.keyFont).horizontalAdvance(layout.keyRows[row].text),
+                        layout.plot.left)
+                        << where;
+                    if (row > 0) {
+                        EXPECT_GE(at.y(), layout.keyRows[row - 1].topLeft.y() + layout.keyRowHeight) << where;
+                    }
+                }
+                for (const Box& button : layout.buttons) {
+                    EXPECT_GE(button.top, layout.plot.bottom) << where;
+                    EXPECT_LE(button.bottom, layout.bounds.bottom) << where;
+                }
+            }
+            // The rows lie where the page scrolls them, and the metrics column lies beside them.
+            const auto inStep = [&] {
+                for (std::size_t row = 0; row < streams; ++row) {
+                    const QWidget* graph = page.GetGraphs()[row];
+                    const QWidget* panel = pane.GetPanels()[row];
+                    EXPECT_EQ(panel->height(), graph->height()) << where << " row " << row;
+                    EXPECT_EQ(panel->y() - pane.GetPanels()[0]->y(), graph->y() - page.GetGraphs()[0]->y())
+                        << where << " row " << row;
+                }
+            };
+            inStep();
+            auto* bar = page.findChild<QScrollBar*>();
+            ASSERT_NE(bar, nullptr);
+            const CStreamGraphWnd* last = page.GetGraphs().back();
+            const int extent = last->y() + last->height() - page.GetGraphs().front()->y();
+            EXPECT_EQ(bar->isVisible(), extent > page.height()) << where;
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            EXPECT_GE(last->y(), 0) << where;
+            EXPECT_LE(last->y() + last->height(), page.height()) << where;
+            inStep();
+            bar->setValue(0);
+        }
+    }
+}
+
+// Jitter is shown as measured, in ticks of the stream's clock; the tip of both its rows says so, with the
+// milliseconds at the 8000 Hz of G.711 (one tick is 1/8 ms), and no other row has a tip.
+TEST_F(MediaTab, TheJitterRowsTellTheirUnitInATip) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    const QTableWidget& list = window.Media().Pane().GetPanels()[0]->List();
+    QStringList tipped;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QString metric = list.item(row, 0)->text();
+        const QString tip = list.item(row, 1)->toolTip();
+        EXPECT_EQ(list.item(row, 0)->toolTip(), tip) << metric.toStdString();
+        if (tip.isEmpty()) {
+            continue;
+        }
+        tipped.push_back(metric);
+        const int units = list.item(row, 1)->text().toInt();
+        EXPECT_THAT(tip.toStdString(), HasSubstr("RTP timestamp units")) << metric.toStdString();
+        EXPECT_THAT(tip.toStdString(),
+                    HasSubstr(QString(" %1 ms at 8000 Hz.").arg(units / 8.0).toStdString()))
+            << metric.toStdString();
+    }
+    EXPECT_EQ(tipped, (QStringList{"Jitter", "Maximum Jitter"}));
 }
 
 // The metrics panel offers the graphs' menu, with what concerns only a graph shown and disabled.
@@ -844,6 +971,75 @@ TEST_F(CallViews, WindowsCascadeAndSelectingACallMarksItsFrames) {
 namespace tamsor::test {
 namespace {
 
+// Accepting Preferences rebuilds a call window only when its call settings changed; the rebuild keeps
+// the toggles and the frame list's marks and selected row, and moves the toggles' marks with the frames
+// that leave or join the call.
+TEST_F(CallViews, PreferencesRebuildACallOnlyForAChangeAndKeepItsMarks) {
+    Sip(call_.Request("INVITE", AudioSdp(alice_)));
+    Sip(call_.Response("200 OK", "INVITE", AudioSdp(bob_)), false);
+    Sip(call_.Request("ACK"));
+    AddVoice(bob_, alice_, 3);
+    const SipDialog other{.callId = "other@example.com"};
+    const FrameNumber otherFrame = Sip(other.Request("OPTIONS"));
+    // 100 s on, beyond a search window of 30 s around the INVITE.
+    At(100);
+    AddVoice(bob_, alice_, 3, {.sequenceNumber = 103, .timestamp = 480});
+    const FrameNumber bye = Sip(call_.Request("BYE"));
+    LoadAndPump();
+    ASSERT_EQ(bye, 10U);
+
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    CSingleCallDlg& single = window.SingleCall();
+    single.ToggleSelectMedia();
+    frameList_.SelectFrame({otherFrame}, {.mark = true});
+    frameList_.SelectFrame({4}, {});
+    const auto marked = [this] {
+        std::set<FrameNumber> frames;
+        for (const EntryNumber entry : frameList_.GetMarks().Get(MarkSet::Marked)) {
+            frames.insert(frameList_.FindEntry(entry)->GetFrameNumber());
+        }
+        return frames;
+    };
+    const std::set<FrameNumber> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_EQ(marked(), all);
+
+    QSignalSpy builds(&single, &CSingleCallDlg::CallBuilt);
+    const PreferencesHost host{.callPrefsChanged = [&window] { window.ApplyCallPreferences(); }};
+    // Looks at the Call page, types a search window when given one, and presses OK.
+    const auto accept = [&](std::optional<int> searchWindow) {
+        CPreferencesSheet sheet(preferences_, host, false);
+        CSettingsPage* page = sheet.Page(PreferencesPage::Call);
+        sheet.Tabs()->setCurrentWidget(page);
+        if (searchWindow) {
+            page->findChild<QLineEdit*>("CallSearchWindow")->setText(QString::number(*searchWindow));
+        }
+        sheet.accept();
+    };
+    // The call list's own settings are no call settings.
+    preferences_.callList.autoScrollCallList = !preferences_.callList.autoScrollCallList;
+    accept(std::nullopt);
+    EXPECT_EQ(builds.count(), 0);
+    EXPECT_EQ(marked(), all);
+
+    // The user has selected the ACK's arrow, which stays in the call.
+    COrlLadderCtrl& ladder = single.Ladder();
+    const QStringList labels = EventLabels(ladder);
+    const int ack = static_cast<int>(labels.indexOf(QRegularExpression(".*ACK.*")));
+    ASSERT_TRUE(ladder.SelectEvent(ack));
+    accept(30);
+    EXPECT_EQ(builds.count(), 1);
+    ASSERT_EQ(ladder.Model().Selection().kind, LadderItemKind::Event);
+    EXPECT_EQ(single.GetEventKey(ladder.Model().Selection().number), (FrameItemKey{2}));
+    EXPECT_EQ(marked(), (std::set<FrameNumber>{0, 1, 2, 3, 4, 5, otherFrame}));
+    EXPECT_EQ(single.GetCall()->GetStreamPackets(single.GetCall()->GetStreams().front().legId).size(), 3U);
+    EXPECT_EQ(frameList_.GetSelectedRow(), frameList_.FindFrameRow({4}));
+
+    accept(180);
+    EXPECT_EQ(builds.count(), 2);
+    EXPECT_EQ(marked(), all);
+    EXPECT_EQ(frameList_.GetSelectedRow(), frameList_.FindFrameRow({4}));
+}
+
 TEST_F(CallViews, CallListSummaryHasNoPageWithoutCalls) {
     const std::filesystem::path pdf = folder_ / "summary.pdf";
     EXPECT_EQ(PrintToPdf(pdf,
@@ -900,17 +1096,24 @@ TEST_F(MediaTab, WithoutAPrinterTheLadderPrintsToAPdfFile) {
 TEST(LadderSpacingTest, TheDefaultMakesRoomForTheFontDrawnAndAChosenOneStays) {
     LadderControlSettings settings;
     COrlLadderCtrl ladder;
+    ladder.resize(1200, 300);
     ladder.SetDisplayFont(QString::fromStdString(settings.font), settings.fontSize);
+    ladder.SetArrowScale(static_cast<float>(settings.arrowSize));
     const QFont& drawn = ladder.GetDisplayFont();
     const QString label = "SIP->183 Session Progress";
-    const int spacing = LadderSpacing(std::nullopt, settings.arrowSize, drawn);
+    ladder.AddNode("10.0.0.1");
+    ladder.AddNode("10.0.0.2");
+    ladder.AddEvent(label, 0, 1);
+    ApplyLadderSpacing(ladder, std::nullopt);
+    const int spacing = ladder.GetColumnWidth();
     // Two lifelines stand a column and a gap apart; their bars take ten pixels, the pens four, and an
     // arrowhead's length is kept clear on either side of the centred label.
     EXPECT_GE(spacing + LadderLayout::kGap - 2 * 5 - 2 * LadderLayout::kPenWidth - 2 * settings.arrowSize,
               QFontMetricsF(drawn).horizontalAdvance(label));
     EXPECT_GE(spacing, settings.ladderSpacing);
     for (const int chosen : {120, 50, settings.ladderSpacing}) {
-        EXPECT_EQ(LadderSpacing(chosen, settings.arrowSize, drawn), chosen);
+        ApplyLadderSpacing(ladder, chosen);
+        EXPECT_EQ(ladder.GetColumnWidth(), chosen);
     }
 }
 

@@ -40,6 +40,35 @@ TEST(GraphRows, OneOrTwoRowsShareTheHeight) {
     EXPECT_THAT(Heights(shared), ElementsAre(301, 300));
 }
 
+// Rows that would share less than a graph needs take what it needs, a gap after each, and scroll; rows
+// that fit keep sharing the height, whatever the least is.
+TEST(GraphRows, OneOrTwoRowsScrollBelowTheHeightAGraphNeeds) {
+    const std::vector<GraphRowInput> two(2);
+    const std::vector<GraphRowInput> oneShown = {{true, 20}, {false, 20}};
+    const struct {
+        std::span<const GraphRowInput> rows;
+        int height;
+        std::vector<int> heights;
+        std::vector<int> tops;
+        int scrollMax;
+    } cases[] = {
+        {two, 100, {80, 80}, {0, 90}, 80},        // 2 x (80 + 10) - 100
+        {oneShown, 60, {80, 20}, {0, 90}, 60},    // 80 + 10 + 20 + 10 - 60
+        {two, 161, {81, 80}, {0, 81}, 0},         // a share of 80 is enough
+        {oneShown, 300, {280, 20}, {0, 280}, 0},  // one shown row takes all but the hidden strip
+    };
+    for (const auto& row : cases) {
+        const GraphRowLayout layout = LayOutGraphRows(row.rows, row.height, 400, kGraphPageGap, 80);
+        EXPECT_EQ(Heights(layout), row.heights) << row.height;
+        std::vector<int> tops;
+        for (const GraphRowPlace& place : layout.rows) {
+            tops.push_back(place.y);
+        }
+        EXPECT_EQ(tops, row.tops) << row.height;
+        EXPECT_EQ(layout.scrollMax, row.scrollMax) << row.height;
+    }
+}
+
 TEST(GraphRows, SizingDialogAcceptsTheFitAlways) {
     EXPECT_TRUE(IsValidGraphSize(400, 200));
     EXPECT_FALSE(IsValidGraphSize(401, 200));

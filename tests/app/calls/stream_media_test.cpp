@@ -232,6 +232,38 @@ CJitterBufferPacket Played(FrameNumber frame, std::int32_t samples,
     return packet;
 }
 
+// A hold and its resume give two legs between the same ends; their SSRC, as a packet decoder prints it,
+// tells their titles apart, and a stream of other ends keeps its plain title.
+TEST_F(StreamMedia, StreamsBetweenTheSameEndsAreToldApartByTheirSsrc) {
+    AddStream(alice_, bob_, 10, {.sequenceNumber = 100, .ssrc = 0x637C9B68});
+    At(10);
+    AddStream(alice_, bob_, 10, {.sequenceNumber = 500, .timestamp = 80000, .ssrc = 0xE7EC9095});
+    AddStream(bob_, alice_, 10, {.ssrc = 7});
+    Load();
+    // Each leg as a call's signalling would give it.
+    std::vector<CallStream> legs;
+    for (const FrameNumber first : {0U, 10U, 20U}) {
+        std::vector<CallStream> streams = StreamsOf(first);
+        ASSERT_EQ(streams.size(), 1U) << first;
+        ASSERT_EQ(streams[0].packets.size(), 10U) << first;
+        streams[0].legId = static_cast<std::uint16_t>(first + 1);
+        legs.push_back(streams[0]);
+    }
+    const CallStream& resumed = legs[1];
+    CMediaBuild build = MakeBuild(legs);
+    build.Build(0);
+    std::vector<std::string> labels;
+    for (const CStreamMediaInfo& info : build.GetStreams()) {
+        labels.push_back(info.label);
+    }
+    EXPECT_THAT(labels, ElementsAre("10.0.0.1 (4000)  =>  10.0.0.2 (5000)  SSRC 0x637C9B68",
+                                    "10.0.0.1 (4000)  =>  10.0.0.2 (5000)  SSRC 0xE7EC9095",
+                                    "10.0.0.2 (5000)  =>  10.0.0.1 (4000)"));
+    // A rebuild of one stream names them the same way again.
+    build.Build(resumed.legId);
+    EXPECT_EQ(build.GetStreams()[1].label, labels[1]);
+}
+
 TEST(SampleSelection, PacketsThatWroteNothingTakeNoPlace) {
     using enum PlayoutState;
     const std::vector<CJitterBufferPacket> packets = {
@@ -273,6 +305,29 @@ TEST(StreamLogName, MakesAFileNameOfTheLabel) {
                           Case{"2001:db8::1 (5)  =>  x", "Summary Log 2001-db8-1 (5)  to  x_"}}) {
         EXPECT_THAT(MakeStreamLogName("Summary Log ", c.label), StartsWith(std::string(c.name))) << c.label;
     }
+}
+
+// Jitter counts ticks of the RTP clock (RFC 3550): at 8000 Hz a tick is 1/8 ms, at 16000 Hz 1/16 ms.
+TEST(MetricRows, JitterRowsSayTheirUnitAndTheirMilliseconds) {
+    const struct {
+        std::string_view metric;
+        std::string_view value;
+        std::uint32_t clockRate;
+        std::string_view tip;
+    } cases[] = {
+        {"Jitter", "45", 8000, ": 45 units are 5.625 ms at 8000 Hz."},
+        {"Maximum Jitter", "7", 8000, ": 7 units are 0.875 ms at 8000 Hz."},
+        {"Maximum Jitter", "160", 16000, ": 160 units are 10 ms at 16000 Hz."},
+        {"Jitter", "1", 8000, ": 1 unit is 0.125 ms at 8000 Hz."},
+        {"Jitter", "4", 0, "."},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(DescribeMetricUnit(row.metric, row.value, row.clockRate),
+                  "In RTP timestamp units, the ticks of the stream's own clock" + std::string(row.tip))
+            << row.metric << " " << row.value;
+    }
+    EXPECT_EQ(DescribeMetricUnit("Lost Packets", "4", 8000), "");
+    EXPECT_EQ(DescribeMetricUnit("Jitter Buffer Delay (ms)", "20", 8000), "");
 }
 
 TEST(MetricRows, SplitAtTheFirstColonOnly) {

@@ -125,7 +125,7 @@ TEST_F(CallWindowsWiringTest, CallListSettingsLeaveTheOpenCallWindowsAsTheyAre) 
         EXPECT_EQ(ladder.Model().Selection(), (LadderItem{LadderItemKind::Event, 1}));
     }
 
-    // OK on the Call page does build the windows again, which starts them afresh.
+    // Looking at the Call page and pressing OK changes no call setting: the windows stay as they are.
     const ModalScript script("Preferences", [](QDialog& dialog) {
         auto* tabs = dialog.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
@@ -144,7 +144,12 @@ TEST_F(CallWindowsWiringTest, CallListSettingsLeaveTheOpenCallWindowsAsTheyAre) 
     frame_.Commands().Action(CommandId::Preferences)->trigger();
     ASSERT_TRUE(script.Ran());
     QApplication::processEvents();
-    EXPECT_EQ(ladder.Model().Selection(), LadderItem{}) << "the window was built again";
+    EXPECT_EQ(ladder.Model().Selection(), (LadderItem{LadderItemKind::Event, 1}))
+        << "the window was built again";
+    for (const MarkSet set : {MarkSet::Marked, MarkSet::GroupStart, MarkSet::GroupMember}) {
+        EXPECT_EQ(list.GetMarks().Get(set), marks.Get(set)) << static_cast<int>(set);
+    }
+    EXPECT_EQ(list.GetSelectedRow(), selectedRow);
 }
 
 }  // namespace

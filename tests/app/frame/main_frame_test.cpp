@@ -11,6 +11,7 @@
 #include "app/calls/list/ladder_view.h"
 #include "app/commands/command_table.h"
 #include "app/frame/tamsor_ux_view.h"
+#include "controls/ladder/orl_ladder_ctrl.h"
 #include "engine/base/user_folders.h"
 #include "engine/capture/filter/filter_files.h"
 #include "tests/app/frame/main_frame_fixture.h"
@@ -42,6 +43,40 @@ TEST_F(MainFrameTest, StartsInTheDefaultLayoutWithEveryFilterDisabled) {
     EXPECT_EQ(frame_.windowTitle(), "Tamsor - Capture");
     EXPECT_EQ(frame_.MainView().tabText(1), "Call List");
     EXPECT_EQ(frame_.MainView().currentWidget(), &frame_.MainView().Ladder());
+}
+
+// Both parties of a call are in view in the default layout: at this size, where a third of the window holds
+// them, and in a window too narrow for that, where the call tabs take what they need up to half of it. A
+// third party is a scroll away.
+TEST_F(MainFrameTest, TheCallFlowShowsBothPartiesOfACallInTheDefaultLayout) {
+    const auto file = WriteNativeCapture(folder_ / "calls.tsq", 2, 0);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(file)}));
+    TickUntilDone();
+    COrlLadderCtrl& ladder = frame_.MainView().Ladder().Ladder();
+    const auto lifelines = [&ladder] {
+        return std::ranges::count(ladder.HitItems(), LadderItemKind::Node,
+                                  [](const LadderHitItem& hit) { return hit.item.kind; });
+    };
+    ASSERT_EQ(ladder.GetNodeCount(), 2);
+    ASSERT_GT(ladder.GetEventCount(), 0);
+    EXPECT_EQ(lifelines(), 2);
+
+    frame_.resize(800, 600);
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(lifelines(), 2);
+    for (const QDockWidget* pane : frame_.findChildren<QDockWidget*>()) {
+        if (pane->windowTitle() == "Frame List") {
+            EXPECT_GE(pane->width(), frame_.width() / 2 - 8) << "the frame list keeps half the window";
+        }
+    }
+
+    ladder.AddNode("10.0.0.3");
+    EXPECT_EQ(lifelines(), 2);
+    ladder.SetScrollPos(LadderBar::Columns, 1);
+    EXPECT_EQ(ladder.GetScrollPos(LadderBar::Columns), 1);
+    EXPECT_EQ(lifelines(), 2);
 }
 
 TEST_F(MainFrameTest, PanesKeepTheirPlacesFromRunToRunUntilReset) {
@@ -371,6 +406,46 @@ TEST_F(MainFrameTest, AFailedSaveOfMarkedFramesIsReported) {
         EXPECT_FALSE(saved);
         EXPECT_EQ(prompts_.TakeTexts().size(), 1u) << name;
     }
+}
+
+// A live source that has lost as many frames as the test says.
+class LosingSource : public CFrameSource {
+public:
+    LosingSource() : CFrameSource(CFrameDatabase::Instance().GetQueue(), "losing") {}
+    bool Start() override { return true; }
+    void Stop() override {}
+    std::uint64_t GetLostFrames() const override { return lost; }
+
+    std::uint64_t lost = 0;
+};
+
+// The state alone would say "Capturing..." and "Done" of a capture that lost frames.
+TEST_F(MainFrameTest, TheStatusBarCountsTheLostFramesWhileCapturingAndAfterTheStop) {
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.AddSource(std::make_unique<LosingSource>());
+    auto& source = static_cast<LosingSource&>(*database.GetSources().back());
+    const auto lostText = [this] { return frame_.StatusBar().LostText().toStdString(); };
+    ASSERT_TRUE(document_.OnStartCapture());
+    EXPECT_EQ(StatusText(), "Capturing...");
+    EXPECT_EQ(lostText(), "");
+    const std::pair<std::uint64_t, const char*> counts[] = {{1, "1 frame lost"},
+                                                            {94768, "94768 frames lost"}};
+    for (const auto& [lost, text] : counts) {
+        source.lost = lost;
+        for (int tick = 0; tick < 4; ++tick) {
+            frame_.Pump().Tick();
+        }
+        EXPECT_EQ(lostText(), text);
+    }
+    source.lost = 94770;
+    document_.OnStopCapture();
+    EXPECT_EQ(StatusText(), "Done");
+    EXPECT_EQ(lostText(), "94770 frames lost");
+    EXPECT_TRUE(frame_.StatusBar().findChild<QLabel*>("lostFrames")->isVisible());
+    document_.OnNewDocument();
+    EXPECT_EQ(lostText(), "") << "the count goes with the frames";
+    EXPECT_FALSE(frame_.StatusBar().findChild<QLabel*>("lostFrames")->isVisible());
+    database.CloseSources();
 }
 
 TEST_F(MainFrameTest, TheCpuMeterNamesEachProcessorOnlyWhenThereAreSeveral) {

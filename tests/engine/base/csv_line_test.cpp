@@ -36,6 +36,11 @@ TEST(CsvLine, QuotesOnlyWhatWouldSplitAndMarksFormulas) {
         {"-1.2.3", "'-1.2.3"},
         {"-1,5", "\"'-1,5\""},
         {"+12", "'+12"},
+        // OWASP's list of formula starts also holds the tab and the carriage return.
+        {"\t=1+2", "'\t=1+2"},
+        {"\tINVITE", "'\tINVITE"},
+        {"\r=1+2", "\"'\r=1+2\""},
+        {"a\t=1", "a\t=1"},
     };
     for (const auto& [text, written] : cases) {
         EXPECT_EQ(FormatCsvField(text), written) << text;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <thread>
 
 #include "engine/layers/decoding/decode_engine.h"
@@ -42,6 +43,22 @@ CCallKeyIndex::Selection Call(const std::string& callId) {
     return selection;
 }
 
+// FNV-1a of the text with ASCII letters folded: the published 64-bit vectors of "a" and "foobar". Bytes
+// beyond ASCII stay as they are in whatever locale the program runs, a Turkish one's "I" included.
+TEST(CallKeyIndex, HashesTiesWithOnlyAsciiLettersFolded) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* locale : {"C", "tr_TR.ISO-8859-9", "de_DE.ISO-8859-1"}) {
+        if (!std::setlocale(LC_CTYPE, locale)) {
+            continue;
+        }
+        EXPECT_EQ(CCallKeyIndex::HashTie("A"), 0xAF63DC4C8601EC8CU) << locale;
+        EXPECT_EQ(CCallKeyIndex::HashTie("FooBAR"), 0x85944171F73967E8U) << locale;
+        EXPECT_EQ(CCallKeyIndex::HashTie("I"), CCallKeyIndex::HashTie("i")) << locale;
+        EXPECT_NE(CCallKeyIndex::HashTie("\xC4"), CCallKeyIndex::HashTie("\xE4")) << locale;
+    }
+    std::setlocale(LC_CTYPE, before.c_str());
+}
+
 TEST(CallKeyIndex, AnswersFromEveryFrameHandedOverBeforeTheQuestion) {
     CCallKeyIndex index;
     const FrameRange all{0, 0xFFFF};
@@ -71,7 +88,7 @@ TEST(CallKeyIndex, AnswersFromEveryFrameHandedOverBeforeTheQuestion) {
     EXPECT_EQ(index.FindFirst(all, Call("a@example.com")), kNoFrame);
 }
 
-// Each clear frees what it took on a thread of its own, while the one before may still be freeing its
+// Each clear hands what it took to the index's worker, while the one before may still be freeing its
 // own; every capture answers with its frames alone.
 TEST(CallKeyIndex, ClearsOneAfterAnotherWhileEarlierOnesAreStillFreed) {
     const std::vector<LayerHandle> first =

@@ -1,4 +1,6 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/base/traffic_statistics.h"
 #include "engine/capture/frame_database.h"
@@ -95,10 +97,56 @@ TEST_F(CaptureFiles, EachRefusalIsReportedOnceAndLoadsNothing) {
     EXPECT_EQ(Import(folder / "bad.tsq"), Code::UnableToOpen);
     EXPECT_THAT(
         host.Take(),
-        ElementsAre("Error - File Not Found",
-                    "Error - Unable To Open File\n\n" + folder.Path().string() + "\n\nIs a directory",
-                    testing::StartsWith("Unknown File Type.\n\n" + (folder / "bad.tsq").string() + "\n")));
+        ElementsAre(
+            "Error - File Not Found\n\n" + (folder / "missing").string() + "\n\nNo such file or directory",
+            "Error - Unable To Open File\n\n" + folder.Path().string() + "\n\nIs a directory",
+            testing::StartsWith("Unknown File Type.\n\n" + (folder / "bad.tsq").string() + "\n")));
     EXPECT_EQ(Stored(), "");
+}
+
+// The message keeps its words and adds the file and the system's reason, a paragraph each, whichever
+// reader was to open it.
+TEST_F(CaptureFiles, AFileThatCannotBeReadIsNamedWithTheReason) {
+    test::WriteFile(folder / "locked.pcap", test::ReadFile(Native("a", "1")));
+    fs::permissions(folder / "locked.pcap", fs::perms::none);
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+        bool bindsRoot;
+    } files[] = {
+        {"fifo", "not a regular file", true},
+        {"locked.pcap", "Permission denied", false},
+    };
+    for (const auto& file : files) {
+        if (!file.bindsRoot && ::geteuid() == 0) {
+            continue;
+        }
+        const std::string message =
+            "Error - Unable To Open File\n\n" + (folder / file.name).string() + "\n\n" + file.reason;
+        EXPECT_EQ(Load({folder / file.name}), Code::UnableToOpen);
+        EXPECT_EQ(Import(folder / file.name), Code::UnableToOpen);
+        EXPECT_THAT(host.Take(), ElementsAre(message, message)) << file.name;
+    }
+    EXPECT_EQ(Stored(), "");
+}
+
+// libpcap wants an interface before it opens a pcapng file; one of sections alone is a capture of no
+// packets (tshark reads such a file as one of 0 packets).
+TEST_F(CaptureFiles, APcapngFileOfSectionsAloneIsACaptureOfNoFrames) {
+    const std::string littleEndian =
+        "\x0A\x0D\x0D\x0A\x1C\0\0\0\x4D\x3C\x2B\x1A\1\0\0\0"s + std::string(8, '\xFF') + "\x1C\0\0\0"s;
+    const std::string bigEndian =
+        "\x0A\x0D\x0D\x0A\0\0\0\x1C\x1A\x2B\x3C\x4D\0\1\0\0"s + std::string(8, '\xFF') + "\0\0\0\x1C"s;
+    // A name resolution block holding only its end-of-records option.
+    const std::string names = "\4\0\0\0\x10\0\0\0\0\0\0\0\x10\0\0\0"s;
+    for (const std::string& contents : {littleEndian, bigEndian, littleEndian + names + bigEndian}) {
+        test::WriteFile(folder / "sections.pcapng", contents);
+        EXPECT_EQ(Import(folder / "sections.pcapng"), Code::None);
+        ASSERT_TRUE(database.IsIdle(std::chrono::seconds(60)));
+        EXPECT_EQ(database.GetStore().GetCount(), 0U);
+        EXPECT_THAT(host.Take(), IsEmpty());
+    }
 }
 
 // Whatever is wrong with its header, a file that is no capture keeps the old message, and adds its name and
@@ -115,6 +163,10 @@ TEST_F(CaptureFiles, AFileOfNoKnownTypeIsNamedWithLibpcapsReason) {
         {"cut pcapng header", sectionStart.substr(0, 6)},
         // The byte-order mark of the section header is neither order.
         {"broken first block", sectionStart + "\x01\x02\x03\x04\1\0\0\0"s + std::string(12, '\xFF')},
+        // A whole section header, then a simple packet block with no interface to belong to.
+        {"packet before any interface", sectionStart + "\x4D\x3C\x2B\x1A\1\0\0\0"s + std::string(8, '\xFF') +
+                                            "\x1C\0\0\0\3\0\0\0\x14\0\0\0\4\0\0\0abcd\x14\0\0\0"s},
+        {"section header cut short", sectionStart + "\x4D\x3C\x2B\x1A\1\0\0\0"s + std::string(8, '\xFF')},
         {"random bytes", "\x93\x11\xE0\x5A\x27\xC4\x8B\x00\x3D\x61\xF2\x0E\xA8\x57\x19\xBC"s},
     };
     for (const auto& file : files) {
@@ -180,7 +232,11 @@ TEST_F(CaptureFiles, AFailedOrCancelledSaveLeavesTheEarlierFileWhole) {
     Load({Native("abc", "123")});
     const fs::path path = folder / "out" / "earlier";
     EXPECT_EQ(database.SaveFile(path), Code::UnableToCreate);
-    EXPECT_THAT(host.Take(), ElementsAre("Error - Unable To Create File"));
+    EXPECT_EQ(database.SaveFile(folder.Path()), Code::UnableToCreate);
+    EXPECT_THAT(
+        host.Take(),
+        ElementsAre("Error - Unable To Create File\n\n" + path.string() + "\n\nNo such file or directory",
+                    "Error - Unable To Create File\n\n" + folder.Path().string() + "\n\nIs a directory"));
 
     fs::create_directory(folder / "out");
     test::WriteFile(path, "earlier");
@@ -206,6 +262,25 @@ TEST_F(CaptureFiles, AFailedOrCancelledSaveLeavesTheEarlierFileWhole) {
     database.Clear();
     Load({path});
     EXPECT_EQ(Stored(), "ca");
+}
+
+// Each writer names the file that was asked for, never its draft, with the reason.
+TEST_F(CaptureFiles, EveryWriterNamesAReadOnlyFolderWithTheReason) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    Load({Native("ab", "12")});
+    fs::create_directory(folder / "read-only");
+    fs::permissions(folder / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path path = folder / "read-only" / "out";
+    const FrameNumber marked[] = {1};
+    EXPECT_EQ(database.SaveFile(path), Code::UnableToCreate);
+    EXPECT_EQ(database.SaveMarkedFrames(marked, path), Code::UnableToCreate);
+    EXPECT_EQ(database.ExportFile(path, 0), Code::UnableToCreate);
+    EXPECT_EQ(database.SaveMarkedFramesAsRtp(marked, path), Code::UnableToCreate);
+    const std::string message = "Error - Unable To Create File\n\n" + path.string() + "\n\nPermission denied";
+    EXPECT_THAT(host.Take(), ElementsAre(message, message, message, message));
+    fs::permissions(folder / "read-only", fs::perms::owner_all);
 }
 
 TEST_F(CaptureFiles, APacedLoadKeepsTheSpacingOfTheFrames) {

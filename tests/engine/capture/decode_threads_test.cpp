@@ -199,3 +199,27 @@ TEST_F(DecodeThreads, RealCapturesGiveTheFramesOfTheWorkerAlone) {
 
 }  // namespace
 }  // namespace tamsor
+
+namespace tamsor {
+namespace {
+
+// Hardware threads less the three that the interface, the feeding thread and the worker take, at most
+// six, and never one alone, which is slower than none (measured on signalling, 1.29 times).
+TEST(DatabaseDefaults, DecodeThreadsAreNoneOrAtLeastTwo) {
+    const std::pair<unsigned, unsigned> cases[] = {{0, 0}, {1, 0}, {3, 0}, {4, 2},  {5, 2},
+                                                   {6, 3}, {8, 5}, {9, 6}, {15, 6}, {64, 6}};
+    for (const auto& [cores, threads] : cases) {
+        EXPECT_EQ(CFrameDatabase::GetDefaultDecodeThreads(cores), threads) << cores;
+    }
+}
+
+// Frames of 1514 bytes in the available memory: 4 GiB hold 2,836,834 with 620 bytes to spare.
+TEST(DatabaseDefaults, InMemoryFramesAreTheFullFramesThatTheAvailableMemoryHolds) {
+    EXPECT_EQ(CFrameDatabase::GetDefaultInMemoryFrames(0), 0U);
+    EXPECT_EQ(CFrameDatabase::GetDefaultInMemoryFrames(1513), 0U);
+    EXPECT_EQ(CFrameDatabase::GetDefaultInMemoryFrames(4ULL << 30), 2'836'834U);
+    EXPECT_EQ(CFrameDatabase::GetDefaultInMemoryFrames(1514ULL << 32), 0xFFFFFFFFU);
+}
+
+}  // namespace
+}  // namespace tamsor

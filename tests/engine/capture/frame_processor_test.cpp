@@ -202,9 +202,13 @@ TEST_F(FrameProcessor, ALiveSourceDropsAndCountsWhatAFullQueueCannotTake) {
         adapter.DeliverLiveFrame(std::make_unique<CEthFrame>());
     }
     EXPECT_EQ(adapter.GetDroppedFrames(), 2u);
+    EXPECT_EQ(database.GetLostFrames(), 2u);
     database.StopCapture();
     EXPECT_TRUE(database.IsIdle());
     EXPECT_THAT(Stored(), IsEmpty());
+    EXPECT_EQ(database.GetLostFrames(), 2u) << "the count outlasts the capture";
+    database.Clear();
+    EXPECT_EQ(database.GetLostFrames(), 0u) << "and goes with its frames";
 }
 
 }  // namespace

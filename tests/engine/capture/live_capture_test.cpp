@@ -6,10 +6,12 @@
 
 #include <thread>
 
+#include "engine/capture/filter/frame_filter.h"
 #include "engine/capture/frame_database.h"
 #include "engine/capture/pipeline/event_queue.h"
 #include "engine/capture/sources/pcap_source.h"
 #include "tests/support/engine/recording_host.h"
+#include "tests/support/test_environment.h"
 
 namespace tamsor {
 namespace {
@@ -34,17 +36,55 @@ void SendUdp(std::uint16_t port, const std::string& text) {
     ::close(socket);
 }
 
+// The UDP payload of a loopback frame: Ethernet, an IPv4 header without options, UDP.
+std::string PayloadOf(const CFrame& frame) {
+    const auto data = frame.GetData();
+    return data.size() > 42 ? std::string(data.begin() + 42, data.end()) : std::string();
+}
+
 // The UDP payloads of the queued frames, taken out of the queue.
 std::vector<std::string> TakePayloads(CEventQueue& queue) {
     std::vector<std::string> payloads;
     for (const auto& frame : queue.TakeAll()) {
-        const auto data = frame->GetData();
-        // Ethernet, an IPv4 header without options, UDP.
-        if (data.size() > 42) {
-            payloads.emplace_back(data.begin() + 42, data.end());
+        if (std::string payload = PayloadOf(*frame); !payload.empty()) {
+            payloads.push_back(std::move(payload));
         }
     }
     return payloads;
+}
+
+// A loopback port of this process alone, bound so that no other program's traffic shares it and nothing
+// answers the datagrams with port-unreachable messages.
+class OwnPort {
+public:
+    OwnPort() : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~OwnPort() { ::close(socket_); }
+    OwnPort(const OwnPort&) = delete;
+    OwnPort& operator=(const OwnPort&) = delete;
+
+    std::string Filter() const { return "udp dst port " + std::to_string(port_); }
+    void Send(const std::string& prefix, int count) const {
+        for (int n = 0; n < count; ++n) {
+            SendUdp(port_, prefix + " " + std::to_string(n));
+        }
+    }
+
+private:
+    int socket_;
+    std::uint16_t port_ = 0;
+};
+
+std::int64_t WallClockMicroseconds() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 class LiveCapture : public testing::Test {
@@ -90,6 +130,57 @@ TEST_F(LiveCapture, QueuesWhatTheFilterPassesAlsoAfterARestart) {
     // A check installs nothing and is not kept for the next open.
     EXPECT_TRUE(source->SetFilter("udp port " + std::to_string(kOther), true));
     EXPECT_THAT(Exchange("third"), ElementsAre("third wanted"));
+}
+
+// Whatever the adapter saw while no capture ran, after it was chosen or after a stop, is not part of the
+// next capture.
+TEST_F(LiveCapture, HoldsOnlyWhatArrivesFromStartOn) {
+    const OwnPort port;
+    ASSERT_TRUE(source->SetFilter(port.Filter(), false));
+    for (const std::string run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        port.Send(run + " idle", 20);
+        std::this_thread::sleep_for(100ms);
+        const std::int64_t started = WallClockMicroseconds();
+        ASSERT_TRUE(source->Start());
+        std::this_thread::sleep_for(50ms);
+        port.Send(run + " captured", 5);
+        for (int i = 0; i < 200 && queue.GetCount() < 5; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        std::this_thread::sleep_for(50ms);
+        source->Stop();
+        std::vector<std::string> payloads;
+        for (const auto& frame : queue.TakeAll()) {
+            EXPECT_GE(frame->GetTime().ToMicroseconds(), started);
+            payloads.push_back(PayloadOf(*frame));
+        }
+        EXPECT_THAT(payloads, ElementsAre(run + " captured 0", run + " captured 1", run + " captured 2",
+                                          run + " captured 3", run + " captured 4"));
+        EXPECT_EQ(source->GetLostFrames(), 0u);
+    }
+}
+
+// What the worker cannot take in time is thrown away, and the count lost is exactly what is missing.
+TEST_F(LiveCapture, CountsAsLostEveryFrameAFullQueueCannotTake) {
+    const OwnPort port;
+    ASSERT_TRUE(source->SetFilter(port.Filter(), false));
+    for (std::size_t n = 0; n < CPcapSource::kMaxWaiting; ++n) {
+        queue.Insert(std::make_unique<CEthFrame>(), FrameTime{}, 0ms);
+    }
+    ASSERT_TRUE(source->Start());
+    std::this_thread::sleep_for(50ms);
+    port.Send("one too many", 1);
+    port.Send("more", 9);
+    for (int i = 0; i < 200 && source->GetLostFrames() < 9; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(50ms);
+    source->Stop();
+    EXPECT_EQ(source->GetLostFrames(), 9u);
+    const FrameBatch frames = queue.TakeAll();
+    ASSERT_EQ(frames.size(), CPcapSource::kMaxWaiting + 1);
+    EXPECT_EQ(PayloadOf(*frames.back()), "one too many 0");
 }
 
 TEST_F(LiveCapture, RefusesAFilterThatDoesNotCompileWithLibpcapsReason) {
@@ -142,6 +233,47 @@ TEST(AdapterSources, OpensEachNamedAdapterOnceAndReportsThoseThatFail) {
     EXPECT_FALSE(database.CheckBpfFilter("udp prot 5060"));
     database.CloseSources();
 }
+
+// Both kinds of capture, however they are started, go through the database's start.
+class LiveDatabaseCapture : public testing::TestWithParam<CaptureMode> {};
+
+TEST_P(LiveDatabaseCapture, KeepsNoneOfTheDatagramsSentBeforeStart) {
+    const test::TempFolder folder;
+    CFrameDatabase database;
+    database.GetCaptureToFileSettings().folder = folder.Path();
+    database.SetCaptureMode(GetParam());
+    const std::string names[] = {kLoopback};
+    database.OpenSources(names);
+    if (database.GetSources().empty()) {
+        GTEST_SKIP() << "cannot capture on the loopback adapter";
+    }
+    const OwnPort port;
+    CFrameFilter filter;
+    filter.SetBpfText(port.Filter());
+    database.SetCaptureFilter(filter, false);
+
+    port.Send("before", 300);
+    std::this_thread::sleep_for(200ms);
+    database.StartCapture();
+    std::this_thread::sleep_for(50ms);
+    port.Send("after", 100);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(database.IsIdle(10s));
+    database.StopCapture();
+
+    if (GetParam() == CaptureMode::Analysis) {
+        EXPECT_EQ(database.GetStore().GetCount(), 100u);
+        for (std::uint32_t n = 0; n < database.GetStore().GetCount(); ++n) {
+            EXPECT_EQ(PayloadOf(database.GetStore().GetAt(n)->GetFrame()), "after " + std::to_string(n));
+        }
+    } else {
+        EXPECT_EQ(database.GetCaptureToFileSettings().framesWritten.load(), 100u);
+    }
+    database.Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LiveDatabaseCapture,
+                         testing::Values(CaptureMode::Analysis, CaptureMode::CaptureToFiles));
 
 }  // namespace
 }  // namespace tamsor

@@ -83,6 +83,32 @@ TEST_F(TdmSource, TakesPacketsUntilMoreThanTwentyThousandFramesWait) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "TDM packet: queue to big. Packet being tossed!\n");
 }
 
+// A board's packets carry the monotonic clock of their arrival; those from before Start are no part of
+// the capture, and no loss either.
+TEST_F(TdmSource, LeavesOutPacketsThatArrivedBeforeStart) {
+    spantap::SetBoardDriver(
+        std::make_unique<spantap::CSimulatedBoards>(std::vector<spantap::SimulatedBoard>(1), 0));
+    const auto monotonicNanoseconds = [] {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    };
+    CEventQueue queue;
+    CTdmSource source(queue, {.board = 0});
+    spantap::BoardPacket packet;
+    packet.length = 3;
+    packet.counter = monotonicNanoseconds();
+    std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(source.Start());
+    CTdmSource::OnPacket(0, &packet, &source);
+    EXPECT_EQ(queue.GetCount(), 0u);
+    packet.counter = monotonicNanoseconds();
+    CTdmSource::OnPacket(0, &packet, &source);
+    EXPECT_EQ(queue.GetCount(), 1u);
+    source.Stop();
+    EXPECT_EQ(source.GetLostFrames(), 0u);
+}
+
 TEST(SpanNames, StartAsBoardAndLetterAndNameTheFaultOutsideTheTable) {
     const std::tuple<int, int, const char*> cases[] = {
         {3, 1, "3-Span B"},

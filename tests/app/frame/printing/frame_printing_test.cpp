@@ -6,8 +6,10 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
+#include "app/frame/printing/print_options_dialog.h"
 #include "app/views/common/print_job.h"
 #include "tests/app/frame/main_frame_fixture.h"
+#include "tests/support/qt/help_check.h"
 #include "tests/support/qt/modal_script.h"
 
 namespace tamsor::test {
@@ -111,6 +113,20 @@ TEST_F(FramePrintingTest, WithoutAPrinterFilePrintOffersThePdfFilePrinter) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(PdfPageCount(pdf_), AskedPageCount(texts[0]));
     EXPECT_GE(PdfPageCount(pdf_), 4);
+}
+
+// File > Print and File > Print Setup answer F1 and their Help buttons with the manual's page of printing.
+TEST_F(FramePrintingTest, PrintAndPrintSetupOpenTheManualsPrintPage) {
+    CPrintOptionsDlg print(GetApplicationPrinter(), &frame_);
+    ExpectOwnHelpPage(print, prompts_, "Print");
+    bool shown = false;
+    const ModalScript script("Print Setup", [&](QDialog& dialog) {
+        shown = true;
+        ExpectOwnHelpPage(dialog, prompts_, "Print");
+        dialog.reject();
+    });
+    OnFilePrintSetup(&frame_);
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace

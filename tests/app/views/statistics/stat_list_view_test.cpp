@@ -31,17 +31,30 @@ private:
     std::vector<CExtensionProtocol*> protocols_{&protocol};
 };
 
-TEST(StatListView, ShowsTheCountersThenTheExtensionLinesByName) {
+// A live source that has lost as many frames as the test says.
+class LosingSource : public CFrameSource {
+public:
+    LosingSource() : CFrameSource(CFrameDatabase::Instance().GetQueue(), "losing") {}
+    bool Start() override { return true; }
+    void Stop() override {}
+    std::uint64_t GetLostFrames() const override { return 1234; }
+};
+
+TEST(StatListView, ShowsTheCountersAndTheLostFramesThenTheExtensionLinesByName) {
     CProtocolExtensionManager::Instance().Unload();
+    CFrameDatabase::Instance().AddSource(std::make_unique<LosingSource>());
     CountingExtension extension;
     extension.protocol.text = "Messages,12\nBytes,3400\n";
     CStatListView view;
     const auto text = [&view](int row, int column) {
         return view.model()->index(row, column).data().toString().toStdString();
     };
-    const int counters = static_cast<int>(kTrafficCounterCount);
+    const int lostRow = static_cast<int>(kTrafficCounterCount);
+    const int counters = lostRow + 1;
     EXPECT_EQ(text(0, 0), CTrafficStatistics::GetName(static_cast<TrafficCounter>(0)));
     EXPECT_EQ(text(0, 1), std::to_string(CFrameDatabase::Instance().GetStatistics().Get(TrafficCounter{})));
+    EXPECT_EQ(text(lostRow, 0), "Frames Lost");
+    EXPECT_EQ(text(lostRow, 1), "1234");
     ASSERT_EQ(view.GetItemCount(), counters + 2);
     EXPECT_EQ(text(counters, 0), "Stats: Messages");
     EXPECT_EQ(text(counters + 1, 1), "3400");
@@ -57,6 +70,7 @@ TEST(StatListView, ShowsTheCountersThenTheExtensionLinesByName) {
     EXPECT_EQ(text(counters + 1, 1), "13");
     EXPECT_EQ(text(counters + 2, 0), "Stats: Phones");
     EXPECT_EQ(view.selectionModel()->selectedRows().front().row(), counters + 1);
+    CFrameDatabase::Instance().CloseSources();
 }
 
 }  // namespace
