@@ -79,6 +79,8 @@ private:
         if (lead < kRegionSize) {
             ::munmap(region + kRegionSize, kRegionSize - lead);
         }
+        // One huge page where the kernel has one to give costs one fault instead of 512.
+        ::madvise(region, kRegionSize, MADV_HUGEPAGE);
         ::madvise(region, kRegionSize, MADV_POPULATE_WRITE);
         return region;
     }

@@ -83,6 +83,10 @@ protected:
     // kept are those at the front.
     template <class Out, class Convert>
     FrameNumber AppendElements(FrameRange range, std::vector<Out>& out, Convert convert) const;
+    // The same for the frames of the numbers, in any order, each made an Out by `convert`: those in memory
+    // under one lock, an empty Out for a frame that is not kept.
+    template <class Out, class Convert>
+    void AppendElementsAt(std::span<const FrameNumber> numbers, std::vector<Out>& out, Convert convert) const;
     Element GetElementAt(std::uint32_t index) const;
     Element TakeElementAt(std::uint32_t index);
     void MoveContentsTo(CFrameStoreBase& other);
@@ -142,6 +146,52 @@ FrameNumber CFrameStoreBase::AppendElements(FrameRange range, std::vector<Out>& 
     return first;
 }
 
+template <class Out, class Convert>
+void CFrameStoreBase::AppendElementsAt(std::span<const FrameNumber> numbers, std::vector<Out>& out,
+                                       Convert convert) const {
+    // The frames of a stream lie far apart in the ring, so each slot and each frame is a miss of the
+    // processor's cache: the slots are asked for two steps ahead of the frames, which are asked for
+    // ahead of their reference being taken, so that the misses overlap rather than follow one another.
+    constexpr std::size_t kSlotLookAhead = 16;
+    constexpr std::size_t kFrameLookAhead = 8;
+    const std::size_t base = out.size();
+    std::size_t spilledFound = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        const FrameRange kept = KeptRange();
+        const std::uint32_t spilledCount = spilled_.GetCount();
+        const auto slot = [&](std::size_t at) -> const Element* {
+            // A number below the first one kept wraps to an index far past the end.
+            const std::uint32_t index = numbers[at] - kept.first - spilledCount;
+            return numbers[at] - kept.first >= spilledCount && index < ring_.size() ? &ring_[index] : nullptr;
+        };
+        for (std::size_t at = 0; at < numbers.size(); ++at) {
+            if (at + kSlotLookAhead < numbers.size()) {
+                if (const Element* ahead = slot(at + kSlotLookAhead)) {
+                    __builtin_prefetch(ahead);
+                }
+            }
+            if (at + kFrameLookAhead < numbers.size()) {
+                if (const Element* ahead = slot(at + kFrameLookAhead); ahead && *ahead) {
+                    __builtin_prefetch(ahead->Get(), 1);
+                }
+            }
+            const Element* element = slot(at);
+            spilledFound += !element && numbers[at] - kept.first < spilledCount ? 1 : 0;
+            out.push_back(element ? convert(*element) : Out{});
+        }
+    }
+    // Those on disk are read once the lock is let go, and keep their places meanwhile.
+    for (std::size_t at = 0; spilledFound != 0 && at < numbers.size(); ++at) {
+        if (!out[base + at]) {
+            if (Element element = GetElement(numbers[at])) {
+                out[base + at] = convert(std::move(element));
+                --spilledFound;
+            }
+        }
+    }
+}
+
 // T is a CCachedObject with `static Handle<T> Load(CSerialFile&)`, which reads one record back.
 template <class T>
 class CFrameStore final : public CFrameStoreBase {
@@ -166,6 +216,13 @@ public:
         frames.clear();
         frames.reserve(range.Size());
         return AppendElements(range, frames, [](Element element) { return Typed(std::move(element)); });
+    }
+
+    // The frames of the numbers, in their order, under one lock; an empty handle for one not kept.
+    void GetFramesAt(std::span<const FrameNumber> numbers, std::vector<Handle<const T>>& frames) const {
+        frames.clear();
+        frames.reserve(numbers.size());
+        AppendElementsAt(numbers, frames, [](Element element) { return Typed(std::move(element)); });
     }
 
     // Steps back, then fetches. Stepping back from frame 0 leaves the cursor at kNoFrame.

@@ -201,46 +201,6 @@ void CFrameIndex::ForEachList(const FrameSelection& selection, Visit visit) cons
     }
 }
 
-std::size_t CFrameIndex::CountLists(const FrameSelection& selection) {
-    return static_cast<std::size_t>(std::popcount(selection.types_)) + (selection.withItems_ ? 1 : 0) +
-           selection.keyList_.size() + selection.sourceKeys_.size();
-}
-
-FrameNumber CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection,
-                                   FrameSearchHint& hint) const {
-    const std::lock_guard lock(mutex_);
-    range = Clip(range);
-    if (hint.positions_.size() != CountLists(selection)) {
-        hint.positions_.clear();
-    }
-    FrameNumber found = range.end;
-    std::size_t list = 0;
-    ForEachList(selection, [&](const Numbers& numbers) {
-        const auto search = [&] {
-            return static_cast<std::size_t>(std::ranges::lower_bound(numbers, range.first) - numbers.begin());
-        };
-        if (list == hint.positions_.size()) {
-            hint.positions_.push_back(search());
-        }
-        // Forgotten frames move every place down, so a place that has gone past the range is found anew.
-        std::size_t& at = hint.positions_[list++];
-        if (at > numbers.size() || (at > 0 && numbers[at - 1] >= range.first)) {
-            at = search();
-        }
-        // A walk takes every frame that its lists hold, so a list has mostly moved on by one, if at all.
-        if (at < numbers.size() && numbers[at] < range.first && ++at < numbers.size() &&
-            numbers[at] < range.first) {
-            at = static_cast<std::size_t>(std::lower_bound(numbers.begin() + static_cast<std::ptrdiff_t>(at),
-                                                           numbers.end(), range.first) -
-                                          numbers.begin());
-        }
-        if (at < numbers.size() && numbers[at] < found) {
-            found = numbers[at];
-        }
-    });
-    return found != range.end ? found : kNoFrame;
-}
-
 FrameNumber CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection) const {
     const std::lock_guard lock(mutex_);
     range = Clip(range);
@@ -252,6 +212,34 @@ FrameNumber CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selec
         }
     });
     return found != range.end ? found : kNoFrame;
+}
+
+void CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection, std::size_t limit,
+                            std::vector<FrameNumber>& numbers) const {
+    const std::size_t base = numbers.size();
+    const std::lock_guard lock(mutex_);
+    range = Clip(range);
+    // Each list gives at most `limit` numbers, so the first `limit` of them all are among those given.
+    // A list's numbers are in order already: they are merged with those of the lists before, each once.
+    const auto first = [&] { return numbers.begin() + static_cast<std::ptrdiff_t>(base); };
+    ForEachList(selection, [&](const Numbers& list) {
+        const auto from = std::ranges::lower_bound(list, range.first);
+        const auto to =
+            std::lower_bound(from, from + std::min<std::ptrdiff_t>(list.end() - from, limit), range.end);
+        if (from == to) {
+            return;
+        }
+        const bool inOrder = numbers.size() == base || numbers.back() < *from;
+        const auto merged = static_cast<std::ptrdiff_t>(numbers.size());
+        numbers.insert(numbers.end(), from, to);
+        if (!inOrder) {
+            std::inplace_merge(first(), numbers.begin() + merged, numbers.end());
+            numbers.erase(std::unique(first(), numbers.end()), numbers.end());
+        }
+        if (numbers.size() - base > limit) {
+            numbers.resize(base + limit);
+        }
+    });
 }
 
 FrameNumber CFrameIndex::FindLast(FrameRange range, const FrameSelection& selection) const {

@@ -44,15 +44,6 @@ private:
     std::vector<std::uint16_t> sourceKeys_;  // each once; a call follows few
 };
 
-// Where a forward search over a selection stood in each of its lists, so that the next search of the
-// same walk starts there rather than searching every list again. A selection that grows starts it afresh.
-class FrameSearchHint {
-private:
-    friend class CFrameIndex;
-
-    std::vector<std::size_t> positions_;  // in the order in which the selection's lists are visited
-};
-
 class CFrameIndex {
 public:
     using SecondsTest = std::function<bool(std::uint32_t seconds)>;
@@ -76,9 +67,10 @@ public:
 
     // The first or last selected frame of the range; kNoFrame when there is none.
     FrameNumber FindFirst(FrameRange range, const FrameSelection& selection) const;
-    // The same for a walk whose ranges begin ever later.
-    FrameNumber FindFirst(FrameRange range, const FrameSelection& selection, FrameSearchHint& hint) const;
     FrameNumber FindLast(FrameRange range, const FrameSelection& selection) const;
+    // The first `limit` selected frames of the range, ascending, each once, appended to `numbers`.
+    void FindFirst(FrameRange range, const FrameSelection& selection, std::size_t limit,
+                   std::vector<FrameNumber>& numbers) const;
 
 private:
     // Ascending frame numbers; those before `first_` are left until there are many.
@@ -93,7 +85,6 @@ private:
     // Calls `visit` with each list that the selection asks for.
     template <class Visit>
     void ForEachList(const FrameSelection& selection, Visit visit) const;
-    static std::size_t CountLists(const FrameSelection& selection);
     FrameRange GetIndexedRange() const;
     FrameRange Clip(FrameRange range) const;
     std::deque<Second>::const_iterator FindSecond(FrameNumber number) const;

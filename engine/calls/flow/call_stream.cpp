@@ -7,17 +7,53 @@
 #include "engine/calls/flow/frame_walk.h"
 #include "engine/calls/media/jitter_buffer.h"
 #include "engine/calls/media/rtp_stream_stats.h"
+#include "engine/capture/frame_database.h"
 #include "engine/layers/media/rtcp_layer.h"
 #include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
 namespace {
 
-// Empty when the frame is gone, or its number now belongs to another capture's frame.
-template <class Layer>
-Handle<const Layer> FetchLayer(const CallStream::Packet& packet) {
-    const std::optional<StoredFrame> frame = StoredFrame::Fetch(packet.frameNumber);
-    return frame && frame->layer->GetTime() == packet.time ? HandleCast<const Layer>(frame->layer) : nullptr;
+constexpr std::size_t kPacketsAtOnce = 256;
+// A stream's packets lie far apart in the store, each on lines that other threads wrote long ago: its
+// layer and its frame are asked into the processor's cache this many packets ahead.
+constexpr std::size_t kLayerLookAhead = 8;
+constexpr std::size_t kFrameLookAhead = 4;
+
+void PrefetchLines(const void* object, std::size_t size) {
+    constexpr std::size_t kLineBytes = 64;
+    const auto* bytes = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < size; offset += kLineBytes) {
+        __builtin_prefetch(bytes + offset);
+    }
+}
+
+// Calls `visit` with each packet and its layer, which is empty when the frame is gone or its number now
+// belongs to another capture's frame, until it returns false. The packets are fetched from the store a
+// range at a time rather than one look-up each.
+template <class Visit>
+void ForEachFetched(std::span<const CallStream::Packet> packets, Visit&& visit) {
+    const CLayerStore& store = CFrameDatabase::Instance().GetStore();
+    std::vector<FrameNumber> numbers;
+    std::vector<LayerHandle> layers;
+    for (std::size_t first = 0; first < packets.size(); first += kPacketsAtOnce) {
+        const auto range = packets.subspan(first, std::min(kPacketsAtOnce, packets.size() - first));
+        numbers.clear();
+        std::ranges::transform(range, std::back_inserter(numbers), &CallStream::Packet::frameNumber);
+        store.GetFramesAt(numbers, layers);
+        for (std::size_t at = 0; at < range.size(); ++at) {
+            if (at + kLayerLookAhead < layers.size() && layers[at + kLayerLookAhead]) {
+                PrefetchLines(layers[at + kLayerLookAhead].Get(), sizeof(CRtpLayer));
+            }
+            if (at + kFrameLookAhead < layers.size() && layers[at + kFrameLookAhead]) {
+                PrefetchLines(&layers[at + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
+            }
+            const bool same = layers[at] && layers[at]->GetTime() == range[at].time;
+            if (!visit(range[at], same ? layers[at].Get() : nullptr)) {
+                return;
+            }
+        }
+    }
 }
 
 CRtpPacketItem ToRtpPacket(const CallStream::Packet& packet, const CRtpLayer& layer) {
@@ -54,41 +90,47 @@ const CallStream::Packet& CallStream::GetLastRtpPacket() const {
 
 std::optional<CallStream::FirstVoice> CallStream::FindFirstVoice() const {
     std::optional<FirstVoice> found;
-    for (const Packet& packet : packets) {
-        const Handle<const CRtpLayer> layer = packet.isRtp ? FetchLayer<CRtpLayer>(packet) : nullptr;
-        if (!layer) {
-            continue;
+    ForEachFetched(packets, [&](const Packet& packet, const CLayer* layer) {
+        const CRtpLayer* rtp = layer && packet.isRtp ? AsRtpLayer(*layer) : nullptr;
+        if (!rtp) {
+            return true;
         }
-        const CRtpPacketItem rtp = ToRtpPacket(packet, *layer);
-        found = FirstVoice{packet.time, rtp.ssrc, std::nullopt};
-        if (rtp.IsVoice()) {
-            if (const CPayloadType* descriptor = rtp.GetDescriptor()) {
-                found->descriptor = *descriptor;
-            }
-            break;
+        const CRtpPacketItem item = ToRtpPacket(packet, *rtp);
+        found = FirstVoice{packet.time, item.ssrc, std::nullopt};
+        if (!item.IsVoice()) {
+            return true;
         }
-    }
+        if (const CPayloadType* descriptor = item.GetDescriptor()) {
+            found->descriptor = *descriptor;
+        }
+        return false;
+    });
     return found;
 }
 
 void CallStream::Replay(CRtpStreamStats& stats, CJitterBuffer* emulator, const Progress& progress) const {
-    for (std::size_t index = 0; index < packets.size(); ++index) {
+    std::size_t index = 0;
+    ForEachFetched(packets, [&](const Packet& packet, const CLayer* layer) {
         if (progress) {
             progress(index);
         }
-        const Packet& packet = packets[index];
+        ++index;
+        if (!layer) {
+            return true;
+        }
         if (!packet.isRtp) {
-            if (const auto layer = FetchLayer<CRtcpLayer>(packet)) {
-                stats.AddRtcpPacket(ToRtcpReport(*layer));
+            if (const CRtcpLayer* rtcp = AsRtcpLayer(*layer)) {
+                stats.AddRtcpPacket(ToRtcpReport(*rtcp));
             }
-        } else if (const auto layer = FetchLayer<CRtpLayer>(packet)) {
-            const CRtpPacketItem rtp = ToRtpPacket(packet, *layer);
-            stats.AddPacket(rtp);
+        } else if (const CRtpLayer* rtp = AsRtpLayer(*layer)) {
+            const CRtpPacketItem item = ToRtpPacket(packet, *rtp);
+            stats.AddPacket(item);
             if (emulator) {
-                emulator->AddPacket(rtp);
+                emulator->AddPacket(item);
             }
         }
-    }
+        return true;
+    });
     stats.Finish();
 }
 

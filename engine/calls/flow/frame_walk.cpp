@@ -4,11 +4,27 @@
 #include <limits>
 
 #include "engine/capture/frame_database.h"
+#include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
 namespace {
 
 constexpr std::uint32_t kWidestWindow = std::numeric_limits<std::int32_t>::max();
+// Frames fetched ahead at first, and at most.
+constexpr std::size_t kFirstAhead = 8;
+constexpr std::size_t kMostAhead = 256;
+// The fetched frames were written long ago by other threads; the builder reads a media packet's layer and
+// frame on lines of their own, asked into the processor's cache this many steps ahead.
+constexpr std::size_t kLayerLookAhead = 8;
+constexpr std::size_t kFrameLookAhead = 4;
+
+void PrefetchLines(const void* object, std::size_t size) {
+    constexpr std::size_t kLineBytes = 64;
+    const auto* bytes = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < size; offset += kLineBytes) {
+        __builtin_prefetch(bytes + offset);
+    }
+}
 
 const CFrameIndex& Index() {
     return CFrameDatabase::Instance().GetIndex();
@@ -92,17 +108,49 @@ FrameNumber FrameWalk::LastKeyed() {
 
 std::optional<StoredFrame> FrameWalk::Next() {
     while (!rest_.Empty()) {
+        if (aheadNext_ == ahead_.size()) {
+            FetchAhead();
+        }
         // kNoFrame is the highest number.
-        const FrameNumber number = std::min(Index().FindFirst(rest_, selection_, forward_), NextKeyed());
-        rest_.first = number == kNoFrame ? rest_.end : number + 1;
-        if (auto frame = StoredFrame::Fetch(number)) {
-            return frame;
+        const FrameNumber selected = aheadNext_ != ahead_.size() ? aheadNumbers_[aheadNext_] : kNoFrame;
+        const FrameNumber keyed = NextKeyed();
+        if (keyed < selected) {
+            rest_.first = keyed + 1;
+            if (auto frame = StoredFrame::Fetch(keyed)) {
+                return frame;
+            }
+            continue;
+        }
+        if (selected == kNoFrame) {
+            rest_.first = rest_.end;
+            break;
+        }
+        rest_.first = selected + 1;
+        if (aheadNext_ + kLayerLookAhead < ahead_.size() && ahead_[aheadNext_ + kLayerLookAhead]) {
+            PrefetchLines(ahead_[aheadNext_ + kLayerLookAhead].Get(), sizeof(CRtpLayer));
+        }
+        if (aheadNext_ + kFrameLookAhead < ahead_.size() && ahead_[aheadNext_ + kFrameLookAhead]) {
+            PrefetchLines(&ahead_[aheadNext_ + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
+        }
+        ++fetches;
+        if (LayerHandle layer = std::move(ahead_[aheadNext_++])) {
+            return StoredFrame{selected, std::move(layer)};
         }
     }
     return std::nullopt;
 }
 
+void FrameWalk::FetchAhead() {
+    aheadSize_ = std::clamp(aheadSize_ * 2, kFirstAhead, kMostAhead);
+    aheadNumbers_.clear();
+    Index().FindFirst(rest_, selection_, aheadSize_, aheadNumbers_);
+    CFrameDatabase::Instance().GetStore().GetFramesAt(aheadNumbers_, ahead_);
+    aheadNext_ = 0;
+}
+
 std::optional<StoredFrame> FrameWalk::Previous() {
+    // What Next fetched ahead may now lie beyond the rest.
+    ForgetAhead();
     while (!rest_.Empty()) {
         FrameNumber number = Index().FindLast(rest_, selection_);
         const FrameNumber call = LastKeyed();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/capture/call_key_index.h"
 #include "engine/capture/frame_index.h"
@@ -63,6 +64,7 @@ public:
 
     // From now on the walk also stops at the RTP and RTCP packets of this endpoint.
     void Follow(const MediaEndpoint& endpoint) {
+        ForgetAhead();
         selection_.AddMediaEndpoint(endpoint.address, endpoint.port);
         if (calls_ && calls_->AddAnnouncedPort(endpoint.port)) {
             ForgetKeyed();
@@ -71,11 +73,13 @@ public:
 
     // From now on the walk also stops at the RTP and RTCP packets sent from this endpoint.
     void FollowReturn(const MediaEndpoint& endpoint) {
+        ForgetAhead();
         selection_.AddMediaSource(endpoint.address, endpoint.port);
     }
 
     // From now on a keyed walk also stops at the frames that carry this tie.
     void Tie(CallTie kind, std::string_view text) {
+        ForgetAhead();
         if (calls_ && calls_->AddTie(kind, text)) {
             ForgetKeyed();
         }
@@ -90,13 +94,26 @@ private:
     FrameNumber NextKeyed();
     FrameNumber LastKeyed();
     void ForgetKeyed() { nextKeyed_ = lastKeyed_ = std::nullopt; }
+    // Looks up the next selected frames of the index and fetches them together.
+    void FetchAhead();
+    // The selection has grown, so frames may now be selected between those fetched ahead.
+    void ForgetAhead() {
+        ahead_.clear();
+        aheadNumbers_.clear();
+        aheadNext_ = 0;
+    }
 
     FrameRange rest_;
     FrameSelection selection_;
-    FrameSearchHint forward_;
     std::optional<CCallKeyIndex::Selection> calls_;
     std::optional<FrameNumber> nextKeyed_;
     std::optional<FrameNumber> lastKeyed_;
+    // The selected frames that Next fetched ahead, from aheadNext_ on; all of them lie in the rest. A walk
+    // that passes over many frames takes more at a time, a short one wastes few.
+    std::vector<FrameNumber> aheadNumbers_;
+    std::vector<LayerHandle> ahead_;
+    std::size_t aheadNext_ = 0;
+    std::size_t aheadSize_ = 0;
 };
 
 }  // namespace tamsor

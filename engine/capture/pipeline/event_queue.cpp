@@ -1,5 +1,8 @@
 #include "engine/capture/pipeline/event_queue.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tamsor {
 namespace {
 
@@ -19,6 +22,9 @@ CEventQueue::Clock::time_point CEventQueue::Insert(std::unique_ptr<CFrame> frame
 }
 
 void CEventQueue::InsertBatch(FrameBatch& frames) {
+    if (frames.empty() || PushToRing(frames)) {
+        return;
+    }
     const std::lock_guard lock(mutex_);
     for (auto& frame : frames) {
         Link({std::move(frame), {}, {}});
@@ -28,53 +34,140 @@ void CEventQueue::InsertBatch(FrameBatch& frames) {
 }
 
 bool CEventQueue::WaitForRoom(std::size_t limit, std::chrono::milliseconds timeout) {
+    if (GetCount() <= limit) {
+        return true;
+    }
     std::unique_lock lock(mutex_);
-    return progressMade_.wait_for(lock, timeout, [&] { return GetCount() <= limit; });
+    ++producersWait_;
+    const bool room = progressMade_.wait_for(lock, timeout, [&] { return count_.load() <= limit; });
+    --producersWait_;
+    return room;
 }
 
 bool CEventQueue::WaitUntilIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    return progressMade_.wait_for(lock, timeout, [this] { return GetCount() == 0 && !batchInHand_; });
+    ++producersWait_;
+    const bool idle =
+        progressMade_.wait_for(lock, timeout, [this] { return count_.load() == 0 && !batchInHand_; });
+    --producersWait_;
+    return idle;
 }
 
 bool CEventQueue::TakeDue(FrameBatch& frames, const std::stop_token& stop) {
-    std::unique_lock lock(mutex_);
     batchInHand_ = false;
-    progressMade_.notify_all();
-    while (firstChanged_.wait(lock, stop, [this] { return GetCount() != 0; }) && !stop.stop_requested()) {
+    WakeProducers();
+    // Everything in the ring came before what waits under the lock, and is due.
+    if (RingBatches() != 0 && !stop.stop_requested()) {
+        batchInHand_ = true;
+        PopFromRing(frames);
+        WakeProducers();
+        return true;
+    }
+    std::unique_lock lock(mutex_);
+    workerWaits_ = true;
+    while (firstChanged_.wait(lock, stop, [this] { return RingBatches() != 0 || linked_ != 0; }) &&
+           !stop.stop_requested()) {
+        if (RingBatches() != 0) {
+            workerWaits_ = false;
+            batchInHand_ = true;
+            PopFromRing(frames);
+            progressMade_.notify_all();
+            return true;
+        }
         const Clock::time_point now = Clock::now();
         const Clock::time_point due = First().due;
         if (due > now) {
-            firstChanged_.wait_until(lock, stop, due, [&] { return GetCount() == 0 || First().due != due; });
+            firstChanged_.wait_until(
+                lock, stop, due, [&] { return RingBatches() != 0 || linked_ == 0 || First().due != due; });
             continue;
         }
-        while (frames.size() < kMaxBatchSize && GetCount() != 0 && First().due <= now) {
+        while (frames.size() < kMaxBatchSize && linked_ != 0 && First().due <= now) {
             frames.push_back(UnlinkFirst());
         }
+        workerWaits_ = false;
         batchInHand_ = true;
+        progressMade_.notify_all();
         return true;
     }
+    workerWaits_ = false;
     return false;
 }
 
 FrameBatch CEventQueue::TakeAll() {
     FrameBatch frames;
     const std::lock_guard lock(mutex_);
-    while (GetCount() != 0) {
+    while (RingBatches() != 0) {
+        PopFromRing(frames);
+    }
+    while (linked_ != 0) {
         frames.push_back(UnlinkFirst());
     }
     progressMade_.notify_all();
     return frames;
 }
 
+bool CEventQueue::PushToRing(FrameBatch& frames) {
+    if (ringFilling_.test_and_set(std::memory_order_acquire)) {
+        return false;
+    }
+    const std::size_t tail = ringTail_.load(std::memory_order_relaxed);
+    const bool pushed = linked_ == 0 && tail - ringHead_.load(std::memory_order_acquire) < kRingSlots;
+    if (pushed) {
+        // The slot holds a batch that the worker emptied, whose capacity the source takes back.
+        std::swap(ring_[tail % kRingSlots], frames);
+        // Counted before the worker can see them, so that the queue never looks idle with frames in it.
+        count_ += ring_[tail % kRingSlots].size();
+        ringTail_.store(tail + 1);
+    }
+    ringFilling_.clear(std::memory_order_release);
+    if (pushed) {
+        WakeWorker();
+    }
+    return pushed;
+}
+
+void CEventQueue::PopFromRing(FrameBatch& frames) {
+    std::size_t head = ringHead_.load(std::memory_order_relaxed);
+    const std::size_t tail = ringTail_.load(std::memory_order_acquire);
+    std::size_t taken = 0;
+    for (; head != tail; ++head) {
+        FrameBatch& batch = ring_[head % kRingSlots];
+        if (!frames.empty() && frames.size() + batch.size() > kMaxBatchSize) {
+            break;
+        }
+        taken += batch.size();
+        std::ranges::move(batch, std::back_inserter(frames));
+        batch.clear();
+    }
+    ringHead_.store(head);
+    count_ -= taken;
+}
+
+void CEventQueue::WakeWorker() {
+    // The worker notes that it waits before it looks at the ring, and the source looks at the note after
+    // it has filled the ring: one of them sees the other.
+    if (workerWaits_) {
+        const std::lock_guard lock(mutex_);
+        firstChanged_.notify_one();
+    }
+}
+
+void CEventQueue::WakeProducers() {
+    if (producersWait_ != 0) {
+        const std::lock_guard lock(mutex_);
+        progressMade_.notify_all();
+    }
+}
+
 bool CEventQueue::Link(Entry entry) {
-    const bool first = GetCount() == 0 || entry.key < First().key;
+    const bool first = linked_ == 0 || entry.key < First().key;
     if (inOrder_.empty() || entry.key >= inOrder_.back().key) {
         inOrder_.push_back(std::move(entry));
     } else {
         overtakers_.emplace(entry.key, std::move(entry));
     }
-    count_.store(GetCount() + 1, std::memory_order_relaxed);
+    ++linked_;
+    ++count_;
     return first;
 }
 
@@ -88,7 +181,8 @@ const CEventQueue::Entry& CEventQueue::First() const {
 }
 
 std::unique_ptr<CFrame> CEventQueue::UnlinkFirst() {
-    count_.store(GetCount() - 1, std::memory_order_relaxed);
+    --linked_;
+    --count_;
     if (OvertakerIsFirst()) {
         return std::move(overtakers_.extract(overtakers_.begin()).mapped().frame);
     }

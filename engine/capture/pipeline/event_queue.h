@@ -2,6 +2,7 @@
 // Any number of threads insert; one worker takes out.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,13 +22,18 @@ using FrameBatch = std::vector<std::unique_ptr<CFrame>>;
 // Frames leave in the order of their keys, equal keys as they came, and the first not before it is due.
 // Live sources give the capture time and a delay, which lets several sources interleave; sources that
 // know their order give no key.
+//
+// A source that feeds a file hands over batches of frames without a key, which are due at once and come
+// before anything inserted after them: while nothing else waits they pass through a ring that the
+// source fills and the worker empties without taking the lock, so that neither waits for the other.
 class CEventQueue {
 public:
     using Clock = std::chrono::steady_clock;
 
     // Returns when the frame is due.
     Clock::time_point Insert(std::unique_ptr<CFrame> frame, FrameTime key, std::chrono::milliseconds delay);
-    // The frames have no key and are due at once. Leaves the batch empty.
+    // The frames have no key and are due at once. Leaves the batch empty, and may give it the capacity of
+    // one that the worker has emptied.
     void InsertBatch(FrameBatch& frames);
 
     // Frames waiting.
@@ -51,6 +57,21 @@ private:
         Clock::time_point due;
     };
 
+    // The batches that the ring holds; more go through the lock.
+    static constexpr std::size_t kRingSlots = 64;
+
+    // Only one thread at a time fills the ring; false when it is full or busy, or frames wait under
+    // the lock, which the batch must not overtake.
+    bool PushToRing(FrameBatch& frames);
+    // Moves whole batches out of the ring while the frames stay within the largest batch. Only the
+    // worker, or a thread that drains the queue while no worker runs.
+    void PopFromRing(FrameBatch& frames);
+    // Sequentially consistent, as the notes of who waits are, so that no wake-up is missed.
+    std::size_t RingBatches() const { return ringTail_.load() - ringHead_.load(); }
+    // After the ring has given or taken frames: wakes the threads that wait on the lock, if any do.
+    void WakeWorker();
+    void WakeProducers();
+
     // True when the entry became the first.
     bool Link(Entry entry);
     bool OvertakerIsFirst() const;
@@ -63,8 +84,19 @@ private:
     // Nearly every frame belongs at the end. Only those that do not pay for a place in a tree.
     std::deque<Entry> inOrder_;
     std::multimap<FrameTime, Entry> overtakers_;
+    // The frames of both lists, written under the lock and read without it.
+    std::atomic<std::size_t> linked_ = 0;
+    // Those of the lists and of the ring.
     std::atomic<std::size_t> count_ = 0;
-    bool batchInHand_ = false;
+    std::atomic<bool> batchInHand_ = false;
+    // Whether a thread waits on a condition that a step through the ring could fulfil.
+    std::atomic<bool> workerWaits_ = false;
+    std::atomic<int> producersWait_ = 0;
+
+    std::array<FrameBatch, kRingSlots> ring_;
+    std::atomic_flag ringFilling_;
+    alignas(64) std::atomic<std::size_t> ringHead_ = 0;
+    alignas(64) std::atomic<std::size_t> ringTail_ = 0;
 };
 
 }  // namespace tamsor

@@ -155,6 +155,32 @@ TEST(FrameStore, ReadsARunOfFramesInOrderFromDiskAndMemory) {
     }
 }
 
+// Frames fetched by their numbers, in any order, are those read one by one: a frame on disk comes back
+// in its place, and a number that is gone or not yet stored gives an empty handle there.
+TEST(FrameStore, ReadsFramesByNumberInTheirOrderFromDiskAndMemory) {
+    Store store;
+    store.Configure(10, 4, 2);
+    Fill(store, 12);  // 0 and 1 are gone, 2 to 7 on disk, 8 to 11 in memory
+    const struct {
+        std::vector<FrameNumber> numbers;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {{}, {}},
+        {{11, 0, 5, 9, 2, 14, 7}, {"11", "none", "5", "9", "2", "none", "7"}},
+        {{8, 8, 3}, {"8", "8", "3"}},
+        {{1, kNoFrame, 12}, {"none", "none", "none"}},
+    };
+    for (const auto& row : cases) {
+        std::vector<Handle<const Record>> frames = {MakeHandle<Record>(99)};
+        store.GetFramesAt(row.numbers, frames);
+        std::vector<std::string> texts;
+        for (const Handle<const Record>& frame : frames) {
+            texts.push_back(TextOf(frame));
+        }
+        EXPECT_EQ(texts, row.texts) << testing::PrintToString(row.numbers);
+    }
+}
+
 // The store is empty at once for every reader; the frames and page files go on a worker. A frame that a
 // reader still holds outlives both.
 TEST(FrameStore, ClearsInTheBackgroundAndStartsAgainFromZero) {

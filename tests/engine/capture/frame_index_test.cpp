@@ -57,6 +57,13 @@ TEST(FrameIndex, AnswersAsAWalkOverTheKeptFramesWould) {
         }
         ASSERT_EQ(index.FindFirst(walked, sip), found.empty() ? kNoFrame : found.front());
         ASSERT_EQ(index.FindLast(walked, sip), found.empty() ? kNoFrame : found.back());
+        // The first few at once, as a walk that fetches ahead asks for them.
+        const std::size_t limit = anchor % 4;
+        std::vector<FrameNumber> first = {kNoFrame};
+        index.FindFirst(walked, sip, limit, first);
+        found.resize(std::min(found.size(), limit));
+        found.insert(found.begin(), kNoFrame);
+        ASSERT_EQ(first, found) << anchor;
     }
     EXPECT_EQ(index.FindLast({0, kFirst}, sip), kNoFrame);
 }
@@ -98,14 +105,17 @@ TEST(FrameIndex, FindsTheSelectedFramesWhileTheStoreSlides) {
             }
             ASSERT_EQ(index.FindFirst(range, selection), found.empty() ? kNoFrame : found.front()) << end;
             ASSERT_EQ(index.FindLast(range, selection), found.empty() ? kNoFrame : found.back()) << end;
+            std::vector<FrameNumber> first;
+            index.FindFirst(range, selection, 40, first);
+            found.resize(std::min<std::size_t>(found.size(), 40));
+            ASSERT_EQ(first, found) << end;
         }
     }
 }
 
-// A walk's searches start where its last one stood. They still find each selected frame in turn, one
-// after the other, while frames come and the oldest are dropped and forgotten, and while the walk's
-// selection grows.
-TEST(FrameIndex, HintedWalkFindsEverySelectedFrameInTurn) {
+// A walk's searches find each selected frame in turn, one after the other, while frames come and the
+// oldest are dropped and forgotten, and while the walk's selection grows.
+TEST(FrameIndex, AWalkFindsEverySelectedFrameInTurnWhileTheOldestGo) {
     using enum LayerTypeId;
     constexpr LayerTypeId kTypes[] = {Udp, Tcp, Sip, Mgcp};
     constexpr std::size_t kKept = 200;
@@ -126,7 +136,6 @@ TEST(FrameIndex, HintedWalkFindsEverySelectedFrameInTurn) {
     }
     for (int walk = 0; walk < 8; ++walk) {
         FrameSelection selection{Sip, Mgcp};
-        FrameSearchHint hint;
         FrameNumber from = first + static_cast<FrameNumber>(random() % (types.size() - first));
         // Frames come faster than the walk takes them, so the oldest go while it still stands among them.
         for (int step = 0; step < 2000; ++step) {
@@ -141,7 +150,9 @@ TEST(FrameIndex, HintedWalkFindsEverySelectedFrameInTurn) {
             while (wanted < rest.end && types[wanted] != Sip && types[wanted] != Mgcp) {
                 ++wanted;
             }
-            const FrameNumber found = index.FindFirst(rest, selection, hint);
+            std::vector<FrameNumber> ahead;
+            index.FindFirst(rest, selection, 4, ahead);
+            const FrameNumber found = ahead.empty() ? kNoFrame : ahead.front();
             ASSERT_EQ(found, wanted < rest.end ? wanted : kNoFrame) << "walk " << walk << ", step " << step;
             from = found == kNoFrame ? rest.end : found + 1;
         }
