@@ -127,6 +127,14 @@ int CStreamGraphsDlg::ColumnWidth() const {
 void CStreamGraphsDlg::LayOut() {
     const int column = ColumnWidth();
     sheet_->setGeometry(column, 0, width() - column, height());
+    // The tabs size only the page they show; the other one takes the same room now, since its rows, and the
+    // metrics column beside them, are measured against it.
+    const QWidget* shown = sheet_->currentWidget();
+    for (CStreamGraphPage* page : {ivdPage_, waveformPage_}) {
+        if (shown && page != shown) {
+            page->setGeometry(shown->geometry());
+        }
+    }
     // A row of the three columns is as low as the taller of its two graphs allows.
     const int least = std::max(ivdPage_->TallestGraph(), waveformPage_->TallestGraph());
     for (CStreamGraphPage* page : {ivdPage_, waveformPage_}) {

@@ -663,8 +663,8 @@ TEST_F(MediaTab, OneOrTwoStreamsScrollRatherThanSqueezeTheirGraphsAtASmallSize) 
     }
 }
 
-// A page that was hidden while the other one scrolled comes up beside the metrics column, whichever page
-// scrolled last: each metrics panel lies at the height of its stream's graph and is as tall.
+// A page that was hidden while the other one scrolled, or while the window changed its size, comes up
+// beside the metrics column: each metrics panel lies at the height of its stream's graph and is as tall.
 TEST_F(MediaTab, TheOtherPageShowsItsRowsBesideTheMetricsColumn) {
     Sip(call_.Request("INVITE", AudioSdp(alice_)));
     Sip(call_.Response("200 OK", "INVITE", AudioSdp(bob_)), false);
@@ -701,6 +701,15 @@ TEST_F(MediaTab, TheOtherPageShowsItsRowsBesideTheMetricsColumn) {
         beside(static_cast<CStreamGraphPage&>(*pane.Sheet().widget(second)),
                "shown after " + std::to_string(first));
     }
+    // The window grows while the waveform shows: the rows and the column share the new height.
+    pane.Sheet().setCurrentWidget(&pane.WaveformPage());
+    window.resize(1100, 700);
+    QApplication::processEvents();
+    beside(pane.WaveformPage(), "grown");
+    EXPECT_GT(pane.GetPanels()[0]->height(), 300);
+    pane.Sheet().setCurrentWidget(&pane.IvdPage());
+    QApplication::processEvents();
+    beside(pane.IvdPage(), "grown, then SQS");
 }
 
 // Jitter is shown as measured, in ticks of the stream's clock; the tip of both its rows says so, with the
