@@ -202,12 +202,8 @@ void CStreamGraphPage::SetScrollPos(int position) {
 
 void CStreamGraphPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Back to the top, and the other page and the metrics column with this one: a page hidden behind the
-    // other is sized only once it shows, when the other may have scrolled it to where it cannot be.
-    const int previous = scrollBar_->value();
-    SetScrollPos(0);
+    scrollBar_->setValue(0);
     LayOut();
-    emit Scrolled(0, -previous);
 }
 
 void CStreamGraphPage::wheelEvent(QWheelEvent* event) {
