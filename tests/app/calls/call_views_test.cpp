@@ -712,6 +712,36 @@ TEST_F(MediaTab, TheOtherPageShowsItsRowsBesideTheMetricsColumn) {
     beside(pane.IvdPage(), "grown, then SQS");
 }
 
+// The metrics column asks for the room its longest name and value need, as the call window's least width
+// does, whatever size the window had before: the values' column stretches over what is left, which is no
+// need of its own.
+TEST_F(MediaTab, TheLeastWidthOfTheMetricsDoesNotGrowWithTheWindow) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.show();
+    window.resize(window.minimumSizeHint());
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    const CStreamMetricsDlg& panel = *window.Media().Pane().GetPanels()[0];
+    const QTableWidget& list = panel.List();
+    int widest[2] = {};
+    for (int row = 0; row < list.rowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            widest[column] = std::max(widest[column],
+                                      list.fontMetrics().horizontalAdvance(list.item(row, column)->text()));
+        }
+    }
+    const int needed = panel.NeededWidth();
+    EXPECT_GE(needed, widest[0] + widest[1]);
+    const QSize least = window.minimumSizeHint();
+    window.resize(1400, 900);
+    QApplication::processEvents();
+    window.resize(least);
+    QApplication::processEvents();
+    EXPECT_EQ(panel.NeededWidth(), needed);
+    EXPECT_EQ(window.minimumSizeHint(), least);
+}
+
 // Jitter is shown as measured, in ticks of the stream's clock; the tip of both its rows says so, with the
 // milliseconds at the 8000 Hz of G.711 (one tick is 1/8 ms), and no other row has a tip.
 TEST_F(MediaTab, TheJitterRowsTellTheirUnitInATip) {
