@@ -32,6 +32,14 @@ CStreamGraphsDlg::CStreamGraphsDlg(IStreamHost* host, QWidget* parent, VoiceSink
     sheet_->addTab(ivdPage_, "SQS");
     sheet_->addTab(waveformPage_, "Waveform");
     sheet_->setCurrentIndex(0);
+    // A page that shows has been laid out for the room it got, which may have taken it back to the top or
+    // kept it from where the other page had scrolled to: the other page and the metrics column follow it.
+    connect(sheet_, &QTabWidget::currentChanged, this, [this] {
+        const auto* shown = static_cast<CStreamGraphPage*>(sheet_->currentWidget());
+        CStreamGraphPage* other = shown == ivdPage_ ? waveformPage_ : ivdPage_;
+        other->SetScrollPos(shown->GetScrollPos());
+        LayOutPanels(-shown->GetScrollPos());
+    });
     for (CStreamGraphPage* page : {ivdPage_, waveformPage_}) {
         CStreamGraphPage* other = page == ivdPage_ ? waveformPage_ : ivdPage_;
         connect(page, &CStreamGraphPage::Scrolled, this, [this, other](int position, int) {
@@ -127,6 +135,14 @@ int CStreamGraphsDlg::ColumnWidth() const {
 void CStreamGraphsDlg::LayOut() {
     const int column = ColumnWidth();
     sheet_->setGeometry(column, 0, width() - column, height());
+    // The tabs size only the page they show; the other one takes the same room now, since its rows, and the
+    // metrics column beside them, are measured against it.
+    const QWidget* shown = sheet_->currentWidget();
+    for (CStreamGraphPage* page : {ivdPage_, waveformPage_}) {
+        if (shown && page != shown) {
+            page->setGeometry(shown->geometry());
+        }
+    }
     // A row of the three columns is as low as the taller of its two graphs allows.
     const int least = std::max(ivdPage_->TallestGraph(), waveformPage_->TallestGraph());
     for (CStreamGraphPage* page : {ivdPage_, waveformPage_}) {

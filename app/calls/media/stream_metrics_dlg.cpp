@@ -226,15 +226,11 @@ void CStreamMetricsDlg::ShowStatistics(const QString& label, const CRtpStreamSta
 }
 
 // What the widest text of a column needs, as the list itself measures its cells, or its heading.
+// What the column's cells and title need, as fitting it to its contents would measure them. Not by fitting
+// it: the last column stretches, and would answer with the width it has now.
 int CStreamMetricsDlg::TextWidth(int column) const {
-    const bool wasSyncing = std::exchange(syncing_, true);
-    const int kept = list_->columnWidth(column);
-    list_->resizeColumnToContents(column);
-    const int widest =
-        std::max(list_->columnWidth(column), list_->horizontalHeader()->sectionSizeHint(column));
-    list_->setColumnWidth(column, kept);
-    syncing_ = wasSyncing;
-    return widest;
+    const QAbstractItemView& view = *list_;
+    return std::max(view.sizeHintForColumn(column), list_->horizontalHeader()->sectionSizeHint(column));
 }
 
 int CStreamMetricsDlg::NeededWidth() const {

@@ -74,7 +74,7 @@ private:
     MetricRows rows_;
     bool shown_ = true;
     // Set while the panel sizes its own columns, which other panels do not follow.
-    mutable bool syncing_ = false;
+    bool syncing_ = false;
     QPoint contextPoint_{-1, -1};
     QList<QAction*> commands_;
     QAction* copy_ = nullptr;

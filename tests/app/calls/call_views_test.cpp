@@ -663,6 +663,85 @@ TEST_F(MediaTab, OneOrTwoStreamsScrollRatherThanSqueezeTheirGraphsAtASmallSize) 
     }
 }
 
+// A page that was hidden while the other one scrolled, or while the window changed its size, comes up
+// beside the metrics column: each metrics panel lies at the height of its stream's graph and is as tall.
+TEST_F(MediaTab, TheOtherPageShowsItsRowsBesideTheMetricsColumn) {
+    Sip(call_.Request("INVITE", AudioSdp(alice_)));
+    Sip(call_.Response("200 OK", "INVITE", AudioSdp(bob_)), false);
+    AddVoice(bob_, alice_, 5, {.ssrc = 44});
+    AddVoice(alice_, bob_, 5, {.ssrc = 55});
+    LoadAndPump();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.show();
+    window.resize(673, 168);
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    CStreamGraphsDlg& pane = window.Media().Pane();
+    ASSERT_EQ(pane.GetPanels().size(), 2U);
+    const auto beside = [&](const CStreamGraphPage& page, const std::string& where) {
+        for (std::size_t row = 0; row < pane.GetPanels().size(); ++row) {
+            const QWidget* graph = page.GetGraphs()[row];
+            const QWidget* panel = pane.GetPanels()[row];
+            EXPECT_EQ(panel->y(), graph->y()) << where << " row " << row;
+            EXPECT_EQ(panel->height(), graph->height()) << where << " row " << row;
+        }
+    };
+    for (const int first : {0, 1}) {
+        const int second = 1 - first;
+        pane.Sheet().setCurrentIndex(first);
+        QApplication::processEvents();
+        auto& page = static_cast<CStreamGraphPage&>(*pane.Sheet().widget(first));
+        auto* bar = page.findChild<QScrollBar*>();
+        ASSERT_TRUE(bar && bar->isVisible() && bar->maximum() > 0) << first;
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        beside(page, "scrolled " + std::to_string(first));
+        pane.Sheet().setCurrentIndex(second);
+        QApplication::processEvents();
+        beside(static_cast<CStreamGraphPage&>(*pane.Sheet().widget(second)),
+               "shown after " + std::to_string(first));
+    }
+    // The window grows while the waveform shows: the rows and the column share the new height.
+    pane.Sheet().setCurrentWidget(&pane.WaveformPage());
+    window.resize(1100, 700);
+    QApplication::processEvents();
+    beside(pane.WaveformPage(), "grown");
+    EXPECT_GT(pane.GetPanels()[0]->height(), 300);
+    pane.Sheet().setCurrentWidget(&pane.IvdPage());
+    QApplication::processEvents();
+    beside(pane.IvdPage(), "grown, then SQS");
+}
+
+// The metrics column asks for the room its longest name and value need, as the call window's least width
+// does, whatever size the window had before: the values' column stretches over what is left, which is no
+// need of its own.
+TEST_F(MediaTab, TheLeastWidthOfTheMetricsDoesNotGrowWithTheWindow) {
+    SetUpThreeStreams();
+    CAssociatedCallDlg window({0}, &frameList_, {}, nullptr, [] { return nullptr; });
+    window.show();
+    window.resize(window.minimumSizeHint());
+    window.Tabs().setCurrentWidget(&window.Media());
+    QApplication::processEvents();
+    const CStreamMetricsDlg& panel = *window.Media().Pane().GetPanels()[0];
+    const QTableWidget& list = panel.List();
+    int widest[2] = {};
+    for (int row = 0; row < list.rowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            widest[column] = std::max(widest[column],
+                                      list.fontMetrics().horizontalAdvance(list.item(row, column)->text()));
+        }
+    }
+    const int needed = panel.NeededWidth();
+    EXPECT_GE(needed, widest[0] + widest[1]);
+    const QSize least = window.minimumSizeHint();
+    window.resize(1400, 900);
+    QApplication::processEvents();
+    window.resize(least);
+    QApplication::processEvents();
+    EXPECT_EQ(panel.NeededWidth(), needed);
+    EXPECT_EQ(window.minimumSizeHint(), least);
+}
+
 // Jitter is shown as measured, in ticks of the stream's clock; the tip of both its rows says so, with the
 // milliseconds at the 8000 Hz of G.711 (one tick is 1/8 ms), and no other row has a tip.
 TEST_F(MediaTab, TheJitterRowsTellTheirUnitInATip) {
