@@ -22,12 +22,12 @@ void CFrameSource::RegisterName() {
     }
 }
 
-CFrameSource::Delivery CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame, std::size_t limit) {
+CFrameSource::Delivery CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame) {
     const FrameTime time = frame->GetTime();
     if (time.ToMicroseconds() < startMicroseconds_.load(std::memory_order_relaxed)) {
         return Delivery::BeforeStart;
     }
-    if (queue_.GetCount() > limit) {
+    if (queue_.GetCount() > kMaxWaitingLiveFrames) {
         droppedFrames_.fetch_add(1, std::memory_order_relaxed);
         return Delivery::Dropped;
     }

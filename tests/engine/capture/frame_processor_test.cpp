@@ -198,7 +198,7 @@ TEST_F(FrameProcessor, RetransmittingOpensAnAdapterThatWasNotOpen) {
 
 TEST_F(FrameProcessor, ALiveSourceDropsAndCountsWhatAFullQueueCannotTake) {
     FakeAdapter& adapter = AddAdapter();
-    for (int i = 0; i < 20003; ++i) {
+    for (std::size_t i = 0; i < CFrameSource::kMaxWaitingLiveFrames + 3; ++i) {
         adapter.DeliverLiveFrame(std::make_unique<CEthFrame>());
     }
     EXPECT_EQ(adapter.GetDroppedFrames(), 2u);
