@@ -45,8 +45,8 @@ protected:
     CEventQueue& GetQueue() { return queue_; }
 
     enum class Delivery { Queued, BeforeStart, Dropped };
-    // A capture holds what arrives from its start on: a frame stamped earlier is left out, and is not lost.
-    // The time is in the clock of the source's own time stamps.
+    // A capture holds what arrives from its start on: a frame stamped earlier that comes before any from
+    // after it is left out, and is not lost. The time is in the clock of the source's own time stamps.
     void SetStartTime(FrameTime start) { startMicroseconds_ = start.ToMicroseconds(); }
     void ResetDroppedFrames() { droppedFrames_ = 0; }
     // For the capture thread of a live source: stamps the frame with the source's id and queues it, or
