@@ -270,6 +270,7 @@ void CCaptureOnlyDlg::Activate() {
     EnableRunControls(false);
     settings_.Reset();
     capturing_ = false;
+    startedSinceActivation_ = false;
     timer_->start();
     if (tray_) {
         tray_->show();
@@ -313,6 +314,7 @@ void CCaptureOnlyDlg::OnStart() {
     database.SetCaptureFilter(settings_.captureFilter, false);
     database.StartCapture();
     capturing_ = true;
+    startedSinceActivation_ = true;
     UpdateMetrics();
 }
 
@@ -392,7 +394,8 @@ void CCaptureOnlyDlg::UpdateMetrics() {
     set(Files, QString::number(settings_.filesWritten.load()));
     set(FramesInFile, QString::number(settings_.framesInFile.load()));
     set(BytesInFile, QString::number(settings_.bytesInFile.load()));
-    set(FramesLost, QString::number(database.GetLostFrames()));
+    // The database still counts what a capture of the normal window lost, which is no part of a series.
+    set(FramesLost, QString::number(startedSinceActivation_ ? database.GetLostFrames() : 0));
     const bool hasFile = !settings_.OldestFile().empty();
     if (capturing_ && hasFile) {
         set(SinceCapture, MinutesAndSeconds(settings_.startTime));

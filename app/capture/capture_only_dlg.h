@@ -101,6 +101,8 @@ private:
     std::optional<SpaceUnit> unit_;
     std::uint64_t freeBytes_ = 0;
     bool capturing_ = false;
+    // Whether a series was started since the window was activated; until then no count of it is shown.
+    bool startedSinceActivation_ = false;
     bool deactivating_ = false;
 };
 

@@ -22,12 +22,17 @@ void CFrameSource::RegisterName() {
     }
 }
 
-CFrameSource::Delivery CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame, std::size_t limit) {
+CFrameSource::Delivery CFrameSource::DeliverLiveFrame(std::unique_ptr<CFrame> frame) {
     const FrameTime time = frame->GetTime();
-    if (time.ToMicroseconds() < startMicroseconds_.load(std::memory_order_relaxed)) {
-        return Delivery::BeforeStart;
+    // Only what waited from before the start can be stamped earlier, and it comes first. Once a frame from
+    // after the start has come the test ends, so that a wall clock set back during the capture loses nothing.
+    if (const std::int64_t start = startMicroseconds_.load(std::memory_order_relaxed); start != 0) {
+        if (time.ToMicroseconds() < start) {
+            return Delivery::BeforeStart;
+        }
+        startMicroseconds_.store(0, std::memory_order_relaxed);
     }
-    if (queue_.GetCount() > limit) {
+    if (queue_.GetCount() > kMaxWaitingLiveFrames) {
         droppedFrames_.fetch_add(1, std::memory_order_relaxed);
         return Delivery::Dropped;
     }

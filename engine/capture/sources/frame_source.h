@@ -33,8 +33,11 @@ public:
     // adapter itself could not keep. Frames from before the start are not among them.
     virtual std::uint64_t GetLostFrames() const { return GetDroppedFrames(); }
 
-    // Frames that wait for the worker, beyond which a live frame is dropped.
-    static constexpr std::size_t kMaxWaitingLiveFrames = 20000;
+    // Frames that may wait in the queue before a live frame is dropped. Every live frame waits a tenth of a
+    // second, which at the 1,488,095 frames a second of a full gigabit line is 148,810 of them, and the
+    // worker may fall behind by 20000 beyond that. All live sources share the queue and so the bound: a
+    // board's packets are not to be crowded out by a busy adapter whose frames merely wait their turn.
+    static constexpr std::size_t kMaxWaitingLiveFrames = 20000 + 148'810;
 
 protected:
     CFrameSource(CEventQueue& queue, std::string name);
@@ -42,13 +45,13 @@ protected:
     CEventQueue& GetQueue() { return queue_; }
 
     enum class Delivery { Queued, BeforeStart, Dropped };
-    // A capture holds what arrives from its start on: a frame stamped earlier is left out, and is not lost.
-    // The time is in the clock of the source's own time stamps.
+    // A capture holds what arrives from its start on: a frame stamped earlier that comes before any from
+    // after it is left out, and is not lost. The time is in the clock of the source's own time stamps.
     void SetStartTime(FrameTime start) { startMicroseconds_ = start.ToMicroseconds(); }
     void ResetDroppedFrames() { droppedFrames_ = 0; }
     // For the capture thread of a live source: stamps the frame with the source's id and queues it, or
-    // drops and counts it when more than `limit` frames wait.
-    Delivery DeliverLiveFrame(std::unique_ptr<CFrame> frame, std::size_t limit = kMaxWaitingLiveFrames);
+    // drops and counts it when more than kMaxWaitingLiveFrames wait.
+    Delivery DeliverLiveFrame(std::unique_ptr<CFrame> frame);
 
 private:
     CEventQueue& queue_;

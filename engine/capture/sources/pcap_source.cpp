@@ -124,7 +124,7 @@ void CPcapSource::OnPacket(const pcap_pkthdr& header, const std::uint8_t* data) 
     }
     const FrameTime time{static_cast<std::uint32_t>(header.ts.tv_sec),
                          static_cast<std::uint32_t>(header.ts.tv_usec)};
-    if (DeliverLiveFrame(std::make_unique<CEthFrame>(std::span(data, header.caplen), time), kMaxWaiting) !=
+    if (DeliverLiveFrame(std::make_unique<CEthFrame>(std::span(data, header.caplen), time)) !=
         Delivery::Dropped) {
         return;
     }

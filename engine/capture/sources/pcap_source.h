@@ -15,10 +15,6 @@ namespace tamsor {
 
 class CPcapSource final : public CAdapterSource {
 public:
-    // Frames due later wait a tenth of a second in the queue; at the 1,488,095 frames a second of a full
-    // gigabit line that is 148,810 of them. The worker may fall behind by the usual 20000 beyond that.
-    static constexpr std::size_t kMaxWaiting = kMaxWaitingLiveFrames + 148'810;
-
     // Opens the adapter at once; IsOpenedAtConstruction tells whether that worked.
     CPcapSource(CEventQueue& queue, const std::string& systemName);
     ~CPcapSource() override;

@@ -201,6 +201,42 @@ TEST_F(CaptureOnlyWindow, WritesTheSeriesTheCommandLineAskedForAndStops) {
     EXPECT_EQ(CFrameDatabase::Instance().GetCaptureMode(), CaptureMode::Analysis);
 }
 
+// A live source that has lost as many frames as the test says, and counts afresh from its start.
+class LosingSource : public CFrameSource {
+public:
+    LosingSource() : CFrameSource(CFrameDatabase::Instance().GetQueue(), "losing") {}
+    bool Start() override {
+        lost = 0;
+        return true;
+    }
+    void Stop() override {}
+    std::uint64_t GetLostFrames() const override { return lost; }
+
+    std::uint64_t lost = 0;
+};
+
+// Like the window's other counters, the frames lost are those of the series it started.
+TEST_F(CaptureOnlyWindow, CountsTheFramesLostFromItsOwnStartOn) {
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.AddSource(std::make_unique<LosingSource>());
+    auto& source = static_cast<LosingSource&>(*database.GetSources().back());
+    source.lost = 500;  // by a capture in the normal window
+    CCaptureOnlyMode mode(Options(false), 5);
+    mode.Enter();
+    CCaptureOnlyDlg& window = mode.Window();
+    const QTreeWidgetItem* lost = Find<QTreeWidget>(window, "metrics")->topLevelItem(8);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->text(0), "Number of Frames Lost");
+    EXPECT_EQ(lost->text(1), "0");
+    Find<QPushButton>(window, "start")->click();
+    ASSERT_TRUE(window.IsCapturing());
+    source.lost = 7;
+    Find<QPushButton>(window, "stop")->click();
+    EXPECT_EQ(lost->text(1), "7") << "and they stay shown after the stop";
+    Find<QPushButton>(window, "exit")->click();
+    database.CloseSources();
+}
+
 TEST_F(CaptureOnlyWindow, RefusesToStartWithoutAFolderToWriteTo) {
     CCaptureOnlyMode mode(Options(true), 5);
     QSignalSpy exit(&mode, &CCaptureOnlyMode::ExitRequested);

@@ -33,6 +33,8 @@ public:
     bool SendPacket(std::span<const std::uint8_t>) override { return ++sent; }
     void IgnoreReceivedPackets() override { ignoring = true; }
     using CAdapterSource::DeliverLiveFrame;
+    using CAdapterSource::Delivery;
+    using CAdapterSource::SetStartTime;
 
     int sent = 0;
     bool ignoring = false;
@@ -198,7 +200,7 @@ TEST_F(FrameProcessor, RetransmittingOpensAnAdapterThatWasNotOpen) {
 
 TEST_F(FrameProcessor, ALiveSourceDropsAndCountsWhatAFullQueueCannotTake) {
     FakeAdapter& adapter = AddAdapter();
-    for (int i = 0; i < 20003; ++i) {
+    for (std::size_t i = 0; i < CFrameSource::kMaxWaitingLiveFrames + 3; ++i) {
         adapter.DeliverLiveFrame(std::make_unique<CEthFrame>());
     }
     EXPECT_EQ(adapter.GetDroppedFrames(), 2u);
@@ -209,6 +211,28 @@ TEST_F(FrameProcessor, ALiveSourceDropsAndCountsWhatAFullQueueCannotTake) {
     EXPECT_EQ(database.GetLostFrames(), 2u) << "the count outlasts the capture";
     database.Clear();
     EXPECT_EQ(database.GetLostFrames(), 0u) << "and goes with its frames";
+}
+
+// What the adapter held from before the start comes first and is left out; a clock set back later on
+// stamps frames of the capture itself, which are kept.
+TEST_F(FrameProcessor, ALiveSourceLeavesOutOnlyWhatCameFromBeforeItsStart) {
+    FakeAdapter& adapter = AddAdapter();
+    adapter.SetStartTime(FrameTime{1000, 500'000});
+    using Delivery = FakeAdapter::Delivery;
+    const std::pair<FrameTime, Delivery> frames[] = {
+        {{999, 900'000}, Delivery::BeforeStart},
+        {{1000, 499'999}, Delivery::BeforeStart},
+        {{1000, 500'000}, Delivery::Queued},
+        {{999, 0}, Delivery::Queued},
+    };
+    for (const auto& [time, delivery] : frames) {
+        EXPECT_EQ(
+            adapter.DeliverLiveFrame(std::make_unique<CEthFrame>(std::span<const std::uint8_t>{}, time)),
+            delivery)
+            << time.seconds << "." << time.microseconds;
+    }
+    EXPECT_EQ(database.GetQueue().GetCount(), 2u);
+    EXPECT_EQ(database.GetLostFrames(), 0u);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(LiveCapture, HoldsOnlyWhatArrivesFromStartOn) {
 TEST_F(LiveCapture, CountsAsLostEveryFrameAFullQueueCannotTake) {
     const OwnPort port;
     ASSERT_TRUE(source->SetFilter(port.Filter(), false));
-    for (std::size_t n = 0; n < CPcapSource::kMaxWaiting; ++n) {
+    for (std::size_t n = 0; n < CFrameSource::kMaxWaitingLiveFrames; ++n) {
         queue.Insert(std::make_unique<CEthFrame>(), FrameTime{}, 0ms);
     }
     ASSERT_TRUE(source->Start());
@@ -179,7 +179,7 @@ TEST_F(LiveCapture, CountsAsLostEveryFrameAFullQueueCannotTake) {
     source->Stop();
     EXPECT_EQ(source->GetLostFrames(), 9u);
     const FrameBatch frames = queue.TakeAll();
-    ASSERT_EQ(frames.size(), CPcapSource::kMaxWaiting + 1);
+    ASSERT_EQ(frames.size(), CFrameSource::kMaxWaitingLiveFrames + 1);
     EXPECT_EQ(PayloadOf(*frames.back()), "one too many 0");
 }
 

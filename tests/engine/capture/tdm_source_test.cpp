@@ -64,21 +64,25 @@ TEST_F(TdmSource, ABoardChosenTwiceOpensOneSource) {
     database.CloseSources();
 }
 
-TEST_F(TdmSource, TakesPacketsUntilMoreThanTwentyThousandFramesWait) {
+// The queue is shared with the adapters, whose frames at line rate fill it far beyond 20000 while they
+// wait out their delay: a board's packets still pass until the bound of every live source is reached.
+TEST_F(TdmSource, TakesPacketsUntilMoreFramesWaitThanAnyLiveSourceMayQueue) {
+    // 20000 beyond the tenth of a second of a full gigabit line (1,488,095 frames a second) that each waits.
+    constexpr std::size_t kBound = 20000 + 148'810;
     CEventQueue queue;
     CTdmSource source(queue, {.board = 0});
-    for (int n = 0; n < 20000; ++n) {
-        queue.Insert(std::make_unique<CTdmFrame>(), FrameTime{}, 0ms);
+    for (std::size_t n = 0; n < kBound; ++n) {
+        queue.Insert(std::make_unique<CEthFrame>(), FrameTime{}, 0ms);
     }
     spantap::BoardPacket packet;
     packet.length = 3;
     CTdmSource::OnPacket(0, &packet, &source);
-    EXPECT_EQ(queue.GetCount(), 20001u) << "with 20000 waiting a packet still passes";
+    EXPECT_EQ(queue.GetCount(), kBound + 1) << "with as many waiting as may a packet still passes";
     EXPECT_EQ(source.GetDroppedFrames(), 0u);
     testing::internal::CaptureStderr();
     CTdmSource::OnPacket(0, &packet, &source);
     CTdmSource::OnPacket(0, &packet, &source);
-    EXPECT_EQ(queue.GetCount(), 20001u);
+    EXPECT_EQ(queue.GetCount(), kBound + 1);
     EXPECT_EQ(source.GetDroppedFrames(), 2u);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "TDM packet: queue to big. Packet being tossed!\n");
 }
