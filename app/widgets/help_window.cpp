@@ -164,6 +164,15 @@ void CHelpWindow::PlaceOnScreen() {
          area.top() + (area.height() - height()) / 2);
 }
 
+// A dialog that opens while the manual is up, whether it asks for help or not, would bar the manual as well:
+// the manual moves beside it as the dialog opens.
+bool CHelpWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked && isVisible()) {
+        JoinModalWindow();
+    }
+    return QWidget::event(event);
+}
+
 bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == joined_ && event->type() == QEvent::Hide) {
         // The dialog leaves the modal stack only after it has hidden.

@@ -33,6 +33,7 @@ public:
     QString CurrentUrl() const;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
