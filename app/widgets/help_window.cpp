@@ -139,9 +139,8 @@ void CHelpWindow::JoinModalWindow() {
 // The first time, beside the window that asked, on the side with more room and against the screen's edge,
 // so that a dialog in the middle stays in sight; narrower, down to a width that still reads, where that
 // makes it fit. Where there is no such room it stands whole at the right. After that, where the user
-// leaves it.
-void CHelpWindow::PlaceOnScreen() {
-    const QWidget* asker = QApplication::activeWindow();
+// leaves it, unless it would hide the dialog that it answers beside, which it always stands above.
+void CHelpWindow::PlaceOnScreen(const QWidget* asker) {
     const QScreen* where = asker ? asker->screen() : screen();
     if (!where) {
         return;
@@ -169,8 +168,16 @@ void CHelpWindow::PlaceOnScreen() {
 bool CHelpWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowBlocked && isVisible()) {
         JoinModalWindow();
+        // Where the dialog comes up is known once it has been shown.
+        QTimer::singleShot(0, this, &CHelpWindow::StandClearOfDialog);
     }
     return QWidget::event(event);
+}
+
+void CHelpWindow::StandClearOfDialog() {
+    if (joined_ && isVisible() && frameGeometry().intersects(joined_->frameGeometry())) {
+        PlaceOnScreen(joined_);
+    }
 }
 
 bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -272,8 +279,10 @@ void CHelpWindow::Show(const HelpRequest& request) {
     }
     JoinModalWindow();
     if (!placed_) {
-        PlaceOnScreen();
+        PlaceOnScreen(QApplication::activeWindow());
         placed_ = true;
+    } else {
+        StandClearOfDialog();
     }
     show();
     raise();

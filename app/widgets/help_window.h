@@ -38,7 +38,8 @@ protected:
 
 private:
     void JoinModalWindow();
-    void PlaceOnScreen();
+    void PlaceOnScreen(const QWidget* asker);
+    void StandClearOfDialog();
     void FillContents();
     void MarkInContents(const QUrl& url);
     void FillIndex(const QString& filter);

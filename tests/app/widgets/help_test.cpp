@@ -209,8 +209,13 @@ TEST(HelpWindow, TakesClicksBesideADialogThatOpensAfterIt) {
     CHelpWindow* help = OpenHelpWindow();
     ASSERT_NE(help, nullptr);
     ModalAsker outer(&owner);
+    // It stands above the dialog from then on, so it moves off the dialog where the screen has room.
+    help->move(0, 0);
+    outer.dialog.setFixedSize(100, 60);
+    outer.dialog.move(0, 0);
     outer.Run([&] {
         QCoreApplication::processEvents();
+        EXPECT_FALSE(help->frameGeometry().intersects(outer.dialog.frameGeometry()));
         EXPECT_EQ(FollowContentsEntry(*help, "Fax"), "0008.html");
         ModalAsker inner(&outer.dialog);
         inner.Run([&] {
