@@ -61,12 +61,14 @@ void CPaneLayout::ApplyDefaultSizes() {
     window_.resizeDocks({panes_.decode}, {half - bars / 2}, Qt::Vertical);
 }
 
-// The call flow's width is known only once the window has laid it out, so the room is made afterwards.
+// The call flow's width is known only once the window has laid it out, so the room is made afterwards. The
+// room is that of the usual spacing, so that the default pane and the default spacing agree; the spacing
+// narrows only where the frame list has given half the window.
 void CPaneLayout::MakeRoomForCallFlow() {
     if (!defaultSizes_ || !callFlow_ || !callFlow_->isVisible()) {
         return;
     }
-    const int shortfall = callFlow_->WidthShowing(kLifelinesInView) - callFlow_->width();
+    const int shortfall = callFlow_->WidthShowingUsually(kLifelinesInView) - callFlow_->width();
     const int frameList = panes_.frameList->width();
     const int leastFrameList = window_.width() / 2;
     if (shortfall > 0 && frameList > leastFrameList) {

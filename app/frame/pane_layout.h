@@ -25,7 +25,8 @@ public:
     CPaneLayout(QMainWindow& window, DockingPanes panes);
 
     // The default arrangement. It keeps its proportions in any window size until the user changes it, except
-    // that the call tabs take what the call flow needs to show both parties of a call, up to half the width.
+    // that the call tabs take what the call flow needs to show both parties of a call at the usual spacing,
+    // up to half the width.
     void RecalcPaneLayout();
     // The arrangement saved last, or else the default.
     void Restore();

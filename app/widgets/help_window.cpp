@@ -139,9 +139,8 @@ void CHelpWindow::JoinModalWindow() {
 // The first time, beside the window that asked, on the side with more room and against the screen's edge,
 // so that a dialog in the middle stays in sight; narrower, down to a width that still reads, where that
 // makes it fit. Where there is no such room it stands whole at the right. After that, where the user
-// leaves it.
-void CHelpWindow::PlaceOnScreen() {
-    const QWidget* asker = QApplication::activeWindow();
+// leaves it, unless it would hide the dialog that it answers beside, which it always stands above.
+void CHelpWindow::PlaceOnScreen(const QWidget* asker) {
     const QScreen* where = asker ? asker->screen() : screen();
     if (!where) {
         return;
@@ -162,6 +161,23 @@ void CHelpWindow::PlaceOnScreen() {
     const bool left = room >= kNarrowest && roomLeft > roomRight;
     move(left ? area.left() : area.right() - width() - kFrameRoom,
          area.top() + (area.height() - height()) / 2);
+}
+
+// A dialog that opens while the manual is up, whether it asks for help or not, would bar the manual as well:
+// the manual moves beside it as the dialog opens.
+bool CHelpWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked && isVisible()) {
+        JoinModalWindow();
+        // Where the dialog comes up is known once it has been shown.
+        QTimer::singleShot(0, this, &CHelpWindow::StandClearOfDialog);
+    }
+    return QWidget::event(event);
+}
+
+void CHelpWindow::StandClearOfDialog() {
+    if (joined_ && isVisible() && frameGeometry().intersects(joined_->frameGeometry())) {
+        PlaceOnScreen(joined_);
+    }
 }
 
 bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -263,8 +279,10 @@ void CHelpWindow::Show(const HelpRequest& request) {
     }
     JoinModalWindow();
     if (!placed_) {
-        PlaceOnScreen();
+        PlaceOnScreen(QApplication::activeWindow());
         placed_ = true;
+    } else {
+        StandClearOfDialog();
     }
     show();
     raise();

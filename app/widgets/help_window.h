@@ -33,11 +33,13 @@ public:
     QString CurrentUrl() const;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void JoinModalWindow();
-    void PlaceOnScreen();
+    void PlaceOnScreen(const QWidget* asker);
+    void StandClearOfDialog();
     void FillContents();
     void MarkInContents(const QUrl& url);
     void FillIndex(const QString& filter);

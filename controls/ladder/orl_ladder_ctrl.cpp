@@ -239,8 +239,16 @@ void COrlLadderCtrl::FitColumnWidth(LadderColumnFit fit) {
 }
 
 int COrlLadderCtrl::WidthShowing(int lifelines) const {
+    return WidthShowing(lifelines, fit_ ? fit_->narrowest : style_.columnWidth);
+}
+
+int COrlLadderCtrl::WidthShowingUsually(int lifelines) const {
+    return WidthShowing(lifelines, fit_ ? fit_->usual : style_.columnWidth);
+}
+
+int COrlLadderCtrl::WidthShowing(int lifelines, int columnWidth) const {
     LadderStyle style = Style();
-    style.columnWidth = fit_ ? fit_->narrowest : style_.columnWidth;
+    style.columnWidth = columnWidth;
     return LadderLayout::WidthFitting(style, lifelines) + 2 * frameWidth() +
            verticalScrollBar()->sizeHint().width();
 }

@@ -117,6 +117,8 @@ public:
     // The width of the control at which `lifelines` columns are in view at the narrowest column width it
     // may take.
     int WidthShowing(int lifelines) const;
+    // The same at the column width it takes where labels are short.
+    int WidthShowingUsually(int lifelines) const;
     // One time format serves all ladders of the process.
     static TimeFormat GetTimeFormat();
     static void SetTimeFormat(TimeFormat format);
@@ -182,6 +184,7 @@ private:
     bool NoteLabel(const QString& label);
     void MeasureLabels();
     int FittedColumnWidth() const;
+    int WidthShowing(int lifelines, int columnWidth) const;
     void NotifyMouseClick(const QMouseEvent& event, LadderAction action);
     std::optional<QString> BrowseForEMFFolder();
 

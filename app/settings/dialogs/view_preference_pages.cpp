@@ -203,6 +203,7 @@ CLadderPreferencesPage::CLadderPreferencesPage(CLadderControlPrefs& prefs, Prefe
     connect(spacing_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (ready_) {
             sample_->SetColumnWidth(PreviewValue(text));
+            spacingEdited_ = true;
             SetModified();
         }
     });
@@ -217,6 +218,7 @@ CLadderPreferencesPage::CLadderPreferencesPage(CLadderControlPrefs& prefs, Prefe
 
 void CLadderPreferencesPage::Load() {
     ready_ = false;
+    spacingEdited_ = false;
     selector_->Init(ToQString(prefs_.font), prefs_.fontSize);
     bindings_.Show();
     ready_ = true;
@@ -237,6 +239,9 @@ bool CLadderPreferencesPage::Validate() {
 
 void CLadderPreferencesPage::Commit() {
     bindings_.Store();
+    if (spacingEdited_) {
+        prefs_.ChooseSpacing();
+    }
     prefs_.font = selector_->GetName().toStdString();
     prefs_.fontSize = selector_->GetSize();
     prefs_.Save();

@@ -79,6 +79,8 @@ private:
     COrlLadderCtrl* sample_;
     CValueBindings bindings_;
     bool ready_ = false;
+    // The spacing was edited since the page loaded its values: then it is the user's choice, whatever it is.
+    bool spacingEdited_ = false;
 };
 
 class CCallPreferencesPage : public CSettingsPage {

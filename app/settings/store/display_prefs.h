@@ -33,6 +33,8 @@ public:
     // The spacing that the user chose, or nothing while none is stored and the default holds. Saving
     // stores a spacing once it differs from the default or was stored before.
     std::optional<int> ChosenSpacing() const;
+    // The spacing held now is the user's, and is stored, though it equal the default.
+    void ChooseSpacing() { spacingStored_ = true; }
 
     // SetDefaults leaves these alone.
     int singleCallWidth = kDefaultCallWindowSize;

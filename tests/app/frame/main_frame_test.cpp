@@ -60,6 +60,15 @@ TEST_F(MainFrameTest, TheCallFlowShowsBothPartiesOfACallInTheDefaultLayout) {
     ASSERT_EQ(ladder.GetNodeCount(), 2);
     ASSERT_GT(ladder.GetEventCount(), 0);
     EXPECT_EQ(lifelines(), 2);
+    // At the default spacing, wherever the frame list can give way for it and keep half the window.
+    constexpr int kDefaultSpacing = 100;
+    EXPECT_GE(ladder.GetColumnWidth(), kDefaultSpacing);
+    frame_.resize(1000, 700);
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(lifelines(), 2);
+    EXPECT_GE(ladder.GetColumnWidth(), kDefaultSpacing);
 
     frame_.resize(800, 600);
     for (int round = 0; round < 3; ++round) {

@@ -199,6 +199,35 @@ TEST(HelpWindow, TakesClicksBesideTheModalDialogsThatAskedForIt) {
     SetHelpViewer({});
 }
 
+// The manual was open before the dialog, which never asks for it: it still reads on beside the dialog, and
+// beside one that the dialog opens in turn.
+TEST(HelpWindow, TakesClicksBesideADialogThatOpensAfterIt) {
+    InstallHelpWindow(nullptr);
+    QWidget owner;
+    owner.show();
+    ShowHelp(help::FrameList);
+    CHelpWindow* help = OpenHelpWindow();
+    ASSERT_NE(help, nullptr);
+    ModalAsker outer(&owner);
+    // It stands above the dialog from then on, so it moves off the dialog where the screen has room.
+    help->move(0, 0);
+    outer.dialog.setFixedSize(100, 60);
+    outer.dialog.move(0, 0);
+    outer.Run([&] {
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(help->frameGeometry().intersects(outer.dialog.frameGeometry()));
+        EXPECT_EQ(FollowContentsEntry(*help, "Fax"), "0008.html");
+        ModalAsker inner(&outer.dialog);
+        inner.Run([&] {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(FollowContentsEntry(*help, "Watch"), "0042.html");
+        });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(FollowContentsEntry(*help, "Call list"), "0020.html");
+    });
+    SetHelpViewer({});
+}
+
 std::string FileOfTitle(const CHelpCatalogue& catalogue, const QString& title) {
     for (const HelpTopic& topic : catalogue.Topics()) {
         if (topic.title == title) {

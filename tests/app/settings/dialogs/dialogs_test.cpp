@@ -506,6 +506,20 @@ TEST(ViewPagesTest, LadderPreviewNeverGoesBelowOneButOkRefusesTheValue) {
     EXPECT_THAT(prompts.TakeTexts(), ElementsAre("Please enter an integer between 50 and 250."));
 }
 
+// While no spacing is chosen the ladders fit their labels; one typed on the page is kept, even the default.
+TEST(ViewPagesTest, ASpacingTypedOnTheLadderPageIsKeptEvenWhereItIsTheDefault) {
+    CLadderControlPrefs prefs;
+    CLadderPreferencesPage page(prefs, {});
+    page.EnsureLoaded();
+    page.Commit();
+    EXPECT_EQ(prefs.ChosenSpacing(), std::nullopt) << "OK on a page left alone chooses no spacing";
+
+    page.SpacingEdit()->selectAll();
+    QTest::keyClicks(page.SpacingEdit(), "100");
+    page.Commit();
+    EXPECT_EQ(prefs.ChosenSpacing(), 100);
+}
+
 // Up and Down do what the arrows of a spin box would, within the range, and the preview follows.
 TEST(ViewPagesTest, ArrowKeysStepTheLadderNumbersWithinTheirRange) {
     CLadderControlPrefs prefs;
