@@ -142,7 +142,8 @@ TEST(LadderLayout, NoLabelCoversALifelineOrAnArrowhead) {
                 if (event.origin != event.destination) {
                     // The square's corners straddle the origin; the head's tip is on the destination.
                     const int origin = (arrow.outline[0].x() + arrow.outline[2].x()) / 2;
-                    const auto [from, to] = std::minmax(origin, arrow.outline[8].x());
+                    // The list form gives values: the pair form would refer to the temporary x.
+                    const auto [from, to] = std::minmax({origin, arrow.outline[8].x()});
                     EXPECT_GE(label.left, from - 1) << where;
                     EXPECT_LE(label.right, to + 1) << where;
                 }
