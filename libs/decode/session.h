@@ -49,6 +49,8 @@ struct Session {
         .flows = 65536, .bytes = 16 << 20, .idleSeconds = 86400};
 
     const DecodeCallbacks& callbacks;
+    // What lasts from one frame to the next. Decoder::HoldsState must answer for every member here: a frame
+    // is decoded ahead of its turn, from its bytes alone, only while it says that nothing was left behind.
     reassemble::IpReassembler fragments{};
     reassemble::FlowTable<MessageStream> streams{kStreamLimits};
     reassemble::FlowTable<H323Call> h323Calls{kCallLimits};

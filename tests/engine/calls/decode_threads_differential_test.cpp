@@ -1,16 +1,19 @@
 // A load with decode threads must give what the processing worker alone gives: the same frames, each
 // decoded to the same text, and the same calls and streams built from them. Every real capture is loaded
 // with the worker alone and then with the default number of threads and with 1, 2 and 6, and everything a
-// reader can learn is compared as text. The captures are dealt round among a few shards, which the test
-// runner runs side by side.
+// reader can learn is compared as text: each frame's stored record and decode text, and the calls and
+// streams. The captures are dealt round among a few shards, which the test runner runs side by side.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iomanip>
+#include <iterator>
 #include <set>
 #include <sstream>
 
+#include "engine/base/serial_file.h"
 #include "engine/calls/flow/call_flow.h"
 #include "engine/calls/flow/call_leg_counter.h"
 #include "engine/calls/flow/call_stream.h"
@@ -113,14 +116,59 @@ void DescribeCalls(std::ostream& out, const CLayerStore& store) {
     }
 }
 
+// Each stored layer's cache record, which holds every field that the layer answers from: the decode
+// text is decoded again from the bytes, so only the record shows a field that a guess got wrong. A digest
+// keeps the text short and still tells which frame differs. The number of the source that loaded the
+// frame is left out, since each load opens a source of its own.
+std::vector<std::uint64_t> DigestRecords(const CLayerStore& store, const fs::path& page) {
+    struct Record {
+        std::uint64_t begin = 0;
+        std::uint64_t sourceId = 0;  // where the frame's source number lies
+        std::uint64_t end = 0;
+    };
+    std::vector<Record> written;
+    {
+        CSerialFile file;
+        EXPECT_TRUE(file.Open(page, CSerialFile::Mode::Create));
+        for (FrameNumber cursor = store.GetKeptRange().first;
+             const LayerHandle layer = store.GetNextFrame(cursor);) {
+            Record record{.begin = file.GetPosition()};
+            // The layer's type word, then the frame's type word, length and time, and its bytes.
+            record.sourceId = record.begin + 5 * sizeof(std::uint32_t) + layer->GetFrame().GetData().size();
+            layer->Write(file);
+            record.end = file.GetPosition();
+            written.push_back(record);
+        }
+        EXPECT_TRUE(file.Close());
+    }
+    std::ifstream in(page, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint64_t> digests;
+    for (const Record& record : written) {
+        // FNV-1a over the record's bytes.
+        std::uint64_t digest = 0xCBF29CE484222325;
+        for (std::uint64_t i = record.begin; i < record.end && i < bytes.size(); ++i) {
+            if (i < record.sourceId || i >= record.sourceId + sizeof(std::uint32_t)) {
+                digest = (digest ^ static_cast<std::uint8_t>(bytes[i])) * 0x100000001B3;
+            }
+        }
+        digests.push_back(digest ^ (record.end - record.begin));
+    }
+    return digests;
+}
+
 // Everything a reader learns of the stored frames, and of the calls built from them.
-std::string Describe(const CFrameDatabase& database, FileErrorCode loaded) {
+std::string Describe(const CFrameDatabase& database, FileErrorCode loaded, const fs::path& page) {
     std::ostringstream out;
     out << "loaded: " << static_cast<int>(loaded) << '\n';
     const CLayerStore& store = database.GetStore();
+    // Before the calls are built, which mark some layers for their readers.
+    const std::vector<std::uint64_t> records = DigestRecords(store, page);
+    std::size_t index = 0;
     for (FrameNumber number = store.GetKeptRange().first, cursor = number;
-         const LayerHandle layer = store.GetNextFrame(cursor); number = cursor) {
-        out << "frame " << number << " kind " << static_cast<int>(layer->GetFrame().GetKind()) << " type "
+         const LayerHandle layer = store.GetNextFrame(cursor); number = cursor, ++index) {
+        out << "frame " << number << " record " << std::hex << (index < records.size() ? records[index] : 0)
+            << std::dec << " kind " << static_cast<int>(layer->GetFrame().GetKind()) << " type "
             << static_cast<int>(layer->GetTypeId()) << ' ' << layer->GetSourceAddress() << ':'
             << layer->GetSourcePort() << ' ' << layer->GetDestinationAddress() << ':'
             << layer->GetDestinationPort() << " id [" << (layer->HasCallInfo() ? layer->GetCallId() : "")
@@ -167,8 +215,10 @@ protected:
         database_.Clear();
         database_.SetDecodeThreads(threads);
         const FileErrorCode loaded = database_.ImportFile({&path, 1});
-        return Describe(database_, loaded);
+        return Describe(database_, loaded, folder_ / "page");
     }
+
+    const TempFolder folder_;
 
     CProtocolExtensionManager& extensions_ = CProtocolExtensionManager::Instance();
     CFrameDatabase& database_ = CFrameDatabase::Instance();

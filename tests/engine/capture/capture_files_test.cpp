@@ -295,8 +295,10 @@ TEST_F(CaptureFiles, APacedLoadKeepsTheSpacingOfTheFrames) {
     {
         CNativeCaptureFile file;
         file.OpenForWriting(path);
-        // 60 and 260 ms after the first, although their milliseconds are smaller.
-        for (const FrameTime time : {FrameTime{1, 990'000}, FrameTime{2, 50'000}, FrameTime{2, 250'000}}) {
+        // 290, 350 and 1,250 ms after the first. Pacing by whole seconds, rounded either way, would have the
+        // last due 1,000 ms after the first or sooner, and pacing by the microseconds alone 290 ms after it.
+        for (const FrameTime time :
+             {FrameTime{1, 700'000}, FrameTime{1, 990'000}, FrameTime{2, 50'000}, FrameTime{2, 950'000}}) {
             file.WriteFrame(CEthFrame(Bytes('p'), time));
         }
     }
@@ -304,11 +306,12 @@ TEST_F(CaptureFiles, APacedLoadKeepsTheSpacingOfTheFrames) {
     ASSERT_EQ(database.LoadFiles({&path, 1}, LoadMode::Append, Pacing::Paced), Code::None);
     ASSERT_TRUE(database.IsIdle(std::chrono::seconds(60)));
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(Stored(), "ppp");
-    // The last frame is due 260 ms after the first, and no sooner however fast the machine. A busy machine
-    // may lag well behind the span, so the bound above it only catches a pacing that is far off.
-    EXPECT_GE(elapsed, std::chrono::milliseconds(260));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(260) + std::chrono::seconds(10));
+    EXPECT_EQ(Stored(), "pppp");
+    // The last frame is due 1,250 ms after the first, and no sooner however fast the machine; so a load that
+    // ends sooner was paced wrongly, whatever the machine's speed. A busy machine may lag well behind the
+    // span, so the bound above it only catches a pacing that is far off.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1250));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1250) + std::chrono::seconds(10));
 }
 
 TEST_F(CaptureFiles, AnExportLeavesOutWhatTheFormatCannotHoldAndSaysSoOnce) {

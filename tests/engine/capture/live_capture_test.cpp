@@ -257,7 +257,16 @@ TEST_P(LiveDatabaseCapture, KeepsNoneOfTheDatagramsSentBeforeStart) {
     database.StartCapture();
     std::this_thread::sleep_for(50ms);
     port.Send("after", 100);
-    std::this_thread::sleep_for(300ms);
+    // However busy the machine, until all have come; then a while longer, in which one too many would come.
+    const auto kept = [&] {
+        return GetParam() == CaptureMode::Analysis
+                   ? std::uint64_t{database.GetStore().GetCount()}
+                   : std::uint64_t{database.GetCaptureToFileSettings().framesWritten.load()};
+    };
+    for (int i = 0; i < 1000 && kept() < 100; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(database.IsIdle(10s));
     database.StopCapture();
 
