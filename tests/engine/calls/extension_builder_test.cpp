@@ -131,13 +131,17 @@ TEST_P(ExtensionCall, StreamFromAnAnnouncedEndpointToWhereNobodyAnnouncedJoins) 
         });
     Load(folder / "call.pcap");
 
-    CCallFlow flow;
-    flow.Build(1, kWindow, 0);
-    flow.SortEntries();
-    ASSERT_THAT(Places(flow), ElementsAre("0.1", "1.0", "1.1", "2.0", "3", "4", "6", "7.0"));
-    const CCallFlow::Entries& entries = flow.GetEntries();
-    EXPECT_EQ(entries[5]->legId, entries[6]->legId);
-    EXPECT_NE(entries[4]->legId, entries[5]->legId);
+    // Opened from the peer's stream, the call is found through the phone's announcement of its source.
+    for (const LegKey start : {LegKey{1, 0}, LegKey{4, kLayerItemIndex}}) {
+        SCOPED_TRACE(start.frameNumber);
+        CCallFlow flow;
+        flow.Build(start.frameNumber, kWindow, start.itemIndex);
+        flow.SortEntries();
+        ASSERT_THAT(Places(flow), ElementsAre("0.1", "1.0", "1.1", "2.0", "3", "4", "6", "7.0"));
+        const CCallFlow::Entries& entries = flow.GetEntries();
+        EXPECT_EQ(entries[5]->legId, entries[6]->legId);
+        EXPECT_NE(entries[4]->legId, entries[5]->legId);
+    }
 }
 
 // The ids of the capture's SCCP messages in hex, in order, and the first Call State.

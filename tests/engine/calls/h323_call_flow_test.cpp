@@ -8,6 +8,7 @@
 #include "engine/calls/flow/frame_walk.h"
 #include "tests/engine/calls/call_flow_fixture.h"
 #include "tests/support/packets/h323_packets.h"
+#include "tests/support/packets/rtp_packets.h"
 
 namespace tamsor::test {
 namespace {
@@ -85,6 +86,36 @@ TEST_F(H323CallFlow, AConfirmWhoseRequestIsOutOfReachGathersItsTransactionOnly) 
     EXPECT_EQ(GetFrames(Build(confirm, 10)), (Frames{confirm, repeated}));
     EXPECT_EQ(Build(confirm, 10).GetEndpointRecords().size(), 0u);
     EXPECT_EQ(GetFrames(Build(confirm, 30)).size(), 3u);
+}
+
+// The callee is behind NAT: the caller sends from the endpoint that its channel announced (RFC 4961) to the
+// callee's public address, which no channel names. That stream joins the call in a leg of its own; what
+// someone else sends there stays out.
+TEST_F(H323CallFlow, StreamSentFromAChannelsEndpointWhereNobodyAnnouncedJoins) {
+    const Host caller("10.1.3.143", 32803);
+    const Host callee("10.1.6.18", 1720);
+    const Host media("10.1.3.143", 5000);  // as the acknowledgement names it
+    const Host calleePublic("192.0.2.7", 6000);
+    TcpConnection signalling(caller, callee);
+    TcpConnection control(caller.WithPort(40000), callee.WithPort(1232));  // as the Connect names it
+    const FrameNumber setup = Add(signalling.FromClient(H225Setup()));
+    Add(signalling.FromServer(H225Connect()));
+    Add(control.FromClient(H245OpenLogicalChannelAck()));
+    const FrameNumber toChannel = Add(UdpFrame(calleePublic, media, RtpPacket({.ssrc = 1})));
+    const FrameNumber fromChannel = Add(UdpFrame(media, calleePublic, RtpPacket({.ssrc = 2})));
+    const FrameNumber stranger = Add(UdpFrame(Host("10.0.0.8", 8000), calleePublic, RtpPacket({.ssrc = 3})));
+    const FrameNumber again = Add(UdpFrame(media, calleePublic, RtpPacket({.sequenceNumber = 1, .ssrc = 2})));
+    Load();
+
+    const CCallFlow flow = Build(setup);
+    ASSERT_EQ(GetFrames(flow), (Frames{setup, 1, 2, toChannel, fromChannel, again}));
+    const Legs legs = GetLegs(flow);
+    EXPECT_NE(legs[4].second, legs[3].second);
+    EXPECT_EQ(legs[5].second, legs[4].second);
+    EXPECT_EQ(flow.FindLegMessage(legs[4].second, {again})->callId, kH225CallId);
+    // Opened from its packets, the stream is the call.
+    EXPECT_EQ(GetFrames(Build(fromChannel)), GetFrames(flow));
+    EXPECT_EQ(GetFrames(Build(stranger)), Frames{stranger});
 }
 
 class RealH323Call : public testing::Test {

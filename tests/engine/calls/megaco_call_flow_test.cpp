@@ -3,6 +3,7 @@
 
 #include "tests/engine/calls/call_flow_fixture.h"
 #include "tests/support/packets/megaco_messages.h"
+#include "tests/support/packets/rtp_packets.h"
 
 namespace tamsor::test {
 namespace {
@@ -135,6 +136,35 @@ TEST_F(MegacoCallFlow, AddRequestSelectedFindsItsContextInTheReply) {
     EXPECT_EQ(GetFrames(flow), (Frames{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(flow.GetSummary(), "5");
     EXPECT_EQ(flow.GetEndpointRecords().size(), 1U);
+}
+
+// The far end is behind NAT: the gateway sends from the endpoint that its reply announced (RFC 4961) to the
+// far end's public address, which no descriptor names. That stream joins the context's call in a leg of its
+// own; what someone else sends there stays out.
+TEST_F(MegacoCallFlow, StreamSentFromTheGatewaysEndpointWhereNobodyAnnouncedJoins) {
+    const Host media("10.0.0.7", 3456);
+    const Host farPublic("192.0.2.7", 6000);
+    At(10);
+    Request(10, "$", "Add = tdm/1, Add = $");
+    const FrameNumber reply = Reply(10, "5",
+                                    "Add = tdm/1, Add = rtp/1 { Media { Stream = 1 { Local {\n"
+                                    "v=0\nc=IN IP4 10.0.0.7\nm=audio 3456 RTP/AVP 0\n} } } }");
+    const FrameNumber toGateway = Add(UdpFrame(farPublic, media, RtpPacket({.ssrc = 1})));
+    const FrameNumber fromGateway = Add(UdpFrame(media, farPublic, RtpPacket({.ssrc = 2})));
+    const FrameNumber stranger = Add(UdpFrame(Host("10.0.0.8", 8000), farPublic, RtpPacket({.ssrc = 3})));
+    const FrameNumber again = Add(UdpFrame(media, farPublic, RtpPacket({.sequenceNumber = 1, .ssrc = 2})));
+    const FrameNumber subtract = Request(11, "5", "Subtract = tdm/1");
+    Load();
+
+    const CCallFlow flow = Build(reply);
+    ASSERT_EQ(GetFrames(flow), (Frames{0, reply, toGateway, fromGateway, again, subtract}));
+    const Legs legs = GetLegs(flow);
+    EXPECT_NE(legs[3].second, legs[2].second);
+    EXPECT_EQ(legs[4].second, legs[3].second);
+    EXPECT_EQ(flow.FindLegMessage(legs[3].second, {again})->callId, "5");
+    // Opened from its packets, the stream is the call.
+    EXPECT_EQ(GetFrames(Build(fromGateway)), GetFrames(flow));
+    EXPECT_EQ(GetFrames(Build(stranger)), Frames{stranger});
 }
 
 // The fax call of a real capture: the Add to a new context, its reply with context 191, and everything of

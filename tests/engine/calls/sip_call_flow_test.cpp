@@ -239,12 +239,14 @@ TEST_F(SipCallFlow, StreamBelongsToOneCallOfAFlow) {
     SetUpCall();
     Rtp(alice_);
     Rtp(alice_, {.ssrc = 2});
+    // What Alice sends where nobody announced, too.
+    Add(UdpFrame(alice_, Host("192.0.2.7", 6000), RtpPacket({.ssrc = 3})));
     Load();
     CCallFlow flow;
     for (int build = 0; build < 7; ++build) {
         flow.Build(0, kDefaultCallSearchWindow);
     }
-    EXPECT_EQ(flow.GetEntries().size(), 7U * 5 + 2);
+    EXPECT_EQ(flow.GetEntries().size(), 7U * 5 + 3);
     EXPECT_EQ(flow.GetEndpointRecords().size(), 5U);
 }
 
