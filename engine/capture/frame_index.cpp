@@ -15,10 +15,15 @@ constexpr std::uint32_t TypeBit(LayerTypeId type) {
 // A 16-bit digest, never 0.
 std::uint16_t MakeEndpointKey(const IpAddress& address, std::uint16_t port) {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-    ByteCursor octets(address.GetOctets());
+    // Every media packet is keyed twice on the worker, so the words are read straight from the octets,
+    // first octet highest, without a checked cursor: the array always holds all four.
+    const IpAddress::Octets& octets = address.GetOctets();
     std::uint64_t hash = port;
-    for (int word = 0; word < 4; ++word) {
-        hash = (hash * kMultiplier) ^ octets.U32();
+    for (std::size_t word = 0; word < octets.size(); word += 4) {
+        const std::uint32_t value = std::uint32_t{octets[word]} << 24 |
+                                    std::uint32_t{octets[word + 1]} << 16 |
+                                    std::uint32_t{octets[word + 2]} << 8 | octets[word + 3];
+        hash = (hash * kMultiplier) ^ value;
     }
     return std::max<std::uint16_t>(static_cast<std::uint16_t>(hash * kMultiplier >> 48), 1);
 }

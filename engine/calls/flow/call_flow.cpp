@@ -9,6 +9,14 @@
 namespace tamsor {
 namespace {
 
+LegGroup::const_iterator FindPlace(const LegGroup& leg, LegKey key) {
+    return std::ranges::lower_bound(leg, key, {}, &LegGroup::value_type::first);
+}
+
+LegGroup::iterator FindPlace(LegGroup& leg, LegKey key) {
+    return std::ranges::lower_bound(leg, key, {}, &LegGroup::value_type::first);
+}
+
 bool AwaitsContext(const CCallMessage& message) {
     return message.kind == CallMessageKind::Megaco && message.callId == kUnchosenCallId;
 }
@@ -29,7 +37,15 @@ void CCallFlow::Build(FrameNumber frameNumber, std::uint32_t window, std::uint16
 void CCallFlow::AddEntry(Handle<CCallMessage> message) {
     // Builders work in frame order, so the end is nearly always the right place.
     LegGroup& leg = legs_[message->legId];
-    leg.insert_or_assign(leg.end(), {message->frameNumber, message->itemIndex}, message.Get());
+    const LegKey key{message->frameNumber, message->itemIndex};
+    if (leg.empty() || leg.back().first < key) {
+        leg.emplace_back(key, message.Get());
+    } else if (const auto place = FindPlace(leg, key); place != leg.end() && place->first == key) {
+        // The same frame's message again takes the place of the one before.
+        place->second = message.Get();
+    } else {
+        leg.emplace(place, key, message.Get());
+    }
     entries_.push_back(std::move(message));
 }
 
@@ -58,7 +74,11 @@ const LegGroup* CCallFlow::FindLeg(std::uint16_t legId) const {
 
 CCallMessage* CCallFlow::FindLegMessage(std::uint16_t legId, LegKey key) const {
     const LegGroup* leg = FindLeg(legId);
-    return leg && leg->contains(key) ? leg->at(key) : nullptr;
+    if (!leg) {
+        return nullptr;
+    }
+    const auto place = FindPlace(*leg, key);
+    return place != leg->end() && place->first == key ? place->second : nullptr;
 }
 
 bool CCallFlow::AddEndpointRecord(const CCallMessage& message, const CLayer& startLayer) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/layers/call_message.h"
@@ -31,8 +32,10 @@ struct LegKey {
     friend auto operator<=>(const LegKey&, const LegKey&) = default;
 };
 
-// The messages of one leg; the flow's entries keep them alive.
-using LegGroup = std::map<LegKey, CCallMessage*>;
+// The messages of one leg in the order of their keys; the flow's entries keep them alive. A stream
+// adds one for each of its packets, nearly always at the end, so they stand side by side rather than
+// each in a node of its own.
+using LegGroup = std::vector<std::pair<LegKey, CCallMessage*>>;
 
 struct CallMediaRecord {
     MediaStreamId stream;
