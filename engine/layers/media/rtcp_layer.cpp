@@ -49,6 +49,7 @@ Handle<CCallMessage> CRtcpLayer::CreateCallMessage(CallMessageMode mode) const {
         return nullptr;
     }
     auto message = MakeHandle<CCallMessage>(CallMessageKind::Rtcp, GetName());
+    message->mediaEndpoints.reserve(1);
     message->mediaEndpoints.push_back(GetMediaEndpoint());
     return message;
 }
