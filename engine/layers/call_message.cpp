@@ -1,6 +1,60 @@
 #include "engine/layers/call_message.h"
 
+#include <cstddef>
+#include <new>
+
 namespace tamsor {
+namespace {
+
+// Enough for the messages that one flow lets go between two builds; beyond it blocks go back to the heap.
+constexpr std::size_t kMaxFreeMessages = 4096;
+
+struct FreeMessages {
+    struct Block {
+        Block* next;
+    };
+    Block* head = nullptr;
+    std::size_t count = 0;
+    // Cleared when the thread ends; a message let go after that goes straight back to the heap.
+    bool open = true;
+
+    ~FreeMessages() {
+        open = false;
+        while (head) {
+            Block* block = head;
+            head = block->next;
+            ::operator delete(block);
+        }
+    }
+};
+
+thread_local FreeMessages freeMessages;
+
+}  // namespace
+
+void* CCallMessage::operator new(std::size_t size) {
+    FreeMessages& free = freeMessages;
+    if (size == sizeof(CCallMessage) && free.head) {
+        FreeMessages::Block* block = free.head;
+        free.head = block->next;
+        --free.count;
+        return block;
+    }
+    return ::operator new(size);
+}
+
+void CCallMessage::operator delete(void* block) noexcept {
+    FreeMessages& free = freeMessages;
+    if (!block) {
+        return;
+    }
+    if (!free.open || free.count == kMaxFreeMessages) {
+        ::operator delete(block);
+        return;
+    }
+    free.head = new (block) FreeMessages::Block{free.head};
+    ++free.count;
+}
 
 bool CCallMessage::IsSameCall(const CCallMessage& reference) {
     if (reference.startsCall && reference.callId == kUnchosenCallId) {

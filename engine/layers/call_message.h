@@ -48,6 +48,11 @@ public:
     // belongs to no call.
     bool IsSameCall(const CCallMessage& reference);
 
+    // A stream makes one message per packet and its flow lets them all go at once, so the blocks go
+    // round a list of the thread's own rather than through the general heap each time.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
+
     void SetText(CallText which, std::string_view text) override;
 
     // Set by the layer or the extension.
