@@ -49,8 +49,7 @@ Handle<CCallMessage> CRtcpLayer::CreateCallMessage(CallMessageMode mode) const {
         return nullptr;
     }
     auto message = MakeHandle<CCallMessage>(CallMessageKind::Rtcp, GetName());
-    message->mediaEndpoints.reserve(1);
-    message->mediaEndpoints.push_back(GetMediaEndpoint());
+    message->mediaEndpoints.SetSingle(GetMediaEndpoint());
     return message;
 }
 

@@ -95,9 +95,7 @@ Handle<CCallMessage> CRtpLayer::CreateCallMessage(CallMessageMode mode) const {
         return nullptr;
     }
     auto message = MakeHandle<CCallMessage>(CallMessageKind::Rtp, GetName());
-    // A packet's message holds its one endpoint: room for exactly that, without the growth path.
-    message->mediaEndpoints.reserve(1);
-    message->mediaEndpoints.push_back(GetMediaEndpoint());
+    message->mediaEndpoints.SetSingle(GetMediaEndpoint());
     return message;
 }
 
