@@ -2,12 +2,17 @@
 
 #include <cstddef>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tamsor {
 namespace {
 
 // Enough for the messages that one flow lets go between two builds; beyond it blocks go back to the heap.
 constexpr std::size_t kMaxFreeMessages = 4096;
+// A call identifier longer than this is not worth keeping: capture data could otherwise hold the room.
+constexpr std::size_t kMaxKeptCallId = 256;
 
 struct FreeMessages {
     struct Block {
@@ -15,11 +20,14 @@ struct FreeMessages {
     };
     Block* head = nullptr;
     std::size_t count = 0;
+    // The call identifiers of messages let go, kept for their room.
+    std::vector<std::string> texts;
     // Cleared when the thread ends; a message let go after that goes straight back to the heap.
     bool open = true;
 
     ~FreeMessages() {
         open = false;
+        texts.clear();
         while (head) {
             Block* block = head;
             head = block->next;
@@ -54,6 +62,23 @@ void CCallMessage::operator delete(void* block) noexcept {
     }
     free.head = new (block) FreeMessages::Block{free.head};
     ++free.count;
+}
+
+CCallMessage::~CCallMessage() {
+    FreeMessages& free = freeMessages;
+    if (free.open && callId.capacity() > std::string().capacity() && callId.capacity() <= kMaxKeptCallId &&
+        free.texts.size() < kMaxFreeMessages) {
+        free.texts.push_back(std::move(callId));
+    }
+}
+
+void CCallMessage::AdoptCallId(const std::string& id) {
+    FreeMessages& free = freeMessages;
+    if (callId.capacity() < id.size() && free.open && !free.texts.empty()) {
+        callId = std::move(free.texts.back());
+        free.texts.pop_back();
+    }
+    callId = id;
 }
 
 bool CCallMessage::IsSameCall(const CCallMessage& reference) {
