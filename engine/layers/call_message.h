@@ -78,17 +78,6 @@ public:
     // belongs to no call.
     bool IsSameCall(const CCallMessage& reference);
 
-    // A stream makes one message per packet and its flow lets them all go at once, so the blocks go
-    // round a list of the thread's own rather than through the general heap each time.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* block) noexcept;
-    // Gives its call identifier's room to the next message that adopts one.
-    ~CCallMessage() override;
-
-    // Takes the call identifier of the call that the message joins, in room that a message let go
-    // before left behind: the packets of a stream each carry their call's identifier.
-    void AdoptCallId(const std::string& id);
-
     void SetText(CallText which, std::string_view text) override;
 
     // Set by the layer or the extension.

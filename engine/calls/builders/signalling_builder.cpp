@@ -78,7 +78,7 @@ void CSignallingBuilder::Join(const StoredFrame& frame, const Handle<CCallMessag
 }
 
 void CSignallingBuilder::Adopt(const Handle<CCallMessage>& message) {
-    message->AdoptCallId(GetEffectiveCallId(*reference_));
+    message->callId = GetEffectiveCallId(*reference_);
     request_.flow.AddEntry(message);
 }
 
