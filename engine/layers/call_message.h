@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/base/handle.h"
 #include "engine/extension/call_sinks.h"
@@ -35,6 +36,35 @@ enum class CallMessageKind {
 inline constexpr std::string_view kUnchosenCallId = "$";
 inline constexpr std::string_view kNullCallId = "NULL";
 
+// The endpoints that a message announces or, for a media packet, the one where it goes. A packet's
+// endpoint stands inside its message, so that the messages of a stream need no list each.
+class CallMessageMedia {
+public:
+    CallMessageMedia& operator=(MediaList list) {
+        list_ = std::move(list);
+        single_ = false;
+        return *this;
+    }
+    // The endpoint becomes the whole list.
+    void SetSingle(MediaEndpoint endpoint) {
+        endpoint_ = std::move(endpoint);
+        single_ = true;
+        list_.clear();
+    }
+
+    const MediaEndpoint* begin() const { return single_ ? &endpoint_ : list_.data(); }
+    const MediaEndpoint* end() const { return begin() + size(); }
+    std::size_t size() const { return single_ ? 1 : list_.size(); }
+    bool empty() const { return size() == 0; }
+    const MediaEndpoint& front() const { return *begin(); }
+    operator MediaList() const { return MediaList(begin(), end()); }
+
+private:
+    MediaEndpoint endpoint_;
+    MediaList list_;
+    bool single_ = false;
+};
+
 class CCallMessage final : public ReferenceInterface, public CCallTextSink {
 public:
     static constexpr std::uint32_t kNoFrame = 0xFFFFFFFF;
@@ -58,7 +88,7 @@ public:
     std::string calledParty;
     std::string callingParty;
     // What the message announces; for RTP and RTCP, where the stream goes.
-    MediaList mediaEndpoints;
+    CallMessageMedia mediaEndpoints;
     bool startsCall = false;
     bool endsCall = false;
     bool isMgcpResponse = false;

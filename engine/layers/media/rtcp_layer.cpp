@@ -49,7 +49,7 @@ Handle<CCallMessage> CRtcpLayer::CreateCallMessage(CallMessageMode mode) const {
         return nullptr;
     }
     auto message = MakeHandle<CCallMessage>(CallMessageKind::Rtcp, GetName());
-    message->mediaEndpoints.push_back(GetMediaEndpoint());
+    message->mediaEndpoints.SetSingle(GetMediaEndpoint());
     return message;
 }
 

@@ -95,7 +95,7 @@ Handle<CCallMessage> CRtpLayer::CreateCallMessage(CallMessageMode mode) const {
         return nullptr;
     }
     auto message = MakeHandle<CCallMessage>(CallMessageKind::Rtp, GetName());
-    message->mediaEndpoints.push_back(GetMediaEndpoint());
+    message->mediaEndpoints.SetSingle(GetMediaEndpoint());
     return message;
 }
 

@@ -72,6 +72,44 @@ TEST_F(SipCallFlow, CollectsSignallingAndMediaFromAnyOfItsFrames) {
     }
 }
 
+// Flows built one after another, of calls whose identifiers are longer and shorter in turn: each packet
+// carries its own call's identifier and its own destination, never one left from an earlier build.
+TEST_F(SipCallFlow, StreamPacketsCarryTheirOwnCallIdentifierAndDestination) {
+    constexpr int kPackets = 8;
+    const SipDialog longer{"a-call-identifier-much-longer-than-the-other-one@example.com"};
+    const SipDialog shorter{"short-call-id@example.com"};
+    const Host carol{"10.0.0.3", 8000};
+    Sip(longer.Request("INVITE", AudioSdp(alice_)));
+    Sip(shorter.Request("INVITE", AudioSdp(carol)));
+    for (int index = 0; index < kPackets; ++index) {
+        const auto sequence = static_cast<std::uint16_t>(index);
+        Rtp(alice_, {.sequenceNumber = sequence});
+        Rtp(carol, {.sequenceNumber = sequence, .ssrc = 2});
+    }
+    Load();
+
+    const struct {
+        FrameNumber start;
+        const SipDialog& dialog;
+        const Host& destination;
+    } cases[] = {{0, longer, alice_}, {1, shorter, carol}, {0, longer, alice_}};
+    for (const auto& [start, dialog, destination] : cases) {
+        const CCallFlow flow = Build(start);
+        int packets = 0;
+        for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+            if (message->kind != CallMessageKind::Rtp) {
+                continue;
+            }
+            ++packets;
+            EXPECT_EQ(message->callId, dialog.callId);
+            ASSERT_EQ(message->mediaEndpoints.size(), 1U);
+            EXPECT_EQ(message->mediaEndpoints.front().address, destination.address);
+            EXPECT_EQ(message->mediaEndpoints.front().port, destination.port);
+        }
+        EXPECT_EQ(packets, kPackets) << dialog.callId;
+    }
+}
+
 TEST_F(SipCallFlow, AnotherCallTakesAnEndpointOver) {
     SetUpCall();
     const FrameNumber ours = Rtp(alice_);
