@@ -24,8 +24,14 @@ void AppendHexDigits(std::string& text, std::uint32_t value, int digits) {
 }
 
 void Append(std::string& text, std::string_view part) {
-    for (const char character : part) {
-        text += character >= ' ' && character <= '~' ? character : '.';
+    // Every summary is made of such parts, nearly all of them printable already: the text grows once,
+    // and only the bytes that are not printable are replaced.
+    const std::size_t start = text.size();
+    text.append(part);
+    for (std::size_t index = start; index < text.size(); ++index) {
+        if (const char character = text[index]; character < ' ' || character > '~') {
+            text[index] = '.';
+        }
     }
 }
 

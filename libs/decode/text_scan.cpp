@@ -7,10 +7,6 @@
 namespace tamsor::decode {
 namespace {
 
-inline bool IsWhiteSpace(char character) {
-    return character == ' ' || character == '\t' || character == '\r' || character == '\n';
-}
-
 char ToLower(char character) {
     return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
 }
@@ -47,7 +43,7 @@ std::string_view TakeWord(std::string_view& text) {
     return {start, end};
 }
 
-std::string_view Trim(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsWhiteSpace(text.front())) {
         text.remove_prefix(1);
     }
@@ -57,10 +53,7 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
+bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b) {
     for (std::size_t index = 0; index < a.size(); ++index) {
         if (a[index] != b[index] && ToLower(a[index]) != ToLower(b[index])) {
             return false;

@@ -27,9 +27,23 @@ TextLine TakeLine(ByteCursor& cursor);
 std::string_view TakeUntil(std::string_view& text, char separator);
 // Removes from `text`, and returns, its first run of characters that are not white space.
 std::string_view TakeWord(std::string_view& text);
-std::string_view Trim(std::string_view text);
+// A blank as Trim and TakeWord count it.
+inline bool IsWhiteSpace(char character) {
+    return character == ' ' || character == '\t' || character == '\r' || character == '\n';
+}
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+std::string_view TrimBlanks(std::string_view text);
+// Nearly every text that a parser trims has nothing to trim, which is told without a call.
+inline std::string_view Trim(std::string_view text) {
+    return text.empty() || (!IsWhiteSpace(text.front()) && !IsWhiteSpace(text.back())) ? text
+                                                                                       : TrimBlanks(text);
+}
+
+bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b);
+// Most texts compared differ in length, which is told without a call.
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && EqualsIgnoringCaseOfSameSize(a, b);
+}
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
 // Nothing unless the text is all digits and the number fits.

@@ -2,16 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 
 namespace tamsor {
 
 std::uint64_t HashEndpoint(std::uint16_t port, const IpAddress& address) {
+    // The two halves of the address as big-endian numbers: every RTP note and every lookup of an
+    // announced endpoint hashes, so the halves are loaded whole rather than built byte by byte.
     const IpAddress::Octets& octets = address.GetOctets();
+    static_assert(sizeof(IpAddress::Octets) == 2 * sizeof(std::uint64_t));
     std::uint64_t high = 0;
     std::uint64_t low = 0;
-    for (std::size_t index = 0; index < octets.size() / 2; ++index) {
-        high = high << 8 | octets[index];
-        low = low << 8 | octets[index + octets.size() / 2];
+    std::memcpy(&high, octets.data(), sizeof high);
+    std::memcpy(&low, octets.data() + sizeof high, sizeof low);
+    if constexpr (std::endian::native == std::endian::little) {
+        high = __builtin_bswap64(high);
+        low = __builtin_bswap64(low);
     }
     return MixHash(MixHash(MixHash(port, address.IsIpv6() ? 1 : 0), high), low);
 }
@@ -80,6 +87,9 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
         entry = entries_.emplace(key, Entry{protocol}).first;
         entry->second.use = useOrder_.insert(useOrder_.end(), key);
         ++ports_[port].endpoints;
+        if (address == kAnyAddress) {
+            ++ports_[port].anyAddressEndpoints;
+        }
     }
     if (data) {
         entry->second.data = std::string(*data);
@@ -87,10 +97,8 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
     Touch(entry->second);
 }
 
-std::optional<PortProtocolId> CDynamicPortTable::FindDynamicPort(std::uint16_t port, const IpAddress& address,
-                                                                 TransportCode transport) const {
-    ports_[port].asked = now_;
-    anyAsked_ = true;
+std::optional<PortProtocolId> CDynamicPortTable::FindAnnounced(std::uint16_t port, const IpAddress& address,
+                                                               TransportCode transport) const {
     const auto found = Find(port, address, transport);
     if (found == entries_.end()) {
         return std::nullopt;
@@ -210,7 +218,9 @@ void CDynamicPortTable::ClearDynamicPorts() {
     // A decode thread clears its own table after every layer that announced something, so the
     // per-port arrays are put back entry by entry rather than written whole.
     for (const auto& entry : entries_) {
-        ports_[std::get<std::uint16_t>(entry.first)].endpoints = 0;
+        PortUse& use = ports_[std::get<std::uint16_t>(entry.first)];
+        use.endpoints = 0;
+        use.anyAddressEndpoints = 0;
     }
     entries_.clear();
     useOrder_.clear();
@@ -227,11 +237,15 @@ void CDynamicPortTable::ClearDynamicPorts() {
 
 CDynamicPortTable::Entries::iterator CDynamicPortTable::Find(std::uint16_t port, const IpAddress& address,
                                                              TransportCode transport) const {
-    if (ports_[port].endpoints == 0) {
+    const PortUse& use = ports_[port];
+    if (use.endpoints == 0) {
         return entries_.end();
     }
-    const auto exact = entries_.find({port, transport, address});
-    return exact != entries_.end() ? exact : entries_.find({port, transport, kAnyAddress});
+    const bool isAnyAddressOnly = use.endpoints == use.anyAddressEndpoints;
+    const auto exact = isAnyAddressOnly ? entries_.end() : entries_.find({port, transport, address});
+    return exact != entries_.end() || use.anyAddressEndpoints == 0
+               ? exact
+               : entries_.find({port, transport, kAnyAddress});
 }
 
 void CDynamicPortTable::Touch(Entry& entry) const {
@@ -241,7 +255,11 @@ void CDynamicPortTable::Touch(Entry& entry) const {
 }
 
 void CDynamicPortTable::Erase(Entries::iterator entry) {
-    --ports_[std::get<std::uint16_t>(entry->first)].endpoints;
+    PortUse& use = ports_[std::get<std::uint16_t>(entry->first)];
+    --use.endpoints;
+    if (std::get<IpAddress>(entry->first) == kAnyAddress) {
+        --use.anyAddressEndpoints;
+    }
     useOrder_.erase(entry->second.use);
     entries_.erase(entry);
 }

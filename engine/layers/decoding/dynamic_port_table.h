@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <cstring>
 #include <list>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -114,7 +114,14 @@ public:
     // Finding an endpoint is using it: a fax session that lasts longer than the window keeps its port.
     // Every datagram asks about its ends, so the question also keeps the RTP announced at its ports.
     std::optional<PortProtocolId> FindDynamicPort(std::uint16_t port, const IpAddress& address,
-                                                  TransportCode transport) const;
+                                                  TransportCode transport) const {
+        // Nearly every datagram asks about ports that nobody announced, which the one line of the
+        // port's use tells.
+        PortUse& use = ports_[port];
+        use.asked = now_;
+        anyAsked_ = true;
+        return use.endpoints == 0 ? std::nullopt : FindAnnounced(port, address, transport);
+    }
     // Valid until the table changes.
     std::optional<std::string_view> GetDynamicPortData(std::uint16_t port, const IpAddress& address,
                                                        TransportCode transport) const;
@@ -153,8 +160,17 @@ private:
         std::uint32_t lastUsed = 0;
         UseOrder::iterator use;
     };
-    using Entries = std::map<Key, Entry>;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            const auto& [port, transport, address] = key;
+            return MixHash(HashEndpoint(port, address), static_cast<std::uint64_t>(transport));
+        }
+    };
+    // Found by one probe of the hash, as every datagram at an announced port asks.
+    using Entries = std::unordered_map<Key, Entry, KeyHash>;
 
+    std::optional<PortProtocolId> FindAnnounced(std::uint16_t port, const IpAddress& address,
+                                                TransportCode transport) const;
     Entries::iterator Find(std::uint16_t port, const IpAddress& address, TransportCode transport) const;
     void Touch(Entry& entry) const;
     void Erase(Entries::iterator entry);
@@ -194,8 +210,12 @@ private:
         // on the same port, is still known to share it.
         std::uint32_t asked = 0;
         // Nearly every datagram asks about a port that nobody has announced.
-        std::uint32_t endpoints = 0;
+        std::uint32_t endpoints : 24 = 0;
+        // Of them, those that answer for every address, which are looked for only where there are any.
+        std::uint32_t anyAddressEndpoints : 8 = 0;
     };
+    static_assert(sizeof(PortUse) == 8);
+    static_assert(kMaxEndpoints < 1U << 24);
     mutable std::vector<PortUse> ports_ = std::vector<PortUse>(0x10000);
     mutable bool anyAsked_ = false;
     CRtpNotes* journal_ = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/layers/sip/sip_layer.h"
 
+#include <array>
 #include <limits>
 
 #include "engine/base/record_archive.h"
@@ -51,6 +52,45 @@ constexpr ResponseClass kResponseClasses[] = {
     {3, Id::Sip3xx, TrafficCounter::Sip3xx},      {4, Id::Sip4xx, TrafficCounter::Sip4xxError},
     {5, Id::Sip5xx, TrafficCounter::Sip5xxError}, {6, Id::Sip6xx, TrafficCounter::Sip6xxError},
 };
+
+// Every record of a message is asked whether it names the method.
+constexpr auto kMethodOfField = [] {
+    std::array<SipMethodId, 256> methods{};
+    methods.fill(SipMethodId::None);
+    for (const Method& method : kMethods) {
+        methods[static_cast<std::uint8_t>(method.field)] = method.id;
+    }
+    return methods;
+}();
+static_assert(sizeof(FieldId) == 1);
+
+// Every message is counted, so the counters are found by the method's and the class's own number.
+constexpr std::size_t kMethodIds = static_cast<std::size_t>(SipMethodId::None) + 1;
+constexpr auto kMethodCounters = [] {
+    std::array<std::optional<TrafficCounter>, kMethodIds> counters{};
+    for (const Method& method : kMethods) {
+        counters[static_cast<std::size_t>(method.id)] = method.counter;
+    }
+    return counters;
+}();
+
+constexpr bool AreClassesInOrder() {
+    for (std::size_t index = 0; index < std::size(kResponseClasses); ++index) {
+        if (kResponseClasses[index].hundreds != kResponseClasses[0].hundreds + index) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(AreClassesInOrder());
+
+const ResponseClass* FindResponseClass(std::uint32_t responseCode) {
+    const std::uint32_t hundreds = responseCode / 100;
+    const std::uint32_t first = kResponseClasses[0].hundreds;
+    return hundreds >= first && hundreds - first < std::size(kResponseClasses)
+               ? &kResponseClasses[hundreds - first]
+               : nullptr;
+}
 
 bool MatchMethodOrClass(FilterCriterionId criterion, SipMethodId method, std::uint32_t responseCode) {
     for (const Method& row : kMethods) {
@@ -147,11 +187,10 @@ bool CSipInfo::ReadMessageField(const DecodedField& field, Bytes frame) {
     default:
         break;
     }
-    for (const Method& method : kMethods) {
-        if (method.field == field.id) {
-            method_ = method.id;
-            return true;
-        }
+    if (const SipMethodId method = kMethodOfField[static_cast<std::uint8_t>(field.id)];
+        method != SipMethodId::None) {
+        method_ = method;
+        return true;
     }
     return false;
 }
@@ -209,15 +248,12 @@ bool CSipInfo::MatchSipCriterion(const CTsqEvent& event, Bytes frame) const {
 
 void CSipInfo::Count(CTrafficStatistics& statistics) const {
     statistics.Add(TrafficCounter::SipPackets);
-    for (const Method& method : kMethods) {
-        if (method.id == method_ && method.counter) {
-            statistics.Add(*method.counter);
-        }
+    if (const auto method = static_cast<std::size_t>(method_);
+        method < kMethodIds && kMethodCounters[method]) {
+        statistics.Add(*kMethodCounters[method]);
     }
-    for (const ResponseClass& responseClass : kResponseClasses) {
-        if (responseClass.hundreds == responseCode_ / 100) {
-            statistics.Add(responseClass.counter);
-        }
+    if (const ResponseClass* responseClass = FindResponseClass(responseCode_)) {
+        statistics.Add(responseClass->counter);
     }
 }
 

@@ -72,12 +72,22 @@ SdpLine TakeSdpLine(ByteCursor& cursor) {
     return {line, text[0], Trim(text.substr(2))};
 }
 
+// The type of the line as TakeSdpLine reads it. Behind the letter stands "=", which no trimming at
+// the end can take away, so only the blanks in front need to go.
+char LineType(std::string_view line) {
+    std::size_t start = 0;
+    while (start < line.size() && IsWhiteSpace(line[start])) {
+        ++start;
+    }
+    return line.size() - start >= 2 && line[start + 1] == '=' ? line[start] : 0;
+}
+
 // The first line and those behind it, up to the next media or session description.
 ByteCursor TakeSection(ByteCursor& text) {
     ByteCursor end = text;
     TakeLine(end);
     for (ByteCursor ahead = end; !ahead.AtEnd(); end = ahead) {
-        if (const char type = TakeSdpLine(ahead).type; type == 'm' || type == 'v') {
+        if (const char type = LineType(TakeLine(ahead).text); type == 'm' || type == 'v') {
             break;
         }
     }
@@ -113,8 +123,10 @@ public:
 
     void ReadSection(ByteCursor section) {
         ByteCursor first = section;
-        const char type = TakeSdpLine(first).type;
-        const std::optional<Connection> connection = FindConnection(section);
+        const char type = LineType(TakeLine(first).text);
+        // Only addresses recorded ahead of their ports need the connection before the lines.
+        const std::optional<Connection> connection =
+            records_ == SdpRecords::AddressBeforePort ? FindConnection(section) : std::nullopt;
         if (type != 'm') {
             sessionConnection_ = connection;
             ReadLines(section);

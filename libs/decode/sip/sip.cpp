@@ -48,6 +48,20 @@ constexpr RecordedHeader kRecordedHeaders[] = {{"To", SipHeaderKind::To, FieldId
                                                {"Call-ID", SipHeaderKind::CallId, FieldId::SipCallId},
                                                {"CSeq", SipHeaderKind::CSeq, FieldId::SipCSeq}};
 
+// The row of kRecordedHeaders for the kind, or the number of rows for a kind that is not recorded.
+constexpr std::size_t RecordedIndex(SipHeaderKind kind) {
+    return static_cast<std::size_t>(kind) - static_cast<std::size_t>(kRecordedHeaders[0].kind);
+}
+constexpr bool AreRecordedInOrder() {
+    for (std::size_t index = 0; index < std::size(kRecordedHeaders); ++index) {
+        if (RecordedIndex(kRecordedHeaders[index].kind) != index) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(AreRecordedInOrder());
+
 struct StartLine {
     bool isResponse = false;
     // The method and the Request-URI, or the status code and the reason phrase.
@@ -99,7 +113,10 @@ void ReadRequestLine(Sink& sink, const TextLine& line, const StartLine& request)
     sink.RecordText(FieldId::SipRequestUri, request.subject);
     const auto heading = sink.Group(line.range, "Request line");
     sink.Field(line.RangeOf(request.kind), "Method", request.kind);
-    if (request.subject.find_first_of(" \t<") == kNotFound) {
+    const auto isOutsideUri = [](char character) {
+        return character == ' ' || character == '\t' || character == '<';
+    };
+    if (std::none_of(request.subject.begin(), request.subject.end(), isOutsideUri)) {
         sink.Field(line.RangeOf(request.subject), "Request-URI", request.subject);
     } else {
         sink.Malformed(line.RangeOf(request.subject), "Invalid Request-URI: ", request.subject);
@@ -152,13 +169,12 @@ BodyHeaders ReadHeaders(Sink& sink, ByteCursor& message) {
         if (header->Is(SipHeaderKind::Other)) {
             continue;
         }
-        for (std::size_t index = 0; index < seen.size(); ++index) {
-            if (!seen[index] && header->Is(kRecordedHeaders[index].kind)) {
+        if (const std::size_t index = RecordedIndex(header->kind); index < seen.size()) {
+            if (!seen[index]) {
                 seen[index] = true;
                 sink.RecordText(kRecordedHeaders[index].id, Unfold(sink, *header));
             }
-        }
-        if (header->Is(SipHeaderKind::ContentType)) {
+        } else if (header->Is(SipHeaderKind::ContentType)) {
             body.contentType = Unfold(sink, *header);
         } else if (header->Is(SipHeaderKind::ContentLength) && !body.contentLength) {
             body.contentLength = header;

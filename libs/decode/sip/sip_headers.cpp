@@ -48,9 +48,12 @@ std::string_view LongName(std::string_view name) {
                             : name;
 }
 
+// Every header field of a message is asked, and few are of these kinds: their lengths tell nearly all
+// of the others apart before a comparison.
 SipHeaderKind KindOf(std::string_view longName) {
     for (const KnownHeader& known : kKnownHeaders) {
-        if (known.name.size() == longName.size() && EqualsIgnoringCase(known.name, longName)) {
+        if (known.name.size() == longName.size() && (known.name[0] | 0x20) == (longName[0] | 0x20) &&
+            EqualsIgnoringCaseOfSameSize(known.name, longName)) {
             return known.kind;
         }
     }
@@ -59,7 +62,7 @@ SipHeaderKind KindOf(std::string_view longName) {
 
 // As Trim counts it.
 bool IsBlank(char character) {
-    return character == ' ' || character == '\t' || character == '\r' || character == '\n';
+    return IsWhiteSpace(character);
 }
 
 constexpr auto kTokenCharacters = [] {
@@ -99,10 +102,13 @@ std::string_view TakeName(std::string_view& text) {
 }  // namespace
 
 std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
-    SipHeader header{TakeLine(cursor)};
+    // Built in place, as the message's every field passes through here.
+    std::optional<SipHeader> taken(std::in_place, SipHeader{TakeLine(cursor)});
+    SipHeader& header = *taken;
     TextLine& line = header.line;
     if (line.text.empty()) {
-        return std::nullopt;
+        taken.reset();
+        return taken;
     }
     while (cursor.Peek() == ' ' || cursor.Peek() == '\t') {
         const TextLine continuation = TakeLine(cursor);
@@ -113,10 +119,14 @@ std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
     std::string_view rest = line.text;
     if (const std::string_view name = TakeName(rest); !name.empty()) {
         header.name = LongName(name);
+        // The blank behind the colon would keep every value from the short way through Trim.
+        while (!rest.empty() && IsBlank(rest.front())) {
+            rest.remove_prefix(1);
+        }
         header.value = Trim(rest);
         header.kind = KindOf(header.name);
     }
-    return header;
+    return taken;
 }
 
 std::string_view Unfold(Sink& sink, const SipHeader& header) {
