@@ -121,6 +121,10 @@ class SdpParser {
 public:
     SdpParser(Sink& sink, SdpRecords records) : sink_(sink), records_(records) {}
 
+    // Without decode lines, and with the records in the order of the lines, the sections change
+    // nothing: the lines are read in one pass.
+    bool ReadsInOnePass() const { return !sink_.WantsDetail() && records_ == SdpRecords::AsWritten; }
+
     void ReadSection(ByteCursor section) {
         ByteCursor first = section;
         const char type = LineType(TakeLine(first).text);
@@ -139,7 +143,6 @@ public:
         ReadLines(section);
     }
 
-private:
     void ReadLines(ByteCursor section) {
         while (!section.AtEnd()) {
             const SdpLine line = TakeSdpLine(section);
@@ -149,8 +152,10 @@ private:
                 }
                 continue;
             }
-            const std::string_view name = NameOf(kLineNames, static_cast<std::uint8_t>(line.type));
-            sink_.Line(line.line.range, name, " (", std::string_view(&line.type, 1), "): ", line.value);
+            if (sink_.WantsDetail()) {
+                const std::string_view name = NameOf(kLineNames, static_cast<std::uint8_t>(line.type));
+                sink_.Line(line.line.range, name, " (", std::string_view(&line.type, 1), "): ", line.value);
+            }
             if (line.type == 'c' && records_ == SdpRecords::AsWritten) {
                 RecordAddress(SplitConnection(line.value));
             } else if (line.type == 'm') {
@@ -161,6 +166,7 @@ private:
         }
     }
 
+private:
     void RecordAddress(const Connection& connection) {
         if (!connection.address.empty()) {
             const bool isIpv6 = EqualsIgnoringCase(connection.addressType, "IP6");
@@ -207,6 +213,12 @@ void RecordSdpPayloadMapping(Sink& sink, std::string_view attribute) {
 void ParseSdp(Sink& sink, ByteCursor text, SdpRecords records) {
     const auto heading = sink.Protocol(text.RestRange(), "SDP");
     SdpParser parser(sink, records);
+    if (parser.ReadsInOnePass()) {
+        if (text.Ok()) {
+            parser.ReadLines(text);
+        }
+        return;
+    }
     while (text.Ok() && !text.AtEnd()) {
         parser.ReadSection(TakeSection(text));
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace tamsor::decode {
 namespace {
@@ -29,17 +30,17 @@ constexpr ValueName kCompactNames[] = {
 };
 
 struct KnownHeader {
-    std::string_view name;
+    std::string_view lowerCaseName;
     SipHeaderKind kind;
 };
 
 constexpr KnownHeader kKnownHeaders[] = {
-    {"To", SipHeaderKind::To},
-    {"From", SipHeaderKind::From},
-    {"Call-ID", SipHeaderKind::CallId},
-    {"CSeq", SipHeaderKind::CSeq},
-    {"Content-Type", SipHeaderKind::ContentType},
-    {"Content-Length", SipHeaderKind::ContentLength},
+    {"to", SipHeaderKind::To},
+    {"from", SipHeaderKind::From},
+    {"call-id", SipHeaderKind::CallId},
+    {"cseq", SipHeaderKind::CSeq},
+    {"content-type", SipHeaderKind::ContentType},
+    {"content-length", SipHeaderKind::ContentLength},
 };
 
 std::string_view LongName(std::string_view name) {
@@ -48,12 +49,48 @@ std::string_view LongName(std::string_view name) {
                             : name;
 }
 
-// Every header field of a message is asked, and few are of these kinds: their lengths tell nearly all
-// of the others apart before a comparison.
+// The bytes at `at` as one number, each lower-cased as IsTokenNamed does.
+template <class Word>
+Word LowerCaseWord(std::string_view text, std::size_t at) {
+    Word word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word | static_cast<Word>(0x2020202020202020);
+}
+
+template <class Word>
+bool AreWordsNamed(std::string_view token, std::string_view lowerCase) {
+    // The first and the last word of both, which cover names up to two words long.
+    const std::size_t last = token.size() - sizeof(Word);
+    return LowerCaseWord<Word>(token, 0) == LowerCaseWord<Word>(lowerCase, 0) &&
+           LowerCaseWord<Word>(token, last) == LowerCaseWord<Word>(lowerCase, last);
+}
+
+// Whether a token is the name, written in lower case, in any case. Among the characters of tokens only
+// the letters differ from another one by the bit 0x20, so an OR per byte compares, a word at a time.
+bool IsTokenNamed(std::string_view token, std::string_view lowerCase) {
+    if (token.size() != lowerCase.size()) {
+        return false;
+    }
+    if (token.size() > 2 * sizeof(std::uint64_t)) {
+        return std::equal(token.begin(), token.end(), lowerCase.begin(),
+                          [](char x, char y) { return static_cast<char>(x | 0x20) == y; });
+    }
+    if (token.size() >= sizeof(std::uint64_t)) {
+        return AreWordsNamed<std::uint64_t>(token, lowerCase);
+    }
+    if (token.size() >= sizeof(std::uint32_t)) {
+        return AreWordsNamed<std::uint32_t>(token, lowerCase);
+    }
+    if (token.size() >= sizeof(std::uint16_t)) {
+        return AreWordsNamed<std::uint16_t>(token, lowerCase);
+    }
+    return token.empty() || static_cast<char>(token[0] | 0x20) == lowerCase[0];
+}
+
+// Every header field of a message is asked, and most are of one of these few kinds.
 SipHeaderKind KindOf(std::string_view longName) {
     for (const KnownHeader& known : kKnownHeaders) {
-        if (known.name.size() == longName.size() && (known.name[0] | 0x20) == (longName[0] | 0x20) &&
-            EqualsIgnoringCaseOfSameSize(known.name, longName)) {
+        if (IsTokenNamed(longName, known.lowerCaseName)) {
             return known.kind;
         }
     }

@@ -1,6 +1,8 @@
 // Captured frames through the decode engine into layers, as the frame processor decodes them.
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "engine/base/serial_file.h"
 #include "engine/base/traffic_statistics.h"
 #include "engine/layers/decoding/decode_engine.h"
@@ -150,6 +152,48 @@ TEST_F(DecodingTest, ATelephoneEventMatchesItsDigitAndIsNoCallMessage) {
     const Handle<CLayer> copy = ReadBack(*layer);
     EXPECT_TRUE(copy->Match(CTsqEvent(Id::Rfc2833Event, "#")));
     EXPECT_EQ(copy->GetName(), layer->GetName());
+}
+
+// RFC 3261 sorts responses by their first digit, 1xx to 6xx (7.2, 21); a code outside that names no class.
+TEST_F(DecodingTest, SipMessagesCountByTheirMethodAndTheClassOfTheirStatus) {
+    struct CountCase {
+        std::string_view startLine;
+        std::optional<TrafficCounter> counter;
+    };
+    const CountCase cases[] = {
+        {"INVITE sip:bob@example.com SIP/2.0", TrafficCounter::SipInvites},
+        {"ACK sip:bob@example.com SIP/2.0", TrafficCounter::SipAcks},
+        {"BYE sip:bob@example.com SIP/2.0", TrafficCounter::SipByes},
+        {"CANCEL sip:bob@example.com SIP/2.0", TrafficCounter::SipCancels},
+        {"REGISTER sip:example.com SIP/2.0", TrafficCounter::SipRegisters},
+        {"OPTIONS sip:bob@example.com SIP/2.0", std::nullopt},
+        {"SIP/2.0 100 Trying", TrafficCounter::Sip1xx},
+        {"SIP/2.0 199 Early Dialog Terminated", TrafficCounter::Sip1xx},
+        {"SIP/2.0 200 OK", TrafficCounter::Sip2xx},
+        {"SIP/2.0 302 Moved Temporarily", TrafficCounter::Sip3xx},
+        {"SIP/2.0 486 Busy Here", TrafficCounter::Sip4xxError},
+        {"SIP/2.0 503 Service Unavailable", TrafficCounter::Sip5xxError},
+        {"SIP/2.0 699 Whatever", TrafficCounter::Sip6xxError},
+        {"SIP/2.0 700 Beyond", std::nullopt},
+        {"SIP/2.0 099 Below", std::nullopt},
+    };
+    constexpr TrafficCounter kFirst = TrafficCounter::SipInvites;
+    constexpr TrafficCounter kLast = TrafficCounter::Sip6xxError;
+    for (const CountCase& row : cases) {
+        SCOPED_TRACE(row.startLine);
+        const Handle<CLayer> layer = DecodeOne(
+            test::UdpFrame(kClient, kServer,
+                           std::string(row.startLine) +
+                               "\r\nTo: <sip:bob@example.com>\r\nFrom: <sip:alice@example.com>;tag=1\r\n"
+                               "Call-ID: count@example.com\r\nCSeq: 1 INVITE\r\nContent-Length: 0\r\n\r\n"));
+        CTrafficStatistics statistics;
+        layer->UpdateStatistics(statistics);
+        EXPECT_EQ(statistics.Get(TrafficCounter::SipPackets), 1u);
+        for (auto counter = static_cast<int>(kFirst); counter <= static_cast<int>(kLast); ++counter) {
+            const auto each = static_cast<TrafficCounter>(counter);
+            EXPECT_EQ(statistics.Get(each), each == row.counter ? 1u : 0u) << counter;
+        }
+    }
 }
 
 TEST_F(DecodingTest, FaxAndAudioDescriptionsOfOneMessageKeepTheirOwnKinds) {

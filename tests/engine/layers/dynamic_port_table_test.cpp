@@ -122,6 +122,40 @@ TEST(DynamicPortTable, AnEarlierFrameForgetsNothingAndAnAnnouncementAgainKeepsIt
     EXPECT_EQ(table.GetDynamicPortData(4000, kFax, TransportCode::Udp), "first");
 }
 
+// An endpoint announced for every address answers where no endpoint of the asked address is known, on
+// its own transport only, and is forgotten by its own last use.
+TEST(DynamicPortTable, AnEndpointForEveryAddressAnswersWhereNoExactOneIs) {
+    const IpAddress other = IpAddress::FromIpv4(0x0A000002);
+    CDynamicPortTable table;
+    table.Advance(kStart);
+    table.AddDynamicPort(6000, CDynamicPortTable::kAnyAddress, PortProtocolId::T38, TransportCode::Udp,
+                         std::nullopt);
+    table.AddDynamicPort(7000, kFax, PortProtocolId::H245, TransportCode::Udp, std::nullopt);
+    table.AddDynamicPort(7000, CDynamicPortTable::kAnyAddress, PortProtocolId::T38, TransportCode::Udp,
+                         std::nullopt);
+    EXPECT_EQ(table.FindDynamicPort(6000, other, TransportCode::Udp), PortProtocolId::T38);
+    EXPECT_EQ(table.FindDynamicPort(6000, other, TransportCode::Tcp), std::nullopt);
+    EXPECT_EQ(table.FindDynamicPort(7000, kFax, TransportCode::Udp), PortProtocolId::H245);
+    EXPECT_EQ(table.FindDynamicPort(7000, other, TransportCode::Udp), PortProtocolId::T38);
+
+    // Only the exact endpoint is used again, so the one for every address goes first.
+    table.Advance(kStart + 100);
+    EXPECT_EQ(FindFax(table, 7000), PortProtocolId::H245);
+    table.Advance(kStart + CDynamicPortTable::kIdleSeconds);
+    EXPECT_EQ(table.FindDynamicPort(7000, other, TransportCode::Udp), std::nullopt);
+    EXPECT_EQ(table.FindDynamicPort(6000, other, TransportCode::Udp), std::nullopt);
+    EXPECT_EQ(FindFax(table, 7000), PortProtocolId::H245);
+
+    // Cleared, a port that held one for every address knows only what is announced afresh.
+    table.AddDynamicPort(6000, CDynamicPortTable::kAnyAddress, PortProtocolId::T38, TransportCode::Udp,
+                         std::nullopt);
+    table.ClearDynamicPorts();
+    table.Advance(kStart);
+    table.AddDynamicPort(6000, kFax, PortProtocolId::H245, TransportCode::Udp, std::nullopt);
+    EXPECT_EQ(table.FindDynamicPort(6000, other, TransportCode::Udp), std::nullopt);
+    EXPECT_EQ(FindFax(table, 6000), PortProtocolId::H245);
+}
+
 TEST(DynamicPortTable, HoldsABoundedNumberAndTheLeastRecentlyUsedMakesRoom) {
     CDynamicPortTable table;
     table.Advance(kStart);

@@ -77,6 +77,67 @@ TEST(SipDecode, OnlyTokensBeforeTheColonNameAHeaderField) {
     }
 }
 
+// Field names compare without regard to case (RFC 3261, 7.3.1), and only whole: a name one character off,
+// or longer, is some other field.
+TEST(SipDecode, HeaderNamesMatchInAnyCaseAndOnlyWhole) {
+    struct NameCase {
+        std::string_view line;
+        FieldId id;
+        std::string_view text;
+    };
+    const NameCase cases[] = {
+        {"tO: a", SipTo, "a"},
+        {"TO: a", SipTo, "a"},
+        {"Tp: a", SipTo, "(none)"},
+        {"T: a", SipTo, "a"},
+        {"fROM: b", SipFrom, "b"},
+        {"Frim: b", SipFrom, "(none)"},
+        {"Fro: b", SipFrom, "(none)"},
+        {"cAlL-iD: c", SipCallId, "c"},
+        {"Call-IE: c", SipCallId, "(none)"},
+        {"Call_ID: c", SipCallId, "(none)"},
+        {"Call.ID: c", SipCallId, "(none)"},
+        {"Call-IDs: c", SipCallId, "(none)"},
+        {"XCall-ID: c", SipCallId, "(none)"},
+        {"CSEQ: 7 OPTIONS", SipCSeq, "7 OPTIONS"},
+        {"CSeqq: 7 OPTIONS", SipCSeq, "(none)"},
+        {"DSeq: 7 OPTIONS", SipCSeq, "(none)"},
+    };
+    for (const NameCase& row : cases) {
+        SCOPED_TRACE(row.line);
+        const Decoded decoded = DecodeSip("OPTIONS sip:bob@example.com SIP/2.0\r\n" + std::string(row.line) +
+                                          "\r\nContent-Length: 0\r\n\r\n");
+        EXPECT_EQ(TextOf(decoded, row.id), row.text);
+    }
+
+    // The body's fields: a Content-Length beyond the body marks the message, and a description is read
+    // only under its own Content-Type.
+    struct BodyCase {
+        std::string_view length;
+        std::string_view type;
+        bool isCutShort;
+        bool hasMedia;
+    };
+    const BodyCase bodies[] = {
+        {"CONTENT-length: 999", "content-TYPE: application/sdp", true, true},
+        {"l: 999", "C: application/sdp", true, true},
+        {"Content-Lengtx: 999", "Content-Typf: application/sdp", false, false},
+        {"Content-Length-: 999", "Content-Types: application/sdp", false, false},
+        {"Content+Length: 999", "Content Type: application/sdp", false, false},
+    };
+    const std::string sdp = AudioSdp({"10.1.1.1", 30000});
+    for (const BodyCase& row : bodies) {
+        SCOPED_TRACE(row.length);
+        const Decoded decoded = DecodeSip(
+            "INVITE sip:bob@example.com SIP/2.0\r\nTo: a\r\nFrom: b\r\n"
+            "Call-ID: c\r\nCSeq: 1 INVITE\r\n" +
+            std::string(row.type) + "\r\n" + std::string(row.length) + "\r\n\r\n" + sdp);
+        EXPECT_EQ(decoded.Describe().find("shorter than its Content-Length") != std::string::npos,
+                  row.isCutShort);
+        EXPECT_EQ(TextOf(decoded, MediaPort), row.hasMedia ? "30000" : "(none)");
+    }
+}
+
 TEST(SipDecode, StartLinesGiveMethodsAndResponseCodes) {
     struct StartCase {
         std::string_view line;
@@ -146,6 +207,45 @@ TEST(SipDecode, SdpGivesAddressesPortsAndMappedEncodings) {
         }
     }
     EXPECT_THAT(mapped, ElementsAre("96", "8000", "97", "8000", "98", "8000", "101", "8000"));
+}
+
+// RFC 4566, 5: a description is a session part and media parts, each media part from its "m=" line to
+// the next; a "c=" line of the session holds for every media part without one of its own, and several
+// descriptions may follow one another. The records keep the order of their lines.
+TEST(SipDecode, SdpOfSeveralPartsAndDescriptionsGivesItsRecordsInTheOrderOfTheLines) {
+    SipDialog dialog;
+    const std::string body =
+        "v=0\r\no=- 1 1 IN IP4 10.1.1.1\r\ns=-\r\nc=IN IP4 10.1.1.1\r\nt=0 0\r\n"
+        "m=audio 30000 RTP/AVP 0 96\r\n"
+        "  a=rtpmap:96 G726-32/8000\r\n"
+        "m=audio 30002 RTP/AVP 8\r\n"
+        "c=IN IP6 2001:db8::7\r\n"
+        "m=image 30004 udptl t38\r\n"
+        "v=0\r\no=- 2 2 IN IP4 10.1.1.9\r\ns=-\r\nt=0 0\r\n"
+        "m=audio 30006 RTP/AVP 18\r\n"
+        "c=IN IP4 10.1.1.9/127\r\n";
+    const Decoded decoded = DecodeSip(dialog.Request("INVITE", body));
+    std::vector<std::pair<FieldId, std::string>> records;
+    for (const Field& field : decoded.fields) {
+        if (field.id == MediaAddress || field.id == MediaAddressIpv6 || field.id == MediaPort ||
+            field.id == FaxPortUdp || field.id == MappedPayloadType) {
+            records.emplace_back(field.id, field.text);
+        }
+    }
+    using Record = std::pair<FieldId, std::string>;
+    EXPECT_THAT(records, ElementsAre(Record(MediaAddress, "10.1.1.1"), Record(MediaPort, "30000"),
+                                     Record(MappedPayloadType, "96"), Record(MediaPort, "30002"),
+                                     Record(MediaAddressIpv6, "2001:db8::7"), Record(FaxPortUdp, "30004"),
+                                     Record(MediaPort, "30006"), Record(MediaAddress, "10.1.1.9")));
+    EXPECT_FALSE(decoded.isMalformed);
+    // The detail decode heads each media part of its own.
+    const std::string text = decoded.Describe();
+    std::size_t headings = 0;
+    for (std::size_t at = text.find("Media description"); at != std::string::npos;
+         at = text.find("Media description", at + 1)) {
+        ++headings;
+    }
+    EXPECT_EQ(headings, 4u);
 }
 
 TEST(SipDecode, FaxDescriptionsGiveFaxPortsByTheirTransport) {
