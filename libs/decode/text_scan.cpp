@@ -13,22 +13,6 @@ char ToLower(char character) {
 
 }  // namespace
 
-TextLine TakeLine(ByteCursor& cursor) {
-    const std::size_t start = cursor.Offset();
-    const Bytes rest = cursor.Rest();
-    const auto* const end =
-        rest.empty() ? nullptr
-                     : static_cast<const std::uint8_t*>(std::memchr(rest.data(), '\n', rest.size()));
-    const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - rest.data()) : rest.size();
-    const std::size_t taken = end != nullptr ? length + 1 : length;
-    std::string_view text = AsText(rest.first(length));
-    if (text.ends_with('\r')) {
-        text.remove_suffix(1);
-    }
-    cursor = ByteCursor(rest.subspan(taken), start + taken);
-    return {text, {start, taken}};
-}
-
 std::string_view TakeUntil(std::string_view& text, char separator) {
     const std::string_view taken = text.substr(0, text.find(separator));
     text.remove_prefix(std::min(taken.size() + 1, text.size()));

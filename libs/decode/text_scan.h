@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -20,8 +21,22 @@ struct TextLine {
     }
 };
 
-// Up to the next LF or CR LF, or to the end.
-TextLine TakeLine(ByteCursor& cursor);
+// Up to the next LF or CR LF, or to the end. Text parsers take every line of every message here.
+inline TextLine TakeLine(ByteCursor& cursor) {
+    const std::size_t start = cursor.Offset();
+    const Bytes rest = cursor.Rest();
+    const auto* const end =
+        rest.empty() ? nullptr
+                     : static_cast<const std::uint8_t*>(std::memchr(rest.data(), '\n', rest.size()));
+    const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - rest.data()) : rest.size();
+    const std::size_t taken = end != nullptr ? length + 1 : length;
+    std::string_view text = AsText(rest.first(length));
+    if (text.ends_with('\r')) {
+        text.remove_suffix(1);
+    }
+    cursor = ByteCursor(rest.subspan(taken), start + taken);
+    return {text, {start, taken}};
+}
 
 // Removes from `text`, and returns, what stands before the first `separator`, or all of it.
 std::string_view TakeUntil(std::string_view& text, char separator);

@@ -56,7 +56,6 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handl
 
 void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess,
                                 std::vector<Handle<CLayer>>& layers) {
-    const std::lock_guard lock(mutex_);
     // The announced endpoints age by the frames' own time, whichever road a frame takes.
     dynamicPorts_.Advance(frame->GetTime().seconds);
     if (guess.layer && Confirms(guess)) {

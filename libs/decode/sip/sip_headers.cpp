@@ -34,11 +34,12 @@ struct KnownHeader {
     SipHeaderKind kind;
 };
 
+// In the order of their lengths.
 constexpr KnownHeader kKnownHeaders[] = {
     {"to", SipHeaderKind::To},
     {"from", SipHeaderKind::From},
-    {"call-id", SipHeaderKind::CallId},
     {"cseq", SipHeaderKind::CSeq},
+    {"call-id", SipHeaderKind::CallId},
     {"content-type", SipHeaderKind::ContentType},
     {"content-length", SipHeaderKind::ContentLength},
 };
@@ -87,11 +88,36 @@ bool IsTokenNamed(std::string_view token, std::string_view lowerCase) {
     return token.empty() || static_cast<char>(token[0] | 0x20) == lowerCase[0];
 }
 
-// Every header field of a message is asked, and most are of one of these few kinds.
+// The first row of kKnownHeaders whose name has the length; the rows are in the order of their lengths.
+constexpr std::size_t kLongestKnownName = 14;
+constexpr auto kFirstRowOfLength = [] {
+    std::array<std::size_t, kLongestKnownName + 2> rows{};
+    rows.fill(std::size(kKnownHeaders));
+    for (std::size_t row = std::size(kKnownHeaders); row-- > 0;) {
+        rows[kKnownHeaders[row].lowerCaseName.size()] = row;
+    }
+    return rows;
+}();
+
+constexpr bool AreKnownHeadersByLength() {
+    for (std::size_t row = 1; row < std::size(kKnownHeaders); ++row) {
+        if (kKnownHeaders[row].lowerCaseName.size() < kKnownHeaders[row - 1].lowerCaseName.size() ||
+            kKnownHeaders[row].lowerCaseName.size() > kLongestKnownName) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(AreKnownHeadersByLength());
+
+// Every header field of a message is asked, and most are of one of these few kinds, which their lengths
+// nearly tell apart.
 SipHeaderKind KindOf(std::string_view longName) {
-    for (const KnownHeader& known : kKnownHeaders) {
-        if (IsTokenNamed(longName, known.lowerCaseName)) {
-            return known.kind;
+    const std::size_t size = std::min(longName.size(), kLongestKnownName + 1);
+    for (std::size_t row = kFirstRowOfLength[size];
+         row < std::size(kKnownHeaders) && kKnownHeaders[row].lowerCaseName.size() == size; ++row) {
+        if (IsTokenNamed(longName, kKnownHeaders[row].lowerCaseName)) {
+            return kKnownHeaders[row].kind;
         }
     }
     return SipHeaderKind::Other;
