@@ -1,5 +1,6 @@
 #include "engine/layers/decoding/decode_engine.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -70,8 +71,14 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess
 
 void CDecodeEngine::PrefetchRtpNotes(std::span<const DecodeGuess> guesses,
                                      std::span<const std::unique_ptr<CFrame>> frames) const {
+    // A run of media frames has no notes at all, and is walked once.
+    const std::size_t count = std::min(guesses.size(), frames.size());
+    std::size_t first = 0;
+    while (first < count && (!guesses[first].layer || guesses[first].rtpNotes.IsEmpty() || !frames[first])) {
+        ++first;
+    }
     const auto forEachNote = [&](auto&& action) {
-        for (std::size_t index = 0; index < guesses.size() && index < frames.size(); ++index) {
+        for (std::size_t index = first; index < count; ++index) {
             if (guesses[index].layer && !guesses[index].rtpNotes.IsEmpty() && frames[index]) {
                 guesses[index].rtpNotes.ForEach(frames[index]->GetData(), action);
             }

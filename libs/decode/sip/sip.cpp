@@ -100,7 +100,7 @@ FieldId MethodField(std::string_view method) {
 }
 
 void WriteVersion(Sink& sink, const TextLine& line, std::string_view version) {
-    if (EqualsIgnoringCase(version, kVersion)) {
+    if (version == kVersion || EqualsIgnoringCase(version, kVersion)) {
         sink.Field(line.RangeOf(version), "Version", version);
     } else {
         sink.Malformed(line.RangeOf(version), "Unknown version: ", version);

@@ -192,11 +192,6 @@ std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
     return taken;
 }
 
-std::string_view Unfold(Sink& sink, const SipHeader& header) {
-    // A field on one line has no line end inside.
-    return header.isFolded ? Unfold(sink, header.value) : header.value;
-}
-
 std::string_view Unfold(Sink& sink, std::string_view value) {
     if (value.find('\n') == std::string_view::npos) {
         return value;
@@ -208,7 +203,7 @@ std::string_view Unfold(Sink& sink, std::string_view value) {
     return sink.Keep(std::move(unfolded));
 }
 
-void WriteSipHeader(Sink& sink, const SipHeader& header) {
+void WriteSipHeaderLine(Sink& sink, const SipHeader& header) {
     if (header.name.empty()) {
         sink.Malformed(header.line.range, "Not a header field: ", header.line.text);
     } else if (sink.WantsDetail()) {

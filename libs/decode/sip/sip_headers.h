@@ -32,11 +32,20 @@ struct SipHeader {
 std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor);
 
 // The value on one line. It is valid as long as the sink's records.
-std::string_view Unfold(Sink& sink, const SipHeader& header);
 std::string_view Unfold(Sink& sink, std::string_view value);
+inline std::string_view Unfold(Sink& sink, const SipHeader& header) {
+    // A field on one line has no line end inside.
+    return header.isFolded ? Unfold(sink, header.value) : header.value;
+}
 
-// Writes the header's line, or reports that it is no header field.
-void WriteSipHeader(Sink& sink, const SipHeader& header);
+void WriteSipHeaderLine(Sink& sink, const SipHeader& header);
+// Writes the header's line, or reports that it is no header field. Every field of every message passes
+// here, and only a detail decode or a line that is no field has anything to write.
+inline void WriteSipHeader(Sink& sink, const SipHeader& header) {
+    if (header.name.empty() || sink.WantsDetail()) {
+        WriteSipHeaderLine(sink, header);
+    }
+}
 
 // The characters that methods and header names are made of.
 bool IsSipTokenCharacter(char character);
