@@ -126,6 +126,7 @@ void CDynamicPortTable::NoteRtp(const RtpNote& note) {
     }
     if (journal_) {
         journal_->Add(note, journalFrame_);
+        return;
     }
     if (rtpEndpoints_.size() + rtpPortsByCall_.size() >= 2 * kMaxEndpoints) {
         ForgetIdleRtp();

@@ -134,8 +134,8 @@ public:
     // first, and once they are at hand, the entries.
     void PrefetchRtpSlots(const RtpNote& note) const;
     void PrefetchRtpEntries(const RtpNote& note) const;
-    // Every note from now on is also written here, so that another table can be told the same later;
-    // nullptr stops that. `frame` holds the bytes that the layers being built read.
+    // Every note from now on is written there in place of this table, for another table to be told in
+    // its turn; nullptr stops that. `frame` holds the bytes that the layers being built read.
     void JournalRtpNotes(CRtpNotes* journal, Bytes frame = {}) {
         journal_ = journal;
         journalFrame_ = frame;
