@@ -1,6 +1,5 @@
 #include "engine/layers/decoding/decode_engine.h"
 
-#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -71,21 +70,21 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess
 
 void CDecodeEngine::PrefetchRtpNotes(std::span<const DecodeGuess> guesses,
                                      std::span<const std::unique_ptr<CFrame>> frames) const {
-    // A run of media frames has no notes at all, and is walked once.
-    const std::size_t count = std::min(guesses.size(), frames.size());
-    std::size_t first = 0;
-    while (first < count && (!guesses[first].layer || guesses[first].rtpNotes.IsEmpty() || !frames[first])) {
-        ++first;
-    }
-    const auto forEachNote = [&](auto&& action) {
-        for (std::size_t index = first; index < count; ++index) {
-            if (guesses[index].layer && !guesses[index].rtpNotes.IsEmpty() && frames[index]) {
-                guesses[index].rtpNotes.ForEach(frames[index]->GetData(), action);
-            }
+    // Few guesses hold notes, and only those are walked again for the entries.
+    notedGuesses_.clear();
+    for (std::size_t index = 0; index < guesses.size() && index < frames.size(); ++index) {
+        if (guesses[index].layer && !guesses[index].rtpNotes.IsEmpty() && frames[index]) {
+            notedGuesses_.push_back(index);
+            guesses[index].rtpNotes.ForEach(frames[index]->GetData(), [this](const RtpNote& note) {
+                dynamicPorts_.PrefetchRtpSlots(note);
+            });
         }
-    };
-    forEachNote([this](const RtpNote& note) { dynamicPorts_.PrefetchRtpSlots(note); });
-    forEachNote([this](const RtpNote& note) { dynamicPorts_.PrefetchRtpEntries(note); });
+    }
+    for (const std::size_t index : notedGuesses_) {
+        guesses[index].rtpNotes.ForEach(frames[index]->GetData(), [this](const RtpNote& note) {
+            dynamicPorts_.PrefetchRtpEntries(note);
+        });
+    }
 }
 
 // The last of the rules of guess_rules.h, which only the worker can check, in frame order.

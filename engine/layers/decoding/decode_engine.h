@@ -89,6 +89,8 @@ private:
     mutable std::mutex portTablesMutex_;
     std::shared_ptr<const PortTables> portTables_ = std::make_shared<const PortTables>();
     CDynamicPortTable dynamicPorts_;
+    // The places of the guesses with RTP notes in the run being prefetched, kept for its memory.
+    mutable std::vector<std::size_t> notedGuesses_;
     decode::Decoder decoder_{*this};
     // The endpoints a capture announced, given up by a reset.
     CBackgroundRelease release_;
