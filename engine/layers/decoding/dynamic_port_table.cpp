@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 namespace tamsor {
 
@@ -79,7 +80,7 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
         const Key key(port, transport, address);
         entry = entries_.emplace(key, Entry{protocol}).first;
         entry->second.use = useOrder_.insert(useOrder_.end(), key);
-        ++ports_[port].endpoints;
+        ++PortAt(port).endpoints;
     }
     if (data) {
         entry->second.data = std::string(*data);
@@ -89,7 +90,7 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
 
 std::optional<PortProtocolId> CDynamicPortTable::FindDynamicPort(std::uint16_t port, const IpAddress& address,
                                                                  TransportCode transport) const {
-    ports_[port].asked = now_;
+    PortAt(port).asked = now_;
     anyAsked_ = true;
     const auto found = Find(port, address, transport);
     if (found == entries_.end()) {
@@ -178,7 +179,7 @@ bool CDynamicPortTable::IsRtpPortOfCall(std::string_view callId, std::uint16_t p
 void CDynamicPortTable::ForgetIdleRtp() {
     rtpSwept_ = now_;
     const auto idle = [this](std::uint16_t port, std::uint32_t announced) {
-        return now_ - std::max(announced, ports_[port].asked) >= idleSeconds_;
+        return now_ - std::max(announced, ports_ ? ports_[port].asked : 0) >= idleSeconds_;
     };
     rtpEndpoints_.EraseIf([&](const RtpEndpoint& note) { return idle(note.port, note.announced); });
     const std::size_t calls = rtpPortsByCall_.size();
@@ -220,18 +221,30 @@ void CDynamicPortTable::ClearDynamicPorts() {
     rtpCallIds_.clear();
     rtpSwept_ = 0;
     if (anyAsked_) {
-        std::ranges::fill(ports_, PortUse{});
+        std::fill_n(ports_.get(), kPorts, PortUse{});
         anyAsked_ = false;
     }
 }
 
 CDynamicPortTable::Entries::iterator CDynamicPortTable::Find(std::uint16_t port, const IpAddress& address,
                                                              TransportCode transport) const {
-    if (ports_[port].endpoints == 0) {
+    if (HasNoEndpointsAt(port)) {
         return entries_.end();
     }
     const auto exact = entries_.find({port, transport, address});
     return exact != entries_.end() ? exact : entries_.find({port, transport, kAnyAddress});
+}
+
+CDynamicPortTable::PortUse& CDynamicPortTable::PortAt(std::uint16_t port) const {
+    if (!ports_) {
+        // Zero is what an unused port holds, so the zeroed memory needs no writing.
+        static_assert(std::is_trivially_copyable_v<PortUse> && std::is_trivially_destructible_v<PortUse>);
+        ports_.reset(static_cast<PortUse*>(std::calloc(kPorts, sizeof(PortUse))));
+        if (!ports_) {
+            throw std::bad_alloc();
+        }
+    }
+    return ports_[port];
 }
 
 void CDynamicPortTable::Touch(Entry& entry) const {
