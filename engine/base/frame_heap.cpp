@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -33,6 +34,17 @@ struct alignas(64) Region {
 };
 
 constexpr std::size_t kFirstBlock = sizeof(Region);
+constexpr std::size_t kPageSize = 4096;
+// A thread's first region is made ready this much at a time to begin with, then twice as much each time.
+constexpr std::size_t kFirstStep = 64 * 1024;
+
+// How a region that is mapped anew is made ready for its blocks.
+enum class Population {
+    // At once, in huge pages where the kernel has them: for a thread that has filled a region already.
+    Whole,
+    // Page by page as its thread fills it, by the thread itself.
+    AsUsed,
+};
 
 Region* RegionOf(void* block) {
     return reinterpret_cast<Region*>(reinterpret_cast<std::uintptr_t>(block) & ~(kRegionSize - 1));
@@ -42,14 +54,17 @@ Region* RegionOf(void* block) {
 // every page, and a store that slides through memory empties a region as often as it fills one.
 class CRegionReserve {
 public:
-    Region* Take() {
+    // `populated` is where the pages that are ready end; those beyond fault in as they are touched.
+    Region* Take(Population population, std::size_t& populated) {
         {
             const std::lock_guard lock(mutex_);
             if (count_ != 0) {
+                populated = kRegionSize;
                 return new (regions_[--count_]) Region;
             }
         }
-        return new (MapRegion()) Region;
+        populated = population == Population::Whole ? kRegionSize : 0;
+        return new (MapRegion(population)) Region;
     }
 
     void Give(Region* region) {
@@ -64,9 +79,10 @@ public:
     }
 
 private:
-    static void* MapRegion() {
+    static void* MapRegion(Population population) {
         // Twice the size holds an aligned region wherever it lands; the rest is given back. The pages
-        // are touched at once, on the thread that makes blocks here, and not one by one on the worker.
+        // are touched on the thread that makes blocks here, many at a time, and not one by one on the
+        // worker.
         void* mapped =
             ::mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) {
@@ -79,9 +95,11 @@ private:
         if (lead < kRegionSize) {
             ::munmap(region + kRegionSize, kRegionSize - lead);
         }
-        // One huge page where the kernel has one to give costs one fault instead of 512.
-        ::madvise(region, kRegionSize, MADV_HUGEPAGE);
-        ::madvise(region, kRegionSize, MADV_POPULATE_WRITE);
+        if (population == Population::Whole) {
+            // One huge page where the kernel has one to give costs one fault instead of 512.
+            ::madvise(region, kRegionSize, MADV_HUGEPAGE);
+            ::madvise(region, kRegionSize, MADV_POPULATE_WRITE);
+        }
         return region;
     }
 
@@ -109,8 +127,15 @@ public:
     void* Allocate(std::size_t size) {
         if (region_ == nullptr || next_ + size > kRegionSize) {
             Retire();
-            region_ = reserve.Take();
+            // Most threads make few blocks, and zeroing a huge page for each of them would be most of
+            // what the load of a small capture costs; a thread that fills its first region goes on in
+            // huge pages.
+            region_ = reserve.Take(std::exchange(isFirst_, false) ? Population::AsUsed : Population::Whole,
+                                   populated_);
             next_ = kFirstBlock;
+        }
+        if (next_ + size > populated_) {
+            Populate(next_ + size);
         }
         void* block = reinterpret_cast<std::byte*>(region_) + next_;
         next_ += size;
@@ -126,9 +151,21 @@ private:
         }
     }
 
+    // Makes the pages ready up to `end` at least, in one step rather than a fault for each page.
+    void Populate(std::size_t end) {
+        const std::size_t step = std::max(kFirstStep, populated_);
+        const std::size_t ready =
+            std::min(kRegionSize, (std::max(end, populated_ + step) + kPageSize - 1) / kPageSize * kPageSize);
+        ::madvise(reinterpret_cast<std::byte*>(region_) + populated_, ready - populated_,
+                  MADV_POPULATE_WRITE);
+        populated_ = ready;
+    }
+
     Region* region_ = nullptr;
     std::size_t next_ = 0;
+    std::size_t populated_ = 0;
     std::uint64_t allocated_ = 0;
+    bool isFirst_ = true;
 };
 
 thread_local CThreadRegion threadRegion;
