@@ -42,7 +42,7 @@ constexpr std::size_t kFirstStep = 64 * 1024;
 enum class Population {
     // At once, in huge pages where the kernel has them: for a thread that has filled a region already.
     Whole,
-    // Page by page as its thread fills it, by the thread itself.
+    // A step at a time as its thread fills it, by the thread itself.
     AsUsed,
 };
 

@@ -212,7 +212,7 @@ CExtensionProtocol* CDecodeEngine::GetPortExtension(std::uint16_t port, Transpor
 void CDecodeEngine::Reset() {
     const std::lock_guard lock(mutex_);
     decoder_.Reset();
-    // A clear before any frame, or again after one, leaves nothing to free: the releasing thread
+    // A clear before any frame, or one right after another, leaves nothing to free: the releasing thread
     // would be started only to destroy an empty table.
     if (dynamicPorts_.IsUnused()) {
         dynamicPorts_ = CDynamicPortTable();
