@@ -31,18 +31,22 @@ constexpr std::uint64_t kInUseBias = std::uint64_t{1} << 48;
 
 struct alignas(64) Region {
     std::atomic<std::uint64_t> alive{kInUseBias};
+    // Cut only to kFirstRegionEnd and in small pages: unmapped once empty rather than kept for reuse.
+    bool isFirst = false;
 };
 
 constexpr std::size_t kFirstBlock = sizeof(Region);
 constexpr std::size_t kPageSize = 4096;
-// A thread's first region is made ready this much at a time to begin with, then twice as much each time.
+// A thread's first region is made ready this much at a time to begin with, then twice as much each time,
+// and the thread cuts from it only up to kFirstRegionEnd.
 constexpr std::size_t kFirstStep = 64 * 1024;
+constexpr std::size_t kFirstRegionEnd = 256 * 1024;
 
 // How a region that is mapped anew is made ready for its blocks.
 enum class Population {
-    // At once, in huge pages where the kernel has them: for a thread that has filled a region already.
+    // At once, in huge pages where the kernel has them.
     Whole,
-    // A step at a time as its thread fills it, by the thread itself.
+    // A step at a time as its thread fills it, by the thread itself, in small pages: a thread's first.
     AsUsed,
 };
 
@@ -54,17 +58,20 @@ Region* RegionOf(void* block) {
 // every page, and a store that slides through memory empties a region as often as it fills one.
 class CRegionReserve {
 public:
-    // `populated` is where the pages that are ready end; those beyond fault in as they are touched.
-    Region* Take(Population population, std::size_t& populated) {
+    // `populated` is where the pages that are ready end, `end` where the thread stops cutting blocks.
+    Region* Take(Population population, std::size_t& populated, std::size_t& end) {
         {
             const std::lock_guard lock(mutex_);
             if (count_ != 0) {
-                populated = kRegionSize;
+                populated = end = kRegionSize;
                 return new (regions_[--count_]) Region;
             }
         }
-        populated = population == Population::Whole ? kRegionSize : 0;
-        return new (MapRegion(population)) Region;
+        auto* region = new (MapRegion(population)) Region;
+        region->isFirst = population == Population::AsUsed;
+        populated = region->isFirst ? 0 : kRegionSize;
+        end = region->isFirst ? kFirstRegionEnd : kRegionSize;
+        return region;
     }
 
     void Give(Region* region) {
@@ -115,7 +122,12 @@ constinit CRegionReserve reserve;
 
 void Release(Region* region, std::uint64_t count) {
     if (region->alive.fetch_sub(count, std::memory_order_acq_rel) == count) {
-        reserve.Give(region);
+        // A first region in the reserve would give a thread that fills regions small pages.
+        if (region->isFirst) {
+            ::munmap(region, kRegionSize);
+        } else {
+            reserve.Give(region);
+        }
     }
 }
 
@@ -125,13 +137,13 @@ public:
     ~CThreadRegion() { Retire(); }
 
     void* Allocate(std::size_t size) {
-        if (region_ == nullptr || next_ + size > kRegionSize) {
+        if (region_ == nullptr || next_ + size > end_) {
             Retire();
             // Most threads make few blocks, and zeroing a huge page for each of them would be most of
-            // what the load of a small capture costs; a thread that fills its first region goes on in
-            // huge pages.
+            // what the load of a small capture costs; a thread that goes on past its first blocks goes
+            // on in huge pages, which a large capture needs.
             region_ = reserve.Take(std::exchange(isFirst_, false) ? Population::AsUsed : Population::Whole,
-                                   populated_);
+                                   populated_, end_);
             next_ = kFirstBlock;
         }
         if (next_ + size > populated_) {
@@ -155,7 +167,7 @@ private:
     void Populate(std::size_t end) {
         const std::size_t step = std::max(kFirstStep, populated_);
         const std::size_t ready =
-            std::min(kRegionSize, (std::max(end, populated_ + step) + kPageSize - 1) / kPageSize * kPageSize);
+            std::min(end_, (std::max(end, populated_ + step) + kPageSize - 1) / kPageSize * kPageSize);
         ::madvise(reinterpret_cast<std::byte*>(region_) + populated_, ready - populated_,
                   MADV_POPULATE_WRITE);
         populated_ = ready;
@@ -164,6 +176,7 @@ private:
     Region* region_ = nullptr;
     std::size_t next_ = 0;
     std::size_t populated_ = 0;
+    std::size_t end_ = 0;
     std::uint64_t allocated_ = 0;
     bool isFirst_ = true;
 };
