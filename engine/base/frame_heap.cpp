@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -30,9 +31,24 @@ constexpr std::uint64_t kInUseBias = std::uint64_t{1} << 48;
 
 struct alignas(64) Region {
     std::atomic<std::uint64_t> alive{kInUseBias};
+    // Cut only to kFirstRegionEnd and in small pages: unmapped once empty rather than kept for reuse.
+    bool isFirst = false;
 };
 
 constexpr std::size_t kFirstBlock = sizeof(Region);
+constexpr std::size_t kPageSize = 4096;
+// A thread's first region is made ready this much at a time to begin with, then twice as much each time,
+// and the thread cuts from it only up to kFirstRegionEnd.
+constexpr std::size_t kFirstStep = 64 * 1024;
+constexpr std::size_t kFirstRegionEnd = 256 * 1024;
+
+// How a region that is mapped anew is made ready for its blocks.
+enum class Population {
+    // At once, in huge pages where the kernel has them.
+    Whole,
+    // A step at a time as its thread fills it, by the thread itself, in small pages: a thread's first.
+    AsUsed,
+};
 
 Region* RegionOf(void* block) {
     return reinterpret_cast<Region*>(reinterpret_cast<std::uintptr_t>(block) & ~(kRegionSize - 1));
@@ -42,14 +58,20 @@ Region* RegionOf(void* block) {
 // every page, and a store that slides through memory empties a region as often as it fills one.
 class CRegionReserve {
 public:
-    Region* Take() {
+    // `populated` is where the pages that are ready end, `end` where the thread stops cutting blocks.
+    Region* Take(Population population, std::size_t& populated, std::size_t& end) {
         {
             const std::lock_guard lock(mutex_);
             if (count_ != 0) {
+                populated = end = kRegionSize;
                 return new (regions_[--count_]) Region;
             }
         }
-        return new (MapRegion()) Region;
+        auto* region = new (MapRegion(population)) Region;
+        region->isFirst = population == Population::AsUsed;
+        populated = region->isFirst ? 0 : kRegionSize;
+        end = region->isFirst ? kFirstRegionEnd : kRegionSize;
+        return region;
     }
 
     void Give(Region* region) {
@@ -64,9 +86,10 @@ public:
     }
 
 private:
-    static void* MapRegion() {
+    static void* MapRegion(Population population) {
         // Twice the size holds an aligned region wherever it lands; the rest is given back. The pages
-        // are touched at once, on the thread that makes blocks here, and not one by one on the worker.
+        // are touched on the thread that makes blocks here, many at a time, and not one by one on the
+        // worker.
         void* mapped =
             ::mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) {
@@ -79,9 +102,11 @@ private:
         if (lead < kRegionSize) {
             ::munmap(region + kRegionSize, kRegionSize - lead);
         }
-        // One huge page where the kernel has one to give costs one fault instead of 512.
-        ::madvise(region, kRegionSize, MADV_HUGEPAGE);
-        ::madvise(region, kRegionSize, MADV_POPULATE_WRITE);
+        if (population == Population::Whole) {
+            // One huge page where the kernel has one to give costs one fault instead of 512.
+            ::madvise(region, kRegionSize, MADV_HUGEPAGE);
+            ::madvise(region, kRegionSize, MADV_POPULATE_WRITE);
+        }
         return region;
     }
 
@@ -97,7 +122,12 @@ constinit CRegionReserve reserve;
 
 void Release(Region* region, std::uint64_t count) {
     if (region->alive.fetch_sub(count, std::memory_order_acq_rel) == count) {
-        reserve.Give(region);
+        // A first region in the reserve would give a thread that fills regions small pages.
+        if (region->isFirst) {
+            ::munmap(region, kRegionSize);
+        } else {
+            reserve.Give(region);
+        }
     }
 }
 
@@ -107,10 +137,17 @@ public:
     ~CThreadRegion() { Retire(); }
 
     void* Allocate(std::size_t size) {
-        if (region_ == nullptr || next_ + size > kRegionSize) {
+        if (region_ == nullptr || next_ + size > end_) {
             Retire();
-            region_ = reserve.Take();
+            // Most threads make few blocks, and zeroing a huge page for each of them would be most of
+            // what the load of a small capture costs; a thread that goes on past its first blocks goes
+            // on in huge pages, which a large capture needs.
+            region_ = reserve.Take(std::exchange(isFirst_, false) ? Population::AsUsed : Population::Whole,
+                                   populated_, end_);
             next_ = kFirstBlock;
+        }
+        if (next_ + size > populated_) {
+            Populate(next_ + size);
         }
         void* block = reinterpret_cast<std::byte*>(region_) + next_;
         next_ += size;
@@ -126,9 +163,22 @@ private:
         }
     }
 
+    // Makes the pages ready up to `end` at least, in one step rather than a fault for each page.
+    void Populate(std::size_t end) {
+        const std::size_t step = std::max(kFirstStep, populated_);
+        const std::size_t ready =
+            std::min(end_, (std::max(end, populated_ + step) + kPageSize - 1) / kPageSize * kPageSize);
+        ::madvise(reinterpret_cast<std::byte*>(region_) + populated_, ready - populated_,
+                  MADV_POPULATE_WRITE);
+        populated_ = ready;
+    }
+
     Region* region_ = nullptr;
     std::size_t next_ = 0;
+    std::size_t populated_ = 0;
+    std::size_t end_ = 0;
     std::uint64_t allocated_ = 0;
+    bool isFirst_ = true;
 };
 
 thread_local CThreadRegion threadRegion;

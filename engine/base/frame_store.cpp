@@ -50,6 +50,11 @@ void CFrameStoreBase::ClearInBackground() {
         dropped_ = 0;
         lossReported_ = false;
     }
+    // A store cleared before its first frame, as every start of the program does, has nothing that
+    // would be worth the releasing thread.
+    if (ring.empty() && spilled.GetCount() == 0 && spilled.GetDiscardedCount() == 0) {
+        return;
+    }
     release_.Release(std::pair(std::move(ring), std::move(spilled)));
 }
 

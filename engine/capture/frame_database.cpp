@@ -201,7 +201,10 @@ void CFrameDatabase::StopCapture() {
 }
 
 void CFrameDatabase::StopSources() {
-    chain_->WhilePaused([this] { chain_->SetRetransmit(nullptr, false); });
+    // Pausing the chain stops its worker and starts another, which is only worth it to stop sending.
+    if (std::exchange(retransmitting_, false)) {
+        chain_->WhilePaused([this] { chain_->SetRetransmit(nullptr, false); });
+    }
     for (const auto& source : sources_) {
         source->Stop();
     }
@@ -327,6 +330,7 @@ void CFrameDatabase::MergeFrames(CaptureFileList files, Pacing pacing) {
 
 void CFrameDatabase::BuildChain() {
     chain_.reset();
+    retransmitting_ = false;
     if (mode_ == CaptureMode::CaptureToFiles) {
         chain_ = std::make_unique<COfflineCaptureWriter>(queue_, statistics_, *captureToFileSettings_,
                                                          captureToFileBatchSize_);
@@ -407,6 +411,7 @@ bool CFrameDatabase::PrepareTransmitter(const std::string& adapterName, bool kee
     }
     adapter->IgnoreReceivedPackets();
     chain_->WhilePaused([&] { chain_->SetRetransmit(adapter, keepProcessing); });
+    retransmitting_ = true;
     return true;
 }
 

@@ -169,6 +169,8 @@ private:
     bool capturing_ = false;
     CPulledSource* feedingSource_ = nullptr;
     bool stopDeferred_ = false;
+    // The chain sends frames on to an adapter.
+    bool retransmitting_ = false;
     // The sources' count when the frames were last cleared.
     std::uint64_t lostBeforeClear_ = 0;
 };

@@ -16,10 +16,8 @@ std::size_t RunsOf(std::size_t frames) {
 }  // namespace
 
 CDecodePool::CDecodePool(const CDecodeEngine& engine, unsigned threads)
-    : engine_(engine), callerDecoder_(std::make_unique<CSpeculativeDecoder>()), guesses_(kMaxBatch) {
-    for (unsigned thread = 0; thread < threads; ++thread) {
-        threads_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
-    }
+    : engine_(engine), callerDecoder_(std::make_unique<CSpeculativeDecoder>()), threadCount_(threads) {
+    threads_.reserve(threads);
 }
 
 CDecodePool::~CDecodePool() {
@@ -38,12 +36,21 @@ void CDecodePool::Submit(std::span<const std::unique_ptr<CFrame>> frames) {
             runsDone_[run].store(0, std::memory_order_relaxed);
         }
         callerDecoder_->Refresh(engine_);
+        if (guesses_.size() < frames.size()) {
+            guesses_.resize(frames.size());
+        }
         batch_ = {batch_.number + 1, frames};
         nextRun_.store(std::uint64_t{batch_.number} << kRunShift, std::memory_order_release);
     }
-    // The caller takes the first run on itself, so a thread for each further one is enough.
-    for (std::size_t run = 1; run < std::min(runs, threads_.size() + 1); ++run) {
+    // The caller takes the first run on itself, so a thread for each further one is enough. A thread
+    // is started when a batch first has a run for it: a small capture never pays for the rest. One that
+    // starts now sees this batch as new and joins it without being woken.
+    const std::size_t wanted = std::min<std::size_t>(runs > 0 ? runs - 1 : 0, threadCount_);
+    for (std::size_t run = 0; run < std::min(wanted, threads_.size()); ++run) {
         submitted_.notify_one();
+    }
+    while (threads_.size() < wanted) {
+        threads_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
     }
 }
 

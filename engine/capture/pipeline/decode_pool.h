@@ -56,14 +56,17 @@ private:
     std::mutex mutex_;
     std::condition_variable_any submitted_;
     Batch batch_;
-    // As many as the largest batch, made once: each guess is moved out when it is taken and assigned
-    // anew for the next batch, instead of thousands being made and destroyed on the worker per batch.
+    // As many as the largest batch so far, each made once: each guess is moved out when it is taken and
+    // assigned anew for the next batch, instead of thousands being made and destroyed on the worker per
+    // batch.
     std::vector<DecodeGuess> guesses_;
     // Never reallocated: a thread may still be telling of its last run when the next batch comes.
     std::array<std::atomic<std::uint32_t>, kMaxBatch / kRunSize> runsDone_{};
     // The batch's number in the high half and its next run in the low one, so that a thread still busy
     // with a batch never claims a run of the next.
     std::atomic<std::uint64_t> nextRun_ = 0;
+    // The threads asked for; they are started as batches come that need them.
+    unsigned threadCount_ = 0;
     std::vector<std::jthread> threads_;
 };
 

@@ -217,6 +217,12 @@ CExtensionProtocol* CDecodeEngine::GetPortExtension(std::uint16_t port, Transpor
 void CDecodeEngine::Reset() {
     const std::lock_guard lock(mutex_);
     decoder_.Reset();
+    // A clear before any frame, or one right after another, leaves nothing to free: the releasing thread
+    // would be started only to destroy an empty table.
+    if (dynamicPorts_.IsUnused()) {
+        dynamicPorts_ = CDynamicPortTable();
+        return;
+    }
     // A capture of many calls leaves tens of thousands of endpoints, and freeing them one by one would
     // hold up the thread that clears for a good part of a tenth of a second.
     release_.Release(std::exchange(dynamicPorts_, CDynamicPortTable()));

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace tamsor {
 
@@ -86,9 +87,9 @@ void CDynamicPortTable::AddDynamicPort(std::uint16_t port, const IpAddress& addr
         const Key key(port, transport, address);
         entry = entries_.emplace(key, Entry{protocol}).first;
         entry->second.use = useOrder_.insert(useOrder_.end(), key);
-        ++ports_[port].endpoints;
+        ++PortAt(port).endpoints;
         if (address == kAnyAddress) {
-            ++ports_[port].anyAddressEndpoints;
+            ++PortAt(port).anyAddressEndpoints;
         }
     }
     if (data) {
@@ -187,7 +188,7 @@ bool CDynamicPortTable::IsRtpPortOfCall(std::string_view callId, std::uint16_t p
 void CDynamicPortTable::ForgetIdleRtp() {
     rtpSwept_ = now_;
     const auto idle = [this](std::uint16_t port, std::uint32_t announced) {
-        return now_ - std::max(announced, ports_[port].asked) >= idleSeconds_;
+        return now_ - std::max(announced, ports_ ? ports_[port].asked : 0) >= idleSeconds_;
     };
     rtpEndpoints_.EraseIf([&](const RtpEndpoint& note) { return idle(note.port, note.announced); });
     const std::size_t calls = rtpPortsByCall_.size();
@@ -231,22 +232,31 @@ void CDynamicPortTable::ClearDynamicPorts() {
     rtpCallIds_.clear();
     rtpSwept_ = 0;
     if (anyAsked_) {
-        std::ranges::fill(ports_, PortUse{});
+        std::fill_n(ports_.get(), kPorts, PortUse{});
         anyAsked_ = false;
     }
 }
 
 CDynamicPortTable::Entries::iterator CDynamicPortTable::Find(std::uint16_t port, const IpAddress& address,
                                                              TransportCode transport) const {
-    const PortUse& use = ports_[port];
-    if (use.endpoints == 0) {
+    if (HasNoEndpointsAt(port)) {
         return entries_.end();
     }
+    const PortUse& use = ports_[port];
     const bool isAnyAddressOnly = use.endpoints == use.anyAddressEndpoints;
     const auto exact = isAnyAddressOnly ? entries_.end() : entries_.find({port, transport, address});
     return exact != entries_.end() || use.anyAddressEndpoints == 0
                ? exact
                : entries_.find({port, transport, kAnyAddress});
+}
+
+void CDynamicPortTable::MakePorts() const {
+    // Zero is what an unused port holds, so the zeroed memory needs no writing.
+    static_assert(std::is_trivially_copyable_v<PortUse> && std::is_trivially_destructible_v<PortUse>);
+    ports_.reset(static_cast<PortUse*>(std::calloc(kPorts, sizeof(PortUse))));
+    if (!ports_) {
+        throw std::bad_alloc();
+    }
 }
 
 void CDynamicPortTable::Touch(Entry& entry) const {

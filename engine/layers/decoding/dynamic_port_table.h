@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <list>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -117,7 +120,7 @@ public:
                                                   TransportCode transport) const {
         // Nearly every datagram asks about ports that nobody announced, which the one line of the
         // port's use tells.
-        PortUse& use = ports_[port];
+        PortUse& use = PortAt(port);
         use.asked = now_;
         anyAsked_ = true;
         return use.endpoints == 0 ? std::nullopt : FindAnnounced(port, address, transport);
@@ -149,6 +152,8 @@ public:
     bool IsEmpty() const { return entries_.empty() && rtpEndpoints_.empty() && rtpPortsByCall_.empty(); }
 
     std::size_t GetSize() const { return entries_.size(); }
+    // Nothing was announced or asked: the table can start again where it is, with nothing to free.
+    bool IsUnused() const { return IsEmpty() && !ports_; }
 
 private:
     using Key = std::tuple<std::uint16_t, TransportCode, IpAddress>;
@@ -216,7 +221,24 @@ private:
     };
     static_assert(sizeof(PortUse) == 8);
     static_assert(kMaxEndpoints < 1U << 24);
-    mutable std::vector<PortUse> ports_ = std::vector<PortUse>(0x10000);
+    static constexpr std::size_t kPorts = 0x10000;
+    struct FreePorts {
+        void operator()(PortUse* ports) const { std::free(ports); }
+    };
+    // The array is half a megabyte, and most tables never ask: each decode thread has one for what a
+    // layer announces, and a reset or a new load starts another. It is made at the first question or
+    // announcement, from memory that the system gives already zeroed, so that only the pages of the
+    // ports in use are ever touched.
+    PortUse& PortAt(std::uint16_t port) const {
+        if (!ports_) [[unlikely]] {
+            MakePorts();
+        }
+        return ports_[port];
+    }
+    void MakePorts() const;
+    bool HasNoEndpointsAt(std::uint16_t port) const { return !ports_ || ports_[port].endpoints == 0; }
+
+    mutable std::unique_ptr<PortUse[], FreePorts> ports_;
     mutable bool anyAsked_ = false;
     CRtpNotes* journal_ = nullptr;
     Bytes journalFrame_;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/capture/frame_database.h"
+#include "engine/capture/pipeline/decode_pool.h"
 #include "engine/layers/decoding/decode_engine.h"
 #include "tests/support/engine/recording_host.h"
 #include "tests/support/packets/network_packets.h"
@@ -180,6 +181,34 @@ TEST_F(DecodeThreads, TheEndOfTheProcessForgetsALoadAsAClearDoes) {
     ASSERT_EQ(after.size(), 1U);
     EXPECT_THAT(after[0], Not(HasSubstr("T.38")));
     EXPECT_EQ(database.GetCallKeys().FindFirst({0, 1}, call), kNoFrame);
+}
+
+TEST_F(DecodeThreads, ThePoolGuessesEveryFrameOfBatchesThatGrowAndShrink) {
+    // A pool starts its threads as batches come that have runs for them, and holds the guesses of its
+    // largest batch so far: one of two runs, then the largest there is, then one of a run and a half.
+    CDecodeEngine engine;
+    CDecodePool pool(engine, kDecodeThreads);
+    int call = 0;
+    for (const std::size_t size :
+         {2 * CDecodePool::kRunSize, CDecodePool::kMaxBatch, CDecodePool::kRunSize * 3 / 2}) {
+        std::vector<std::unique_ptr<CFrame>> frames;
+        std::vector<std::string> callIds;
+        for (std::size_t index = 0; index < size; ++index) {
+            const test::SipDialog dialog{.callId = "call-" + std::to_string(++call) + "@example.com"};
+            callIds.push_back(dialog.callId);
+            frames.push_back(std::make_unique<CEthFrame>(test::UdpFrame(kAlice, kBob, dialog.Request("BYE")),
+                                                         FrameTime{static_cast<std::uint32_t>(call), 0}));
+        }
+        pool.Submit(frames);
+        for (std::size_t index = 0; index < size; ++index) {
+            DecodeGuess guess = pool.Take(index);
+            ASSERT_TRUE(guess.layer) << size << " " << index;
+            std::vector<Handle<CLayer>> layers;
+            engine.DecodeFrame(std::move(frames[index]), std::move(guess), layers);
+            ASSERT_EQ(layers.size(), 1U);
+            EXPECT_EQ(layers[0]->GetCallId(), callIds[index]) << size << " " << index;
+        }
+    }
 }
 
 TEST_F(DecodeThreads, RealCapturesGiveTheFramesOfTheWorkerAlone) {

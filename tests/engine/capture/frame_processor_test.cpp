@@ -182,6 +182,20 @@ TEST_F(FrameProcessor, RetransmitsLiveFramesAndReplaysStoredOnes) {
     EXPECT_THAT(Stored(), ElementsAre(0, 1, 2, 3));
 }
 
+TEST_F(FrameProcessor, StoppingTheCaptureEndsRetransmittingUntilItIsAskedAgain) {
+    FakeAdapter& adapter = AddAdapter();
+    database.Retransmit("fake0");
+    Process("..");
+    database.StopCapture();
+    Process("...");
+    EXPECT_EQ(adapter.sent, 2);
+    database.StopCapture();
+    database.Retransmit("fake0");
+    Process(".");
+    EXPECT_EQ(adapter.sent, 3);
+    EXPECT_THAT(Stored(), ElementsAre(0, 1, 2, 3, 4, 5));
+}
+
 TEST_F(FrameProcessor, RetransmittingOpensAnAdapterThatWasNotOpen) {
     database.SetAdapterSourceFactory([](CEventQueue& queue, const std::string& name) {
         return name == "eth9" ? std::make_unique<FakeAdapter>(queue, name) : nullptr;
