@@ -47,10 +47,16 @@ bool CEventQueue::WaitForRoom(std::size_t limit, std::chrono::milliseconds timeo
 bool CEventQueue::WaitUntilIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
     ++producersWait_;
-    const bool idle =
-        progressMade_.wait_for(lock, timeout, [this] { return count_.load() == 0 && !batchInHand_; });
+    const bool idle = progressMade_.wait_for(
+        lock, timeout, [this] { return count_.load() == 0 && !batchInHand_ && laterWork_ == 0; });
     --producersWait_;
     return idle;
+}
+
+void CEventQueue::EndLaterWork(std::size_t parts) {
+    if (laterWork_.fetch_sub(parts) == parts) {
+        WakeProducers();
+    }
 }
 
 bool CEventQueue::TakeDue(FrameBatch& frames, const std::stop_token& stop) {

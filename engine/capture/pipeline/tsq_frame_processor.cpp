@@ -23,7 +23,7 @@ void ForEachItem(const CDecodeNode& parent, Action&& action) {
 CTsqFrameProcessor::CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index,
                                        CCallKeyIndex& callKeys, CTrafficStatistics& statistics,
                                        unsigned decodeThreads)
-    : CFrameProcessorBase(queue, statistics), store_(store), index_(index), callKeys_(callKeys) {
+    : CFrameProcessorBase(queue, statistics), storeStage_(queue, store, index, callKeys) {
     SetDecodeThreads(decodeThreads);
 }
 
@@ -78,9 +78,21 @@ void CTsqFrameProcessor::ProcessBatch(FrameBatch& frames) {
             pool->Submit(batch);
         }
         for (std::size_t run = 0; run < batch.size(); run += CDecodePool::kRunSize) {
-            ProcessRun(pool, batch, run, std::min(run + CDecodePool::kRunSize, batch.size()));
+            const std::size_t end = std::min(run + CDecodePool::kRunSize, batch.size());
+            ProcessRun(pool, batch, run, end);
+            if (frames.size() <= CDecodePool::kRunSize) {
+                storeStage_.StoreOrHand(stored_);
+            } else if (!stored_.empty()) {
+                // The stage stores the run while the worker decodes the next.
+                storeStage_.Hand(stored_);
+            }
         }
     }
+    storeStage_.EndBatch();
+}
+
+void CTsqFrameProcessor::Flush() {
+    storeStage_.Drain();
 }
 
 void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr<CFrame>> batch,
@@ -112,7 +124,6 @@ void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr
         ProcessLayer(std::move(layer));
     }
     decoded_.clear();
-    FlushStored();
 }
 
 bool CTsqFrameProcessor::Retransmit(const CFrame& frame) {
@@ -185,24 +196,6 @@ void CTsqFrameProcessor::StoreTriggered(Handle<CLayer> layer) {
 
 void CTsqFrameProcessor::Store(LayerHandle layer) {
     stored_.push_back(std::move(layer));
-}
-
-void CTsqFrameProcessor::FlushStored() {
-    if (stored_.empty()) {
-        return;
-    }
-    // The indexes come first, so that a search finds every frame that a reader has seen in the store;
-    // the call keys before the frame index, whose frames give a call's window its ends, so that a
-    // window never reaches a frame that its call's keys do not wait for.
-    callKeys_.Add(stored_);
-    const std::size_t indexed = index_.Add(stored_);
-    const std::size_t older = store_.Add(std::span(stored_));
-    stored_.clear();
-    if (indexed > older + CFrameIndex::kSlack) {
-        const FrameNumber first = store_.GetKeptRange().first;
-        index_.DropBefore(first);
-        callKeys_.DropBefore(first);
-    }
 }
 
 }  // namespace tamsor
