@@ -68,9 +68,9 @@ private:
     // Only one thread at a time fills the ring; false when it is full or busy, or frames wait under
     // the lock, which the batch must not overtake.
     bool PushToRing(FrameBatch& frames);
-    // Moves whole batches out of the ring while the frames stay within the largest batch. Only the
-    // worker, or a thread that drains the queue while no worker runs.
-    void PopFromRing(FrameBatch& frames);
+    // Moves whole batches out of the ring while the frames stay within `most`, but at least one. Only
+    // the worker, or a thread that drains the queue while no worker runs.
+    void PopFromRing(FrameBatch& frames, std::size_t most);
     // Sequentially consistent, as the notes of who waits are, so that no wake-up is missed.
     std::size_t RingBatches() const { return ringTail_.load() - ringHead_.load(); }
     // After the ring has given or taken frames: wakes the threads that wait on the lock, if any do.
