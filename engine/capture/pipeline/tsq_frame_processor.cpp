@@ -98,9 +98,12 @@ void CTsqFrameProcessor::Flush() {
 void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr<CFrame>> batch,
                                     std::size_t first, std::size_t end) {
     // The guesses first: the decode threads read the frames until their run is done.
-    guesses_.clear();
-    for (std::size_t index = first; index < end; ++index) {
-        guesses_.push_back(pool ? pool->Take(index) : DecodeGuess());
+    std::span<DecodeGuess> guesses;
+    if (pool) {
+        guesses = pool->TakeRun(first);
+    } else {
+        guesses_.assign(end - first, DecodeGuess());
+        guesses = guesses_;
     }
     if (transmitAdapter_) {
         for (std::size_t index = first; index < end; ++index) {
@@ -113,10 +116,10 @@ void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr
     {
         const auto held = engine.Hold();
         // Announced voice lands at random places of tables larger than the caches.
-        engine.PrefetchRtpNotes(guesses_, batch.subspan(first, end - first));
+        engine.PrefetchRtpNotes(guesses, batch.subspan(first, end - first));
         for (std::size_t index = first; index < end; ++index) {
             if (batch[index]) {
-                engine.DecodeFrame(std::move(batch[index]), std::move(guesses_[index - first]), decoded_);
+                engine.DecodeFrame(std::move(batch[index]), std::move(guesses[index - first]), decoded_);
             }
         }
     }
