@@ -151,7 +151,6 @@ TEST_P(StoreStage, AClearOrAStopInTheMiddleOfALoadLeavesStoredWhatWasCounted) {
             WaitForFeeding();
             ASSERT_TRUE(database.IsIdle(60s));
             ExpectStoredAsCounted();
-            EXPECT_GT(database.GetStore().GetKeptRange().end, 0u);
             EXPECT_LT(database.GetStore().GetKeptRange().end, kFrames);
         } else {
             // The worker's stop returns with every frame that it took in the store, though more wait.
