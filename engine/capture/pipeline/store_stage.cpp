@@ -1,15 +1,6 @@
 #include "engine/capture/pipeline/store_stage.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace tamsor {
-namespace {
-
-// Enough to make the locks of the indexes and the store rare, few enough to give the worker room soon.
-constexpr std::uint32_t kRunsAtOnce = 32;
-
-}  // namespace
 
 CStoreStage::CStoreStage(CEventQueue& queue, CLayerStore& store, CFrameIndex& index, CCallKeyIndex& callKeys)
     : queue_(queue), store_(store), index_(index), callKeys_(callKeys), thread_([this] { Work(); }) {}
@@ -48,21 +39,16 @@ void CStoreStage::Work() {
     for (;;) {
         const std::uint32_t handed = handed_.load(std::memory_order_acquire);
         if (handed != stored) {
-            const std::uint32_t end = stored + std::min(handed - stored, kRunsAtOnce);
-            for (std::uint32_t run = stored; run != end; ++run) {
-                std::vector<LayerHandle>& slot = slots_[run % kSlots];
-                std::ranges::move(slot, std::back_inserter(joined_));
-                slot.clear();
-            }
-            Put(joined_);
-            joined_.clear();
-            const std::uint32_t runs = end - stored;
-            stored = end;
-            stored_.store(stored);
+            // A run at a time: taking several under one lock saved the stage some work, but not the load
+            // any time.
+            std::vector<LayerHandle>& slot = slots_[stored % kSlots];
+            Put(slot);
+            slot.clear();
+            stored_.store(++stored);
             if (workerWaits_) {
                 stored_.notify_one();
             }
-            queue_.EndLaterWork(runs);
+            queue_.EndLaterWork(1);
             continue;
         }
         if (stopping_) {

@@ -57,8 +57,6 @@ private:
     CFrameIndex& index_;
     CCallKeyIndex& callKeys_;
     std::array<std::vector<LayerHandle>, kSlots> slots_;
-    // Only the stage's thread touches it: the runs that it takes at once, end to end.
-    std::vector<LayerHandle> joined_;
     // The runs handed over (only the worker writes it) and those stored (only the stage's thread writes
     // it), both counted on, wrapping. Sequentially consistent where they meet the notes of who waits, so
     // that no wake-up is missed.
