@@ -54,8 +54,8 @@ void CDecodePool::Submit(std::span<const std::unique_ptr<CFrame>> frames) {
     }
 }
 
-DecodeGuess CDecodePool::Take(std::size_t index) {
-    const auto run = static_cast<std::uint32_t>(index / kRunSize);
+std::span<DecodeGuess> CDecodePool::TakeRun(std::size_t first) {
+    const auto run = static_cast<std::uint32_t>(first / kRunSize);
     std::atomic<std::uint32_t>& done = runsDone_[run];
     // Only the caller changes the batch, so it reads it without the lock.
     std::uint64_t unclaimed = std::uint64_t{batch_.number} << kRunShift | run;
@@ -66,7 +66,8 @@ DecodeGuess CDecodePool::Take(std::size_t index) {
     while (done.load(std::memory_order_acquire) == 0) {
         done.wait(0, std::memory_order_acquire);
     }
-    return std::move(guesses_[index]);
+    const std::size_t begin = std::size_t{run} * kRunSize;
+    return std::span(guesses_).subspan(begin, std::min(begin + kRunSize, batch_.frames.size()) - begin);
 }
 
 bool CDecodePool::ClaimRun(const Batch& batch, std::uint32_t& run) {

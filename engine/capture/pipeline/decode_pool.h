@@ -34,9 +34,10 @@ public:
 
     // At most kMaxBatch frames. They must stay where they are until each frame's guess has been taken.
     void Submit(std::span<const std::unique_ptr<CFrame>> frames);
-    // Waits for the guess of the frame at this place in the batch. A run that no thread has begun yet,
-    // the caller guesses itself, rather than wait for a thread to wake.
-    DecodeGuess Take(std::size_t index);
+    // Waits for the guesses of the run that begins at this place in the batch and gives them in place,
+    // for the caller to move out before it submits again. A run that no thread has begun yet, the caller
+    // guesses itself, rather than wait for a thread to wake.
+    std::span<DecodeGuess> TakeRun(std::size_t first);
 
 private:
     // What a thread needs of a batch, copied under the lock.
@@ -56,9 +57,8 @@ private:
     std::mutex mutex_;
     std::condition_variable_any submitted_;
     Batch batch_;
-    // As many as the largest batch so far, each made once: each guess is moved out when it is taken and
-    // assigned anew for the next batch, instead of thousands being made and destroyed on the worker per
-    // batch.
+    // As many as the largest batch so far, each made once: each guess is used where it lies and assigned
+    // anew for the next batch, instead of thousands being made and destroyed on the worker per batch.
     std::vector<DecodeGuess> guesses_;
     // Never reallocated: a thread may still be telling of its last run when the next batch comes.
     std::array<std::atomic<std::uint32_t>, kMaxBatch / kRunSize> runsDone_{};

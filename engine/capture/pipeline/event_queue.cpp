@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace tamsor {
 namespace {
@@ -47,10 +48,16 @@ bool CEventQueue::WaitForRoom(std::size_t limit, std::chrono::milliseconds timeo
 bool CEventQueue::WaitUntilIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
     ++producersWait_;
-    const bool idle =
-        progressMade_.wait_for(lock, timeout, [this] { return count_.load() == 0 && !batchInHand_; });
+    const bool idle = progressMade_.wait_for(
+        lock, timeout, [this] { return count_.load() == 0 && !batchInHand_ && laterWork_ == 0; });
     --producersWait_;
     return idle;
+}
+
+void CEventQueue::EndLaterWork(std::size_t parts) {
+    if (laterWork_.fetch_sub(parts) == parts) {
+        WakeProducers();
+    }
 }
 
 bool CEventQueue::TakeDue(FrameBatch& frames, const std::stop_token& stop) {
@@ -59,7 +66,7 @@ bool CEventQueue::TakeDue(FrameBatch& frames, const std::stop_token& stop) {
     // Everything in the ring came before what waits under the lock, and is due.
     if (RingBatches() != 0 && !stop.stop_requested()) {
         batchInHand_ = true;
-        PopFromRing(frames);
+        PopFromRing(frames, kMaxBatchSize);
         WakeProducers();
         return true;
     }
@@ -70,7 +77,7 @@ bool CEventQueue::TakeDue(FrameBatch& frames, const std::stop_token& stop) {
         if (RingBatches() != 0) {
             workerWaits_ = false;
             batchInHand_ = true;
-            PopFromRing(frames);
+            PopFromRing(frames, kMaxBatchSize);
             progressMade_.notify_all();
             return true;
         }
@@ -96,8 +103,9 @@ bool CEventQueue::TakeDue(FrameBatch& frames, const std::stop_token& stop) {
 FrameBatch CEventQueue::TakeAll() {
     FrameBatch frames;
     const std::lock_guard lock(mutex_);
+    // Every batch at once: capped at the worker's size, the ring would never give up those beyond it.
     while (RingBatches() != 0) {
-        PopFromRing(frames);
+        PopFromRing(frames, std::numeric_limits<std::size_t>::max());
     }
     while (linked_ != 0) {
         frames.push_back(UnlinkFirst());
@@ -126,13 +134,13 @@ bool CEventQueue::PushToRing(FrameBatch& frames) {
     return pushed;
 }
 
-void CEventQueue::PopFromRing(FrameBatch& frames) {
+void CEventQueue::PopFromRing(FrameBatch& frames, std::size_t most) {
     std::size_t head = ringHead_.load(std::memory_order_relaxed);
     const std::size_t tail = ringTail_.load(std::memory_order_acquire);
     std::size_t taken = 0;
     for (; head != tail; ++head) {
         FrameBatch& batch = ring_[head % kRingSlots];
-        if (!frames.empty() && frames.size() + batch.size() > kMaxBatchSize) {
+        if (!frames.empty() && frames.size() + batch.size() > most) {
             break;
         }
         taken += batch.size();

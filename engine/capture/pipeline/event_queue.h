@@ -40,8 +40,13 @@ public:
     std::size_t GetCount() const { return count_.load(std::memory_order_relaxed); }
     // Holds a producer back until no more than `limit` frames wait. False when the time ran out first.
     bool WaitForRoom(std::size_t limit, std::chrono::milliseconds timeout);
-    // Whether, within the time given, nothing waits and the worker has nothing in hand.
+    // Whether, within the time given, nothing waits and neither the worker nor a later stage has
+    // anything in hand.
     bool WaitUntilIdle(std::chrono::milliseconds timeout);
+    // For a stage that finishes the worker's frames on a thread of its own: each part that it takes on
+    // keeps the queue from looking idle until it is done. The worker begins one before it asks for more.
+    void BeginLaterWork() { ++laterWork_; }
+    void EndLaterWork(std::size_t parts);
 
     // For the worker: waits for due frames and appends some to the batch. False once a stop is requested.
     // Calling again tells the queue that the frames have been dealt with.
@@ -63,9 +68,9 @@ private:
     // Only one thread at a time fills the ring; false when it is full or busy, or frames wait under
     // the lock, which the batch must not overtake.
     bool PushToRing(FrameBatch& frames);
-    // Moves whole batches out of the ring while the frames stay within the largest batch. Only the
-    // worker, or a thread that drains the queue while no worker runs.
-    void PopFromRing(FrameBatch& frames);
+    // Moves whole batches out of the ring while the frames stay within `most`, but at least one. Only
+    // the worker, or a thread that drains the queue while no worker runs.
+    void PopFromRing(FrameBatch& frames, std::size_t most);
     // Sequentially consistent, as the notes of who waits are, so that no wake-up is missed.
     std::size_t RingBatches() const { return ringTail_.load() - ringHead_.load(); }
     // After the ring has given or taken frames: wakes the threads that wait on the lock, if any do.
@@ -89,6 +94,7 @@ private:
     // Those of the lists and of the ring.
     std::atomic<std::size_t> count_ = 0;
     std::atomic<bool> batchInHand_ = false;
+    std::atomic<std::size_t> laterWork_ = 0;
     // Whether a thread waits on a condition that a step through the ring could fulfil.
     std::atomic<bool> workerWaits_ = false;
     std::atomic<int> producersWait_ = 0;

@@ -23,7 +23,7 @@ void ForEachItem(const CDecodeNode& parent, Action&& action) {
 CTsqFrameProcessor::CTsqFrameProcessor(CEventQueue& queue, CLayerStore& store, CFrameIndex& index,
                                        CCallKeyIndex& callKeys, CTrafficStatistics& statistics,
                                        unsigned decodeThreads)
-    : CFrameProcessorBase(queue, statistics), store_(store), index_(index), callKeys_(callKeys) {
+    : CFrameProcessorBase(queue, statistics), storeStage_(queue, store, index, callKeys) {
     SetDecodeThreads(decodeThreads);
 }
 
@@ -78,17 +78,32 @@ void CTsqFrameProcessor::ProcessBatch(FrameBatch& frames) {
             pool->Submit(batch);
         }
         for (std::size_t run = 0; run < batch.size(); run += CDecodePool::kRunSize) {
-            ProcessRun(pool, batch, run, std::min(run + CDecodePool::kRunSize, batch.size()));
+            const std::size_t end = std::min(run + CDecodePool::kRunSize, batch.size());
+            ProcessRun(pool, batch, run, end);
+            if (frames.size() <= CDecodePool::kRunSize) {
+                storeStage_.StoreOrHand(stored_);
+            } else if (!stored_.empty()) {
+                // The stage stores the run while the worker decodes the next.
+                storeStage_.Hand(stored_);
+            }
         }
     }
+    storeStage_.EndBatch();
+}
+
+void CTsqFrameProcessor::Flush() {
+    storeStage_.Drain();
 }
 
 void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr<CFrame>> batch,
                                     std::size_t first, std::size_t end) {
     // The guesses first: the decode threads read the frames until their run is done.
-    guesses_.clear();
-    for (std::size_t index = first; index < end; ++index) {
-        guesses_.push_back(pool ? pool->Take(index) : DecodeGuess());
+    std::span<DecodeGuess> guesses;
+    if (pool) {
+        guesses = pool->TakeRun(first);
+    } else {
+        guesses_.assign(end - first, DecodeGuess());
+        guesses = guesses_;
     }
     if (transmitAdapter_) {
         for (std::size_t index = first; index < end; ++index) {
@@ -101,10 +116,10 @@ void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr
     {
         const auto held = engine.Hold();
         // Announced voice lands at random places of tables larger than the caches.
-        engine.PrefetchRtpNotes(guesses_, batch.subspan(first, end - first));
+        engine.PrefetchRtpNotes(guesses, batch.subspan(first, end - first));
         for (std::size_t index = first; index < end; ++index) {
             if (batch[index]) {
-                engine.DecodeFrame(std::move(batch[index]), std::move(guesses_[index - first]), decoded_);
+                engine.DecodeFrame(std::move(batch[index]), std::move(guesses[index - first]), decoded_);
             }
         }
     }
@@ -112,7 +127,6 @@ void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr
         ProcessLayer(std::move(layer));
     }
     decoded_.clear();
-    FlushStored();
 }
 
 bool CTsqFrameProcessor::Retransmit(const CFrame& frame) {
@@ -185,24 +199,6 @@ void CTsqFrameProcessor::StoreTriggered(Handle<CLayer> layer) {
 
 void CTsqFrameProcessor::Store(LayerHandle layer) {
     stored_.push_back(std::move(layer));
-}
-
-void CTsqFrameProcessor::FlushStored() {
-    if (stored_.empty()) {
-        return;
-    }
-    // The indexes come first, so that a search finds every frame that a reader has seen in the store;
-    // the call keys before the frame index, whose frames give a call's window its ends, so that a
-    // window never reaches a frame that its call's keys do not wait for.
-    callKeys_.Add(stored_);
-    const std::size_t indexed = index_.Add(stored_);
-    const std::size_t older = store_.Add(std::span(stored_));
-    stored_.clear();
-    if (indexed > older + CFrameIndex::kSlack) {
-        const FrameNumber first = store_.GetKeptRange().first;
-        index_.DropBefore(first);
-        callKeys_.DropBefore(first);
-    }
 }
 
 }  // namespace tamsor

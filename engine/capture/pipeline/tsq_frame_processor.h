@@ -12,6 +12,7 @@
 #include "engine/capture/frame_index.h"
 #include "engine/capture/pipeline/decode_pool.h"
 #include "engine/capture/pipeline/frame_processor_base.h"
+#include "engine/capture/pipeline/store_stage.h"
 #include "engine/layers/layer.h"
 
 namespace tamsor {
@@ -37,6 +38,8 @@ public:
 private:
     void ProcessFrame(std::unique_ptr<CFrame> frame) override;
     void ProcessBatch(FrameBatch& frames) override;
+    // Returns when every kept layer is in the store.
+    void Flush() override;
     // A run of the batch that the pool was given, or of a batch that it was not.
     void ProcessRun(CDecodePool* pool, std::span<std::unique_ptr<CFrame>> batch, std::size_t first,
                     std::size_t end);
@@ -50,12 +53,7 @@ private:
     void StoreTriggered(Handle<CLayer> layer);
     // Stored layers wait here until the end of the run.
     void Store(LayerHandle layer);
-    // The one place where layers enter the index and then the store, in frame order.
-    void FlushStored();
 
-    CLayerStore& store_;
-    CFrameIndex& index_;
-    CCallKeyIndex& callKeys_;
     std::optional<CFrameFilter> filter_;
     std::optional<CFrameTrigger> trigger_;
     std::deque<LayerHandle> preCapture_;
@@ -64,6 +62,7 @@ private:
     CAdapterSource* transmitAdapter_ = nullptr;
     bool keepProcessing_ = false;
     std::unique_ptr<CDecodePool> pool_;
+    CStoreStage storeStage_;
     // These are kept for their capacity.
     std::vector<DecodeGuess> guesses_;
     std::vector<Handle<CLayer>> decoded_;

@@ -40,23 +40,37 @@ std::unique_ptr<CFrame> CFileLoadSource::GetNextFrame() {
     if (IsStopped()) {
         return nullptr;
     }
-    FillBuffers();
     Input* earliest = nullptr;
-    for (Input& input : inputs_) {
-        if (input.next && (!earliest || input.next->GetTime() < earliest->next->GetTime())) {
-            earliest = &input;
+    std::unique_ptr<CFrame> frame;
+    if (inputs_.size() == 1) {
+        // A file on its own needs no frame read ahead to be merged by time, which the reader, the
+        // busiest thread of a load, would pay for on every frame.
+        earliest = &inputs_.front();
+        if (!earliest->ended) {
+            frame = earliest->file->ReadNextFrame();
+            earliest->ended = !frame;
+        }
+    } else {
+        FillBuffers();
+        for (Input& input : inputs_) {
+            if (input.next && (!earliest || input.next->GetTime() < earliest->next->GetTime())) {
+                earliest = &input;
+            }
+        }
+        if (earliest) {
+            frame = std::move(earliest->next);
         }
     }
-    if (!earliest) {
+    if (!frame) {
         return nullptr;
     }
-    if (earliest->next->GetSourceId() == 0) {
-        earliest->next->SetSourceId(earliest->sourceId);
+    if (frame->GetSourceId() == 0) {
+        frame->SetSourceId(earliest->sourceId);
     }
     if (++framesDelivered_ % kFramesPerProgressNote == 0) {
         NoteProgress();
     }
-    return std::move(earliest->next);
+    return frame;
 }
 
 void CFileLoadSource::ReportDamagedFiles() const {

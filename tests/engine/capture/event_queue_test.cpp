@@ -75,6 +75,24 @@ TEST(EventQueue, BatchesKeepTheirPlaceAmongKeyedFrames) {
     EXPECT_EQ(queue.GetCount(), 0U);
 }
 
+// A stop takes out what a feeding thread left in the ring, however far it ran ahead of the worker.
+TEST(EventQueue, TakingAllEmptiesARingFullerThanTheWorkersBatch) {
+    constexpr std::uint32_t kBatches = 40;
+    constexpr std::uint32_t kBatchSize = 256;
+    CEventQueue queue;
+    for (std::uint32_t batch = 0; batch < kBatches; ++batch) {
+        FrameBatch frames = Batch(batch * kBatchSize, kBatchSize);
+        queue.InsertBatch(frames);
+    }
+    const FrameBatch taken = queue.TakeAll();
+    ASSERT_EQ(taken.size(), std::size_t{kBatches} * kBatchSize);
+    for (std::uint32_t id = 0; id < taken.size(); ++id) {
+        ASSERT_EQ(taken[id]->GetSourceId(), id);
+    }
+    EXPECT_EQ(queue.GetCount(), 0U);
+    EXPECT_TRUE(queue.WaitUntilIdle(0ms));
+}
+
 // A file's frames reach the worker whole and in order while the feeding thread runs ahead of it as far
 // as the queue lets it, and the queue is idle only once the worker has dealt with the last of them.
 TEST(EventQueue, AFedFileReachesTheWorkerWholeAndInOrder) {
