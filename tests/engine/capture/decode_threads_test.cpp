@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <span>
+
 #include "engine/capture/frame_database.h"
 #include "engine/capture/pipeline/decode_pool.h"
 #include "engine/layers/decoding/decode_engine.h"
@@ -200,13 +203,18 @@ TEST_F(DecodeThreads, ThePoolGuessesEveryFrameOfBatchesThatGrowAndShrink) {
                                                          FrameTime{static_cast<std::uint32_t>(call), 0}));
         }
         pool.Submit(frames);
-        for (std::size_t index = 0; index < size; ++index) {
-            DecodeGuess guess = pool.Take(index);
-            ASSERT_TRUE(guess.layer) << size << " " << index;
-            std::vector<Handle<CLayer>> layers;
-            engine.DecodeFrame(std::move(frames[index]), std::move(guess), layers);
-            ASSERT_EQ(layers.size(), 1U);
-            EXPECT_EQ(layers[0]->GetCallId(), callIds[index]) << size << " " << index;
+        for (std::size_t first = 0; first < size; first += CDecodePool::kRunSize) {
+            const std::span<DecodeGuess> run = pool.TakeRun(first);
+            ASSERT_EQ(run.size(), std::min(CDecodePool::kRunSize, size - first)) << size << " " << first;
+            for (std::size_t index = first; index < first + run.size(); ++index) {
+                DecodeGuess& guess = run[index - first];
+                ASSERT_TRUE(guess.layer) << size << " " << index;
+                std::vector<Handle<CLayer>> layers;
+                const auto held = engine.Hold();
+                engine.DecodeFrame(std::move(frames[index]), std::move(guess), layers);
+                ASSERT_EQ(layers.size(), 1U);
+                EXPECT_EQ(layers[0]->GetCallId(), callIds[index]) << size << " " << index;
+            }
         }
     }
 }
