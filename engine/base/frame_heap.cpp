@@ -7,17 +7,23 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <tuple>
 #include <utility>
 
 // Memory comes in regions of 2 MiB, aligned to their size and beginning with their header, so that a
-// block leads to its region. A thread cuts blocks from its current region in order and takes a new one
-// when it is full. The region counts its blocks that are alive; the last one freed gives it back. Frames
-// are freed about in the order in which they were made, so regions empty out whole.
+// block leads to its region. The threads take their room from one region at a time, a chunk of 64 KiB
+// each, and a thread cuts blocks from its chunk in order without a lock. A region of its own for each
+// thread would leave the unused end of a region populated for each of the threads that decode a file,
+// about a megabyte each, which on a capture of short frames is tens of bytes a frame. The region counts
+// its blocks that are alive; the last one freed gives it back. Frames are freed about in the order in
+// which they were made, so regions empty out whole.
 
 namespace tamsor {
 namespace {
 
 constexpr std::size_t kRegionSize = 2 * 1024 * 1024;
+constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunksPerRegion = kRegionSize / kChunkSize;
 constexpr std::size_t kGranule = 8;
 // The sanitizers can only watch blocks of the general heap.
 #ifdef TAMSOR_SANITIZED
@@ -25,7 +31,8 @@ constexpr std::size_t kLargestBlock = 0;
 #else
 constexpr std::size_t kLargestBlock = 1536;
 #endif
-// While a thread still cuts from a region, its count stays above this, whatever has been freed.
+// While a thread still cuts from a chunk of a region, or chunks are still to be taken from it, its count
+// stays above this for each, whatever has been freed.
 constexpr std::uint64_t kInUseBias = std::uint64_t{1} << 48;
 
 struct alignas(64) Region {
@@ -33,6 +40,7 @@ struct alignas(64) Region {
 };
 
 constexpr std::size_t kFirstBlock = sizeof(Region);
+static_assert(kFirstBlock + 1536 <= kChunkSize);
 
 Region* RegionOf(void* block) {
     return reinterpret_cast<Region*>(reinterpret_cast<std::uintptr_t>(block) & ~(kRegionSize - 1));
@@ -101,16 +109,49 @@ void Release(Region* region, std::uint64_t count) {
     }
 }
 
-// The region that a thread cuts from. Its blocks outlive the thread.
+// The region that chunks are taken from, for every thread.
+class CChunkSource {
+public:
+    // The region of the chunk and where in it the chunk begins; the caller holds it as one bias.
+    std::pair<Region*, std::size_t> Take() {
+        Region* finished = nullptr;
+        std::pair<Region*, std::size_t> chunk;
+        {
+            const std::lock_guard lock(mutex_);
+            if (region_ == nullptr || nextChunk_ == kChunksPerRegion) {
+                finished = region_;
+                region_ = reserve.Take();
+                nextChunk_ = 0;
+            }
+            region_->alive.fetch_add(kInUseBias, std::memory_order_relaxed);
+            chunk = {region_, nextChunk_ == 0 ? kFirstBlock : nextChunk_ * kChunkSize};
+            ++nextChunk_;
+        }
+        // Its chunks are all taken; the threads that cut from them and its blocks keep it.
+        if (finished != nullptr) {
+            Release(finished, kInUseBias);
+        }
+        return chunk;
+    }
+
+private:
+    std::mutex mutex_;
+    Region* region_ = nullptr;
+    std::size_t nextChunk_ = 0;
+};
+
+constinit CChunkSource chunks;
+
+// The chunk that a thread cuts from. Its blocks outlive the thread.
 class CThreadRegion {
 public:
     ~CThreadRegion() { Retire(); }
 
     void* Allocate(std::size_t size) {
-        if (region_ == nullptr || next_ + size > kRegionSize) {
+        if (region_ == nullptr || next_ + size > end_) {
             Retire();
-            region_ = reserve.Take();
-            next_ = kFirstBlock;
+            std::tie(region_, next_) = chunks.Take();
+            end_ = (next_ / kChunkSize + 1) * kChunkSize;
         }
         void* block = reinterpret_cast<std::byte*>(region_) + next_;
         next_ += size;
@@ -128,6 +169,7 @@ private:
 
     Region* region_ = nullptr;
     std::size_t next_ = 0;
+    std::size_t end_ = 0;
     std::uint64_t allocated_ = 0;
 };
 
