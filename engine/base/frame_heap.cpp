@@ -148,10 +148,8 @@ public:
     ~CThreadRegion() { Retire(); }
 
     void* Allocate(std::size_t size) {
-        if (region_ == nullptr || next_ + size > end_) {
-            Retire();
-            std::tie(region_, next_) = chunks.Take();
-            end_ = (next_ / kChunkSize + 1) * kChunkSize;
+        if (region_ == nullptr || next_ + size > end_) [[unlikely]] {
+            TakeChunk();
         }
         void* block = reinterpret_cast<std::byte*>(region_) + next_;
         next_ += size;
@@ -160,6 +158,13 @@ public:
     }
 
 private:
+    // Out of line, so that cutting a block, which every frame and layer does, stays a few instructions.
+    [[gnu::noinline]] void TakeChunk() {
+        Retire();
+        std::tie(region_, next_) = chunks.Take();
+        end_ = (next_ / kChunkSize + 1) * kChunkSize;
+    }
+
     // The blocks still alive keep the region; the thread lets go of its bias.
     void Retire() {
         if (region_ != nullptr) {
