@@ -40,7 +40,8 @@ struct alignas(64) Region {
 };
 
 constexpr std::size_t kFirstBlock = sizeof(Region);
-static_assert(kFirstBlock + 1536 <= kChunkSize);
+// A block of any pooled size fits in a chunk taken afresh.
+static_assert(kFirstBlock + kLargestBlock <= kChunkSize);
 
 Region* RegionOf(void* block) {
     return reinterpret_cast<Region*>(reinterpret_cast<std::uintptr_t>(block) & ~(kRegionSize - 1));
