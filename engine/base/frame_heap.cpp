@@ -110,35 +110,71 @@ void Release(Region* region, std::uint64_t count) {
     }
 }
 
-// The region that chunks are taken from, for every thread.
+// The region that chunks are taken from, for every thread. Populating a region takes a good part of a
+// millisecond, in which the threads take several chunks, so one thread populates the next region while
+// the second half of the chunks of this one goes, and the others do not wait for it. Only one region is
+// made at a time: one that a few threads made at once would stay populated and unused.
 class CChunkSource {
 public:
     // The region of the chunk and where in it the chunk begins; the caller holds it as one bias.
     std::pair<Region*, std::size_t> Take() {
         Region* finished = nullptr;
         std::pair<Region*, std::size_t> chunk;
+        bool prepare = false;
         {
-            const std::lock_guard lock(mutex_);
-            if (region_ == nullptr || nextChunk_ == kChunksPerRegion) {
-                finished = region_;
-                region_ = reserve.Take();
-                nextChunk_ = 0;
+            std::unique_lock lock(mutex_);
+            while (region_ == nullptr || nextChunk_ == kChunksPerRegion) {
+                if (next_ != nullptr) {
+                    finished = region_;
+                    region_ = std::exchange(next_, nullptr);
+                    nextChunk_ = 0;
+                } else if (preparing_.load(std::memory_order_relaxed)) {
+                    lock.unlock();
+                    preparing_.wait(true, std::memory_order_acquire);
+                    lock.lock();
+                } else {
+                    preparing_.store(true, std::memory_order_relaxed);
+                    lock.unlock();
+                    Prepare();
+                    lock.lock();
+                }
             }
             region_->alive.fetch_add(kInUseBias, std::memory_order_relaxed);
             chunk = {region_, nextChunk_ == 0 ? kFirstBlock : nextChunk_ * kChunkSize};
             ++nextChunk_;
+            prepare = next_ == nullptr && !preparing_.load(std::memory_order_relaxed) &&
+                      nextChunk_ >= kChunksPerRegion / 2;
+            if (prepare) {
+                preparing_.store(true, std::memory_order_relaxed);
+            }
         }
         // Its chunks are all taken; the threads that cut from them and its blocks keep it.
         if (finished != nullptr) {
             Release(finished, kInUseBias);
         }
+        if (prepare) {
+            Prepare();
+        }
         return chunk;
     }
 
 private:
+    // By the one thread that set `preparing_`, without the lock while it populates.
+    void Prepare() {
+        Region* made = reserve.Take();
+        {
+            const std::lock_guard lock(mutex_);
+            next_ = made;
+            preparing_.store(false, std::memory_order_release);
+        }
+        preparing_.notify_all();
+    }
+
     std::mutex mutex_;
     Region* region_ = nullptr;
     std::size_t nextChunk_ = 0;
+    Region* next_ = nullptr;  // made ahead, or null
+    std::atomic<bool> preparing_ = false;
 };
 
 constinit CChunkSource chunks;
