@@ -135,7 +135,9 @@ public:
                 } else {
                     preparing_.store(true, std::memory_order_relaxed);
                     lock.unlock();
-                    Prepare();
+                    if (!Prepare()) {
+                        throw std::bad_alloc();
+                    }
                     lock.lock();
                 }
             }
@@ -152,6 +154,7 @@ public:
         if (finished != nullptr) {
             Release(finished, kInUseBias);
         }
+        // Without memory for it now, the thread that needs it tries again.
         if (prepare) {
             Prepare();
         }
@@ -159,15 +162,21 @@ public:
     }
 
 private:
-    // By the one thread that set `preparing_`, without the lock while it populates.
-    void Prepare() {
-        Region* made = reserve.Take();
+    // By the one thread that set `preparing_`, without the lock while it populates. False when the
+    // system has no memory for it; the threads that wait for it are let go either way.
+    bool Prepare() noexcept {
+        Region* made = nullptr;
+        try {
+            made = reserve.Take();
+        } catch (const std::bad_alloc&) {
+        }
         {
             const std::lock_guard lock(mutex_);
             next_ = made;
             preparing_.store(false, std::memory_order_release);
         }
         preparing_.notify_all();
+        return made != nullptr;
     }
 
     std::mutex mutex_;

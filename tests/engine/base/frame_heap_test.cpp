@@ -1,9 +1,12 @@
 #include "engine/base/frame_heap.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -109,6 +112,50 @@ TEST(FrameHeap, ThreadsThatMakeFewBlocksShareARegion) {
             FreeFrameMemory(block, kBlockSize);
         }
     }
+}
+
+// Whether the thread's blocks ran into the end of the memory that the process may have.
+bool RunsOutOfMemory() {
+    try {
+        for (int block = 0; block < 10'000'000; ++block) {
+            AllocateFrameMemory(1024);
+        }
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+    return false;
+}
+
+// Leaves the process with 0 when both threads were told, each in turn.
+[[noreturn]] void RunOutOfMemoryOnTwoThreads() {
+    std::atomic<int> stage = 0;
+    bool otherRanOut = false;
+    std::thread other([&] {
+        stage.wait(0);
+        otherRanOut = RunsOutOfMemory();
+        stage = 2;
+        stage.notify_all();
+    });
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlimit limit{pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64 << 20), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_AS, &limit);
+    const bool ranOut = RunsOutOfMemory();
+    stage = 1;
+    stage.notify_all();
+    stage.wait(1);
+    other.join();
+    std::_Exit(ranOut && otherRanOut ? 0 : 1);
+}
+
+// A thread that finds no memory for the next region is told so, and so is one that asks after it: none
+// waits for a region that is never made.
+TEST(FrameHeapDeathTest, EveryThreadThatAsksWhenMemoryRunsOutIsTold) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers keep every block on the general heap";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunOutOfMemoryOnTwoThreads(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
