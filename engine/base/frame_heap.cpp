@@ -2,23 +2,28 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <tuple>
 #include <utility>
 
 // Memory comes in regions of 2 MiB, aligned to their size and beginning with their header, so that a
-// block leads to its region. A thread cuts blocks from its current region in order and takes a new one
-// when it is full. The region counts its blocks that are alive; the last one freed gives it back. Frames
-// are freed about in the order in which they were made, so regions empty out whole.
+// block leads to its region. The threads take their room from one region at a time, a chunk of 64 KiB
+// each, and a thread cuts blocks from its chunk in order without a lock. A region of its own for each
+// thread would leave the unused end of a region populated for each of the threads that decode a file,
+// about a megabyte each, which on a capture of short frames is tens of bytes a frame. The region counts
+// its blocks that are alive; the last one freed gives it back. Frames are freed about in the order in
+// which they were made, so regions empty out whole.
 
 namespace tamsor {
 namespace {
 
 constexpr std::size_t kRegionSize = 2 * 1024 * 1024;
+constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunksPerRegion = kRegionSize / kChunkSize;
 constexpr std::size_t kGranule = 8;
 // The sanitizers can only watch blocks of the general heap.
 #ifdef TAMSOR_SANITIZED
@@ -26,29 +31,17 @@ constexpr std::size_t kLargestBlock = 0;
 #else
 constexpr std::size_t kLargestBlock = 1536;
 #endif
-// While a thread still cuts from a region, its count stays above this, whatever has been freed.
+// While a thread still cuts from a chunk of a region, or chunks are still to be taken from it, its count
+// stays above this for each, whatever has been freed.
 constexpr std::uint64_t kInUseBias = std::uint64_t{1} << 48;
 
 struct alignas(64) Region {
     std::atomic<std::uint64_t> alive{kInUseBias};
-    // Cut only to kFirstRegionEnd and in small pages: unmapped once empty rather than kept for reuse.
-    bool isFirst = false;
 };
 
 constexpr std::size_t kFirstBlock = sizeof(Region);
-constexpr std::size_t kPageSize = 4096;
-// A thread's first region is made ready this much at a time to begin with, then twice as much each time,
-// and the thread cuts from it only up to kFirstRegionEnd.
-constexpr std::size_t kFirstStep = 64 * 1024;
-constexpr std::size_t kFirstRegionEnd = 256 * 1024;
-
-// How a region that is mapped anew is made ready for its blocks.
-enum class Population {
-    // At once, in huge pages where the kernel has them.
-    Whole,
-    // A step at a time as its thread fills it, by the thread itself, in small pages: a thread's first.
-    AsUsed,
-};
+// A block of any pooled size fits in a chunk taken afresh.
+static_assert(kFirstBlock + kLargestBlock <= kChunkSize);
 
 Region* RegionOf(void* block) {
     return reinterpret_cast<Region*>(reinterpret_cast<std::uintptr_t>(block) & ~(kRegionSize - 1));
@@ -58,20 +51,14 @@ Region* RegionOf(void* block) {
 // every page, and a store that slides through memory empties a region as often as it fills one.
 class CRegionReserve {
 public:
-    // `populated` is where the pages that are ready end, `end` where the thread stops cutting blocks.
-    Region* Take(Population population, std::size_t& populated, std::size_t& end) {
+    Region* Take() {
         {
             const std::lock_guard lock(mutex_);
             if (count_ != 0) {
-                populated = end = kRegionSize;
                 return new (regions_[--count_]) Region;
             }
         }
-        auto* region = new (MapRegion(population)) Region;
-        region->isFirst = population == Population::AsUsed;
-        populated = region->isFirst ? 0 : kRegionSize;
-        end = region->isFirst ? kFirstRegionEnd : kRegionSize;
-        return region;
+        return new (MapRegion()) Region;
     }
 
     void Give(Region* region) {
@@ -86,10 +73,9 @@ public:
     }
 
 private:
-    static void* MapRegion(Population population) {
+    static void* MapRegion() {
         // Twice the size holds an aligned region wherever it lands; the rest is given back. The pages
-        // are touched on the thread that makes blocks here, many at a time, and not one by one on the
-        // worker.
+        // are touched at once, on the thread that makes blocks here, and not one by one on the worker.
         void* mapped =
             ::mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED) {
@@ -102,11 +88,9 @@ private:
         if (lead < kRegionSize) {
             ::munmap(region + kRegionSize, kRegionSize - lead);
         }
-        if (population == Population::Whole) {
-            // One huge page where the kernel has one to give costs one fault instead of 512.
-            ::madvise(region, kRegionSize, MADV_HUGEPAGE);
-            ::madvise(region, kRegionSize, MADV_POPULATE_WRITE);
-        }
+        // One huge page where the kernel has one to give costs one fault instead of 512.
+        ::madvise(region, kRegionSize, MADV_HUGEPAGE);
+        ::madvise(region, kRegionSize, MADV_POPULATE_WRITE);
         return region;
     }
 
@@ -122,32 +106,96 @@ constinit CRegionReserve reserve;
 
 void Release(Region* region, std::uint64_t count) {
     if (region->alive.fetch_sub(count, std::memory_order_acq_rel) == count) {
-        // A first region in the reserve would give a thread that fills regions small pages.
-        if (region->isFirst) {
-            ::munmap(region, kRegionSize);
-        } else {
-            reserve.Give(region);
-        }
+        reserve.Give(region);
     }
 }
 
-// The region that a thread cuts from. Its blocks outlive the thread.
+// The region that chunks are taken from, for every thread. Populating a region takes a good part of a
+// millisecond, in which the threads take several chunks, so one thread populates the next region while
+// the second half of the chunks of this one goes, and the others do not wait for it. Only one region is
+// made at a time: one that a few threads made at once would stay populated and unused.
+class CChunkSource {
+public:
+    // The region of the chunk and where in it the chunk begins; the caller holds it as one bias.
+    std::pair<Region*, std::size_t> Take() {
+        Region* finished = nullptr;
+        std::pair<Region*, std::size_t> chunk;
+        bool prepare = false;
+        {
+            std::unique_lock lock(mutex_);
+            while (region_ == nullptr || nextChunk_ == kChunksPerRegion) {
+                if (next_ != nullptr) {
+                    finished = region_;
+                    region_ = std::exchange(next_, nullptr);
+                    nextChunk_ = 0;
+                } else if (preparing_.load(std::memory_order_relaxed)) {
+                    lock.unlock();
+                    preparing_.wait(true, std::memory_order_acquire);
+                    lock.lock();
+                } else {
+                    preparing_.store(true, std::memory_order_relaxed);
+                    lock.unlock();
+                    if (!Prepare()) {
+                        throw std::bad_alloc();
+                    }
+                    lock.lock();
+                }
+            }
+            region_->alive.fetch_add(kInUseBias, std::memory_order_relaxed);
+            chunk = {region_, nextChunk_ == 0 ? kFirstBlock : nextChunk_ * kChunkSize};
+            ++nextChunk_;
+            prepare = next_ == nullptr && !preparing_.load(std::memory_order_relaxed) &&
+                      nextChunk_ >= kChunksPerRegion / 2;
+            if (prepare) {
+                preparing_.store(true, std::memory_order_relaxed);
+            }
+        }
+        // Its chunks are all taken; the threads that cut from them and its blocks keep it.
+        if (finished != nullptr) {
+            Release(finished, kInUseBias);
+        }
+        // Without memory for it now, the thread that needs it tries again.
+        if (prepare) {
+            Prepare();
+        }
+        return chunk;
+    }
+
+private:
+    // By the one thread that set `preparing_`, without the lock while it populates. False when the
+    // system has no memory for it; the threads that wait for it are let go either way.
+    bool Prepare() noexcept {
+        Region* made = nullptr;
+        try {
+            made = reserve.Take();
+        } catch (const std::bad_alloc&) {
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            next_ = made;
+            preparing_.store(false, std::memory_order_release);
+        }
+        preparing_.notify_all();
+        return made != nullptr;
+    }
+
+    std::mutex mutex_;
+    Region* region_ = nullptr;
+    std::size_t nextChunk_ = 0;
+    Region* next_ = nullptr;  // made ahead, or null
+    std::atomic<bool> preparing_ = false;
+};
+
+constinit CChunkSource chunks;
+
+// The chunk that a thread cuts from. Its blocks outlive the thread.
 class CThreadRegion {
 public:
     ~CThreadRegion() { Retire(); }
 
     void* Allocate(std::size_t size) {
-        if (region_ == nullptr || next_ + size > end_) {
-            Retire();
-            // Most threads make few blocks, and zeroing a huge page for each of them would be most of
-            // what the load of a small capture costs; a thread that goes on past its first blocks goes
-            // on in huge pages, which a large capture needs.
-            region_ = reserve.Take(std::exchange(isFirst_, false) ? Population::AsUsed : Population::Whole,
-                                   populated_, end_);
-            next_ = kFirstBlock;
-        }
-        if (next_ + size > populated_) {
-            Populate(next_ + size);
+        if (region_ == nullptr || next_ + size > end_) [[unlikely]] {
+            TakeChunk();
         }
         void* block = reinterpret_cast<std::byte*>(region_) + next_;
         next_ += size;
@@ -156,6 +204,13 @@ public:
     }
 
 private:
+    // Out of line, so that cutting a block, which every frame and layer does, stays a few instructions.
+    [[gnu::noinline]] void TakeChunk() {
+        Retire();
+        std::tie(region_, next_) = chunks.Take();
+        end_ = (next_ / kChunkSize + 1) * kChunkSize;
+    }
+
     // The blocks still alive keep the region; the thread lets go of its bias.
     void Retire() {
         if (region_ != nullptr) {
@@ -163,22 +218,10 @@ private:
         }
     }
 
-    // Makes the pages ready up to `end` at least, in one step rather than a fault for each page.
-    void Populate(std::size_t end) {
-        const std::size_t step = std::max(kFirstStep, populated_);
-        const std::size_t ready =
-            std::min(end_, (std::max(end, populated_ + step) + kPageSize - 1) / kPageSize * kPageSize);
-        ::madvise(reinterpret_cast<std::byte*>(region_) + populated_, ready - populated_,
-                  MADV_POPULATE_WRITE);
-        populated_ = ready;
-    }
-
     Region* region_ = nullptr;
     std::size_t next_ = 0;
-    std::size_t populated_ = 0;
     std::size_t end_ = 0;
     std::uint64_t allocated_ = 0;
-    bool isFirst_ = true;
 };
 
 thread_local CThreadRegion threadRegion;

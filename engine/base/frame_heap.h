@@ -1,6 +1,6 @@
 // The heap of frames and layers. A capture is millions of small blocks that live about as long as each
-// other; here each thread cuts its blocks one after another out of a region of its own, without a lock,
-// and a region goes back whole once its last block is freed. Any thread.
+// other; here each thread cuts its blocks one after another out of a chunk of its own, without a lock,
+// and a region of chunks goes back whole once its last block is freed. Any thread.
 #pragma once
 
 #include <cstddef>

@@ -28,6 +28,10 @@ std::uint16_t MakeEndpointKey(const IpAddress& address, std::uint16_t port) {
     return std::max<std::uint16_t>(static_cast<std::uint16_t>(hash * kMultiplier >> 48), 1);
 }
 
+void ForgetNumbersBefore(std::vector<FrameNumber>& numbers, FrameNumber first) {
+    numbers.erase(numbers.begin(), std::ranges::lower_bound(numbers, first));
+}
+
 }  // namespace
 
 FrameSelection::FrameSelection(std::initializer_list<LayerTypeId> types) {
@@ -102,22 +106,27 @@ void CFrameIndex::AddLocked(const Entry& entry) {
         withItems_.push_back(end_);
     }
     if (entry.endpointKey != 0) {
-        EndpointList(byEndpoint_, endpointKeys_, entry.endpointKey).push_back(end_);
-        EndpointList(bySource_, sourceKeys_, entry.sourceKey).push_back(end_);
+        byEndpoint_.Get(entry.endpointKey).push_back(end_);
+        bySource_.Get(entry.sourceKey).push_back(end_);
     }
     ++end_;
 }
 
-CFrameIndex::Numbers& CFrameIndex::EndpointList(std::vector<Numbers>& lists, std::vector<std::uint16_t>& keys,
-                                                std::uint16_t key) {
-    if (lists.empty()) {
-        lists.resize(std::size_t{1} << 16);
+CFrameIndex::Numbers& CFrameIndex::CEndpointLists::Get(std::uint16_t key) {
+    if (places_.empty()) {
+        places_.resize(std::size_t{1} << 16);
     }
-    Numbers& numbers = lists[key];
-    if (numbers.empty()) {
-        keys.push_back(key);
+    std::uint16_t& place = places_[key];
+    if (place == 0) {
+        lists_.emplace_back();
+        place = static_cast<std::uint16_t>(lists_.size());
     }
-    return numbers;
+    return lists_[place - 1];
+}
+
+const CFrameIndex::Numbers* CFrameIndex::CEndpointLists::Find(std::uint16_t key) const {
+    const std::uint16_t place = places_.empty() ? 0 : places_[key];
+    return place == 0 ? nullptr : &lists_[place - 1];
 }
 
 void CFrameIndex::DropBefore(FrameNumber first) {
@@ -134,20 +143,24 @@ void CFrameIndex::DropBefore(FrameNumber first) {
     }
 }
 
+void CFrameIndex::CEndpointLists::ForgetBefore(FrameNumber first) {
+    for (Numbers& numbers : lists_) {
+        ForgetNumbersBefore(numbers, first);
+        // An endpoint whose media has all gone gives its room back; a call that sends there again
+        // makes the list anew.
+        if (numbers.empty()) {
+            numbers = {};
+        }
+    }
+}
+
 void CFrameIndex::ForgetDropped() {
-    const auto forget = [this](Numbers& numbers) {
-        numbers.erase(numbers.begin(), std::ranges::lower_bound(numbers, first_));
-    };
-    std::ranges::for_each(byType_, forget);
-    forget(withItems_);
-    const auto forgetKeys = [&](std::vector<Numbers>& lists, std::vector<std::uint16_t>& keys) {
-        std::erase_if(keys, [&](std::uint16_t key) {
-            forget(lists[key]);
-            return lists[key].empty();
-        });
-    };
-    forgetKeys(byEndpoint_, endpointKeys_);
-    forgetKeys(bySource_, sourceKeys_);
+    for (Numbers& numbers : byType_) {
+        ForgetNumbersBefore(numbers, first_);
+    }
+    ForgetNumbersBefore(withItems_, first_);
+    byEndpoint_.ForgetBefore(first_);
+    bySource_.ForgetBefore(first_);
     droppedSinceForgotten_ = 0;
 }
 
@@ -158,9 +171,7 @@ void CFrameIndex::Clear() {
     byType_ = {};
     withItems_ = {};
     byEndpoint_ = {};
-    endpointKeys_ = {};
     bySource_ = {};
-    sourceKeys_ = {};
     seconds_ = {};
     droppedSinceForgotten_ = 0;
 }
@@ -196,13 +207,15 @@ void CFrameIndex::ForEachList(const FrameSelection& selection, Visit visit) cons
     if (selection.withItems_) {
         visit(withItems_);
     }
-    // Every key is visited, so that a list keeps its place in the order while its table is not made yet.
+    // Every key is visited, so that a list keeps its place in the order while it is not made yet.
     static const Numbers kNone;
     for (const std::uint16_t key : selection.keyList_) {
-        visit(byEndpoint_.empty() ? kNone : byEndpoint_[key]);
+        const Numbers* numbers = byEndpoint_.Find(key);
+        visit(numbers != nullptr ? *numbers : kNone);
     }
     for (const std::uint16_t key : selection.sourceKeys_) {
-        visit(bySource_.empty() ? kNone : bySource_[key]);
+        const Numbers* numbers = bySource_.Find(key);
+        visit(numbers != nullptr ? *numbers : kNone);
     }
 }
 

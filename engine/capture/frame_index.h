@@ -100,21 +100,34 @@ private:
     };
     static Entry MakeEntry(const CLayer& layer);
     void AddLocked(const Entry& entry);
-    // The key is the slot of `lists`, made when the key is first met and then noted in `keys`.
-    static Numbers& EndpointList(std::vector<Numbers>& lists, std::vector<std::uint16_t>& keys,
-                                 std::uint16_t key);
+
+    // The lists of media packets by endpoint key. A capture meets a few thousand keys, so a key leads
+    // through a table of small places to its list rather than owning a list of its own: that would be
+    // 1.5 MiB of empty lists, written at the first media packet.
+    class CEndpointLists {
+    public:
+        // Made when the key is first met; it keeps its place until the index is cleared.
+        Numbers& Get(std::uint16_t key);
+        // Null when the key has never been met.
+        const Numbers* Find(std::uint16_t key) const;
+        void ForgetBefore(FrameNumber first);
+
+    private:
+        // By key: 0 for a key not met, otherwise the place of its list plus one. Keys are never 0, so
+        // every place fits.
+        std::vector<std::uint16_t> places_;
+        std::vector<Numbers> lists_;
+    };
 
     mutable std::mutex mutex_;
     FrameNumber first_ = 0;
     FrameNumber end_ = 0;
     std::array<Numbers, 32> byType_;  // by LayerTypeId
     Numbers withItems_;
-    // RTP and RTCP, by endpoint key: the key is the slot, made when the key is first met.
-    std::vector<Numbers> byEndpoint_;
-    std::vector<std::uint16_t> endpointKeys_;  // those whose list is not empty, each once
-    // The same by the endpoint that they come from.
-    std::vector<Numbers> bySource_;
-    std::vector<std::uint16_t> sourceKeys_;
+    // RTP and RTCP, by the key of the endpoint that they are sent to, and by that of the one they come
+    // from.
+    CEndpointLists byEndpoint_;
+    CEndpointLists bySource_;
     std::deque<Second> seconds_;
     FrameNumber droppedSinceForgotten_ = 0;
 };

@@ -134,10 +134,11 @@ private:
 
     std::unique_ptr<CFrame> frame_;
     CSummaryText summary_;
-    // Every row asks, and the answer costs a call message. Threads that race here store the same value.
-    mutable std::atomic<CallRole> callRole_ = CallRole::Unknown;
     // Made on first use; the first thread to store it wins.
     mutable std::atomic<const std::string*> callId_ = nullptr;
+    // Every row asks, and the answer costs a call message. Threads that race here store the same value.
+    // Last, so that the fields of a derived class begin in the padding behind it.
+    mutable std::atomic<CallRole> callRole_ = CallRole::Unknown;
 };
 
 using LayerHandle = Handle<const CLayer>;

@@ -10,6 +10,10 @@
 
 namespace tamsor {
 
+// Nearly every stored frame of a media capture is one of these, on the frame heap's 8-byte granule:
+// each field more than fits the padding costs 8 bytes a packet.
+static_assert(sizeof(CRtpLayer) <= 184);
+
 std::string_view CRtpLayer::GetTelephoneEventName(std::uint16_t code) {
     return decode::TelephoneEventName(code);
 }

@@ -59,13 +59,14 @@ private:
     Bytes BytesOf(Region region) const;
     bool MatchTelephoneEvent(const CTsqEvent& event) const;
 
+    // The byte first, where the transport layer's fields leave a gap before the 32-bit ones.
+    std::uint8_t payloadType_ = 0;
     std::uint32_t timestamp_ = 0;
     std::uint32_t ssrc_ = 0;
     Region packet_;
     Region payload_;
     std::uint16_t sequenceNumber_ = 0;
     std::uint16_t telephoneEvent_ = kNoTelephoneEvent;
-    std::uint8_t payloadType_ = 0;
 };
 
 // Null for any other layer.

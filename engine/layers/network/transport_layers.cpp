@@ -32,12 +32,15 @@ bool MatchPorts(const CTsqEvent& event, const PortCriteria& criteria, const Pack
 }  // namespace
 
 std::string CTransportLayer::DecodeDetails() const {
-    return CDecodeEngine::RedecodeFrame(*this, decodedAs_);
+    return CDecodeEngine::RedecodeFrame(*this, GetDecodedAs());
 }
 
 void CTransportLayer::Serialize(CRecordArchive& archive) {
     CIpLayer::Serialize(archive);
-    archive(decodedAs_);
+    // The record keeps the protocol's whole 32-bit word.
+    PortProtocolId decodedAs = GetDecodedAs();
+    archive(decodedAs);
+    SetDecodedAs(decodedAs);
 }
 
 bool CUdpLayer::Match(const CTsqEvent& event) const {

@@ -13,8 +13,8 @@ public:
 
     // Ports are reassigned and announced as time passes, so the layer remembers what its payload was
     // taken for, and DecodeDetails takes it for the same.
-    void SetDecodedAs(PortProtocolId protocol) { decodedAs_ = protocol; }
-    PortProtocolId GetDecodedAs() const { return decodedAs_; }
+    void SetDecodedAs(PortProtocolId protocol) { decodedAs_ = static_cast<std::uint16_t>(protocol); }
+    PortProtocolId GetDecodedAs() const { return static_cast<PortProtocolId>(decodedAs_); }
 
     std::string GetSourcePort() const override { return std::to_string(GetEndpoints().sourcePort); }
     std::string GetDestinationPort() const override { return std::to_string(GetEndpoints().destinationPort); }
@@ -24,7 +24,10 @@ protected:
     void Serialize(CRecordArchive& archive) override;
 
 private:
-    PortProtocolId decodedAs_ = PortProtocolId::None;
+    // Every port protocol, the extensions' one id included, fits in 16 bits, which the padding behind
+    // the endpoints holds.
+    static_assert(static_cast<std::uint32_t>(PortProtocolId::Extension) <= UINT16_MAX);
+    std::uint16_t decodedAs_ = static_cast<std::uint16_t>(PortProtocolId::None);
 };
 
 class CUdpLayer : public CTransportLayer {

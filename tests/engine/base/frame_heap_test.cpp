@@ -1,12 +1,16 @@
 #include "engine/base/frame_heap.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 #include <span>
 #include <thread>
 
@@ -67,6 +71,91 @@ TEST(FrameHeap, BlocksFreedOnAnotherThreadGiveTheirMemoryBack) {
     }
     // A few regions stay in reserve, and the vector of pointers is still there.
     EXPECT_LT(ResidentBytes(), before + kHeld / 4);
+}
+
+// The threads that decode a file each make a part of its layers. A region populated for each of them
+// would hold a megabyte or so unused at the end of a load; they take their room from one region, a
+// chunk at a time, and what they make stays apart.
+TEST(FrameHeap, ThreadsThatMakeFewBlocksShareARegion) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers keep every block on the general heap";
+#endif
+    constexpr std::size_t kThreads = 8;
+    constexpr std::size_t kBlocks = 1000;
+    constexpr std::size_t kBlockSize = 200;
+    constexpr std::size_t kRegionSize = 2 * 1024 * 1024;
+    std::vector<std::vector<void*>> blocks(kThreads, std::vector<void*>(kBlocks));
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t thread = 0; thread < kThreads; ++thread) {
+            threads.emplace_back([&blocks, thread] {
+                for (void*& block : blocks[thread]) {
+                    block = AllocateFrameMemory(kBlockSize);
+                    std::memset(block, static_cast<int>(thread + 1), kBlockSize);
+                }
+            });
+        }
+    }
+    // 1.6 MB of blocks in all: a region or two, and nowhere near one for each thread. Every region is
+    // populated whole, so the regions that hold blocks are the memory that they cost.
+    std::set<std::uintptr_t> regions;
+    for (const std::vector<void*>& made : blocks) {
+        for (void* block : made) {
+            regions.insert(reinterpret_cast<std::uintptr_t>(block) / kRegionSize);
+        }
+    }
+    EXPECT_LE(regions.size(), 3U);
+    for (std::size_t thread = 0; thread < kThreads; ++thread) {
+        const std::string expected(kBlockSize, static_cast<char>(thread + 1));
+        for (void* block : blocks[thread]) {
+            ASSERT_EQ(std::memcmp(block, expected.data(), kBlockSize), 0) << "thread " << thread;
+            FreeFrameMemory(block, kBlockSize);
+        }
+    }
+}
+
+// Whether the thread's blocks ran into the end of the memory that the process may have.
+bool RunsOutOfMemory() {
+    try {
+        for (int block = 0; block < 10'000'000; ++block) {
+            AllocateFrameMemory(1024);
+        }
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+    return false;
+}
+
+// Leaves the process with 0 when both threads were told, each in turn.
+[[noreturn]] void RunOutOfMemoryOnTwoThreads() {
+    std::atomic<int> stage = 0;
+    bool otherRanOut = false;
+    std::thread other([&] {
+        stage.wait(0);
+        otherRanOut = RunsOutOfMemory();
+        stage = 2;
+        stage.notify_all();
+    });
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlimit limit{pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64 << 20), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_AS, &limit);
+    const bool ranOut = RunsOutOfMemory();
+    stage = 1;
+    stage.notify_all();
+    stage.wait(1);
+    other.join();
+    std::_Exit(ranOut && otherRanOut ? 0 : 1);
+}
+
+// A thread that finds no memory for the next region is told so, and so is one that asks after it: none
+// waits for a region that is never made.
+TEST(FrameHeapDeathTest, EveryThreadThatAsksWhenMemoryRunsOutIsTold) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers keep every block on the general heap";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunOutOfMemoryOnTwoThreads(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

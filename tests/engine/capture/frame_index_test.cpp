@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/layers/media/rtcp_layer.h"
+#include "engine/layers/media/rtp_layer.h"
+
 namespace tamsor {
 namespace {
 
@@ -18,6 +21,31 @@ public:
 private:
     LayerTypeId type_;
 };
+
+// A media packet as the index sees it: where it goes and where it comes from. RTCP goes to and comes
+// from the odd port of its RTP endpoints' pairs.
+struct MediaFrame {
+    LayerTypeId type;
+    MediaEndpoint to;
+    MediaEndpoint from;
+};
+
+Handle<CLayer> MakeMediaLayer(const MediaFrame& media, std::uint32_t seconds) {
+    const std::uint16_t rtcp = media.type == LayerTypeId::Rtcp ? 1 : 0;
+    const PacketEndpoints ends{media.from.address, media.to.address,
+                               static_cast<std::uint16_t>(media.from.port + rtcp),
+                               static_cast<std::uint16_t>(media.to.port + rtcp)};
+    Handle<CLayer> layer;
+    if (media.type == LayerTypeId::Rtp) {
+        layer = MakeHandle<CRtpLayer>(ends);
+    } else if (media.type == LayerTypeId::Rtcp) {
+        layer = MakeHandle<CRtcpLayer>(ends);
+    } else {
+        layer = MakeHandle<CUdpLayer>(ends);
+    }
+    layer->SetFrame(std::make_unique<CFrame>(std::span<const std::uint8_t>(), FrameTime{seconds, 0}));
+    return layer;
+}
 
 // Time mostly stands or moves on, and now and then steps back.
 TEST(FrameIndex, AnswersAsAWalkOverTheKeptFramesWould) {
@@ -155,6 +183,87 @@ TEST(FrameIndex, AWalkFindsEverySelectedFrameInTurnWhileTheOldestGo) {
             const FrameNumber found = ahead.empty() ? kNoFrame : ahead.front();
             ASSERT_EQ(found, wanted < rest.end ? wanted : kNoFrame) << "walk " << walk << ", step " << step;
             from = found == kNoFrame ? rest.end : found + 1;
+        }
+    }
+}
+
+// The media of an endpoint is found by where it goes and by where it comes from while the store slides:
+// an endpoint whose packets have all been dropped and forgotten is found again once it sends anew, and
+// one never met finds nothing, before the first media packet and after.
+TEST(FrameIndex, FindsTheMediaOfEachEndpointWhileTheStoreSlides) {
+    using enum LayerTypeId;
+    const auto endpoint = [](std::uint32_t host, std::uint16_t port) {
+        return MediaEndpoint{IpAddress::FromIpv4(0x0A000000 + host), port};
+    };
+    const MediaEndpoint kAlice = endpoint(1, 4000);
+    const MediaEndpoint kBob = endpoint(2, 5000);
+    const MediaEndpoint kCarol = endpoint(3, 4000);
+    const MediaEndpoint kDave = endpoint(1, 6000);  // Alice's host, another port
+    const MediaEndpoint kNobody = endpoint(9, 9000);
+    // Carol and Dave talk only now and then, so their lists empty out between their calls.
+    const auto talks = [](FrameNumber number) { return number / 1000 % 3 == 0; };
+    const std::vector<MediaFrame> kTraffic = {
+        {Rtp, kBob, kAlice},  {Rtp, kAlice, kBob}, {Rtcp, kBob, kAlice},
+        {Rtcp, kAlice, kBob}, {Udp, kAlice, kBob},
+    };
+    const std::vector<MediaFrame> kQuiet = {
+        {Rtp, kCarol, kDave}, {Rtp, kDave, kCarol}, {Rtcp, kCarol, kDave}};
+
+    const struct {
+        std::vector<MediaEndpoint> to;
+        std::vector<MediaEndpoint> from;
+    } kCases[] = {{{kAlice}, {}},
+                  {{}, {kAlice}},
+                  {{kCarol}, {kAlice}},
+                  {{kDave, kBob}, {kCarol}},
+                  {{kNobody}, {kNobody}}};
+    const auto isWanted = [](const MediaFrame& frame, const auto& wanted) {
+        const auto has = [](const std::vector<MediaEndpoint>& list, const MediaEndpoint& place) {
+            return std::ranges::any_of(list,
+                                       [&](const MediaEndpoint& item) { return item.IsSamePlace(place); });
+        };
+        return frame.type != Udp && (has(wanted.to, frame.to) || has(wanted.from, frame.from));
+    };
+
+    constexpr FrameNumber kKept = 1200;
+    std::minstd_rand random;
+    std::vector<MediaFrame> frames;
+    CFrameIndex index;
+    FrameNumber first = 0;
+    // Before any media packet, the endpoints' lists are not made yet.
+    index.Add(TypedLayer(Sip, 0));
+    frames.push_back({Sip, {}, {}});
+    for (FrameNumber end = 2; end <= 9000; ++end) {
+        const std::vector<MediaFrame>& pick = talks(end) && random() % 2 == 0 ? kQuiet : kTraffic;
+        frames.push_back(pick[random() % pick.size()]);
+        index.Add(*MakeMediaLayer(frames.back(), end / 50));
+        if (end % 500 == 0) {
+            first = end - std::min(end, kKept);
+            index.DropBefore(first);
+        } else if (end % 89 != 1 && end != 2) {
+            continue;
+        }
+        for (const auto& wanted : kCases) {
+            FrameSelection selection{};
+            for (const MediaEndpoint& place : wanted.to) {
+                selection.AddMediaEndpoint(place.address, place.port);
+            }
+            for (const MediaEndpoint& place : wanted.from) {
+                selection.AddMediaSource(place.address, place.port);
+            }
+            const FrameRange range{static_cast<FrameNumber>(random() % end), end};
+            std::vector<FrameNumber> found;
+            for (FrameNumber number = std::max(range.first, first); number < range.end; ++number) {
+                if (isWanted(frames[number], wanted)) {
+                    found.push_back(number);
+                }
+            }
+            ASSERT_EQ(index.FindFirst(range, selection), found.empty() ? kNoFrame : found.front()) << end;
+            ASSERT_EQ(index.FindLast(range, selection), found.empty() ? kNoFrame : found.back()) << end;
+            std::vector<FrameNumber> ahead;
+            index.FindFirst(range, selection, 30, ahead);
+            found.resize(std::min<std::size_t>(found.size(), 30));
+            ASSERT_EQ(ahead, found) << end;
         }
     }
 }
