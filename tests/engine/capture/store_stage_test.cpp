@@ -7,7 +7,9 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/capture/filter/frame_trigger.h"
 #include "engine/capture/frame_database.h"
+#include "engine/capture/pipeline/decode_pool.h"
 #include "tests/support/engine/recording_host.h"
 #include "tests/support/packets/rtp_packets.h"
 #include "tests/support/packets/sip_messages.h"
@@ -163,6 +165,91 @@ TEST_P(StoreStage, AClearOrAStopInTheMiddleOfALoadLeavesStoredWhatWasCounted) {
             database.StartCapture();
         }
     }
+    EXPECT_TRUE(host.Take().empty());
+}
+
+// The worker decides which frames a trigger keeps before it hands them on, so a long load, whose runs
+// wait in the hand-over, keeps what the trigger's rule keeps: for each INVITE, the pre-capture frames
+// before it (one at least, none before the first INVITE), the INVITE and the stop-after frames behind it.
+TEST_P(StoreStage, ATriggerKeepsItsFramesAroundEachMatchThroughALongLoad) {
+    constexpr std::uint32_t kFrames = 20'000;
+    struct Case {
+        std::uint32_t preCapture;
+        std::uint32_t stopAfter;
+    };
+    for (const Case& limits : {Case{3, 5}, Case{0, 0}}) {
+        SCOPED_TRACE(testing::Message() << limits.preCapture << " before, " << limits.stopAfter << " after");
+        CFrameTrigger trigger;
+        trigger.SetEnabled(true);
+        trigger.AddEvent({CTsqEvent(FilterCriterionId::SipInvite), TriggerAction::None});
+        trigger.limits = {limits.preCapture, limits.stopAfter, TriggerLimits::kUnlimited};
+        database.Clear();
+        database.SetTrigger(trigger);
+        StartFeeding(0, kFrames);
+        WaitForFeeding();
+        ASSERT_TRUE(database.IsIdle(60s));
+
+        const std::uint32_t before = std::max(limits.preCapture, 1u);
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t number = 0; number < kFrames; ++number) {
+            const std::uint32_t place = number % kSipEvery;
+            const bool beforeAnInvite = place >= kSipEvery - before && number - place + kSipEvery < kFrames;
+            if (place <= limits.stopAfter || beforeAnInvite) {
+                expected.push_back(number);
+            }
+        }
+        std::vector<std::uint32_t> stored;
+        const CLayerStore& store = database.GetStore();
+        for (std::uint32_t index = 0; index < store.GetCount(); ++index) {
+            const FrameTime time = store.GetAt(index)->GetTime();
+            stored.push_back((time.seconds - 1'000) * 1'000 + time.microseconds);
+        }
+        EXPECT_EQ(stored, expected);
+        EXPECT_EQ(database.GetStatistics().Get(TrafficCounter::EthernetPackets), kFrames);
+    }
+    EXPECT_TRUE(host.Take().empty());
+}
+
+// A reader that holds the index keeps the stage from storing while the worker decodes on, until the
+// hand-over is full and the worker waits for room. Once the reader lets go, every run is stored once,
+// in its place.
+TEST_P(StoreStage, AWorkerThatFillsTheHandOverWaitsForRoomAndLosesNoRun) {
+    constexpr std::uint32_t kFrames = 30'000;
+    StartFeeding(0, kFrames);
+    while (database.GetStore().GetKeptRange().end == 0) {
+        std::this_thread::sleep_for(100us);
+    }
+    std::atomic<bool> letGo = false;
+    std::jthread reader([&] {
+        database.GetIndex().GetRunFrom(0, [&](std::uint32_t) {
+            letGo.wait(false);
+            return false;
+        });
+    });
+    // The worker goes on until it has handed over as much as the stage can hold, and stops there.
+    std::uint64_t counted = 0;
+    for (std::uint64_t now = 1; now != counted;) {
+        counted = now;
+        std::this_thread::sleep_for(300ms);
+        now = database.GetStatistics().Get(TrafficCounter::EthernetPackets);
+    }
+    const FrameNumber stored = database.GetStore().GetKeptRange().end;
+    EXPECT_GT(counted, stored + 200 * CDecodePool::kRunSize);
+    EXPECT_LT(counted, kFrames);
+    letGo = true;
+    letGo.notify_all();
+    WaitForFeeding();
+    ASSERT_TRUE(database.IsIdle(60s));
+
+    ExpectStoredAsCounted();
+    const CLayerStore& store = database.GetStore();
+    std::uint32_t outOfPlace = 0;
+    for (std::uint32_t index = 0; index < store.GetCount(); ++index) {
+        const FrameTime time = store.GetAt(index)->GetTime();
+        outOfPlace += (time.seconds - 1'000) * 1'000 + time.microseconds != index;
+    }
+    EXPECT_EQ(outOfPlace, 0u);
+    EXPECT_EQ(database.GetIndex().FindLast({0, kFrames}, {LayerTypeId::Sip}), kFrames - kSipEvery);
     EXPECT_TRUE(host.Take().empty());
 }
 
