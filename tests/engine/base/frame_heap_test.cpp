@@ -42,6 +42,15 @@ TEST(FrameHeap, BlocksNeverOverlapWhileThreadsFillAndEmptyIt) {
     Churn(2);
 }
 
+// As many threads as decode a file take their chunks from one region at a time, while one of them makes
+// the next region ready and the others wait for it or go on with the last chunks of this one.
+TEST(FrameHeap, BlocksNeverOverlapWhileManyThreadsTakeChunksAsTheNextRegionIsMade) {
+    std::vector<std::jthread> threads;
+    for (unsigned seed = 10; seed < 18; ++seed) {
+        threads.emplace_back(Churn, seed);
+    }
+}
+
 std::size_t ResidentBytes() {
     std::size_t pages = 0;
     std::size_t resident = 0;
