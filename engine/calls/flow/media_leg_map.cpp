@@ -30,6 +30,26 @@ bool MediaLegMap::EndpointLess::operator()(const MediaEndpoint& a, const MediaEn
            std::forward_as_tuple(b.address.IsIpv6(), b.port, b.address);
 }
 
+MediaLegMap::Legs::value_type* MediaLegMap::Find(const MediaEndpoint& endpoint) const {
+    for (Legs::value_type* leg : recent_) {
+        if (leg && leg->first.IsSamePlace(endpoint)) {
+            return leg;
+        }
+    }
+    const auto found = legs_.find(endpoint);
+    if (found == legs_.end()) {
+        return nullptr;
+    }
+    recent_[recentNext_] = &*found;
+    recentNext_ = (recentNext_ + 1) % kRecentLegs;
+    return &*found;
+}
+
+void MediaLegMap::Erase(const MediaEndpoint& endpoint) {
+    recent_.fill(nullptr);
+    legs_.erase(endpoint);
+}
+
 MediaLegMap::MediaStream* MediaLegMap::MediaLeg::FindStream(MediaStreamId id) {
     const auto found = std::ranges::find(streams, id, &MediaStream::id);
     return found == streams.end() ? nullptr : &*found;
@@ -53,7 +73,7 @@ void MediaLegMap::AddMediaEndpoints(const CCallMessage& message) {
 
 void MediaLegMap::RemoveMediaEndpoints(const CCallMessage& message) {
     for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
-        legs_.erase(endpoint);
+        Erase(endpoint);
     }
 }
 
@@ -68,8 +88,8 @@ std::vector<std::uint16_t> MediaLegMap::GetLegIds() const {
 bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaStreamId id,
                                  const CRtpLayer* packet) {
     for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
-        const auto found = legs_.find(endpoint);
-        if (found == legs_.end()) {
+        Legs::value_type* found = Find(endpoint);
+        if (!found) {
             continue;
         }
         auto& [announced, leg] = *found;
@@ -104,8 +124,8 @@ bool MediaLegMap::FileStream(CCallFlow& flow, MediaStream& stream, const MediaEn
 
 bool MediaLegMap::AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, const MediaEndpoint& source,
                                        MediaStreamId id, const CRtpLayer* packet) {
-    const auto found = legs_.find(source);
-    if (found == legs_.end() || message.mediaEndpoints.empty()) {
+    Legs::value_type* found = Find(source);
+    if (!found || message.mediaEndpoints.empty()) {
         return false;
     }
     auto& [announced, leg] = *found;
@@ -132,7 +152,7 @@ bool MediaLegMap::AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, c
 bool MediaLegMap::AssociateExtensionMedia(CCallMessage& message, MediaStreamId id) {
     AddMediaEndpoints(message);
     for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
-        MediaLeg& leg = legs_.at(endpoint);
+        MediaLeg& leg = Find(endpoint)->second;
         const MediaStream* known = leg.FindStream(id);
         if (const MediaStream* stream = known ? known : leg.AddStream(id)) {
             message.legId = stream->legId;

@@ -2,6 +2,7 @@
 // carries no call identifier; this is what ties it to a call. Lives for one build, on the interface thread.
 #pragma once
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -19,7 +20,12 @@ public:
     void AddMediaEndpoints(const CCallMessage& message);
     void RemoveMediaEndpoints(const CCallMessage& message);
 
-    bool Contains(const MediaEndpoint& endpoint) const { return legs_.contains(endpoint); }
+    MediaLegMap() = default;
+    // The legs found last point into the map's own nodes.
+    MediaLegMap(const MediaLegMap&) = delete;
+    MediaLegMap& operator=(const MediaLegMap&) = delete;
+
+    bool Contains(const MediaEndpoint& endpoint) const { return Find(endpoint) != nullptr; }
     // IPv4 first, then by port, then by address.
     std::vector<std::uint16_t> GetLegIds() const;
 
@@ -64,8 +70,20 @@ private:
         bool operator()(const MediaEndpoint& a, const MediaEndpoint& b) const;
     };
 
+    using Legs = std::map<MediaEndpoint, MediaLeg, EndpointLess>;
+
+    // Every packet of a stream asks for the same endpoint, and a call's streams take turns: the legs
+    // found last answer most of the asks without a look through the map.
+    // Null when the map has no such endpoint.
+    Legs::value_type* Find(const MediaEndpoint& endpoint) const;
+    void Erase(const MediaEndpoint& endpoint);
+
     // The keys keep the formats of the first announcement.
-    std::map<MediaEndpoint, MediaLeg, EndpointLess> legs_;
+    mutable Legs legs_;
+    // The legs found last, or null; an erase forgets them all.
+    static constexpr std::size_t kRecentLegs = 4;
+    mutable std::array<Legs::value_type*, kRecentLegs> recent_{};
+    mutable std::size_t recentNext_ = 0;
     // Tells the flow's media records which build filed them.
     std::uint32_t build_ = NextBuild();
 
