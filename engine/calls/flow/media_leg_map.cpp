@@ -9,17 +9,6 @@
 #include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
-namespace {
-
-void ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced, const CRtpLayer& packet) {
-    message.negotiatedFormat = packet.CreatePayloadType(announced.formats);
-    if (message.negotiatedFormat && packet.GetPayloadType() >= kFirstDynamicPayloadType) {
-        message.summary = "RTP->" + std::string(message.negotiatedFormat->GetName());
-    }
-}
-
-}  // namespace
-
 std::uint32_t MediaLegMap::NextBuild() {
     static std::atomic<std::uint32_t> last{0};
     return ++last;
@@ -28,6 +17,21 @@ std::uint32_t MediaLegMap::NextBuild() {
 bool MediaLegMap::EndpointLess::operator()(const MediaEndpoint& a, const MediaEndpoint& b) const {
     return std::forward_as_tuple(a.address.IsIpv6(), a.port, a.address) <
            std::forward_as_tuple(b.address.IsIpv6(), b.port, b.address);
+}
+
+// The format depends only on the packet's payload type and whether it is an event, and on the formats of
+// the announcement, which are the stream's leg's own.
+void MediaLegMap::ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
+                                        const CRtpLayer& packet, NegotiatedFormat& last) {
+    const std::uint8_t payloadType = packet.GetPayloadType();
+    const bool telephoneEvent = packet.HasTelephoneEvent();
+    if (!last.known || last.payloadType != payloadType || last.telephoneEvent != telephoneEvent) {
+        last = {true, payloadType, telephoneEvent, packet.CreatePayloadType(announced.formats)};
+    }
+    message.negotiatedFormat = last.format;
+    if (message.negotiatedFormat && payloadType >= kFirstDynamicPayloadType) {
+        message.summary = "RTP->" + std::string(message.negotiatedFormat->GetName());
+    }
 }
 
 MediaLegMap::Legs::value_type* MediaLegMap::Find(const MediaEndpoint& endpoint) const {
@@ -106,7 +110,7 @@ bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaSt
         }
         message.legId = stream->legId;
         if (packet) {
-            ApplyNegotiatedFormat(message, announced, *packet);
+            ApplyNegotiatedFormat(message, announced, *packet, stream->negotiated);
         }
         return true;
     }
@@ -144,7 +148,7 @@ bool MediaLegMap::AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, c
     }
     message.legId = stream->legId;
     if (packet) {
-        ApplyNegotiatedFormat(message, announced, *packet);
+        ApplyNegotiatedFormat(message, announced, *packet, stream->negotiated);
     }
     return true;
 }

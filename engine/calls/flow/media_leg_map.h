@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/calls/flow/call_flow.h"
@@ -47,10 +48,18 @@ public:
     bool AssociateExtensionMedia(CCallMessage& message, MediaStreamId stream);
 
 private:
+    // What the call negotiated for a stream's latest payload type: a stream seldom changes it.
+    struct NegotiatedFormat {
+        bool known = false;
+        std::uint8_t payloadType = 0;
+        bool telephoneEvent = false;
+        std::optional<CPayloadType> format;
+    };
     struct MediaStream {
         MediaStreamId id;
         std::uint16_t legId = 0;
         bool conflict = false;
+        NegotiatedFormat negotiated{};
     };
 
     struct MediaLeg {
@@ -63,6 +72,8 @@ private:
         MediaStream* AddStream(MediaStreamId id);
     };
 
+    static void ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
+                                      const CRtpLayer& packet, NegotiatedFormat& last);
     // Files a new stream in the flow; false when another call of the flow holds it.
     bool FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const;
 
