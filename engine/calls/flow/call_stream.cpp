@@ -157,6 +157,10 @@ std::vector<CallStream> CollectStreams(const CCallFlow& flow) {
             const auto [position, isNew] = positions.try_emplace(message->legId, streams.size());
             if (isNew) {
                 streams.push_back({message->legId, reports});
+                // The leg holds the stream's packets, and seldom more; the reports still to come are few.
+                if (const LegGroup* leg = flow.FindLeg(message->legId)) {
+                    streams.back().packets.reserve(reports.size() + leg->size());
+                }
             }
             streams[position->second].packets.push_back(
                 {message->frameNumber, message->time, true, message->negotiatedFormat});
