@@ -4,11 +4,6 @@
 
 namespace tamsor {
 
-const std::string& CallIdText::Empty() {
-    static const std::string empty;
-    return empty;
-}
-
 std::ostream& operator<<(std::ostream& stream, const CallIdText& text) {
     return stream << text.str();
 }

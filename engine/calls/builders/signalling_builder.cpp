@@ -78,17 +78,11 @@ void CSignallingBuilder::Join(const StoredFrame& frame, const Handle<CCallMessag
 }
 
 void CSignallingBuilder::Adopt(const Handle<CCallMessage>& message) {
-    // The packets of the call's streams share one text: the reference's own identifier, or else a copy of
-    // the transaction that stands for it, made again only when that changes.
-    const std::string& callId = GetEffectiveCallId(*reference_);
-    if (&callId == &reference_->callId.str()) {
-        message->callId = reference_->callId;
-    } else {
-        if (adoptedCallId_ != callId) {
-            adoptedCallId_ = callId;
-        }
-        message->callId = adoptedCallId_;
+    // The packets of the call's streams share one text, made again only when the reference's changes.
+    if (const std::string& callId = GetEffectiveCallId(*reference_); adoptedCallId_ != callId) {
+        adoptedCallId_ = CallIdText::MakeShared(callId);
     }
+    message->callId = adoptedCallId_;
     request_.flow.AddEntry(message);
 }
 
