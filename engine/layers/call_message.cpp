@@ -1,6 +1,12 @@
 #include "engine/layers/call_message.h"
 
+#include <ostream>
+
 namespace tamsor {
+
+std::ostream& operator<<(std::ostream& stream, const CallIdText& text) {
+    return stream << text.str();
+}
 
 bool CCallMessage::IsSameCall(const CCallMessage& reference) {
     if (reference.startsCall && reference.callId == kUnchosenCallId) {

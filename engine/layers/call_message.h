@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,60 @@ enum class CallMessageKind {
 // MEGACO's call identifiers for a context that is not chosen yet, and for no context.
 inline constexpr std::string_view kUnchosenCallId = "$";
 inline constexpr std::string_view kNullCallId = "NULL";
+
+// A call identifier. A message holds a text of its own, as a string would; the packets of a stream all
+// carry their call's, and so share one text (MakeShared) rather than each copy it. A shared text is never
+// changed, only replaced.
+class CallIdText {
+public:
+    CallIdText() = default;
+    explicit CallIdText(std::string_view text) : own_(text) {}
+    // A text that the copies share.
+    static CallIdText MakeShared(std::string_view text) {
+        CallIdText shared;
+        if (!text.empty()) {
+            shared.shared_ = MakeHandle<const Shared>(text);
+        }
+        return shared;
+    }
+
+    CallIdText& operator=(std::string_view text) {
+        shared_.Clear();
+        own_ = text;
+        return *this;
+    }
+    CallIdText& operator=(const std::string& text) { return *this = std::string_view(text); }
+    CallIdText& operator=(const char* text) { return *this = std::string_view(text); }
+
+    const std::string& str() const { return shared_ ? shared_->text : own_; }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+
+    bool empty() const { return str().empty(); }
+    std::size_t size() const { return str().size(); }
+    const char* data() const { return str().data(); }
+    const char* c_str() const { return str().c_str(); }
+    template <class... Args>
+    std::size_t find(Args&&... args) const {
+        return str().find(std::forward<Args>(args)...);
+    }
+
+    friend bool operator==(const CallIdText& a, const CallIdText& b) {
+        return (a.shared_ && a.shared_ == b.shared_) || a.str() == b.str();
+    }
+    friend bool operator==(const CallIdText& a, std::string_view b) { return a.str() == b; }
+    friend std::string operator+(std::string left, const CallIdText& right) { return left += right.str(); }
+    friend std::ostream& operator<<(std::ostream& stream, const CallIdText& text);
+
+private:
+    struct Shared final : ReferenceInterface {
+        explicit Shared(std::string_view value) : text(value) {}
+        const std::string text;
+    };
+
+    std::string own_;
+    Handle<const Shared> shared_;  // when set, own_ is empty
+};
 
 // The endpoints that a message announces or, for a media packet, the one where it goes. A packet's
 // endpoint stands inside its message, so that the messages of a stream need no list each.
@@ -83,7 +138,7 @@ public:
     // Set by the layer or the extension.
     CallMessageKind kind;
     std::string summary;
-    std::string callId;
+    CallIdText callId;
     std::string transaction;
     std::string calledParty;
     std::string callingParty;

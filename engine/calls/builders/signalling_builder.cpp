@@ -78,7 +78,11 @@ void CSignallingBuilder::Join(const StoredFrame& frame, const Handle<CCallMessag
 }
 
 void CSignallingBuilder::Adopt(const Handle<CCallMessage>& message) {
-    message->callId = GetEffectiveCallId(*reference_);
+    // The packets of the call's streams share one text, made again only when the reference's changes.
+    if (const std::string& callId = GetEffectiveCallId(*reference_); adoptedCallId_ != callId) {
+        adoptedCallId_ = CallIdText::MakeShared(callId);
+    }
+    message->callId = adoptedCallId_;
     request_.flow.AddEntry(message);
 }
 

@@ -71,6 +71,8 @@ private:
     std::vector<std::uint16_t> followedPorts_;
     MediaLegMap mediaLegs_;
     Handle<CCallMessage> reference_;
+    // The effective call identifier of the reference that Adopt gave last.
+    CallIdText adoptedCallId_;
     std::optional<StoredFrame> callStart_;
     // Whether the window announces each destination that the call's endpoints sent to; a call sends to few.
     std::vector<std::pair<MediaEndpoint, bool>> destinations_;

@@ -62,9 +62,14 @@ void CCallFlow::RemoveAll() {
 }
 
 void CCallFlow::SortEntries() {
-    std::ranges::stable_sort(entries_, {}, [](const Handle<CCallMessage>& message) {
+    const auto key = [](const Handle<CCallMessage>& message) {
         return std::tuple(message->time, message->frameNumber, message->itemIndex);
-    });
+    };
+    // Builders add in frame order, so a flow of one call is nearly always in order already: a look along
+    // it costs a fraction of the merges that would find nothing to move.
+    if (!std::ranges::is_sorted(entries_, {}, key)) {
+        std::ranges::stable_sort(entries_, {}, key);
+    }
 }
 
 const LegGroup* CCallFlow::FindLeg(std::uint16_t legId) const {

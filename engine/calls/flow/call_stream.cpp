@@ -15,6 +15,8 @@ namespace tamsor {
 namespace {
 
 constexpr std::size_t kPacketsAtOnce = 256;
+// A look for the first packet of voice nearly always stops at the stream's first packet.
+constexpr std::size_t kFirstLookAtOnce = 4;
 // A stream's packets lie far apart in the store, each on lines that other threads wrote long ago: its
 // layer and its frame are asked into the processor's cache this many packets ahead.
 constexpr std::size_t kLayerLookAhead = 8;
@@ -30,14 +32,16 @@ void PrefetchLines(const void* object, std::size_t size) {
 
 // Calls `visit` with each packet and its layer, which is empty when the frame is gone or its number now
 // belongs to another capture's frame, until it returns false. The packets are fetched from the store a
-// range at a time rather than one look-up each.
+// range at a time rather than one look-up each: `atOnce` at first, twice as many each time after, up to
+// kPacketsAtOnce, so that a visit that stops early fetches little that it does not look at.
 template <class Visit>
-void ForEachFetched(std::span<const CallStream::Packet> packets, Visit&& visit) {
+void ForEachFetched(std::span<const CallStream::Packet> packets, std::size_t atOnce, Visit&& visit) {
     const CLayerStore& store = CFrameDatabase::Instance().GetStore();
     std::vector<FrameNumber> numbers;
     std::vector<LayerHandle> layers;
-    for (std::size_t first = 0; first < packets.size(); first += kPacketsAtOnce) {
-        const auto range = packets.subspan(first, std::min(kPacketsAtOnce, packets.size() - first));
+    for (std::size_t first = 0; first < packets.size();
+         first += atOnce, atOnce = std::min(atOnce * 2, kPacketsAtOnce)) {
+        const auto range = packets.subspan(first, std::min(atOnce, packets.size() - first));
         numbers.clear();
         std::ranges::transform(range, std::back_inserter(numbers), &CallStream::Packet::frameNumber);
         store.GetFramesAt(numbers, layers);
@@ -90,7 +94,7 @@ const CallStream::Packet& CallStream::GetLastRtpPacket() const {
 
 std::optional<CallStream::FirstVoice> CallStream::FindFirstVoice() const {
     std::optional<FirstVoice> found;
-    ForEachFetched(packets, [&](const Packet& packet, const CLayer* layer) {
+    ForEachFetched(packets, kFirstLookAtOnce, [&](const Packet& packet, const CLayer* layer) {
         const CRtpLayer* rtp = layer && packet.isRtp ? AsRtpLayer(*layer) : nullptr;
         if (!rtp) {
             return true;
@@ -110,7 +114,7 @@ std::optional<CallStream::FirstVoice> CallStream::FindFirstVoice() const {
 
 void CallStream::Replay(CRtpStreamStats& stats, CJitterBuffer* emulator, const Progress& progress) const {
     std::size_t index = 0;
-    ForEachFetched(packets, [&](const Packet& packet, const CLayer* layer) {
+    ForEachFetched(packets, kPacketsAtOnce, [&](const Packet& packet, const CLayer* layer) {
         if (progress) {
             progress(index);
         }
@@ -153,6 +157,10 @@ std::vector<CallStream> CollectStreams(const CCallFlow& flow) {
             const auto [position, isNew] = positions.try_emplace(message->legId, streams.size());
             if (isNew) {
                 streams.push_back({message->legId, reports});
+                // The leg holds the stream's packets, and seldom more; the reports still to come are few.
+                if (const LegGroup* leg = flow.FindLeg(message->legId)) {
+                    streams.back().packets.reserve(reports.size() + leg->size());
+                }
             }
             streams[position->second].packets.push_back(
                 {message->frameNumber, message->time, true, message->negotiatedFormat});

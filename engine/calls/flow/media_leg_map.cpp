@@ -9,17 +9,6 @@
 #include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
-namespace {
-
-void ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced, const CRtpLayer& packet) {
-    message.negotiatedFormat = packet.CreatePayloadType(announced.formats);
-    if (message.negotiatedFormat && packet.GetPayloadType() >= kFirstDynamicPayloadType) {
-        message.summary = "RTP->" + std::string(message.negotiatedFormat->GetName());
-    }
-}
-
-}  // namespace
-
 std::uint32_t MediaLegMap::NextBuild() {
     static std::atomic<std::uint32_t> last{0};
     return ++last;
@@ -28,6 +17,41 @@ std::uint32_t MediaLegMap::NextBuild() {
 bool MediaLegMap::EndpointLess::operator()(const MediaEndpoint& a, const MediaEndpoint& b) const {
     return std::forward_as_tuple(a.address.IsIpv6(), a.port, a.address) <
            std::forward_as_tuple(b.address.IsIpv6(), b.port, b.address);
+}
+
+// The format depends only on the packet's payload type and whether it is an event, and on the formats of
+// the announcement, which are the stream's leg's own.
+void MediaLegMap::ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
+                                        const CRtpLayer& packet, NegotiatedFormat& last) {
+    const std::uint8_t payloadType = packet.GetPayloadType();
+    const bool telephoneEvent = packet.HasTelephoneEvent();
+    if (!last.known || last.payloadType != payloadType || last.telephoneEvent != telephoneEvent) {
+        last = {true, payloadType, telephoneEvent, packet.CreatePayloadType(announced.formats)};
+    }
+    message.negotiatedFormat = last.format;
+    if (message.negotiatedFormat && payloadType >= kFirstDynamicPayloadType) {
+        message.summary = "RTP->" + std::string(message.negotiatedFormat->GetName());
+    }
+}
+
+MediaLegMap::Legs::value_type* MediaLegMap::Find(const MediaEndpoint& endpoint) const {
+    for (Legs::value_type* leg : recent_) {
+        if (leg && leg->first.IsSamePlace(endpoint)) {
+            return leg;
+        }
+    }
+    const auto found = legs_.find(endpoint);
+    if (found == legs_.end()) {
+        return nullptr;
+    }
+    recent_[recentNext_] = &*found;
+    recentNext_ = (recentNext_ + 1) % kRecentLegs;
+    return &*found;
+}
+
+void MediaLegMap::Erase(const MediaEndpoint& endpoint) {
+    recent_.fill(nullptr);
+    legs_.erase(endpoint);
 }
 
 MediaLegMap::MediaStream* MediaLegMap::MediaLeg::FindStream(MediaStreamId id) {
@@ -53,7 +77,7 @@ void MediaLegMap::AddMediaEndpoints(const CCallMessage& message) {
 
 void MediaLegMap::RemoveMediaEndpoints(const CCallMessage& message) {
     for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
-        legs_.erase(endpoint);
+        Erase(endpoint);
     }
 }
 
@@ -68,8 +92,8 @@ std::vector<std::uint16_t> MediaLegMap::GetLegIds() const {
 bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaStreamId id,
                                  const CRtpLayer* packet) {
     for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
-        const auto found = legs_.find(endpoint);
-        if (found == legs_.end()) {
+        Legs::value_type* found = Find(endpoint);
+        if (!found) {
             continue;
         }
         auto& [announced, leg] = *found;
@@ -86,7 +110,7 @@ bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaSt
         }
         message.legId = stream->legId;
         if (packet) {
-            ApplyNegotiatedFormat(message, announced, *packet);
+            ApplyNegotiatedFormat(message, announced, *packet, stream->negotiated);
         }
         return true;
     }
@@ -104,8 +128,8 @@ bool MediaLegMap::FileStream(CCallFlow& flow, MediaStream& stream, const MediaEn
 
 bool MediaLegMap::AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, const MediaEndpoint& source,
                                        MediaStreamId id, const CRtpLayer* packet) {
-    const auto found = legs_.find(source);
-    if (found == legs_.end() || message.mediaEndpoints.empty()) {
+    Legs::value_type* found = Find(source);
+    if (!found || message.mediaEndpoints.empty()) {
         return false;
     }
     auto& [announced, leg] = *found;
@@ -124,7 +148,7 @@ bool MediaLegMap::AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, c
     }
     message.legId = stream->legId;
     if (packet) {
-        ApplyNegotiatedFormat(message, announced, *packet);
+        ApplyNegotiatedFormat(message, announced, *packet, stream->negotiated);
     }
     return true;
 }
@@ -132,7 +156,7 @@ bool MediaLegMap::AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, c
 bool MediaLegMap::AssociateExtensionMedia(CCallMessage& message, MediaStreamId id) {
     AddMediaEndpoints(message);
     for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
-        MediaLeg& leg = legs_.at(endpoint);
+        MediaLeg& leg = Find(endpoint)->second;
         const MediaStream* known = leg.FindStream(id);
         if (const MediaStream* stream = known ? known : leg.AddStream(id)) {
             message.legId = stream->legId;

@@ -2,7 +2,9 @@
 // carries no call identifier; this is what ties it to a call. Lives for one build, on the interface thread.
 #pragma once
 
+#include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/calls/flow/call_flow.h"
@@ -19,7 +21,12 @@ public:
     void AddMediaEndpoints(const CCallMessage& message);
     void RemoveMediaEndpoints(const CCallMessage& message);
 
-    bool Contains(const MediaEndpoint& endpoint) const { return legs_.contains(endpoint); }
+    MediaLegMap() = default;
+    // The legs found last point into the map's own nodes.
+    MediaLegMap(const MediaLegMap&) = delete;
+    MediaLegMap& operator=(const MediaLegMap&) = delete;
+
+    bool Contains(const MediaEndpoint& endpoint) const { return Find(endpoint) != nullptr; }
     // IPv4 first, then by port, then by address.
     std::vector<std::uint16_t> GetLegIds() const;
 
@@ -41,10 +48,18 @@ public:
     bool AssociateExtensionMedia(CCallMessage& message, MediaStreamId stream);
 
 private:
+    // What the call negotiated for a stream's latest payload type: a stream seldom changes it.
+    struct NegotiatedFormat {
+        bool known = false;
+        std::uint8_t payloadType = 0;
+        bool telephoneEvent = false;
+        std::optional<CPayloadType> format;
+    };
     struct MediaStream {
         MediaStreamId id;
         std::uint16_t legId = 0;
         bool conflict = false;
+        NegotiatedFormat negotiated{};
     };
 
     struct MediaLeg {
@@ -57,6 +72,8 @@ private:
         MediaStream* AddStream(MediaStreamId id);
     };
 
+    static void ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
+                                      const CRtpLayer& packet, NegotiatedFormat& last);
     // Files a new stream in the flow; false when another call of the flow holds it.
     bool FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const;
 
@@ -64,8 +81,20 @@ private:
         bool operator()(const MediaEndpoint& a, const MediaEndpoint& b) const;
     };
 
+    using Legs = std::map<MediaEndpoint, MediaLeg, EndpointLess>;
+
+    // Every packet of a stream asks for the same endpoint, and a call's streams take turns: the legs
+    // found last answer most of the asks without a look through the map.
+    // Null when the map has no such endpoint.
+    Legs::value_type* Find(const MediaEndpoint& endpoint) const;
+    void Erase(const MediaEndpoint& endpoint);
+
     // The keys keep the formats of the first announcement.
-    std::map<MediaEndpoint, MediaLeg, EndpointLess> legs_;
+    mutable Legs legs_;
+    // The legs found last, or null; an erase forgets them all.
+    static constexpr std::size_t kRecentLegs = 4;
+    mutable std::array<Legs::value_type*, kRecentLegs> recent_{};
+    mutable std::size_t recentNext_ = 0;
     // Tells the flow's media records which build filed them.
     std::uint32_t build_ = NextBuild();
 
