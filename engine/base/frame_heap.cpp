@@ -110,6 +110,9 @@ void Release(Region* region, std::uint64_t count) {
     }
 }
 
+// Set on a thread that leaves making the next region ready to the others.
+thread_local bool leavesPreparation = false;
+
 // The region that chunks are taken from, for every thread. Populating a region takes a good part of a
 // millisecond, in which the threads take several chunks, so one thread populates the next region while
 // the second half of the chunks of this one goes, and the others do not wait for it. Only one region is
@@ -144,7 +147,7 @@ public:
             region_->alive.fetch_add(kInUseBias, std::memory_order_relaxed);
             chunk = {region_, nextChunk_ == 0 ? kFirstBlock : nextChunk_ * kChunkSize};
             ++nextChunk_;
-            prepare = next_ == nullptr && !preparing_.load(std::memory_order_relaxed) &&
+            prepare = !leavesPreparation && next_ == nullptr && !preparing_.load(std::memory_order_relaxed) &&
                       nextChunk_ >= kChunksPerRegion / 2;
             if (prepare) {
                 preparing_.store(true, std::memory_order_relaxed);
@@ -237,6 +240,10 @@ void* AllocateFrameMemory(std::size_t size) {
         return ::operator new(size);
     }
     return threadRegion.Allocate((size + kGranule - 1) / kGranule * kGranule);
+}
+
+void LeaveFrameHeapPreparationToOthers() noexcept {
+    leavesPreparation = true;
 }
 
 void FreeFrameMemory(void* block, std::size_t size) noexcept {

@@ -11,6 +11,10 @@ namespace tamsor {
 // Freeing a block costs one atomic step; its room comes back with the rest of its region.
 void* AllocateFrameMemory(std::size_t size);
 void FreeFrameMemory(void* block, std::size_t size) noexcept;
+// From now on the calling thread leaves making the heap's next region ready to the other threads that
+// take room here, and makes one itself only when it finds none left: the thread that reads a capture is
+// the one that all the others wait for, and the decode threads have time to spare.
+void LeaveFrameHeapPreparationToOthers() noexcept;
 
 // Puts the objects of a class, which needs a virtual destructor if it is derived from, on that heap.
 struct FrameHeapObject {

@@ -4,6 +4,7 @@
 #include <future>
 
 #include "engine/base/engine_host.h"
+#include "engine/base/frame_heap.h"
 
 namespace tamsor {
 namespace {
@@ -46,6 +47,7 @@ void CPulledSource::Run(Until until) {
 }
 
 void CPulledSource::FeedQueue() {
+    LeaveFrameHeapPreparationToOthers();
     while (std::unique_ptr<CFrame> frame = GetNextFrame()) {
         DeliverFrame(std::move(frame));
     }

@@ -12,7 +12,9 @@
 #include <random>
 #include <set>
 #include <span>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace tamsor {
 namespace {
@@ -85,6 +87,26 @@ TEST(FrameHeap, BlocksFreedOnAnotherThreadGiveTheirMemoryBack) {
 // The threads that decode a file each make a part of its layers. A region populated for each of them
 // would hold a megabyte or so unused at the end of a load; they take their room from one region, a
 // chunk at a time, and what they make stays apart.
+TEST(FrameHeap, AThreadThatLeavesTheNextRegionToOthersStillGetsRoomWhenItIsAlone) {
+    // Reading a capture with nobody else taking room: the reader must make each region itself when it
+    // finds none ready, through many regions, and the blocks keep what was written in them.
+    constexpr std::size_t kBlockSize = 1000;
+    constexpr std::size_t kBlocks = 20 * 1024;  // about ten regions
+    std::vector<void*> blocks(kBlocks);
+    std::jthread([&blocks] {
+        LeaveFrameHeapPreparationToOthers();
+        for (std::size_t index = 0; index < blocks.size(); ++index) {
+            blocks[index] = AllocateFrameMemory(kBlockSize);
+            std::memset(blocks[index], static_cast<int>(index % 251), kBlockSize);
+        }
+    }).join();
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        const std::string expected(kBlockSize, static_cast<char>(index % 251));
+        ASSERT_EQ(std::memcmp(blocks[index], expected.data(), kBlockSize), 0) << index;
+        FreeFrameMemory(blocks[index], kBlockSize);
+    }
+}
+
 TEST(FrameHeap, ThreadsThatMakeFewBlocksShareARegion) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers keep every block on the general heap";
