@@ -192,9 +192,9 @@ private:
 constinit CChunkSource chunks;
 
 // The chunk that a thread cuts from. Its blocks outlive the thread.
-class CThreadRegion {
+class CThreadChunk {
 public:
-    ~CThreadRegion() { Retire(); }
+    ~CThreadChunk() { Retire(); }
 
     void* Allocate(std::size_t size) {
         if (region_ == nullptr || next_ + size > end_) [[unlikely]] {
@@ -227,7 +227,7 @@ private:
     std::uint64_t allocated_ = 0;
 };
 
-thread_local CThreadRegion threadRegion;
+thread_local CThreadChunk threadChunk;
 
 bool IsPooled(std::size_t size) {
     return size != 0 && size <= kLargestBlock;
@@ -239,7 +239,7 @@ void* AllocateFrameMemory(std::size_t size) {
     if (!IsPooled(size)) {
         return ::operator new(size);
     }
-    return threadRegion.Allocate((size + kGranule - 1) / kGranule * kGranule);
+    return threadChunk.Allocate((size + kGranule - 1) / kGranule * kGranule);
 }
 
 void LeaveFrameHeapPreparationToOthers() noexcept {
