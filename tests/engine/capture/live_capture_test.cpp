@@ -22,9 +22,6 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 
 constexpr char kLoopback[] = "lo";
-// Ports that nothing else on the machine uses, so that other loopback traffic passes no filter.
-constexpr std::uint16_t kWanted = 45061;
-constexpr std::uint16_t kOther = 45062;
 
 void SendUdp(std::uint16_t port, const std::string& text) {
     const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -70,6 +67,7 @@ public:
     OwnPort(const OwnPort&) = delete;
     OwnPort& operator=(const OwnPort&) = delete;
 
+    std::uint16_t GetPort() const { return port_; }
     std::string Filter() const { return "udp dst port " + std::to_string(port_); }
     void Send(const std::string& prefix, int count) const {
         for (int n = 0; n < count; ++n) {
@@ -101,8 +99,8 @@ protected:
         EXPECT_TRUE(source->Start());
         // The capture thread has to be reading before the packets go.
         std::this_thread::sleep_for(50ms);
-        SendUdp(kWanted, text + " wanted");
-        SendUdp(kOther, text + " other");
+        SendUdp(wanted.GetPort(), text + " wanted");
+        SendUdp(other.GetPort(), text + " other");
         for (int i = 0; i < 200 && queue.GetCount() < 2; ++i) {
             std::this_thread::sleep_for(10ms);
         }
@@ -115,20 +113,23 @@ protected:
         return payloads;
     }
 
+    // Bound here, so that no other test's traffic on the loopback adapter passes a filter on them.
+    const OwnPort wanted;
+    const OwnPort other;
     CEventQueue queue;
     std::unique_ptr<CPcapSource> source;
 };
 
 TEST_F(LiveCapture, QueuesWhatTheFilterPassesAlsoAfterARestart) {
-    const std::string both =
-        "udp and (port " + std::to_string(kWanted) + " or port " + std::to_string(kOther) + ")";
+    const std::string both = "udp and (port " + std::to_string(wanted.GetPort()) + " or port " +
+                             std::to_string(other.GetPort()) + ")";
     ASSERT_TRUE(source->SetFilter(both, false));
     EXPECT_THAT(Exchange("first"), ElementsAre("first wanted", "first other"));
 
-    ASSERT_TRUE(source->SetFilter("udp port " + std::to_string(kWanted), false));
+    ASSERT_TRUE(source->SetFilter("udp port " + std::to_string(wanted.GetPort()), false));
     EXPECT_THAT(Exchange("second"), ElementsAre("second wanted"));
     // A check installs nothing and is not kept for the next open.
-    EXPECT_TRUE(source->SetFilter("udp port " + std::to_string(kOther), true));
+    EXPECT_TRUE(source->SetFilter("udp port " + std::to_string(other.GetPort()), true));
     EXPECT_THAT(Exchange("third"), ElementsAre("third wanted"));
 }
 
