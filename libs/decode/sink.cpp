@@ -1,12 +1,21 @@
 #include "libs/decode/sink.h"
 
+#include <algorithm>
+
 namespace tamsor::decode {
 
 void Sink::Clear() {
-    fields_.clear();
-    keptTexts_.clear();
+    fieldCount_ = 0;
+    if (!keptTexts_.empty()) {
+        keptTexts_.clear();
+    }
     summary_.clear();
     isMalformed_ = false;
+}
+
+void Sink::GrowFields() {
+    constexpr std::size_t kFirstFields = 64;
+    fields_.resize(std::max(kFirstFields, 2 * fields_.size()));
 }
 
 void Sink::Missing(std::size_t offset, std::string_view name) {

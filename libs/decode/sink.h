@@ -41,12 +41,10 @@ public:
     void Clear();
 
     void Record(FieldId id, std::uint32_t value = 0, std::uint32_t value2 = 0) {
-        fields_.push_back({id, value, value2, {}});
+        Add({id, value, value2, {}});
     }
     // The text is not copied: it is part of the frame, a constant, or the answer of Keep().
-    void RecordText(FieldId id, std::string_view text, std::uint32_t value = 0) {
-        fields_.push_back({id, value, 0, text});
-    }
+    void RecordText(FieldId id, std::string_view text, std::uint32_t value = 0) { Add({id, value, 0, text}); }
     // Holds a computed text until the next decode.
     std::string_view Keep(std::string text) { return keptTexts_.emplace_back(std::move(text)); }
 
@@ -54,14 +52,14 @@ public:
     template <typename... Parts>
     void Summary(const Parts&... parts) {
         if (!summary_.empty()) {
-            summary_ += "->";
+            summary_.append("->", 2);
         }
         ExtendSummary(parts...);
     }
     // Lengthens the summary's last name.
     template <typename... Parts>
     void ExtendSummary(const Parts&... parts) {
-        (Append(summary_, parts), ...);
+        (AppendToSummary(parts), ...);
     }
 
     // For skipping work that only lines need.
@@ -144,11 +142,32 @@ public:
         return value;
     }
 
-    DecodedFields GetFields() const { return fields_; }
+    DecodedFields GetFields() const { return {fields_.data(), fieldCount_}; }
     std::string_view GetSummary() const { return summary_; }
     bool IsMalformed() const { return isMalformed_; }
 
 private:
+    // Every frame makes a few dozen records: nearly always a store and a count. The slots behind the
+    // count are kept from frame to frame and never read.
+    void Add(const DecodedField& field) {
+        if (fieldCount_ == fields_.size()) [[unlikely]] {
+            GrowFields();
+        }
+        fields_[fieldCount_++] = field;
+    }
+    void GrowFields();
+
+    // A parser's own name for a protocol or a message is printable as written, so only text taken from
+    // the frame is looked at byte by byte.
+    template <std::size_t size>
+    void AppendToSummary(const char (&name)[size]) {
+        summary_.append(name, size - 1);
+    }
+    template <typename Part>
+    void AppendToSummary(const Part& part) {
+        Append(summary_, part);
+    }
+
     template <typename... Parts>
     GroupScope Open(GroupKind kind, ByteRange range, const Parts&... parts) {
         if (detail_ != nullptr) [[unlikely]] {
@@ -165,6 +184,7 @@ private:
 
     DetailText* detail_;
     std::vector<DecodedField> fields_;
+    std::size_t fieldCount_ = 0;
     std::deque<std::string> keptTexts_;
     std::string summary_;
     bool isMalformed_ = false;

@@ -81,6 +81,11 @@ std::optional<std::uint32_t> ReadEthernetHeader(Sink& sink, ByteCursor& cursor) 
     if (!sink.Need(cursor, kHeaderSize, "The Ethernet header")) {
         return std::nullopt;
     }
+    if (!sink.WantsDetail()) {
+        // A normal decode needs only the type: the layer reads the addresses from the frame when asked.
+        cursor.Skip(2 * kMacSize);
+        return cursor.U16();
+    }
     ReadHardwareAddress(sink, cursor, kMacSize, "Destination");
     ReadHardwareAddress(sink, cursor, kMacSize, "Source");
     return ReadEtherType(sink, cursor);

@@ -155,12 +155,59 @@ void ReadIpv4Fragmentation(Sink& sink, ByteCursor& cursor, Payload& payload) {
     sink.Field(cursor.Last(2), "Fragment offset", payload.fragmentOffset);
 }
 
+// What ReadIpv4Header finds in a normal decode, and the same faults, with the numbers read straight from
+// the bytes: every frame of a capture passes here.
+std::optional<Payload> ReadIpv4Numbers(Context& context, ByteCursor& cursor) {
+    Sink& sink = context.sink;
+    const std::size_t start = cursor.Offset();
+    ByteCursor header = cursor.Take(kIpv4HeaderSize);
+    const std::uint32_t first = header.U8();
+    const std::size_t headerSize = (first & 0xF) * 4;
+    if (first >> 4 != 4 || headerSize < kIpv4HeaderSize) {
+        sink.Malformed({start, 1}, "This is not the start of an IP header");
+        return std::nullopt;
+    }
+    header.Skip(1);
+    const ByteRange lengthRange = header.Next(2);
+    const std::size_t totalLength = header.U16();
+    Payload payload;
+    payload.identification = header.U16();
+    const std::uint32_t word = header.U16();
+    payload.moreFragments = (word & 0x2000) != 0;
+    payload.fragmentOffset = (word & 0x1FFF) * kFragmentUnit;
+    header.Skip(1);
+    payload.protocol = header.U8();
+    header.Skip(2);
+    const std::uint32_t source = header.U32();
+    const std::uint32_t destination = header.U32();
+    context.endpoints.source = IpAddress::FromIpv4(source);
+    context.endpoints.destination = IpAddress::FromIpv4(destination);
+    sink.Record(FieldId::SourceAddress, source);
+    sink.Record(FieldId::DestinationAddress, destination);
+
+    if (!sink.Need(cursor, headerSize - kIpv4HeaderSize, "The IP header")) {
+        return std::nullopt;
+    }
+    cursor.Skip(headerSize - kIpv4HeaderSize);
+    if (totalLength != 0 && totalLength < headerSize) {
+        sink.Malformed(lengthRange, "The total length is less than the header length");
+        return std::nullopt;
+    }
+    payload.bytes =
+        TakePayload(context, cursor, totalLength == 0 ? cursor.Remaining() : totalLength - headerSize,
+                    lengthRange, payload.protocol, payload.fragmentOffset == 0);
+    return payload;
+}
+
 std::optional<Payload> ReadIpv4Header(Context& context, ByteCursor& cursor) {
     Sink& sink = context.sink;
     const auto heading = sink.Protocol(cursor.Next(kIpv4HeaderSize), "IP");
     sink.Summary("IP");
     if (!sink.Need(cursor, kIpv4HeaderSize, "The IP header")) {
         return std::nullopt;
+    }
+    if (!sink.WantsDetail()) {
+        return ReadIpv4Numbers(context, cursor);
     }
     const std::uint32_t first = cursor.U8();
     const std::size_t headerSize = (first & 0xF) * 4;
