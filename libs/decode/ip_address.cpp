@@ -79,17 +79,34 @@ IpAddress IpAddress::FromBytes(Bytes bytes) {
 }
 
 std::optional<IpAddress> IpAddress::ParseIpv4(std::string_view text) {
+    // Every media description of every message is read here, one character at a time.
+    constexpr unsigned kMaxOctet = 0xFF;
     Octets octets{};
-    for (std::size_t index = 0; index < kIpv4Size; ++index) {
-        const bool isLast = index + 1 == kIpv4Size;
-        const std::size_t end = isLast ? text.size() : text.find('.');
-        const auto value = end == kNotFound ? std::nullopt : ParseNumber(text.substr(0, end), 10);
-        if (!value || *value > 0xFF) {
+    std::size_t index = 0;
+    unsigned value = 0;
+    bool hasDigit = false;
+    for (const char character : text) {
+        if (character == '.') {
+            if (!hasDigit || index + 1 == kIpv4Size) {
+                return std::nullopt;
+            }
+            octets[index++] = static_cast<std::uint8_t>(value);
+            value = 0;
+            hasDigit = false;
+        } else if (character >= '0' && character <= '9') {
+            value = value * 10 + static_cast<unsigned>(character - '0');
+            if (value > kMaxOctet) {
+                return std::nullopt;
+            }
+            hasDigit = true;
+        } else {
             return std::nullopt;
         }
-        octets[index] = static_cast<std::uint8_t>(*value);
-        text.remove_prefix(isLast ? end : end + 1);
     }
+    if (!hasDigit || index + 1 != kIpv4Size) {
+        return std::nullopt;
+    }
+    octets[index] = static_cast<std::uint8_t>(value);
     return IpAddress(octets, false);
 }
 

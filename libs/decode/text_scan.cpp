@@ -20,11 +20,18 @@ std::string_view TakeUntil(std::string_view& text, char separator) {
 }
 
 std::string_view TakeWord(std::string_view& text) {
-    const auto isWhiteSpace = [](char character) { return IsWhiteSpace(character); };
-    const auto start = std::find_if_not(text.begin(), text.end(), isWhiteSpace);
-    const auto end = std::find_if(start, text.end(), isWhiteSpace);
-    text = {end, text.end()};
-    return {start, end};
+    // Words are short, and most stand at the start: a plain walk beats a search.
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && IsWhiteSpace(*at)) {
+        ++at;
+    }
+    const char* const start = at;
+    while (at != end && !IsWhiteSpace(*at)) {
+        ++at;
+    }
+    text = {at, static_cast<std::size_t>(end - at)};
+    return {start, static_cast<std::size_t>(at - start)};
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -44,7 +44,10 @@ std::string_view TakeUntil(std::string_view& text, char separator);
 std::string_view TakeWord(std::string_view& text);
 // A blank as Trim and TakeWord count it.
 inline bool IsWhiteSpace(char character) {
-    return character == ' ' || character == '\t' || character == '\r' || character == '\n';
+    // One test for the four; nearly every byte asked about lies above the blank and fails the first.
+    constexpr std::uint64_t kWhiteSpace = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\r' | 1ULL << '\n';
+    const auto byte = static_cast<std::uint8_t>(character);
+    return byte <= ' ' && (kWhiteSpace >> byte & 1) != 0;
 }
 
 std::string_view TrimBlanks(std::string_view text);

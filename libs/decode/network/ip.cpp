@@ -155,31 +155,35 @@ void ReadIpv4Fragmentation(Sink& sink, ByteCursor& cursor, Payload& payload) {
     sink.Field(cursor.Last(2), "Fragment offset", payload.fragmentOffset);
 }
 
+// The big-endian numbers of a header that is known to be whole.
+std::uint32_t U16At(Bytes header, std::size_t at) {
+    return std::uint32_t{header[at]} << 8 | header[at + 1];
+}
+std::uint32_t U32At(Bytes header, std::size_t at) {
+    return U16At(header, at) << 16 | U16At(header, at + 2);
+}
+
 // What ReadIpv4Header finds in a normal decode, and the same faults, with the numbers read straight from
 // the bytes: every frame of a capture passes here.
 std::optional<Payload> ReadIpv4Numbers(Context& context, ByteCursor& cursor) {
     Sink& sink = context.sink;
     const std::size_t start = cursor.Offset();
-    ByteCursor header = cursor.Take(kIpv4HeaderSize);
-    const std::uint32_t first = header.U8();
-    const std::size_t headerSize = (first & 0xF) * 4;
-    if (first >> 4 != 4 || headerSize < kIpv4HeaderSize) {
+    const Bytes header = cursor.TakeBytes(kIpv4HeaderSize);
+    const std::size_t headerSize = (header[0] & 0xF) * 4;
+    if (header[0] >> 4 != 4 || headerSize < kIpv4HeaderSize) {
         sink.Malformed({start, 1}, "This is not the start of an IP header");
         return std::nullopt;
     }
-    header.Skip(1);
-    const ByteRange lengthRange = header.Next(2);
-    const std::size_t totalLength = header.U16();
+    const ByteRange lengthRange{start + 2, 2};
+    const std::size_t totalLength = U16At(header, 2);
     Payload payload;
-    payload.identification = header.U16();
-    const std::uint32_t word = header.U16();
+    payload.identification = U16At(header, 4);
+    const std::uint32_t word = U16At(header, 6);
     payload.moreFragments = (word & 0x2000) != 0;
     payload.fragmentOffset = (word & 0x1FFF) * kFragmentUnit;
-    header.Skip(1);
-    payload.protocol = header.U8();
-    header.Skip(2);
-    const std::uint32_t source = header.U32();
-    const std::uint32_t destination = header.U32();
+    payload.protocol = header[9];
+    const std::uint32_t source = U32At(header, 12);
+    const std::uint32_t destination = U32At(header, 16);
     context.endpoints.source = IpAddress::FromIpv4(source);
     context.endpoints.destination = IpAddress::FromIpv4(destination);
     sink.Record(FieldId::SourceAddress, source);

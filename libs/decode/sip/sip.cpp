@@ -86,8 +86,10 @@ std::optional<StartLine> SplitStartLine(std::string_view line) {
 }
 
 bool IsKeepAlive(std::string_view text) {
-    constexpr std::string_view kFillers("\r\n \0", 4);
-    return text.find_first_not_of(kFillers) == kNotFound;
+    const auto isFiller = [](char character) {
+        return character == '\r' || character == '\n' || character == ' ' || character == '\0';
+    };
+    return std::all_of(text.begin(), text.end(), isFiller);
 }
 
 FieldId MethodField(std::string_view method) {
@@ -286,7 +288,9 @@ bool StartsLikeSip(Bytes bytes) {
 
 bool MayBeSip(Bytes datagram) {
     const std::string_view text = AsText(datagram);
-    return IsKeepAlive(text) || text.find(kVersionPrefix) != kNotFound || StartsLikeSip(datagram);
+    // A response starts with the version, which is found without a search.
+    return IsKeepAlive(text) || text.starts_with(kVersionPrefix) || text.find(kVersionPrefix) != kNotFound ||
+           StartsLikeSip(datagram);
 }
 
 }  // namespace tamsor::decode

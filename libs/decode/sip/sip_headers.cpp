@@ -140,26 +140,27 @@ constexpr auto kTokenCharacters = [] {
     return table;
 }();
 
-// The name before the colon, without the blanks around it; empty unless it is a token.
+// The name before the colon, without the blanks around it; empty unless it is a token. Every field of
+// every message passes here, nearly all of them a name followed at once by the colon.
 std::string_view TakeName(std::string_view& text) {
-    std::size_t at = 0;
-    while (at < text.size() && IsBlank(text[at])) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && IsBlank(*at)) {
         ++at;
     }
-    const std::size_t start = at;
-    while (at < text.size() && IsSipTokenCharacter(text[at])) {
+    const char* const start = at;
+    while (at != end && IsSipTokenCharacter(*at)) {
         ++at;
     }
-    const std::size_t end = at;
-    while (at < text.size() && IsBlank(text[at])) {
+    const char* const nameEnd = at;
+    while (at != end && IsBlank(*at)) {
         ++at;
     }
-    if (end == start || at == text.size() || text[at] != ':') {
+    if (nameEnd == start || at == end || *at != ':') {
         return {};
     }
-    const std::string_view name = text.substr(start, end - start);
-    text.remove_prefix(at + 1);
-    return name;
+    text = {at + 1, static_cast<std::size_t>(end - at - 1)};
+    return {start, static_cast<std::size_t>(nameEnd - start)};
 }
 
 }  // namespace
@@ -173,7 +174,7 @@ std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
         taken.reset();
         return taken;
     }
-    while (cursor.Peek() == ' ' || cursor.Peek() == '\t') {
+    for (std::uint8_t next = cursor.Peek(); next == ' ' || next == '\t'; next = cursor.Peek()) {
         const TextLine continuation = TakeLine(cursor);
         line.text = {line.text.data(), continuation.text.data() + continuation.text.size()};
         line.range.length += continuation.range.length;
@@ -182,11 +183,14 @@ std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
     std::string_view rest = line.text;
     if (const std::string_view name = TakeName(rest); !name.empty()) {
         header.name = LongName(name);
-        // The blank behind the colon would keep every value from the short way through Trim.
         while (!rest.empty() && IsBlank(rest.front())) {
             rest.remove_prefix(1);
         }
-        header.value = Trim(rest);
+        // Trimmed in front already, so only the end is left to trim.
+        while (!rest.empty() && IsBlank(rest.back())) {
+            rest.remove_suffix(1);
+        }
+        header.value = rest;
         header.kind = KindOf(header.name);
     }
     return taken;
