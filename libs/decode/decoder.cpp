@@ -38,7 +38,9 @@ Decoder::~Decoder() = default;
 DecodeResult Decoder::Decode(std::string_view linkType, Bytes frame, std::uint32_t seconds,
                              std::uint32_t mode) {
     session_->seconds = seconds;
-    session_->followUps.clear();
+    if (!session_->followUps.empty()) {
+        session_->followUps.clear();
+    }
     Context context = Begin();
     context.mode = mode;
     ParseFrame(context, linkType, frame);

@@ -1,5 +1,7 @@
 #include "libs/decode/protocol_table.h"
 
+#include <array>
+
 #include "libs/decode/corvomux/corvomux.h"
 #include "libs/decode/h323/h225.h"
 #include "libs/decode/h323/h245.h"
@@ -40,15 +42,21 @@ constexpr LinkType kLinkTypes[] = {
     {"ETH", ParseEthernet}, {"RAW", ParseIp}, {"Q.921", ParseLapd}, {"MTP2", ParseMtp2}, {"Q.703", ParseMtp2},
 };
 
+// Every datagram asks for its protocol's row twice, so the rows are found by the protocol's number.
+constexpr std::size_t kNumberedProtocols = 32;
+constexpr auto kRowOfProtocol = [] {
+    std::array<const ApplicationProtocol*, kNumberedProtocols> rows{};
+    for (const ApplicationProtocol& protocol : kApplicationProtocols) {
+        rows[static_cast<std::size_t>(protocol.id)] = &protocol;
+    }
+    return rows;
+}();
+
 }  // namespace
 
 const ApplicationProtocol* FindApplicationProtocol(PortProtocolId id) {
-    for (const ApplicationProtocol& protocol : kApplicationProtocols) {
-        if (protocol.id == id) {
-            return &protocol;
-        }
-    }
-    return nullptr;
+    const auto number = static_cast<std::size_t>(id);
+    return number < kRowOfProtocol.size() ? kRowOfProtocol[number] : nullptr;
 }
 
 const LinkType* FindLinkType(std::string_view name) {

@@ -1,8 +1,8 @@
 #include "libs/decode/text_scan.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace tamsor::decode {
 namespace {
@@ -45,6 +45,10 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b) {
+    // Most texts are written as the standard spells them.
+    if (a == b) {
+        return true;
+    }
     for (std::size_t index = 0; index < a.size(); ++index) {
         if (a[index] != b[index] && ToLower(a[index]) != ToLower(b[index])) {
             return false;
@@ -57,21 +61,37 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
+// Lengths, codes and ports of every message are read here; a plain walk over a few digits costs less than
+// a general conversion.
 std::optional<std::uint32_t> ParseDecimal(std::string_view text) {
-    std::uint32_t value = 0;
-    const char* const end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end) {
+    if (text.empty()) {
         return std::nullopt;
     }
-    return value;
+    std::uint64_t value = 0;
+    for (const char character : text) {
+        const unsigned digit = static_cast<unsigned char>(character) - unsigned{'0'};
+        value = value * 10 + digit;
+        if (digit > 9 || value > std::numeric_limits<std::uint32_t>::max()) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 std::uint32_t LeadingDecimal(std::string_view text) {
-    text = Trim(text);
-    std::uint32_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    std::uint64_t value = 0;
+    for (const char character : Trim(text)) {
+        const unsigned digit = static_cast<unsigned char>(character) - unsigned{'0'};
+        if (digit > 9) {
+            break;
+        }
+        value = value * 10 + digit;
+        if (value > std::numeric_limits<std::uint32_t>::max()) {
+            // Too large a number counts as none.
+            return 0;
+        }
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace tamsor::decode

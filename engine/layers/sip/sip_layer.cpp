@@ -64,6 +64,28 @@ constexpr auto kMethodOfField = [] {
 }();
 static_assert(sizeof(FieldId) == 1);
 
+struct KeptText {
+    FieldId field;
+    SipText text;
+};
+
+constexpr KeptText kKeptTexts[] = {
+    {FieldId::SipTo, SipText::To},
+    {FieldId::SipFrom, SipText::From},
+    {FieldId::SipCallId, SipText::CallId},
+    {FieldId::SipCSeq, SipText::CSeq},
+    {FieldId::SipRequestUri, SipText::RequestUri},
+};
+
+// And whether it names a text that the layer keeps.
+constexpr auto kTextOfField = [] {
+    std::array<std::optional<SipText>, 256> texts{};
+    for (const KeptText& kept : kKeptTexts) {
+        texts[static_cast<std::uint8_t>(kept.field)] = kept.text;
+    }
+    return texts;
+}();
+
 // Every message is counted, so the counters are found by the method's and the class's own number.
 constexpr std::size_t kMethodIds = static_cast<std::size_t>(SipMethodId::None) + 1;
 constexpr auto kMethodCounters = [] {
@@ -165,27 +187,13 @@ void CSipInfo::SetText(SipText text, std::string_view value, Bytes frame) {
 }
 
 bool CSipInfo::ReadMessageField(const DecodedField& field, Bytes frame) {
-    switch (field.id) {
-    case FieldId::SipTo:
-        SetText(SipText::To, field.text, frame);
+    if (const std::optional<SipText> text = kTextOfField[static_cast<std::uint8_t>(field.id)]) {
+        SetText(*text, field.text, frame);
         return true;
-    case FieldId::SipFrom:
-        SetText(SipText::From, field.text, frame);
-        return true;
-    case FieldId::SipCallId:
-        SetText(SipText::CallId, field.text, frame);
-        return true;
-    case FieldId::SipCSeq:
-        SetText(SipText::CSeq, field.text, frame);
-        return true;
-    case FieldId::SipRequestUri:
-        SetText(SipText::RequestUri, field.text, frame);
-        return true;
-    case FieldId::SipResponseCode:
+    }
+    if (field.id == FieldId::SipResponseCode) {
         responseCode_ = decode::LeadingDecimal(field.text.substr(0, kMaxResponseCodeLength));
         return true;
-    default:
-        break;
     }
     if (const SipMethodId method = kMethodOfField[static_cast<std::uint8_t>(field.id)];
         method != SipMethodId::None) {
