@@ -45,10 +45,6 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b) {
-    // Most texts are written as the standard spells them.
-    if (a == b) {
-        return true;
-    }
     for (std::size_t index = 0; index < a.size(); ++index) {
         if (a[index] != b[index] && ToLower(a[index]) != ToLower(b[index])) {
             return false;

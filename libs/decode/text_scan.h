@@ -8,6 +8,10 @@
 
 #include "libs/decode/byte_cursor.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tamsor::decode {
 
 struct TextLine {
@@ -21,13 +25,42 @@ struct TextLine {
     }
 };
 
+// The first LF in the bytes, or null. Lines are a few dozen bytes long, so the search is a few compares of
+// sixteen bytes at a time, made in place; none reads outside the bytes.
+inline const std::uint8_t* FindLineFeed(Bytes bytes) {
+#if defined(__SSE2__)
+    constexpr std::ptrdiff_t kChunk = 16;
+    const std::uint8_t* at = bytes.data();
+    const std::uint8_t* const end = at + bytes.size();
+    if (end - at >= kChunk) {
+        const __m128i lineFeeds = _mm_set1_epi8('\n');
+        const auto findIn = [&](const std::uint8_t* chunk) {
+            return _mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk)), lineFeeds));
+        };
+        for (; end - at >= kChunk; at += kChunk) {
+            if (const int found = findIn(at); found != 0) {
+                return at + __builtin_ctz(static_cast<unsigned>(found));
+            }
+        }
+        if (at == end) {
+            return nullptr;
+        }
+        // The last sixteen bytes; those of them already looked at hold no LF.
+        const std::uint8_t* const last = end - kChunk;
+        const int found = findIn(last);
+        return found != 0 ? last + __builtin_ctz(static_cast<unsigned>(found)) : nullptr;
+    }
+#endif
+    return bytes.empty() ? nullptr
+                         : static_cast<const std::uint8_t*>(std::memchr(bytes.data(), '\n', bytes.size()));
+}
+
 // Up to the next LF or CR LF, or to the end. Text parsers take every line of every message here.
 inline TextLine TakeLine(ByteCursor& cursor) {
     const std::size_t start = cursor.Offset();
     const Bytes rest = cursor.Rest();
-    const auto* const end =
-        rest.empty() ? nullptr
-                     : static_cast<const std::uint8_t*>(std::memchr(rest.data(), '\n', rest.size()));
+    const auto* const end = FindLineFeed(rest);
     const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - rest.data()) : rest.size();
     const std::size_t taken = end != nullptr ? length + 1 : length;
     std::string_view text = AsText(rest.first(length));

@@ -131,8 +131,16 @@ bool MatchMethodOrClass(FilterCriterionId criterion, SipMethodId method, std::ui
 }  // namespace
 
 void CSipInfo::Fill(const FillInput& input) {
-    // The fax ports are announced with the Call-ID, which the headers give before the body.
+    // The fax ports are announced with the Call-ID, which the headers give before the body. The media
+    // reader sees it as the texts stand when it reads, and it is looked up only after they have changed.
     std::string_view callId;
+    bool isCallIdStale = false;
+    const auto refreshCallId = [&] {
+        if (isCallIdStale) {
+            callId = GetCallId(input.frame);
+            isCallIdStale = false;
+        }
+    };
     MediaList endpoints;
     CSipMediaReader media(endpoints, input.dynamicPorts, callId);
     bool isRecognised = true;
@@ -143,13 +151,17 @@ void CSipInfo::Fill(const FillInput& input) {
             break;
         }
         if (ReadMessageField(rest.front(), input.frame)) {
-            callId = GetCallId(input.frame);
-        } else if (!media.Read(rest) && !ReadIsupField(rest.front())) {
+            isCallIdStale = true;
+            continue;
+        }
+        refreshCallId();
+        if (!media.Read(rest) && !ReadIsupField(rest.front())) {
             break;
         }
     }
     // A message that is neither request nor response files no open description.
     if (isRecognised) {
+        refreshCallId();
         media.Finish();
     }
     if (!endpoints.empty()) {
@@ -179,6 +191,10 @@ void CSipInfo::SetText(SipText text, std::string_view value, Bytes frame) {
         place.isOwned = 0;
         return;
     }
+    KeepText(place, value);
+}
+
+void CSipInfo::KeepText(SipTextPlace& place, std::string_view value) {
     std::string& owned = GetExtras().ownedTexts;
     // At most five texts of kMaxTextLength, so the offset reaches.
     place.offset = static_cast<std::uint16_t>(owned.size());

@@ -101,6 +101,8 @@ private:
     bool ReadMessageField(const DecodedField& field, Bytes frame);
     bool ReadIsupField(const DecodedField& field);
     void SetText(SipText text, std::string_view value, Bytes frame);
+    // A text that the frame does not hold as it is.
+    void KeepText(SipTextPlace& place, std::string_view value);
 
     bool MatchSipCriterion(const CTsqEvent& event, Bytes frame) const;
 
