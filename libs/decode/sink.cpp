@@ -9,8 +9,13 @@ void Sink::Clear() {
     if (!keptTexts_.empty()) {
         keptTexts_.clear();
     }
-    summary_.clear();
+    summary_.Clear();
     isMalformed_ = false;
+}
+
+void SummaryText::Grow(std::size_t more) {
+    constexpr std::size_t kFirstSize = 256;
+    bytes_.resize(std::max({kFirstSize, 2 * bytes_.size(), size_ + more}));
 }
 
 void Sink::GrowFields() {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "libs/decode/byte_cursor.h"
@@ -29,6 +30,35 @@ private:
     DetailText* detail_;
 };
 
+// The one-line summary of a frame, a few short names: each is copied in place, a byte at a time, which
+// costs less than the calls of a growing string.
+class SummaryText {
+public:
+    std::string_view View() const { return {bytes_.data(), size_}; }
+    bool IsEmpty() const { return size_ == 0; }
+    void Clear() { size_ = 0; }
+
+    // A parser's own name is printable as written; text taken from the frame shows "." in place of each
+    // byte outside printable ASCII.
+    template <bool isPrintable>
+    void Add(std::string_view text) {
+        if (bytes_.size() - size_ < text.size()) [[unlikely]] {
+            Grow(text.size());
+        }
+        char* out = bytes_.data() + size_;
+        for (const char character : text) {
+            *out++ = isPrintable || (character >= ' ' && character <= '~') ? character : '.';
+        }
+        size_ += text.size();
+    }
+
+private:
+    void Grow(std::size_t more);
+
+    std::vector<char> bytes_;
+    std::size_t size_ = 0;
+};
+
 // Where a parser writes what it finds: field records, the summary, and decode lines. Lines are
 // given as pieces (see text_format.h) and are formatted only in a detail decode, so one parser
 // serves both kinds of decode. Used by one thread at a time.
@@ -51,8 +81,8 @@ public:
     // Adds a name to the summary, behind "->" unless it is the first.
     template <typename... Parts>
     void Summary(const Parts&... parts) {
-        if (!summary_.empty()) {
-            summary_.append("->", 2);
+        if (!summary_.IsEmpty()) {
+            summary_.Add<true>("->");
         }
         ExtendSummary(parts...);
     }
@@ -143,7 +173,7 @@ public:
     }
 
     DecodedFields GetFields() const { return {fields_.data(), fieldCount_}; }
-    std::string_view GetSummary() const { return summary_; }
+    std::string_view GetSummary() const { return summary_.View(); }
     bool IsMalformed() const { return isMalformed_; }
 
 private:
@@ -161,11 +191,18 @@ private:
     // the frame is looked at byte by byte.
     template <std::size_t size>
     void AppendToSummary(const char (&name)[size]) {
-        summary_.append(name, size - 1);
+        summary_.Add<true>({name, size - 1});
     }
     template <typename Part>
     void AppendToSummary(const Part& part) {
-        Append(summary_, part);
+        if constexpr (std::is_convertible_v<const Part&, std::string_view>) {
+            summary_.Add<false>(part);
+        } else {
+            // Numbers and named values are formatted as in a decode line.
+            std::string text;
+            Append(text, part);
+            summary_.Add<true>(text);
+        }
     }
 
     template <typename... Parts>
@@ -186,7 +223,7 @@ private:
     std::vector<DecodedField> fields_;
     std::size_t fieldCount_ = 0;
     std::deque<std::string> keptTexts_;
-    std::string summary_;
+    SummaryText summary_;
     bool isMalformed_ = false;
 };
 
