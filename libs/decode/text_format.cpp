@@ -24,16 +24,14 @@ void AppendHexDigits(std::string& text, std::uint32_t value, int digits) {
 }
 
 void Append(std::string& text, std::string_view part) {
-    // Every summary is made of such parts, nearly all of them printable already: they are only looked
-    // at, and copied whole; the text grows once.
-    const auto isPrintable = [](char character) { return character >= ' ' && character <= '~'; };
-    if (std::all_of(part.begin(), part.end(), isPrintable)) {
-        text.append(part);
-        return;
-    }
-    text.reserve(text.size() + part.size());
-    for (const char character : part) {
-        text += isPrintable(character) ? character : '.';
+    // Every summary is made of such parts, nearly all of them printable already: the text grows once,
+    // and only the bytes that are not printable are replaced.
+    const std::size_t start = text.size();
+    text.append(part);
+    for (std::size_t index = start; index < text.size(); ++index) {
+        if (const char character = text[index]; character < ' ' || character > '~') {
+            text[index] = '.';
+        }
     }
 }
 

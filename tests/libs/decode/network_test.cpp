@@ -167,6 +167,58 @@ TEST(NetworkDecode, ALengthBeyondTheFrameIsNamedForWhatItIs) {
     }
 }
 
+// The IPv4 header is read by its own numbers (RFC 791): its length in words, its version, its total length
+// and its fragment fields; a fault keeps the records read before it.
+TEST(NetworkDecode, AnIpv4HeaderIsReadByItsOwnLengthsAndAFaultKeepsWhatCameBefore) {
+    constexpr std::size_t kIp = 14;
+    constexpr std::size_t kHeaderSize = 20;
+    const Packet plain = UdpFrame(kAlice, kBob, "hello");
+    const auto changed = [&](std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
+        Packet frame = plain;
+        for (const auto& [at, value] : bytes) {
+            frame[kIp + at] = value;
+        }
+        return frame;
+    };
+    // Four option bytes behind the header (three no-operations and the end of options), counted in the
+    // header's length and in the total length.
+    Packet options = changed({{0, 0x46}, {3, static_cast<std::uint8_t>(plain[kIp + 3] + 4)}});
+    options.insert(options.begin() + kIp + kHeaderSize, {1, 1, 1, 0});
+    const struct {
+        std::string_view what;
+        Packet frame;
+        std::string_view summary;
+        std::vector<FieldId> ids;
+        bool isMalformed;
+    } cases[] = {
+        {"options", options, "ETH->IP->UDP", kUdpIds, false},
+        {"version 5", changed({{0, 0x55}}), "ETH->IP", {}, true},
+        {"a header of four words", changed({{0, 0x44}}), "ETH->IP", {}, true},
+        {"a total length below the header's",
+         changed({{2, 0}, {3, 10}}),
+         "ETH->IP",
+         {SourceAddress, DestinationAddress},
+         true},
+        {"a fragment at offset 128",
+         changed({{6, 0}, {7, 16}}),
+         "ETH->IP->Fragment",
+         {SourceAddress, DestinationAddress},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedFrames frames;
+        const Decoded decoded = frames.Decode(c.frame).front();
+        EXPECT_EQ(decoded.summary, c.summary);
+        EXPECT_THAT(decoded.Ids(), ElementsAreArray(c.ids));
+        EXPECT_EQ(decoded.isMalformed, c.isMalformed);
+        if (c.ids.size() > 2) {
+            EXPECT_EQ(decoded.fields[2].value, 40000u);
+            EXPECT_EQ(decoded.fields[3].value, 9u);
+        }
+    }
+}
+
 TEST(NetworkDecode, ExcessiveNestingIsBounded) {
     Packet packet = Udp();
     for (int level = 0; level < 40; ++level) {
