@@ -53,10 +53,6 @@ bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 // Lengths, codes and ports of every message are read here; a plain walk over a few digits costs less than
 // a general conversion.
 std::optional<std::uint32_t> ParseDecimal(std::string_view text) {

@@ -95,7 +95,9 @@ bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b);
 inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && EqualsIgnoringCaseOfSameSize(a, b);
 }
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+inline bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
 
 // Nothing unless the text is all digits and the number fits.
 std::optional<std::uint32_t> ParseDecimal(std::string_view text);
