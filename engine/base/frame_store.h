@@ -59,6 +59,16 @@ public:
 
     FrameRange GetKeptRange() const;
     std::uint32_t GetCount() const { return GetKeptRange().Size(); }
+
+    // The frames held in memory, and the store's generation: a new one whenever numbering restarts or a
+    // frame is taken away, never the same for two stores. A frame that was fetched under one generation
+    // is the same frame while that generation lasts and its number lies in memory, so a reader that kept
+    // what it read of it may use that rather than fetch the frame again.
+    struct ResidentFrames {
+        std::uint64_t generation = 0;
+        FrameRange range;
+    };
+    ResidentFrames GetResidentFrames() const;
     // The frames stored since `mark`, as far as they are kept, and moves the mark behind them. A mark
     // beyond the newest frame (the store was cleared) gives nothing and stays.
     FrameRange GetNewFrameRange(FrameNumber& mark) const;
@@ -92,6 +102,8 @@ protected:
     void MoveContentsTo(CFrameStoreBase& other);
 
 private:
+    static std::uint64_t NewGeneration();
+
     FrameRange KeptRange() const;
     // Reads a spilled element under the lock.
     Element ElementAt(std::uint32_t index) const;
@@ -105,6 +117,7 @@ private:
     mutable CPagedArray spilled_;
     std::uint32_t dropped_ = 0;
     bool lossReported_ = false;
+    std::uint64_t generation_ = NewGeneration();
     // Only the thread that clears the store touches it. Last, so that its destructor waits while the
     // rest is still whole.
     CBackgroundRelease release_;

@@ -58,6 +58,13 @@ Handle<CCallMessage> StoredFrame::CreateMessage(CallMessageMode mode, std::uint1
     if (message) {
         message->frameNumber = number;
         message->time = layer->GetTime();
+        if (const CRtpLayer* rtp = message->kind == CallMessageKind::Rtp && itemIndex == kLayerItemIndex
+                                       ? AsRtpLayer(*layer)
+                                       : nullptr) {
+            message->rtpHeader =
+                RtpHeaderFields{rtp->GetTimestamp(), rtp->GetSsrc(), rtp->GetSequenceNumber(),
+                                rtp->GetPayloadType(), rtp->HasTelephoneEvent()};
+        }
     }
     return message;
 }
