@@ -137,6 +137,11 @@ public:
                           std::string_view callIdText = {})
         : kind(messageKind), summary(summaryText), callId(callIdText) {}
 
+    // A stream makes a message for each of its packets and its flow lets go of them all at once, so each
+    // thread keeps the blocks of the messages it let go for the next ones.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
+
     // Whether this message belongs to the call of `reference`. When it does and its own identifier is a
     // placeholder, it adopts the reference's and becomes a call start. A message without an identifier
     // belongs to no call.
