@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -94,9 +95,11 @@ protected:
     template <class Out, class Convert>
     FrameNumber AppendElements(FrameRange range, std::vector<Out>& out, Convert convert) const;
     // The same for the frames of the numbers, in any order, each made an Out by `convert`: those in memory
-    // under one lock, an empty Out for a frame that is not kept.
+    // under one lock, an empty Out for a frame that is not kept. The first `readBytes` of each frame are
+    // asked into the processor's cache with its reference.
     template <class Out, class Convert>
-    void AppendElementsAt(std::span<const FrameNumber> numbers, std::vector<Out>& out, Convert convert) const;
+    void AppendElementsAt(std::span<const FrameNumber> numbers, std::vector<Out>& out, Convert convert,
+                          std::size_t readBytes) const;
     Element GetElementAt(std::uint32_t index) const;
     Element TakeElementAt(std::uint32_t index);
     void MoveContentsTo(CFrameStoreBase& other);
@@ -161,37 +164,55 @@ FrameNumber CFrameStoreBase::AppendElements(FrameRange range, std::vector<Out>& 
 
 template <class Out, class Convert>
 void CFrameStoreBase::AppendElementsAt(std::span<const FrameNumber> numbers, std::vector<Out>& out,
-                                       Convert convert) const {
+                                       Convert convert, std::size_t readBytes) const {
     // The frames of a stream lie far apart in the ring, so each slot and each frame is a miss of the
-    // processor's cache: the slots are asked for two steps ahead of the frames, which are asked for
-    // ahead of their reference being taken, so that the misses overlap rather than follow one another.
-    constexpr std::size_t kSlotLookAhead = 16;
-    constexpr std::size_t kFrameLookAhead = 8;
+    // processor's cache: the slots are found and asked for first, a batch at a time, then each frame is
+    // asked for ahead of its reference being taken, so that the misses overlap rather than follow one
+    // another.
+    constexpr std::size_t kBatch = 64;
+    constexpr std::size_t kFrameLookAhead = 16;
+    constexpr std::size_t kLineBytes = 64;
     const std::size_t base = out.size();
     std::size_t spilledFound = 0;
+    std::array<const Element*, kBatch> places{};
     {
         const std::lock_guard lock(mutex_);
         const FrameRange kept = KeptRange();
         const std::uint32_t spilledCount = spilled_.GetCount();
-        const auto slot = [&](std::size_t at) -> const Element* {
+        const auto slot = [&](FrameNumber number) -> const Element* {
             // A number below the first one kept wraps to an index far past the end.
-            const std::uint32_t index = numbers[at] - kept.first - spilledCount;
-            return numbers[at] - kept.first >= spilledCount && index < ring_.size() ? &ring_[index] : nullptr;
+            const std::uint32_t index = number - kept.first - spilledCount;
+            return number - kept.first >= spilledCount && index < ring_.size() ? &ring_[index] : nullptr;
         };
-        for (std::size_t at = 0; at < numbers.size(); ++at) {
-            if (at + kSlotLookAhead < numbers.size()) {
-                if (const Element* ahead = slot(at + kSlotLookAhead)) {
-                    __builtin_prefetch(ahead);
+        for (std::size_t first = 0; first < numbers.size(); first += kBatch) {
+            const std::size_t count = std::min(kBatch, numbers.size() - first);
+            for (std::size_t at = 0; at < count; ++at) {
+                places[at] = slot(numbers[first + at]);
+                if (places[at]) {
+                    __builtin_prefetch(places[at]);
                 }
             }
-            if (at + kFrameLookAhead < numbers.size()) {
-                if (const Element* ahead = slot(at + kFrameLookAhead); ahead && *ahead) {
-                    __builtin_prefetch(ahead->Get(), 1);
+            const auto ask = [&](std::size_t at) {
+                if (const Element* element = places[at]; element && *element) {
+                    const auto* bytes = reinterpret_cast<const char*>(element->Get());
+                    // The reference is written at the start.
+                    __builtin_prefetch(bytes, 1);
+                    for (std::size_t offset = kLineBytes; offset < readBytes; offset += kLineBytes) {
+                        __builtin_prefetch(bytes + offset);
+                    }
                 }
+            };
+            for (std::size_t at = 0; at < std::min(kFrameLookAhead, count); ++at) {
+                ask(at);
             }
-            const Element* element = slot(at);
-            spilledFound += !element && numbers[at] - kept.first < spilledCount ? 1 : 0;
-            out.push_back(element ? convert(*element) : Out{});
+            for (std::size_t at = 0; at < count; ++at) {
+                if (at + kFrameLookAhead < count) {
+                    ask(at + kFrameLookAhead);
+                }
+                const Element* element = places[at];
+                spilledFound += !element && numbers[first + at] - kept.first < spilledCount ? 1 : 0;
+                out.push_back(element ? convert(*element) : Out{});
+            }
         }
     }
     // Those on disk are read once the lock is let go, and keep their places meanwhile.
@@ -232,10 +253,14 @@ public:
     }
 
     // The frames of the numbers, in their order, under one lock; an empty handle for one not kept.
-    void GetFramesAt(std::span<const FrameNumber> numbers, std::vector<Handle<const T>>& frames) const {
+    // The first `readBytes` of each frame are asked into the processor's cache, for a reader that goes on
+    // to read them.
+    void GetFramesAt(std::span<const FrameNumber> numbers, std::vector<Handle<const T>>& frames,
+                     std::size_t readBytes = 0) const {
         frames.clear();
         frames.reserve(numbers.size());
-        AppendElementsAt(numbers, frames, [](Element element) { return Typed(std::move(element)); });
+        AppendElementsAt(
+            numbers, frames, [](Element element) { return Typed(std::move(element)); }, readBytes);
     }
 
     // Steps back, then fetches. Stepping back from frame 0 leaves the cursor at kNoFrame.

@@ -151,7 +151,7 @@ void FrameWalk::FetchAhead() {
     aheadSize_ = std::clamp(aheadSize_ * 2, kFirstAhead, kMostAhead);
     aheadNumbers_.clear();
     Index().FindFirst(rest_, selection_, aheadSize_, aheadNumbers_);
-    CFrameDatabase::Instance().GetStore().GetFramesAt(aheadNumbers_, ahead_);
+    CFrameDatabase::Instance().GetStore().GetFramesAt(aheadNumbers_, ahead_, sizeof(CRtpLayer));
     aheadNext_ = 0;
 }
 

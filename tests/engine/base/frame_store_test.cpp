@@ -181,6 +181,21 @@ TEST(FrameStore, ReadsFramesByNumberInTheirOrderFromDiskAndMemory) {
         }
         EXPECT_EQ(texts, row.texts) << testing::PrintToString(row.numbers);
     }
+
+    // Many at once, as a stream asks for them, are each the frame that a read of its own gives.
+    std::vector<FrameNumber> numbers;
+    std::vector<std::string> expected;
+    for (FrameNumber step = 0; step < 300; ++step) {
+        numbers.push_back((step * 7) % 15);
+        expected.push_back(TextOf(store.GetFrame(numbers.back())));
+    }
+    std::vector<Handle<const Record>> frames;
+    store.GetFramesAt(numbers, frames, sizeof(Record));
+    std::vector<std::string> texts;
+    for (const Handle<const Record>& frame : frames) {
+        texts.push_back(TextOf(frame));
+    }
+    EXPECT_EQ(texts, expected);
 }
 
 // The store is empty at once for every reader; the frames and page files go on a worker. A frame that a
