@@ -1,6 +1,7 @@
 #include "engine/base/frame_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -31,8 +32,14 @@ StoreLimits CFrameStoreBase::GetLimits() const {
     return limits_;
 }
 
+std::uint64_t CFrameStoreBase::NewGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void CFrameStoreBase::Clear() {
     const std::lock_guard lock(mutex_);
+    generation_ = NewGeneration();
     ring_.clear();
     spilled_.Clear();
     dropped_ = 0;
@@ -47,6 +54,7 @@ void CFrameStoreBase::ClearInBackground() {
         std::swap(ring, ring_);
         std::swap(spilled, spilled_);
         ApplyPaging(spilled_, limits_);
+        generation_ = NewGeneration();
         dropped_ = 0;
         lossReported_ = false;
     }
@@ -76,6 +84,12 @@ void CFrameStoreBase::WaitUntilReleased() {
 FrameRange CFrameStoreBase::GetKeptRange() const {
     const std::lock_guard lock(mutex_);
     return KeptRange();
+}
+
+CFrameStoreBase::ResidentFrames CFrameStoreBase::GetResidentFrames() const {
+    const std::lock_guard lock(mutex_);
+    const FrameRange kept = KeptRange();
+    return {generation_, {kept.first + spilled_.GetCount(), kept.end}};
 }
 
 FrameRange CFrameStoreBase::GetNewFrameRange(FrameNumber& mark) const {
@@ -156,6 +170,7 @@ CFrameStoreBase::Element CFrameStoreBase::GetElementAt(std::uint32_t index) cons
 
 CFrameStoreBase::Element CFrameStoreBase::TakeElementAt(std::uint32_t index) {
     const std::lock_guard lock(mutex_);
+    generation_ = NewGeneration();
     const std::uint32_t ringIndex = index - spilled_.GetCount();
     return ringIndex < ring_.size() ? std::move(ring_[ringIndex]) : ElementAt(index);
 }
@@ -168,6 +183,8 @@ void CFrameStoreBase::MoveContentsTo(CFrameStoreBase& other) {
     std::swap(spilled_, other.spilled_);
     std::swap(dropped_, other.dropped_);
     ApplyPaging(spilled_, limits_);
+    generation_ = NewGeneration();
+    other.generation_ = NewGeneration();
 }
 
 FrameRange CFrameStoreBase::KeptRange() const {

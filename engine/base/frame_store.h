@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -59,6 +60,16 @@ public:
 
     FrameRange GetKeptRange() const;
     std::uint32_t GetCount() const { return GetKeptRange().Size(); }
+
+    // The frames held in memory, and the store's generation: a new one whenever numbering restarts or a
+    // frame is taken away, never the same for two stores. A frame that was fetched under one generation
+    // is the same frame while that generation lasts and its number lies in memory, so a reader that kept
+    // what it read of it may use that rather than fetch the frame again.
+    struct ResidentFrames {
+        std::uint64_t generation = 0;
+        FrameRange range;
+    };
+    ResidentFrames GetResidentFrames() const;
     // The frames stored since `mark`, as far as they are kept, and moves the mark behind them. A mark
     // beyond the newest frame (the store was cleared) gives nothing and stays.
     FrameRange GetNewFrameRange(FrameNumber& mark) const;
@@ -84,14 +95,18 @@ protected:
     template <class Out, class Convert>
     FrameNumber AppendElements(FrameRange range, std::vector<Out>& out, Convert convert) const;
     // The same for the frames of the numbers, in any order, each made an Out by `convert`: those in memory
-    // under one lock, an empty Out for a frame that is not kept.
+    // under one lock, an empty Out for a frame that is not kept. The first `readBytes` of each frame are
+    // asked into the processor's cache with its reference.
     template <class Out, class Convert>
-    void AppendElementsAt(std::span<const FrameNumber> numbers, std::vector<Out>& out, Convert convert) const;
+    void AppendElementsAt(std::span<const FrameNumber> numbers, std::vector<Out>& out, Convert convert,
+                          std::size_t readBytes) const;
     Element GetElementAt(std::uint32_t index) const;
     Element TakeElementAt(std::uint32_t index);
     void MoveContentsTo(CFrameStoreBase& other);
 
 private:
+    static std::uint64_t NewGeneration();
+
     FrameRange KeptRange() const;
     // Reads a spilled element under the lock.
     Element ElementAt(std::uint32_t index) const;
@@ -105,6 +120,7 @@ private:
     mutable CPagedArray spilled_;
     std::uint32_t dropped_ = 0;
     bool lossReported_ = false;
+    std::uint64_t generation_ = NewGeneration();
     // Only the thread that clears the store touches it. Last, so that its destructor waits while the
     // rest is still whole.
     CBackgroundRelease release_;
@@ -148,37 +164,55 @@ FrameNumber CFrameStoreBase::AppendElements(FrameRange range, std::vector<Out>& 
 
 template <class Out, class Convert>
 void CFrameStoreBase::AppendElementsAt(std::span<const FrameNumber> numbers, std::vector<Out>& out,
-                                       Convert convert) const {
+                                       Convert convert, std::size_t readBytes) const {
     // The frames of a stream lie far apart in the ring, so each slot and each frame is a miss of the
-    // processor's cache: the slots are asked for two steps ahead of the frames, which are asked for
-    // ahead of their reference being taken, so that the misses overlap rather than follow one another.
-    constexpr std::size_t kSlotLookAhead = 16;
-    constexpr std::size_t kFrameLookAhead = 8;
+    // processor's cache: the slots are found and asked for first, a batch at a time, then each frame is
+    // asked for ahead of its reference being taken, so that the misses overlap rather than follow one
+    // another.
+    constexpr std::size_t kBatch = 64;
+    constexpr std::size_t kFrameLookAhead = 16;
+    constexpr std::size_t kLineBytes = 64;
     const std::size_t base = out.size();
     std::size_t spilledFound = 0;
+    std::array<const Element*, kBatch> places{};
     {
         const std::lock_guard lock(mutex_);
         const FrameRange kept = KeptRange();
         const std::uint32_t spilledCount = spilled_.GetCount();
-        const auto slot = [&](std::size_t at) -> const Element* {
+        const auto slot = [&](FrameNumber number) -> const Element* {
             // A number below the first one kept wraps to an index far past the end.
-            const std::uint32_t index = numbers[at] - kept.first - spilledCount;
-            return numbers[at] - kept.first >= spilledCount && index < ring_.size() ? &ring_[index] : nullptr;
+            const std::uint32_t index = number - kept.first - spilledCount;
+            return number - kept.first >= spilledCount && index < ring_.size() ? &ring_[index] : nullptr;
         };
-        for (std::size_t at = 0; at < numbers.size(); ++at) {
-            if (at + kSlotLookAhead < numbers.size()) {
-                if (const Element* ahead = slot(at + kSlotLookAhead)) {
-                    __builtin_prefetch(ahead);
+        for (std::size_t first = 0; first < numbers.size(); first += kBatch) {
+            const std::size_t count = std::min(kBatch, numbers.size() - first);
+            for (std::size_t at = 0; at < count; ++at) {
+                places[at] = slot(numbers[first + at]);
+                if (places[at]) {
+                    __builtin_prefetch(places[at]);
                 }
             }
-            if (at + kFrameLookAhead < numbers.size()) {
-                if (const Element* ahead = slot(at + kFrameLookAhead); ahead && *ahead) {
-                    __builtin_prefetch(ahead->Get(), 1);
+            const auto ask = [&](std::size_t at) {
+                if (const Element* element = places[at]; element && *element) {
+                    const auto* bytes = reinterpret_cast<const char*>(element->Get());
+                    // The reference is written at the start.
+                    __builtin_prefetch(bytes, 1);
+                    for (std::size_t offset = kLineBytes; offset < readBytes; offset += kLineBytes) {
+                        __builtin_prefetch(bytes + offset);
+                    }
                 }
+            };
+            for (std::size_t at = 0; at < std::min(kFrameLookAhead, count); ++at) {
+                ask(at);
             }
-            const Element* element = slot(at);
-            spilledFound += !element && numbers[at] - kept.first < spilledCount ? 1 : 0;
-            out.push_back(element ? convert(*element) : Out{});
+            for (std::size_t at = 0; at < count; ++at) {
+                if (at + kFrameLookAhead < count) {
+                    ask(at + kFrameLookAhead);
+                }
+                const Element* element = places[at];
+                spilledFound += !element && numbers[first + at] - kept.first < spilledCount ? 1 : 0;
+                out.push_back(element ? convert(*element) : Out{});
+            }
         }
     }
     // Those on disk are read once the lock is let go, and keep their places meanwhile.
@@ -219,10 +253,14 @@ public:
     }
 
     // The frames of the numbers, in their order, under one lock; an empty handle for one not kept.
-    void GetFramesAt(std::span<const FrameNumber> numbers, std::vector<Handle<const T>>& frames) const {
+    // The first `readBytes` of each frame are asked into the processor's cache, for a reader that goes on
+    // to read them.
+    void GetFramesAt(std::span<const FrameNumber> numbers, std::vector<Handle<const T>>& frames,
+                     std::size_t readBytes = 0) const {
         frames.clear();
         frames.reserve(numbers.size());
-        AppendElementsAt(numbers, frames, [](Element element) { return Typed(std::move(element)); });
+        AppendElementsAt(
+            numbers, frames, [](Element element) { return Typed(std::move(element)); }, readBytes);
     }
 
     // Steps back, then fetches. Stepping back from frame 0 leaves the cursor at kNoFrame.

@@ -120,6 +120,15 @@ private:
     bool single_ = false;
 };
 
+// What an RTP packet's header says, as the stream analysis reads it.
+struct RtpHeaderFields {
+    std::uint32_t timestamp = 0;
+    std::uint32_t ssrc = 0;
+    std::uint16_t sequence = 0;
+    std::uint8_t payloadType = 0;
+    bool telephoneEvent = false;
+};
+
 class CCallMessage final : public ReferenceInterface, public CCallTextSink {
 public:
     static constexpr std::uint32_t kNoFrame = 0xFFFFFFFF;
@@ -127,6 +136,11 @@ public:
     explicit CCallMessage(CallMessageKind messageKind, std::string_view summaryText = {},
                           std::string_view callIdText = {})
         : kind(messageKind), summary(summaryText), callId(callIdText) {}
+
+    // A stream makes a message for each of its packets and its flow lets go of them all at once, so each
+    // thread keeps the blocks of the messages it let go for the next ones.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     // Whether this message belongs to the call of `reference`. When it does and its own identifier is a
     // placeholder, it adopts the reference's and becomes a call start. A message without an identifier
@@ -155,6 +169,8 @@ public:
     std::uint16_t legId = 0;
     // RTP: what the call's signalling says that the payload type carries.
     std::optional<CPayloadType> negotiatedFormat;
+    // RTP: the header as the builder read it, so that measuring the stream need not fetch the packet again.
+    std::optional<RtpHeaderFields> rtpHeader;
     // T.38: the fax session, and 0 towards the destination of its first packet or 1 the other way.
     std::uint16_t faxLegId = 0;
     std::uint8_t faxDirection = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/calls/builders/call_builders.h"
 #include "engine/calls/flow/frame_walk.h"
+#include "engine/capture/frame_database.h"
 
 namespace tamsor {
 namespace {
@@ -24,6 +25,8 @@ bool AwaitsContext(const CCallMessage& message) {
 }  // namespace
 
 void CCallFlow::Build(FrameNumber frameNumber, std::uint32_t window, std::uint16_t itemIndex) {
+    // Before the first frame is read, so that a store cleared during the build shows as another generation.
+    NoteStoreGeneration(CFrameDatabase::Instance().GetStore().GetResidentFrames().generation);
     const std::optional<StoredFrame> frame = StoredFrame::Fetch(frameNumber);
     const Handle<CCallMessage> start =
         frame ? frame->CreateMessage(CallMessageMode::Detailed, itemIndex) : nullptr;
@@ -49,7 +52,16 @@ void CCallFlow::AddEntry(Handle<CCallMessage> message) {
     entries_.push_back(std::move(message));
 }
 
+void CCallFlow::NoteStoreGeneration(std::uint64_t generation) {
+    storeGeneration_ = !built_ || storeGeneration_ == generation ? generation : 0;
+    built_ = true;
+}
+
 CCallFlow& CCallFlow::AppendFlow(const CCallFlow& other) {
+    // Messages that no build of the other flow read come from no known generation.
+    if (other.built_ || !other.entries_.empty()) {
+        NoteStoreGeneration(other.built_ ? other.storeGeneration_ : 0);
+    }
     for (const Handle<CCallMessage>& message : other.entries_) {
         AddEntry(message);
     }

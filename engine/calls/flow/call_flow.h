@@ -59,6 +59,9 @@ public:
 
     // The effective call identifier of the message that the last build started from.
     const std::string& GetSummary() const { return summary_; }
+    // The frame store's generation under which every build of the flow and of the flows appended to it
+    // read its frames; 0 when there was none or they read under different ones.
+    std::uint64_t GetStoreGeneration() const { return storeGeneration_; }
 
     // The message's leg id, frame number and item index are final by now. Flows may share a message.
     void AddEntry(Handle<CCallMessage> message);
@@ -86,7 +89,11 @@ public:
     std::optional<std::uint16_t> AddMediaRecord(const CallMediaRecord& record);
 
 private:
+    void NoteStoreGeneration(std::uint64_t generation);
+
     std::string summary_;
+    bool built_ = false;
+    std::uint64_t storeGeneration_ = 0;
     Entries entries_;
     std::map<std::uint16_t, LegGroup> legs_;
     std::vector<CallEndpointRecord> endpointRecords_;

@@ -31,33 +31,87 @@ void PrefetchLines(const void* object, std::size_t size) {
 }
 
 // Calls `visit` with each packet and its layer, which is empty when the frame is gone or its number now
-// belongs to another capture's frame, until it returns false. The packets are fetched from the store a
-// range at a time rather than one look-up each: `atOnce` at first, twice as many each time after, up to
-// kPacketsAtOnce, so that a visit that stops early fetches little that it does not look at.
+// belongs to another capture's frame, until it returns false. An RTP packet whose header the flow kept is
+// not fetched while its frame stays in memory under the flow's generation: it is visited with `known` set
+// and no layer, and the header stands in. The others are fetched from the store a range at a time rather
+// than one look-up each: `atOnce` packets at first, twice as many each time after, up to kPacketsAtOnce,
+// so that a visit that stops early fetches little that it does not look at.
 template <class Visit>
-void ForEachFetched(std::span<const CallStream::Packet> packets, std::size_t atOnce, Visit&& visit) {
+void ForEachFetched(const CallStream& stream, bool headersWillDo, std::size_t atOnce, Visit&& visit) {
     const CLayerStore& store = CFrameDatabase::Instance().GetStore();
+    const std::span<const CallStream::Packet> packets = stream.packets;
+    CLayerStore::ResidentFrames resident;
+    if (headersWillDo && stream.storeGeneration != 0) {
+        resident = store.GetResidentFrames();
+    }
+    const bool reuse = resident.generation == stream.storeGeneration && stream.storeGeneration != 0;
+    const auto isKnown = [&](const CallStream::Packet& packet) {
+        return reuse && packet.header && resident.range.Contains(packet.frameNumber);
+    };
     std::vector<FrameNumber> numbers;
     std::vector<LayerHandle> layers;
     for (std::size_t first = 0; first < packets.size();
          first += atOnce, atOnce = std::min(atOnce * 2, kPacketsAtOnce)) {
         const auto range = packets.subspan(first, std::min(atOnce, packets.size() - first));
         numbers.clear();
-        std::ranges::transform(range, std::back_inserter(numbers), &CallStream::Packet::frameNumber);
+        for (const CallStream::Packet& packet : range) {
+            if (!isKnown(packet)) {
+                numbers.push_back(packet.frameNumber);
+            }
+        }
         store.GetFramesAt(numbers, layers);
-        for (std::size_t at = 0; at < range.size(); ++at) {
+        std::size_t fetched = 0;
+        for (const CallStream::Packet& packet : range) {
+            if (isKnown(packet)) {
+                if (!visit(packet, nullptr, true)) {
+                    return;
+                }
+                continue;
+            }
+            const std::size_t at = fetched++;
             if (at + kLayerLookAhead < layers.size() && layers[at + kLayerLookAhead]) {
                 PrefetchLines(layers[at + kLayerLookAhead].Get(), sizeof(CRtpLayer));
             }
             if (at + kFrameLookAhead < layers.size() && layers[at + kFrameLookAhead]) {
                 PrefetchLines(&layers[at + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
             }
-            const bool same = layers[at] && layers[at]->GetTime() == range[at].time;
-            if (!visit(range[at], same ? layers[at].Get() : nullptr)) {
+            const bool same = layers[at] && layers[at]->GetTime() == packet.time;
+            if (!visit(packet, same ? layers[at].Get() : nullptr, false)) {
                 return;
             }
         }
     }
+}
+
+// Whether the stream analysis reads some payload of the stream: only a G.723.1 stream's, to tell its rate,
+// and the stream is of the encoding of one of its packets.
+bool ReadsPayloads(std::span<const CallStream::Packet> packets) {
+    return std::ranges::any_of(packets, [](const CallStream::Packet& packet) {
+        if (!packet.isRtp) {
+            return false;
+        }
+        if (packet.negotiated) {
+            return packet.negotiated->GetEncoding() == kEncodingG7231;
+        }
+        // Without its header the packet is fetched, and its payload with it.
+        const CPayloadType* registered =
+            packet.header ? PayloadTypeRegistry::Find(packet.header->payloadType) : nullptr;
+        return registered && registered->GetEncoding() == kEncodingG7231;
+    });
+}
+
+CRtpPacketItem FromHeader(const CallStream::Packet& packet) {
+    const RtpHeaderFields& header = *packet.header;
+    return {.frameNumber = packet.frameNumber,
+            .seconds = packet.time.seconds,
+            .microseconds = packet.time.microseconds,
+            .timestamp = header.timestamp,
+            .ssrc = header.ssrc,
+            .sequence = header.sequence,
+            .payloadType = header.payloadType,
+            .telephoneEvent = header.telephoneEvent,
+            .negotiated = packet.negotiated,
+            .payload = {}};
 }
 
 CRtpPacketItem ToRtpPacket(const CallStream::Packet& packet, const CRtpLayer& layer) {
@@ -94,12 +148,13 @@ const CallStream::Packet& CallStream::GetLastRtpPacket() const {
 
 std::optional<CallStream::FirstVoice> CallStream::FindFirstVoice() const {
     std::optional<FirstVoice> found;
-    ForEachFetched(packets, kFirstLookAtOnce, [&](const Packet& packet, const CLayer* layer) {
+    // The voice is told by the header and the formats alone.
+    ForEachFetched(*this, true, kFirstLookAtOnce, [&](const Packet& packet, const CLayer* layer, bool known) {
         const CRtpLayer* rtp = layer && packet.isRtp ? AsRtpLayer(*layer) : nullptr;
-        if (!rtp) {
+        if (!rtp && !known) {
             return true;
         }
-        const CRtpPacketItem item = ToRtpPacket(packet, *rtp);
+        const CRtpPacketItem item = known ? FromHeader(packet) : ToRtpPacket(packet, *rtp);
         found = FirstVoice{packet.time, item.ssrc, std::nullopt};
         if (!item.IsVoice()) {
             return true;
@@ -114,27 +169,34 @@ std::optional<CallStream::FirstVoice> CallStream::FindFirstVoice() const {
 
 void CallStream::Replay(CRtpStreamStats& stats, CJitterBuffer* emulator, const Progress& progress) const {
     std::size_t index = 0;
-    ForEachFetched(packets, kPacketsAtOnce, [&](const Packet& packet, const CLayer* layer) {
-        if (progress) {
-            progress(index);
-        }
-        ++index;
-        if (!layer) {
-            return true;
-        }
-        if (!packet.isRtp) {
-            if (const CRtcpLayer* rtcp = AsRtcpLayer(*layer)) {
-                stats.AddRtcpPacket(ToRtcpReport(*rtcp));
-            }
-        } else if (const CRtpLayer* rtp = AsRtpLayer(*layer)) {
-            const CRtpPacketItem item = ToRtpPacket(packet, *rtp);
-            stats.AddPacket(item);
-            if (emulator) {
-                emulator->AddPacket(item);
-            }
-        }
-        return true;
-    });
+    // The emulator keeps every payload.
+    const bool headersWillDo = !emulator && !ReadsPayloads(packets);
+    ForEachFetched(*this, headersWillDo, kPacketsAtOnce,
+                   [&](const Packet& packet, const CLayer* layer, bool known) {
+                       if (progress) {
+                           progress(index);
+                       }
+                       ++index;
+                       if (known) {
+                           stats.AddPacket(FromHeader(packet));
+                           return true;
+                       }
+                       if (!layer) {
+                           return true;
+                       }
+                       if (!packet.isRtp) {
+                           if (const CRtcpLayer* rtcp = AsRtcpLayer(*layer)) {
+                               stats.AddRtcpPacket(ToRtcpReport(*rtcp));
+                           }
+                       } else if (const CRtpLayer* rtp = AsRtpLayer(*layer)) {
+                           const CRtpPacketItem item = ToRtpPacket(packet, *rtp);
+                           stats.AddPacket(item);
+                           if (emulator) {
+                               emulator->AddPacket(item);
+                           }
+                       }
+                       return true;
+                   });
     stats.Finish();
 }
 
@@ -156,14 +218,14 @@ std::vector<CallStream> CollectStreams(const CCallFlow& flow) {
         if (message->kind == CallMessageKind::Rtp && message->legId != 0) {
             const auto [position, isNew] = positions.try_emplace(message->legId, streams.size());
             if (isNew) {
-                streams.push_back({message->legId, reports});
+                streams.push_back({message->legId, flow.GetStoreGeneration(), reports});
                 // The leg holds the stream's packets, and seldom more; the reports still to come are few.
                 if (const LegGroup* leg = flow.FindLeg(message->legId)) {
                     streams.back().packets.reserve(reports.size() + leg->size());
                 }
             }
             streams[position->second].packets.push_back(
-                {message->frameNumber, message->time, true, message->negotiatedFormat});
+                {message->frameNumber, message->time, true, message->negotiatedFormat, message->rtpHeader});
         } else if (message->kind == CallMessageKind::Rtcp &&
                    reportFrames.insert(message->frameNumber).second) {
             reports.push_back({message->frameNumber, message->time, false});

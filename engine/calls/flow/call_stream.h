@@ -20,6 +20,8 @@ struct CallStream {
         FrameTime time;
         bool isRtp = true;
         std::optional<CPayloadType> negotiated{};
+        // What the builder read of an RTP packet's header.
+        std::optional<RtpHeaderFields> header{};
     };
 
     struct FirstVoice {
@@ -32,6 +34,8 @@ struct CallStream {
     using Progress = std::function<void(std::size_t)>;
 
     std::uint16_t legId = 0;
+    // The frame store's generation under which the flow read the packets (CCallFlow::GetStoreGeneration).
+    std::uint64_t storeGeneration = 0;
     // The leg's RTP packets in flow order, and between them every RTCP packet of the call, since a round
     // trip takes the reports of both directions.
     std::vector<Packet> packets{};

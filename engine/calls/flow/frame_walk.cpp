@@ -58,6 +58,13 @@ Handle<CCallMessage> StoredFrame::CreateMessage(CallMessageMode mode, std::uint1
     if (message) {
         message->frameNumber = number;
         message->time = layer->GetTime();
+        if (const CRtpLayer* rtp = message->kind == CallMessageKind::Rtp && itemIndex == kLayerItemIndex
+                                       ? AsRtpLayer(*layer)
+                                       : nullptr) {
+            message->rtpHeader =
+                RtpHeaderFields{rtp->GetTimestamp(), rtp->GetSsrc(), rtp->GetSequenceNumber(),
+                                rtp->GetPayloadType(), rtp->HasTelephoneEvent()};
+        }
     }
     return message;
 }
@@ -144,7 +151,7 @@ void FrameWalk::FetchAhead() {
     aheadSize_ = std::clamp(aheadSize_ * 2, kFirstAhead, kMostAhead);
     aheadNumbers_.clear();
     Index().FindFirst(rest_, selection_, aheadSize_, aheadNumbers_);
-    CFrameDatabase::Instance().GetStore().GetFramesAt(aheadNumbers_, ahead_);
+    CFrameDatabase::Instance().GetStore().GetFramesAt(aheadNumbers_, ahead_, sizeof(CRtpLayer));
     aheadNext_ = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <iterator>
 #include <tuple>
 
@@ -34,9 +35,27 @@ void MediaLegMap::ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoi
     }
 }
 
+namespace {
+
+// What MediaEndpoint::IsSamePlace tells, with the address read as two words rather than compared byte by
+// byte in a call: every packet of a stream asks.
+bool IsSamePlace(const MediaEndpoint& a, const MediaEndpoint& b) {
+    if (a.port != b.port || a.address.IsIpv6() != b.address.IsIpv6()) {
+        return false;
+    }
+    std::array<std::uint64_t, 2> first;
+    std::array<std::uint64_t, 2> second;
+    static_assert(sizeof(first) == sizeof(IpAddress::Octets));
+    std::memcpy(first.data(), a.address.GetOctets().data(), sizeof(first));
+    std::memcpy(second.data(), b.address.GetOctets().data(), sizeof(second));
+    return first == second;
+}
+
+}  // namespace
+
 MediaLegMap::Legs::value_type* MediaLegMap::Find(const MediaEndpoint& endpoint) const {
     for (Legs::value_type* leg : recent_) {
-        if (leg && leg->first.IsSamePlace(endpoint)) {
+        if (leg && IsSamePlace(leg->first, endpoint)) {
             return leg;
         }
     }

@@ -22,9 +22,14 @@ constexpr SqsBin kSqsBins[kSqsBinCount] = {
 
 constexpr std::string_view kProbation = "Probation";
 
+// Nearly every deviation falls in one of the first bins, so a look from the first is the shortest; the
+// last bin takes every deviation.
 int FindSqsBin(std::uint32_t deviation) {
-    return static_cast<int>(std::ranges::lower_bound(kSqsBins, deviation, {}, &SqsBin::upperLimit) -
-                            kSqsBins);
+    int bin = 0;
+    while (kSqsBins[bin].upperLimit < deviation) {
+        ++bin;
+    }
+    return bin;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <functional>
 #include <semaphore>
+#include <set>
 #include <thread>
 
 #include "engine/base/file_utilities.h"
@@ -179,6 +181,21 @@ TEST(FrameStore, ReadsFramesByNumberInTheirOrderFromDiskAndMemory) {
         }
         EXPECT_EQ(texts, row.texts) << testing::PrintToString(row.numbers);
     }
+
+    // Many at once, as a stream asks for them, are each the frame that a read of its own gives.
+    std::vector<FrameNumber> numbers;
+    std::vector<std::string> expected;
+    for (FrameNumber step = 0; step < 300; ++step) {
+        numbers.push_back((step * 7) % 15);
+        expected.push_back(TextOf(store.GetFrame(numbers.back())));
+    }
+    std::vector<Handle<const Record>> frames;
+    store.GetFramesAt(numbers, frames, sizeof(Record));
+    std::vector<std::string> texts;
+    for (const Handle<const Record>& frame : frames) {
+        texts.push_back(TextOf(frame));
+    }
+    EXPECT_EQ(texts, expected);
 }
 
 // The store is empty at once for every reader; the frames and page files go on a worker. A frame that a
@@ -203,6 +220,37 @@ TEST(FrameStore, ClearsInTheBackgroundAndStartsAgainFromZero) {
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(Record::alive, 1);
     EXPECT_EQ(TextOf(held), "11");
+}
+
+// A frame in memory under an unchanged generation is the one fetched before: the generation lasts while
+// frames are added, spilled or dropped, and ends with every renumbering and every frame taken away.
+TEST(FrameStore, ResidentFramesStayTheSameFramesWhileTheGenerationLasts) {
+    Store store;
+    store.Configure(10, 4, 2);
+    Fill(store, 3);
+    const Store::ResidentFrames first = store.GetResidentFrames();
+    EXPECT_EQ(first.range, (FrameRange{0, 3}));
+    Fill(store, 9);  // 0 and 1 are gone, 2 to 7 on disk, 8 to 11 in memory
+    const Store::ResidentFrames later = store.GetResidentFrames();
+    EXPECT_EQ(later.generation, first.generation);
+    EXPECT_EQ(later.range, (FrameRange{8, 12}));
+    for (FrameNumber number = later.range.first; number != later.range.end; ++number) {
+        EXPECT_EQ(TextOf(store.GetFrame(number)), std::to_string(number));
+    }
+
+    Store other;
+    EXPECT_NE(other.GetResidentFrames().generation, later.generation);
+    const std::vector<std::function<void()>> renumberings = {
+        [&] { store.MoveFramesTo(other); }, [&] { store.TakeAt(0); },           [&] { store.Clear(); },
+        [&] { store.ClearInBackground(); }, [&] { store.Configure(10, 4, 2); },
+    };
+    std::set<std::uint64_t> generations{later.generation, other.GetResidentFrames().generation};
+    for (const auto& renumber : renumberings) {
+        Fill(store, 12 - store.GetKeptRange().end);
+        renumber();
+        EXPECT_TRUE(generations.insert(store.GetResidentFrames().generation).second);
+    }
+    EXPECT_TRUE(generations.insert(other.GetResidentFrames().generation).second);
 }
 
 TEST(FrameStore, DropsWhenEverythingIsToBeInMemory) {

@@ -387,6 +387,66 @@ TEST_F(SipCallFlow, StreamsAreMeasuredInTheirAnnouncedClock) {
     }
 }
 
+// A stream is measured from what the store holds when it is replayed, not from what its build read: the
+// packets that have left the store are passed over, and another capture's frames under the same numbers
+// and times are measured as they are.
+TEST_F(SipCallFlow, StreamIsMeasuredFromWhatTheStoreHoldsWhenReplayed) {
+    constexpr std::uint16_t kPackets = 10;
+    constexpr FrameNumber kFirstRtp = 5;
+    // The call of SetUpCall, then its stream with sequence numbers `step` apart.
+    const auto write = [&](const std::filesystem::path& path, std::uint16_t step) {
+        std::vector<Packet> frames;
+        for (const std::string& text :
+             {call_.Request("INVITE", AudioSdp(alice_, "0 97", {"97 PCMU/8000"})),
+              call_.Response("100 Trying"), call_.Response("180 Ringing"),
+              call_.Response("200 OK", "INVITE", AudioSdp(bob_)), call_.Request("ACK")}) {
+            frames.push_back(UdpFrame(alice_.WithPort(5060), bob_.WithPort(5060), text));
+        }
+        for (std::uint16_t i = 0; i < kPackets; ++i) {
+            const RtpHeader header{
+                .sequenceNumber = static_cast<std::uint16_t>(i * step), .timestamp = i * 160U, .ssrc = 1};
+            frames.push_back(UdpFrame(Host("10.0.0.9", 9000), alice_, RtpPacket(header)));
+        }
+        WritePcap(path, frames);
+    };
+    const std::filesystem::path call = folder_ / "call.pcap";
+    const std::filesystem::path other = folder_ / "other.pcap";
+    const std::filesystem::path filler = folder_ / "filler.pcap";
+    write(call, 1);
+    write(other, 2);
+    WritePcap(filler, std::vector<Packet>(kFirstRtp + 3,
+                                          UdpFrame(bob_, alice_.WithPort(7), std::string_view("filler"))));
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    const auto load = [&](const std::filesystem::path& path, std::uint32_t limit) {
+        if (limit != 0) {
+            database.CreateStore(limit, limit, limit);
+        }
+        ASSERT_EQ(database.ImportFile({&path, 1}), FileErrorCode::None);
+    };
+    // Received and lost, as RFC 3550 counts them.
+    const auto measure = [](const CallStream& stream) {
+        CRtpStreamStats stats;
+        stats.RegisterSsrc({}, 1);
+        stream.Replay(stats);
+        return std::pair(stats.GetReceived(), stats.GetLost());
+    };
+
+    load(call, kAll);
+    const CallStream stream = CollectStreams(Build(0)).at(0);
+    ASSERT_EQ(stream.packets.size(), kPackets);
+    EXPECT_EQ(measure(stream), std::pair(std::uint32_t{kPackets}, 0U));
+
+    // Sequence numbers 0, 2, ... 18: 19 expected, 10 received.
+    load(other, kAll);
+    EXPECT_EQ(measure(stream), std::pair(std::uint32_t{kPackets}, kPackets - 1U));
+
+    // The filler pushes out the call and the first three packets of its stream.
+    load(call, kFirstRtp + kPackets);
+    const CallStream sliding = CollectStreams(Build(0)).at(0);
+    load(filler, 0);
+    EXPECT_EQ(measure(sliding), std::pair(kPackets - 3U, 0U));
+}
+
 TEST_F(SipCallFlow, SpilledStreamHasVoiceAndRoundTrip) {
     constexpr std::uint32_t kSecond = 0x10000;
     SetUpCall();
