@@ -71,11 +71,13 @@ void CFrameProcessorBase::JoinWorker() {
 }
 
 void CFrameProcessorBase::FrameQueueWorker(const std::stop_token& stop) {
+    stop_ = &stop;
     FrameBatch frames;
     while (queue_.TakeDue(frames, stop)) {
         HandOn(frames);
     }
     Flush();
+    stop_ = nullptr;
 }
 
 void CFrameProcessorBase::ProcessBatch(FrameBatch& frames) {
@@ -84,7 +86,24 @@ void CFrameProcessorBase::ProcessBatch(FrameBatch& frames) {
     }
 }
 
+bool CFrameProcessorBase::TakeAhead(FrameBatch& frames) {
+    if (stop_ == nullptr || stop_->stop_requested() || !queue_.TakeHandedOver(frames)) {
+        return false;
+    }
+    byteCount_ += Prepare(frames);
+    MeasureThroughput();
+    return true;
+}
+
 void CFrameProcessorBase::HandOn(FrameBatch& frames) {
+    const std::uint64_t bytes = Prepare(frames);
+    ProcessBatch(frames);
+    frames.clear();
+    byteCount_ += bytes;
+    MeasureThroughput();
+}
+
+std::uint64_t CFrameProcessorBase::Prepare(FrameBatch& frames) {
     // The decoder makes payload frames anew from the frames that they were reassembled from.
     std::erase_if(
         frames, [](const std::unique_ptr<CFrame>& frame) { return frame->GetKind() == FrameKind::Payload; });
@@ -92,10 +111,7 @@ void CFrameProcessorBase::HandOn(FrameBatch& frames) {
     for (const auto& frame : frames) {
         bytes += frame->GetDataLength();
     }
-    ProcessBatch(frames);
-    frames.clear();
-    byteCount_ += bytes;
-    MeasureThroughput();
+    return bytes;
 }
 
 }  // namespace tamsor

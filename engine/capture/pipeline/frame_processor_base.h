@@ -57,12 +57,17 @@ protected:
     // The due frames in order; by default one at a time. May leave the batch's frames empty.
     virtual void ProcessBatch(FrameBatch& frames);
     virtual void Flush() {}
+    // For a stage that works ahead: the frames due next, without waiting, taken out and counted as a
+    // batch is before ProcessBatch. False when none are there or the worker is to stop. On the worker.
+    bool TakeAhead(FrameBatch& frames);
 
 private:
     void StartWorker();
     void JoinWorker();
     void FrameQueueWorker(const std::stop_token& stop);
     void HandOn(FrameBatch& frames);
+    // Drops the payload frames and gives the bytes of the rest.
+    static std::uint64_t Prepare(FrameBatch& frames);
 
     CEventQueue& queue_;
     CTrafficStatistics& statistics_;
@@ -74,6 +79,8 @@ private:
     bool measured_ = false;
     std::atomic<std::uint64_t> byteCount_ = 0;
 
+    // The worker's, while it runs.
+    const std::stop_token* stop_ = nullptr;
     std::jthread worker_;
 };
 
