@@ -82,6 +82,11 @@ void CFrameProcessorBase::FrameQueueWorker(const std::stop_token& stop) {
 
 void CFrameProcessorBase::ProcessBatch(FrameBatch& frames) {
     for (auto& frame : frames) {
+        if (IsRemade(*frame)) {
+            frame.reset();
+            continue;
+        }
+        CountBytes(frame->GetDataLength());
         ProcessFrame(std::move(frame));
     }
 }
@@ -90,28 +95,14 @@ bool CFrameProcessorBase::TakeAhead(FrameBatch& frames) {
     if (stop_ == nullptr || stop_->stop_requested() || !queue_.TakeHandedOver(frames)) {
         return false;
     }
-    byteCount_ += Prepare(frames);
     MeasureThroughput();
     return true;
 }
 
 void CFrameProcessorBase::HandOn(FrameBatch& frames) {
-    const std::uint64_t bytes = Prepare(frames);
     ProcessBatch(frames);
     frames.clear();
-    byteCount_ += bytes;
     MeasureThroughput();
-}
-
-std::uint64_t CFrameProcessorBase::Prepare(FrameBatch& frames) {
-    // The decoder makes payload frames anew from the frames that they were reassembled from.
-    std::erase_if(
-        frames, [](const std::unique_ptr<CFrame>& frame) { return frame->GetKind() == FrameKind::Payload; });
-    std::uint64_t bytes = 0;
-    for (const auto& frame : frames) {
-        bytes += frame->GetDataLength();
-    }
-    return bytes;
 }
 
 }  // namespace tamsor

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/engine_host.h"
+#include "engine/base/frame_heap.h"
 #include "engine/capture/sources/frame_source.h"
 #include "engine/extension/extension_protocol.h"
 #include "engine/layers/decoding/decode_engine.h"
@@ -90,6 +91,8 @@ void CTsqFrameProcessor::ProcessAlone(FrameBatch& frames) {
 }
 
 void CTsqFrameProcessor::ProcessAhead(FrameBatch& frames) {
+    // With the pool, the worker is the thread that the others wait for.
+    LeaveFrameHeapPreparationToOthers();
     std::swap(batches_[0], frames);
     Piece piece = Submit(0, 0);
     for (;;) {
@@ -151,9 +154,20 @@ void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::uint32_t number,
         guesses_.assign(end - first, DecodeGuess());
         guesses = guesses_;
     }
+    // Here rather than in a pass of its own over the batch, which would fetch every frame to the
+    // worker's cache once more.
+    std::uint64_t bytes = 0;
+    for (std::size_t index = first; index < end; ++index) {
+        if (IsRemade(*batch[index])) {
+            batch[index].reset();
+        } else {
+            bytes += batch[index]->GetDataLength();
+        }
+    }
+    CountBytes(bytes);
     if (transmitAdapter_) {
         for (std::size_t index = first; index < end; ++index) {
-            if (!Retransmit(*batch[index])) {
+            if (batch[index] && !Retransmit(*batch[index])) {
                 batch[index].reset();
             }
         }
