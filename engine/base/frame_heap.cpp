@@ -115,8 +115,10 @@ thread_local bool leavesPreparation = false;
 
 // The region that chunks are taken from, for every thread. Populating a region takes a good part of a
 // millisecond, in which the threads take several chunks, so one thread populates the next region while
-// the second half of the chunks of this one goes, and the others do not wait for it. Only one region is
-// made at a time: one that a few threads made at once would stay populated and unused.
+// the second half of the chunks of this one goes, and the others do not wait for it. One region at a
+// time is made ahead while that keeps up: each made ahead may stay populated and unused at the end. When
+// the system is slow to give fresh memory and a thread finds itself waiting for a region, two are made
+// at a time from then on, on two threads, which populate in about half the time of one.
 class CChunkSource {
 public:
     // The region of the chunk and where in it the chunk begins; the caller holds it as one bias.
@@ -127,16 +129,20 @@ public:
         {
             std::unique_lock lock(mutex_);
             while (region_ == nullptr || nextChunk_ == kChunksPerRegion) {
-                if (next_ != nullptr) {
+                if (readyCount_ != 0) {
                     finished = region_;
-                    region_ = std::exchange(next_, nullptr);
+                    region_ = ready_[0];
+                    ready_[0] = std::exchange(ready_[1], nullptr);
+                    --readyCount_;
                     nextChunk_ = 0;
-                } else if (preparing_.load(std::memory_order_relaxed)) {
+                } else if (preparing_ != 0) {
+                    ahead_ = kMostAhead;
+                    const std::uint32_t seen = prepared_.load(std::memory_order_relaxed);
                     lock.unlock();
-                    preparing_.wait(true, std::memory_order_acquire);
+                    prepared_.wait(seen, std::memory_order_acquire);
                     lock.lock();
                 } else {
-                    preparing_.store(true, std::memory_order_relaxed);
+                    ++preparing_;
                     lock.unlock();
                     if (!Prepare()) {
                         throw std::bad_alloc();
@@ -147,10 +153,10 @@ public:
             region_->alive.fetch_add(kInUseBias, std::memory_order_relaxed);
             chunk = {region_, nextChunk_ == 0 ? kFirstBlock : nextChunk_ * kChunkSize};
             ++nextChunk_;
-            prepare = !leavesPreparation && next_ == nullptr && !preparing_.load(std::memory_order_relaxed) &&
-                      nextChunk_ >= kChunksPerRegion / 2;
+            prepare =
+                !leavesPreparation && readyCount_ + preparing_ < ahead_ && nextChunk_ >= kChunksPerRegion / 2;
             if (prepare) {
-                preparing_.store(true, std::memory_order_relaxed);
+                ++preparing_;
             }
         }
         // Its chunks are all taken; the threads that cut from them and its blocks keep it.
@@ -165,28 +171,45 @@ public:
     }
 
 private:
-    // By the one thread that set `preparing_`, without the lock while it populates. False when the
-    // system has no memory for it; the threads that wait for it are let go either way.
+    static constexpr std::size_t kMostAhead = 2;
+
+    // By a thread that counted itself in `preparing_`, without the lock while it populates. False when
+    // the system has no memory for it; the threads that wait for it are let go either way.
     bool Prepare() noexcept {
         Region* made = nullptr;
         try {
             made = reserve.Take();
         } catch (const std::bad_alloc&) {
         }
+        Region* spare = nullptr;
         {
             const std::lock_guard lock(mutex_);
-            next_ = made;
-            preparing_.store(false, std::memory_order_release);
+            --preparing_;
+            if (made != nullptr && readyCount_ < ready_.size()) {
+                ready_[readyCount_++] = made;
+            } else {
+                spare = made;
+            }
+            prepared_.fetch_add(1, std::memory_order_release);
         }
-        preparing_.notify_all();
+        prepared_.notify_all();
+        if (spare != nullptr) {
+            reserve.Give(spare);
+        }
         return made != nullptr;
     }
 
     std::mutex mutex_;
+    // Counted on by each thread that is done making a region, for those that wait for one.
+    std::atomic<std::uint32_t> prepared_ = 0;
     Region* region_ = nullptr;
     std::size_t nextChunk_ = 0;
-    Region* next_ = nullptr;  // made ahead, or null
-    std::atomic<bool> preparing_ = false;
+    // Made ahead, the oldest first.
+    std::array<Region*, kMostAhead> ready_{};
+    std::size_t readyCount_ = 0;
+    // The threads making a region now, and how many regions are to be ready or in the making.
+    std::size_t preparing_ = 0;
+    std::size_t ahead_ = 1;
 };
 
 constinit CChunkSource chunks;

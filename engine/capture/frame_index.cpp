@@ -28,6 +28,12 @@ std::uint16_t MakeEndpointKey(const IpAddress& address, std::uint16_t port) {
     return std::max<std::uint16_t>(static_cast<std::uint16_t>(hash * kMultiplier >> 48), 1);
 }
 
+void PrefetchEnd(const std::vector<FrameNumber>* numbers) {
+    if (numbers != nullptr) {
+        __builtin_prefetch(numbers->data() + numbers->size(), 1);
+    }
+}
+
 void ForgetNumbersBefore(std::vector<FrameNumber>& numbers, FrameNumber first) {
     numbers.erase(numbers.begin(), std::ranges::lower_bound(numbers, first));
 }
@@ -88,6 +94,14 @@ std::size_t CFrameIndex::Add(std::span<const LayerHandle> layers) {
             entries[i] = MakeEntry(*layers[i]);
         }
         const std::lock_guard lock(mutex_);
+        // The lists of a few thousand streams are written in no order, each end a cache miss: asked for
+        // all at once, they come in together instead of one after another.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (entries[i].endpointKey != 0) {
+                PrefetchEnd(byEndpoint_.Find(entries[i].endpointKey));
+                PrefetchEnd(bySource_.Find(entries[i].sourceKey));
+            }
+        }
         for (std::size_t i = 0; i < count; ++i) {
             AddLocked(entries[i]);
         }

@@ -13,6 +13,11 @@ std::size_t RunsOf(std::size_t frames) {
     return (frames + CDecodePool::kRunSize - 1) / CDecodePool::kRunSize;
 }
 
+// Batch numbers count on and may wrap.
+bool IsLater(std::uint32_t batch, std::uint32_t than) {
+    return static_cast<std::int32_t>(batch - than) > 0;
+}
+
 }  // namespace
 
 CDecodePool::CDecodePool(const CDecodeEngine& engine, unsigned threads)
@@ -27,88 +32,109 @@ CDecodePool::~CDecodePool() {
     threads_.clear();
 }
 
-void CDecodePool::Submit(std::span<const std::unique_ptr<CFrame>> frames) {
+std::uint32_t CDecodePool::Submit(std::span<const std::unique_ptr<CFrame>> frames) {
     frames = frames.first(std::min(frames.size(), kMaxBatch));
     const std::size_t runs = RunsOf(frames.size());
+    std::uint32_t number = 0;
+    unsigned idle = 0;
     {
         const std::lock_guard lock(mutex_);
+        number = lastBatch_ + 1;
+        Slot& slot = SlotOf(number);
         for (std::size_t run = 0; run < runs; ++run) {
-            runsDone_[run].store(0, std::memory_order_relaxed);
+            slot.runsDone[run].store(0, std::memory_order_relaxed);
         }
-        callerDecoder_->Refresh(engine_);
-        if (guesses_.size() < frames.size()) {
-            guesses_.resize(frames.size());
+        if (slot.guesses.size() < frames.size()) {
+            slot.guesses.resize(frames.size());
         }
-        batch_ = {batch_.number + 1, frames};
-        nextRun_.store(std::uint64_t{batch_.number} << kRunShift, std::memory_order_release);
+        slot.frames = frames;
+        slot.nextRun.store(std::uint64_t{number} << kRunShift, std::memory_order_release);
+        lastBatch_ = number;
+        idle = idleThreads_;
     }
-    // The caller takes the first run on itself, so a thread for each further one is enough. A thread
-    // is started when a batch first has a run for it: a small capture never pays for the rest. One that
-    // starts now sees this batch as new and joins it without being woken.
+    callerDecoder_->Refresh(engine_);
+    // The caller takes the first run on itself, so a thread for each further one is enough. Threads
+    // still busy with the batch before come to this one by themselves; only those that sleep are woken.
+    // A thread is started when a batch first has a run for it: a small capture never pays for the rest.
+    // One that starts now sees this batch as new and joins it without being woken.
     const std::size_t wanted = std::min<std::size_t>(runs > 0 ? runs - 1 : 0, threadCount_);
-    for (std::size_t run = 0; run < std::min(wanted, threads_.size()); ++run) {
+    for (std::size_t woken = 0; woken < std::min<std::size_t>(wanted, idle); ++woken) {
         submitted_.notify_one();
     }
     while (threads_.size() < wanted) {
         threads_.emplace_back([this](const std::stop_token& stop) { Work(stop); });
     }
+    return number;
 }
 
-std::span<DecodeGuess> CDecodePool::TakeRun(std::size_t first) {
+std::span<DecodeGuess> CDecodePool::TakeRun(std::uint32_t batch, std::size_t first) {
+    Slot& slot = SlotOf(batch);
     const auto run = static_cast<std::uint32_t>(first / kRunSize);
-    std::atomic<std::uint32_t>& done = runsDone_[run];
-    // Only the caller changes the batch, so it reads it without the lock.
-    std::uint64_t unclaimed = std::uint64_t{batch_.number} << kRunShift | run;
+    std::atomic<std::uint32_t>& done = slot.runsDone[run];
+    // Only the caller changes a slot's batch, so it reads it without the lock.
+    std::uint64_t unclaimed = std::uint64_t{batch} << kRunShift | run;
     if (done.load(std::memory_order_acquire) == 0 &&
-        nextRun_.compare_exchange_strong(unclaimed, unclaimed + 1, std::memory_order_acq_rel)) {
-        GuessRun(*callerDecoder_, batch_, run);
+        slot.nextRun.compare_exchange_strong(unclaimed, unclaimed + 1, std::memory_order_acq_rel)) {
+        GuessRun(*callerDecoder_, {batch, slot.frames}, run);
     }
     while (done.load(std::memory_order_acquire) == 0) {
         done.wait(0, std::memory_order_acquire);
     }
     const std::size_t begin = std::size_t{run} * kRunSize;
-    return std::span(guesses_).subspan(begin, std::min(begin + kRunSize, batch_.frames.size()) - begin);
+    return std::span(slot.guesses).subspan(begin, std::min(begin + kRunSize, slot.frames.size()) - begin);
 }
 
 bool CDecodePool::ClaimRun(const Batch& batch, std::uint32_t& run) {
-    std::uint64_t next = nextRun_.load(std::memory_order_acquire);
+    std::atomic<std::uint64_t>& nextRun = SlotOf(batch.number).nextRun;
+    std::uint64_t next = nextRun.load(std::memory_order_acquire);
     do {
         run = static_cast<std::uint32_t>(next);
         if (next >> kRunShift != batch.number || run >= RunsOf(batch.frames.size())) {
             return false;
         }
-    } while (!nextRun_.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel));
+    } while (!nextRun.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel));
     return true;
 }
 
 void CDecodePool::Work(const std::stop_token& stop) {
     CSpeculativeDecoder decoder;
-    std::uint32_t seen = 0;
+    // The first batch that this thread has not yet taken runs of.
+    std::uint32_t next = 1;
     for (;;) {
         Batch batch;
         {
             std::unique_lock lock(mutex_);
-            if (!submitted_.wait(lock, stop, [&] { return batch_.number != seen; })) {
-                return;
+            if (IsLater(next, lastBatch_)) {
+                ++idleThreads_;
+                const bool submitted =
+                    submitted_.wait(lock, stop, [&] { return !IsLater(next, lastBatch_); });
+                --idleThreads_;
+                if (!submitted) {
+                    return;
+                }
             }
-            batch = batch_;
-            seen = batch.number;
+            // A thread that slept through batches goes on with the oldest one still in flight.
+            const std::uint32_t oldest = lastBatch_ - (kBatchesInFlight - 1);
+            batch.number = IsLater(oldest, next) ? oldest : next;
+            batch.frames = SlotOf(batch.number).frames;
         }
         decoder.Refresh(engine_);
         for (std::uint32_t run = 0; ClaimRun(batch, run);) {
             GuessRun(decoder, batch, run);
         }
+        next = batch.number + 1;
     }
 }
 
 void CDecodePool::GuessRun(CSpeculativeDecoder& decoder, const Batch& batch, std::uint32_t run) {
+    Slot& slot = SlotOf(batch.number);
     const std::size_t first = std::size_t{run} * kRunSize;
     const std::size_t end = std::min(first + kRunSize, batch.frames.size());
     for (std::size_t index = first; index < end; ++index) {
-        guesses_[index] = decoder.Guess(*batch.frames[index]);
+        slot.guesses[index] = decoder.Guess(*batch.frames[index]);
     }
-    runsDone_[run].store(1, std::memory_order_release);
-    runsDone_[run].notify_one();
+    slot.runsDone[run].store(1, std::memory_order_release);
+    slot.runsDone[run].notify_one();
 }
 
 }  // namespace tamsor

@@ -100,6 +100,16 @@ bool CEventQueue::TakeDue(FrameBatch& frames, const std::stop_token& stop) {
     return false;
 }
 
+bool CEventQueue::TakeHandedOver(FrameBatch& frames) {
+    // The ring is filled only while nothing waits under the lock, so its batches come next.
+    if (RingBatches() == 0) {
+        return false;
+    }
+    PopFromRing(frames, kMaxBatchSize);
+    WakeProducers();
+    return true;
+}
+
 FrameBatch CEventQueue::TakeAll() {
     FrameBatch frames;
     const std::lock_guard lock(mutex_);

@@ -51,6 +51,9 @@ public:
     // For the worker: waits for due frames and appends some to the batch. False once a stop is requested.
     // Calling again tells the queue that the frames have been dealt with.
     bool TakeDue(FrameBatch& frames, const std::stop_token& stop);
+    // For the worker, while it still deals with what TakeDue gave: appends the batches that a source has
+    // handed over since, without waiting. False when there are none.
+    bool TakeHandedOver(FrameBatch& frames);
 
     // Takes out every waiting frame, due or not.
     FrameBatch TakeAll();

@@ -71,30 +71,37 @@ void CFrameProcessorBase::JoinWorker() {
 }
 
 void CFrameProcessorBase::FrameQueueWorker(const std::stop_token& stop) {
+    stop_ = &stop;
     FrameBatch frames;
     while (queue_.TakeDue(frames, stop)) {
         HandOn(frames);
     }
     Flush();
+    stop_ = nullptr;
 }
 
 void CFrameProcessorBase::ProcessBatch(FrameBatch& frames) {
     for (auto& frame : frames) {
+        if (IsRemade(*frame)) {
+            frame.reset();
+            continue;
+        }
+        CountBytes(frame->GetDataLength());
         ProcessFrame(std::move(frame));
     }
 }
 
-void CFrameProcessorBase::HandOn(FrameBatch& frames) {
-    // The decoder makes payload frames anew from the frames that they were reassembled from.
-    std::erase_if(
-        frames, [](const std::unique_ptr<CFrame>& frame) { return frame->GetKind() == FrameKind::Payload; });
-    std::uint64_t bytes = 0;
-    for (const auto& frame : frames) {
-        bytes += frame->GetDataLength();
+bool CFrameProcessorBase::TakeAhead(FrameBatch& frames) {
+    if (stop_ == nullptr || stop_->stop_requested() || !queue_.TakeHandedOver(frames)) {
+        return false;
     }
+    MeasureThroughput();
+    return true;
+}
+
+void CFrameProcessorBase::HandOn(FrameBatch& frames) {
     ProcessBatch(frames);
     frames.clear();
-    byteCount_ += bytes;
     MeasureThroughput();
 }
 

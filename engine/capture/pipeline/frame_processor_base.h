@@ -54,9 +54,17 @@ protected:
 
     // On the worker thread. Flush is its last act.
     virtual void ProcessFrame(std::unique_ptr<CFrame> frame) = 0;
-    // The due frames in order; by default one at a time. May leave the batch's frames empty.
+    // The due frames in order; by default one at a time. May leave the batch's frames empty. A stage
+    // destroys the payload frames among them uncounted and counts the bytes of the rest.
     virtual void ProcessBatch(FrameBatch& frames);
     virtual void Flush() {}
+    // For a stage that works ahead: appends the frames due next, without waiting. False when none are
+    // there or the worker is to stop. On the worker.
+    bool TakeAhead(FrameBatch& frames);
+    // The decoder makes payload frames anew from the frames that they were reassembled from.
+    static bool IsRemade(const CFrame& frame) { return frame.GetKind() == FrameKind::Payload; }
+    // For the throughput.
+    void CountBytes(std::uint64_t bytes) { byteCount_.fetch_add(bytes, std::memory_order_relaxed); }
 
 private:
     void StartWorker();
@@ -74,6 +82,8 @@ private:
     bool measured_ = false;
     std::atomic<std::uint64_t> byteCount_ = 0;
 
+    // The worker's, while it runs.
+    const std::stop_token* stop_ = nullptr;
     std::jthread worker_;
 };
 

@@ -12,7 +12,11 @@ CStoreStage::~CStoreStage() {
 }
 
 void CStoreStage::Hand(std::vector<LayerHandle>& run) {
-    WaitUntilAtMost(kSlots - 1);
+    // The stage is the slower one while the hand-over is full: it lets the worker go on once half of
+    // it is stored, which wakes the worker once for many runs rather than once for each.
+    if (handed_.load(std::memory_order_relaxed) - stored_.load(std::memory_order_acquire) == kSlots) {
+        WaitUntilAtMost(kSlots / 2);
+    }
     const std::uint32_t handed = handed_.load(std::memory_order_relaxed);
     // The slot holds a run that the stage has emptied, whose capacity the worker takes back.
     std::swap(slots_[handed % kSlots], run);
@@ -45,7 +49,7 @@ void CStoreStage::Work() {
             Put(slot);
             slot.clear();
             stored_.store(++stored);
-            if (workerWaits_) {
+            if (workerWaits_ && static_cast<std::int32_t>(stored - workerWaitsFor_.load()) >= 0) {
                 stored_.notify_one();
             }
             queue_.EndLaterWork(1);
@@ -88,6 +92,7 @@ void CStoreStage::WaitUntilAtMost(std::uint32_t unstored) {
         return;
     }
     Wake(true);
+    workerWaitsFor_ = handed - unstored;
     workerWaits_ = true;
     while (handed - (stored = stored_.load()) > unstored) {
         stored_.wait(stored);

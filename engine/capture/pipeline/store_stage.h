@@ -24,9 +24,10 @@ public:
     CStoreStage(const CStoreStage&) = delete;
     CStoreStage& operator=(const CStoreStage&) = delete;
 
-    // Takes the run and leaves the vector empty, with the capacity of one stored before. Waits while the
-    // hand-over is full. The queue does not look idle until the run is stored. The stage's thread may
-    // wait for a few runs, which are worth its wake-up, until the batch ends.
+    // Takes the run and leaves the vector empty, with the capacity of one stored before. When the
+    // hand-over is full, waits until half of it is stored. The queue does not look idle until the run is
+    // stored. The stage's thread may wait for a few runs, which are worth its wake-up, until the batch
+    // ends.
     void Hand(std::vector<LayerHandle>& run);
     // Stores on the calling thread when nothing waits in the hand-over, which saves a small batch of a
     // live capture the wake-up; otherwise hands the run over. Leaves the vector empty.
@@ -66,6 +67,8 @@ private:
     alignas(64) std::atomic<std::uint32_t> wakeUps_ = 0;
     std::atomic<bool> stageWaits_ = false;
     std::atomic<bool> workerWaits_ = false;
+    // While the worker waits: the runs stored that let it go on.
+    std::atomic<std::uint32_t> workerWaitsFor_ = 0;
     std::atomic<bool> stopping_ = false;
     // Last, so that it stops before the rest goes.
     std::jthread thread_;

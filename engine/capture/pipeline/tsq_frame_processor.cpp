@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/engine_host.h"
+#include "engine/base/frame_heap.h"
 #include "engine/capture/sources/frame_source.h"
 #include "engine/extension/extension_protocol.h"
 #include "engine/layers/decoding/decode_engine.h"
@@ -69,45 +70,104 @@ void CTsqFrameProcessor::ProcessFrame(std::unique_ptr<CFrame> frame) {
 }
 
 void CTsqFrameProcessor::ProcessBatch(FrameBatch& frames) {
-    for (std::size_t first = 0; first < frames.size(); first += CDecodePool::kMaxBatch) {
-        const auto batch =
-            std::span(frames).subspan(first, std::min(frames.size() - first, CDecodePool::kMaxBatch));
-        // A run or less, as live capture mostly gives, costs more to hand over than to decode here.
-        CDecodePool* const pool = batch.size() > CDecodePool::kRunSize ? pool_.get() : nullptr;
-        if (pool) {
-            pool->Submit(batch);
+    if (pool_ && frames.size() > CDecodePool::kRunSize) {
+        ProcessAhead(frames);
+    } else {
+        ProcessAlone(frames);
+    }
+    storeStage_.EndBatch();
+}
+
+void CTsqFrameProcessor::ProcessAlone(FrameBatch& frames) {
+    for (std::size_t run = 0; run < frames.size(); run += CDecodePool::kRunSize) {
+        ProcessRun(nullptr, 0, frames, run, std::min(run + CDecodePool::kRunSize, frames.size()));
+        if (frames.size() <= CDecodePool::kRunSize) {
+            storeStage_.StoreOrHand(stored_);
+        } else if (!stored_.empty()) {
+            // The stage stores the run while the worker decodes the next.
+            storeStage_.Hand(stored_);
         }
+    }
+}
+
+void CTsqFrameProcessor::ProcessAhead(FrameBatch& frames) {
+    // With the pool, the worker is the thread that the others wait for.
+    LeaveFrameHeapPreparationToOthers();
+    std::swap(batches_[0], frames);
+    Piece piece = Submit(0, 0);
+    for (;;) {
+        std::optional<Piece> next;
+        const auto batch = std::span(batches_[piece.owner]).subspan(piece.first, piece.end - piece.first);
         for (std::size_t run = 0; run < batch.size(); run += CDecodePool::kRunSize) {
-            const std::size_t end = std::min(run + CDecodePool::kRunSize, batch.size());
-            ProcessRun(pool, batch, run, end);
-            if (frames.size() <= CDecodePool::kRunSize) {
-                storeStage_.StoreOrHand(stored_);
-            } else if (!stored_.empty()) {
-                // The stage stores the run while the worker decodes the next.
+            // Looked for before each run, as the source hands frames over while the worker works.
+            if (!next) {
+                next = NextPiece(piece);
+            }
+            ProcessRun(pool_.get(), piece.number, batch, run,
+                       std::min(run + CDecodePool::kRunSize, batch.size()));
+            if (!stored_.empty()) {
                 storeStage_.Hand(stored_);
             }
         }
+        if (!next) {
+            next = NextPiece(piece);
+        }
+        if (!next || next->owner != piece.owner) {
+            batches_[piece.owner].clear();
+        }
+        if (!next) {
+            return;
+        }
+        piece = *next;
     }
-    storeStage_.EndBatch();
+}
+
+std::optional<CTsqFrameProcessor::Piece> CTsqFrameProcessor::NextPiece(const Piece& piece) {
+    if (piece.end < batches_[piece.owner].size()) {
+        return Submit(piece.owner, piece.end);
+    }
+    const std::size_t other = (piece.owner + 1) % batches_.size();
+    if (!TakeAhead(batches_[other]) || batches_[other].empty()) {
+        return std::nullopt;
+    }
+    return Submit(other, 0);
+}
+
+CTsqFrameProcessor::Piece CTsqFrameProcessor::Submit(std::size_t owner, std::size_t first) {
+    const auto frames = std::span(batches_[owner]).subspan(first);
+    const std::size_t size = std::min(frames.size(), CDecodePool::kMaxBatch);
+    return {owner, first, first + size, pool_->Submit(frames.first(size))};
 }
 
 void CTsqFrameProcessor::Flush() {
     storeStage_.Drain();
 }
 
-void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::span<std::unique_ptr<CFrame>> batch,
-                                    std::size_t first, std::size_t end) {
+void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::uint32_t number,
+                                    std::span<std::unique_ptr<CFrame>> batch, std::size_t first,
+                                    std::size_t end) {
     // The guesses first: the decode threads read the frames until their run is done.
     std::span<DecodeGuess> guesses;
     if (pool) {
-        guesses = pool->TakeRun(first);
+        guesses = pool->TakeRun(number, first);
     } else {
         guesses_.assign(end - first, DecodeGuess());
         guesses = guesses_;
     }
+    // Here rather than in a pass of its own over the batch, which would fetch every frame to the
+    // worker's cache once more.
+    std::uint64_t bytes = 0;
+    for (std::size_t index = first; index < end; ++index) {
+        if (IsRemade(*batch[index])) {
+            batch[index].reset();
+        } else {
+            bytes += batch[index]->GetDataLength();
+        }
+    }
+    CountBytes(bytes);
     if (transmitAdapter_) {
         for (std::size_t index = first; index < end; ++index) {
-            if (!Retransmit(*batch[index])) {
+            if (batch[index] && !Retransmit(*batch[index])) {
                 batch[index].reset();
             }
         }

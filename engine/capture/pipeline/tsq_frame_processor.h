@@ -3,6 +3,7 @@
 // takes what they made where its state confirms it, and decodes the rest itself.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <optional>
 
@@ -40,9 +41,25 @@ private:
     void ProcessBatch(FrameBatch& frames) override;
     // Returns when every kept layer is in the store.
     void Flush() override;
-    // A run of the batch that the pool was given, or of a batch that it was not.
-    void ProcessRun(CDecodePool* pool, std::span<std::unique_ptr<CFrame>> batch, std::size_t first,
-                    std::size_t end);
+    // Frames of one of `batches_` that the pool was given as one of its batches.
+    struct Piece {
+        std::size_t owner = 0;
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::uint32_t number = 0;
+    };
+
+    // Without the pool, or with a batch of a run or less, which costs more to hand over than to decode.
+    void ProcessAlone(FrameBatch& frames);
+    // The pool guesses the next batch while the worker takes this one, so that its threads go on from
+    // one to the next instead of each waiting to be woken for it.
+    void ProcessAhead(FrameBatch& frames);
+    // The rest of the piece's batch, else the frames that came since, given to the pool.
+    std::optional<Piece> NextPiece(const Piece& piece);
+    Piece Submit(std::size_t owner, std::size_t first);
+    // A run of the batch that the pool was given as `number`, or of a batch that it was not.
+    void ProcessRun(CDecodePool* pool, std::uint32_t number, std::span<std::unique_ptr<CFrame>> batch,
+                    std::size_t first, std::size_t end);
     // False when the frame was only to be sent on.
     bool Retransmit(const CFrame& frame);
     void ProcessLayer(Handle<CLayer> layer);
@@ -64,6 +81,7 @@ private:
     std::unique_ptr<CDecodePool> pool_;
     CStoreStage storeStage_;
     // These are kept for their capacity.
+    std::array<FrameBatch, CDecodePool::kBatchesInFlight> batches_;
     std::vector<DecodeGuess> guesses_;
     std::vector<Handle<CLayer>> decoded_;
     std::vector<LayerHandle> stored_;

@@ -202,9 +202,9 @@ TEST_F(DecodeThreads, ThePoolGuessesEveryFrameOfBatchesThatGrowAndShrink) {
             frames.push_back(std::make_unique<CEthFrame>(test::UdpFrame(kAlice, kBob, dialog.Request("BYE")),
                                                          FrameTime{static_cast<std::uint32_t>(call), 0}));
         }
-        pool.Submit(frames);
+        const std::uint32_t number = pool.Submit(frames);
         for (std::size_t first = 0; first < size; first += CDecodePool::kRunSize) {
-            const std::span<DecodeGuess> run = pool.TakeRun(first);
+            const std::span<DecodeGuess> run = pool.TakeRun(number, first);
             ASSERT_EQ(run.size(), std::min(CDecodePool::kRunSize, size - first)) << size << " " << first;
             for (std::size_t index = first; index < first + run.size(); ++index) {
                 DecodeGuess& guess = run[index - first];
@@ -214,6 +214,49 @@ TEST_F(DecodeThreads, ThePoolGuessesEveryFrameOfBatchesThatGrowAndShrink) {
                 engine.DecodeFrame(std::move(frames[index]), std::move(guess), layers);
                 ASSERT_EQ(layers.size(), 1U);
                 EXPECT_EQ(layers[0]->GetCallId(), callIds[index]) << size << " " << index;
+            }
+        }
+    }
+}
+
+TEST_F(DecodeThreads, ThePoolGuessesTheNextBatchWhileTheCallerTakesThisOne) {
+    // As the worker uses it: the batch after this one is submitted before this one's guesses are taken,
+    // so two are in flight and each slot is used again by the batch after next.
+    CDecodeEngine engine;
+    CDecodePool pool(engine, kDecodeThreads);
+    const std::size_t sizes[] = {CDecodePool::kMaxBatch, 2 * CDecodePool::kRunSize, CDecodePool::kMaxBatch,
+                                 CDecodePool::kRunSize * 3 / 2, CDecodePool::kMaxBatch};
+    std::vector<std::vector<std::unique_ptr<CFrame>>> batches;
+    std::vector<std::vector<std::string>> callIds;
+    int call = 0;
+    for (const std::size_t size : sizes) {
+        batches.emplace_back();
+        callIds.emplace_back();
+        for (std::size_t index = 0; index < size; ++index) {
+            const test::SipDialog dialog{.callId = "call-" + std::to_string(++call) + "@example.com"};
+            callIds.back().push_back(dialog.callId);
+            batches.back().push_back(
+                std::make_unique<CEthFrame>(test::UdpFrame(kAlice, kBob, dialog.Request("BYE")),
+                                            FrameTime{static_cast<std::uint32_t>(call), 0}));
+        }
+    }
+    std::vector<std::uint32_t> numbers{pool.Submit(batches[0])};
+    for (std::size_t batch = 0; batch < batches.size(); ++batch) {
+        if (batch + 1 < batches.size()) {
+            numbers.push_back(pool.Submit(batches[batch + 1]));
+        }
+        const std::size_t size = batches[batch].size();
+        for (std::size_t first = 0; first < size; first += CDecodePool::kRunSize) {
+            const std::span<DecodeGuess> run = pool.TakeRun(numbers[batch], first);
+            ASSERT_EQ(run.size(), std::min(CDecodePool::kRunSize, size - first)) << batch << " " << first;
+            for (std::size_t index = first; index < first + run.size(); ++index) {
+                DecodeGuess& guess = run[index - first];
+                ASSERT_TRUE(guess.layer) << batch << " " << index;
+                std::vector<Handle<CLayer>> layers;
+                const auto held = engine.Hold();
+                engine.DecodeFrame(std::move(batches[batch][index]), std::move(guess), layers);
+                ASSERT_EQ(layers.size(), 1U);
+                EXPECT_EQ(layers[0]->GetCallId(), callIds[batch][index]) << batch << " " << index;
             }
         }
     }
