@@ -54,7 +54,24 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handl
     }
 }
 
-void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess,
+// The last of the rules of guess_rules.h, which only the worker can check, in frame order. Every frame
+// taken from a guess passes here, so it is made where the worker's loop can take it in whole.
+inline bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
+    if (guess.portsVersion != portsVersion_) {
+        return false;
+    }
+    // The questions are asked for what they leave behind too, so no count of changes can stand in for
+    // them: a port asked about keeps the RTP announced there, as the decode of the frame would have.
+    for (std::size_t index = 0; index < guess.unannouncedCount; ++index) {
+        const DecodeGuess::Unannounced& end = guess.unannounced[index];
+        if (dynamicPorts_.FindDynamicPort(end.port, end.address, end.transport)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess&& guess,
                                 std::vector<Handle<CLayer>>& layers) {
     // The announced endpoints age by the frames' own time, whichever road a frame takes.
     dynamicPorts_.Advance(frame->GetTime().seconds);
@@ -64,6 +81,8 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess
         guess.layer->SetFrame(std::move(frame));
         layers.push_back(std::move(guess.layer));
     } else {
+        // What the guess built is given up before the frame is decoded again, as a guess of its own would.
+        guess.layer = nullptr;
         DecodeFrame(std::move(frame), layers);
     }
 }
@@ -87,20 +106,6 @@ void CDecodeEngine::PrefetchRtpNotes(std::span<const DecodeGuess> guesses,
     }
 }
 
-// The last of the rules of guess_rules.h, which only the worker can check, in frame order.
-bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
-    if (guess.portsVersion != portTables_->version) {
-        return false;
-    }
-    for (std::size_t index = 0; index < guess.unannouncedCount; ++index) {
-        const DecodeGuess::Unannounced& end = guess.unannounced[index];
-        if (dynamicPorts_.FindDynamicPort(end.port, end.address, end.transport)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::shared_ptr<const PortTables> CDecodeEngine::GetPortTables() const {
     const std::lock_guard lock(portTablesMutex_);
     return portTables_;
@@ -112,6 +117,7 @@ void CDecodeEngine::ChangePortTables(Change change) {
     auto changed = std::make_shared<PortTables>(*portTables_);
     change(*changed);
     ++changed->version;
+    portsVersion_ = changed->version;
     const std::lock_guard tablesLock(portTablesMutex_);
     portTables_ = std::move(changed);
 }

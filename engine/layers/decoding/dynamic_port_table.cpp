@@ -50,8 +50,8 @@ bool CRtpNotes::Add(const RtpNote& note, Bytes frame) {
         return false;
     }
     const auto offset = callId.empty() ? 0 : static_cast<std::uint32_t>(callId.data() - bytes.data());
-    WriteEntry(count_++,
-               {note.callHash, offset, static_cast<std::uint32_t>(callId.size()), note.port, note.address});
+    WriteEntry(count_++, {note.endpointHash, note.callHash, offset, static_cast<std::uint32_t>(callId.size()),
+                          note.port, note.address});
     return true;
 }
 
@@ -59,10 +59,7 @@ void CDynamicPortTable::SetCallWindow(std::uint32_t seconds) {
     callWindow.store(seconds, std::memory_order_relaxed);
 }
 
-void CDynamicPortTable::Advance(std::uint32_t seconds) {
-    if (seconds <= now_) {
-        return;
-    }
+void CDynamicPortTable::AdvanceTo(std::uint32_t seconds) {
     now_ = seconds;
     idleSeconds_ = std::max(kIdleSeconds, callWindow.load(std::memory_order_relaxed));
     if (now_ - rtpSwept_ >= idleSeconds_) {

@@ -65,13 +65,16 @@ public:
         for (std::size_t index = 0; index < count_; ++index) {
             const Entry entry = ReadEntry(index);
             note(RtpNote{entry.port, entry.address,
-                         AsText(frame).substr(entry.callIdOffset, entry.callIdLength),
-                         HashEndpoint(entry.port, entry.address), entry.callHash});
+                         AsText(frame).substr(entry.callIdOffset, entry.callIdLength), entry.endpointHash,
+                         entry.callHash});
         }
     }
 
 private:
+    // Both hashes are kept: the worker reads each note twice ahead of noting it, and hashing an endpoint
+    // again each time would cost more than the whole of a frame's check.
     struct Entry {
+        std::uint64_t endpointHash = 0;
         std::uint64_t callHash = 0;
         std::uint32_t callIdOffset = 0;
         std::uint32_t callIdLength = 0;
@@ -109,7 +112,12 @@ public:
 
     // The capture time of the frame being decoded, in whole seconds; an earlier time than one seen
     // before changes nothing. Forgets the endpoints idle for the call window.
-    void Advance(std::uint32_t seconds);
+    void Advance(std::uint32_t seconds) {
+        // Every frame advances, and nearly all of them within the second of the one before.
+        if (seconds > now_) {
+            AdvanceTo(seconds);
+        }
+    }
 
     // An endpoint that is known already keeps its protocol, and takes the new data if there is any.
     void AddDynamicPort(std::uint16_t port, const IpAddress& address, PortProtocolId protocol,
@@ -174,6 +182,7 @@ private:
     // Found by one probe of the hash, as every datagram at an announced port asks.
     using Entries = std::unordered_map<Key, Entry, KeyHash>;
 
+    void AdvanceTo(std::uint32_t seconds);
     std::optional<PortProtocolId> FindAnnounced(std::uint16_t port, const IpAddress& address,
                                                 TransportCode transport) const;
     Entries::iterator Find(std::uint16_t port, const IpAddress& address, TransportCode transport) const;
