@@ -156,17 +156,14 @@ void CDynamicPortTable::NoteRtp(const RtpNote& note) {
     }
 }
 
-void CDynamicPortTable::PrefetchRtpSlots(const RtpNote& note) const {
-    rtpEndpoints_.PrefetchSlot(note.endpointHash);
-    rtpPortsByCall_.PrefetchSlot(note.callHash);
-    if (!note.callId.empty()) {
-        __builtin_prefetch(note.callId.data());
-    }
+void CDynamicPortTable::PrefetchRtpSlots(std::uint64_t endpointHash, std::uint64_t callHash) const {
+    rtpEndpoints_.PrefetchSlot(endpointHash);
+    rtpPortsByCall_.PrefetchSlot(callHash);
 }
 
-void CDynamicPortTable::PrefetchRtpEntries(const RtpNote& note) const {
-    rtpEndpoints_.Prefetch(note.endpointHash);
-    rtpPortsByCall_.Prefetch(note.callHash);
+void CDynamicPortTable::PrefetchRtpEntries(std::uint64_t endpointHash, std::uint64_t callHash) const {
+    rtpEndpoints_.Prefetch(endpointHash);
+    rtpPortsByCall_.Prefetch(callHash);
 }
 
 bool CDynamicPortTable::IsRtpEndpoint(std::uint16_t port, const IpAddress& address) const {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -59,6 +60,22 @@ public:
     bool Add(const RtpNote& note, Bytes frame);
     bool IsComplete() const { return !isOverflowed_; }
     bool IsEmpty() const { return count_ == 0; }
+    // Where a note will look: the places of its hashes, and its call identifier in the frame's bytes.
+    struct Places {
+        std::uint64_t endpointHash = 0;
+        std::uint64_t callHash = 0;
+        std::uint32_t callIdOffset = 0;
+        std::uint32_t callIdLength = 0;
+    };
+    // Calls `places(const Places&)` for each, in the order in which they were made: all that asking the
+    // memory for a note's places needs, without making the note.
+    template <class Visit>
+    void ForEachPlaces(Visit&& places) const {
+        for (std::size_t index = 0; index < count_; ++index) {
+            const Entry entry = ReadEntry(index);
+            places(Places{entry.endpointHash, entry.callHash, entry.callIdOffset, entry.callIdLength});
+        }
+    }
     // Calls `note(const RtpNote&)` for each, in the order in which they were made.
     template <class Note>
     void ForEach(Bytes frame, Note&& note) const {
@@ -133,6 +150,24 @@ public:
         anyAsked_ = true;
         return use.endpoints == 0 ? std::nullopt : FindAnnounced(port, address, transport);
     }
+    // True when none of `ends` (each with a `port`, an `address` and a `transport`) is announced, asked
+    // in turn as FindDynamicPort asks, up to the first that is.
+    template <class End>
+    bool AreUnannounced(std::span<const End> ends) const {
+        if (ends.empty()) {
+            return true;
+        }
+        PortUse* const ports = &PortAt(0);
+        anyAsked_ = true;
+        for (const End& end : ends) {
+            PortUse& use = ports[end.port];
+            use.asked = now_;
+            if (use.endpoints != 0 && FindAnnounced(end.port, end.address, end.transport)) {
+                return false;
+            }
+        }
+        return true;
+    }
     // Valid until the table changes.
     std::optional<std::string_view> GetDynamicPortData(std::uint16_t port, const IpAddress& address,
                                                        TransportCode transport) const;
@@ -143,8 +178,8 @@ public:
     void NoteRtp(const RtpNote& note);
     // Ask the memory for the places that the note will change, a while before it is made: the slots
     // first, and once they are at hand, the entries.
-    void PrefetchRtpSlots(const RtpNote& note) const;
-    void PrefetchRtpEntries(const RtpNote& note) const;
+    void PrefetchRtpSlots(std::uint64_t endpointHash, std::uint64_t callHash) const;
+    void PrefetchRtpEntries(std::uint64_t endpointHash, std::uint64_t callHash) const;
     // Every note from now on is written there in place of this table, for another table to be told in
     // its turn; nullptr stops that. `frame` holds the bytes that the layers being built read.
     void JournalRtpNotes(CRtpNotes* journal, Bytes frame = {}) {
