@@ -65,7 +65,7 @@ inline bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
     return dynamicPorts_.AreUnannounced(std::span(guess.unannounced).first(guess.unannouncedCount));
 }
 
-void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess&& guess,
+void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame>&& frame, DecodeGuess&& guess,
                                 std::vector<Handle<CLayer>>& layers) {
     // The announced endpoints age by the frames' own time, whichever road a frame takes.
     dynamicPorts_.Advance(frame->GetTime().seconds);

@@ -35,8 +35,9 @@ public:
     // The same, from a decode thread's guess: the guess's layer when the maps it read are still the
     // engine's and the endpoints it took for unannounced still are, so that the result is the same. Under
     // the engine's hold, which a run of frames takes once rather than every frame again. The guess is
-    // taken over where it stands: its layer is moved out or given up.
-    void DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess&& guess, std::vector<Handle<CLayer>>& layers);
+    // taken over where it stands, as the frame is: its layer is moved out or given up.
+    void DecodeFrame(std::unique_ptr<CFrame>&& frame, DecodeGuess&& guess,
+                     std::vector<Handle<CLayer>>& layers);
     // Asks the memory for what the voice that the guesses announced will change, so that taking them
     // waits less; `frames` are the guesses' frames, place by place, and null where there is none. Under
     // the engine's hold.
