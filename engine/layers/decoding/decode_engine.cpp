@@ -55,7 +55,7 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handl
 }
 
 // The last of the rules of guess_rules.h, which only the worker can check, in frame order. Every frame
-// taken from a guess passes here, so it is made where the worker's loop can take it in whole.
+// taken from a guess passes here, so it lies where the decode of a guessed frame takes it in whole.
 inline bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
     if (guess.portsVersion != portsVersion_) {
         return false;
