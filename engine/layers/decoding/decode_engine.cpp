@@ -54,16 +54,31 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handl
     }
 }
 
-void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess,
+// The last of the rules of guess_rules.h, which only the worker can check, in frame order. Every frame
+// taken from a guess passes here, so it lies where the decode of a guessed frame takes it in whole.
+inline bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
+    if (guess.portsVersion != portsVersion_) {
+        return false;
+    }
+    // The questions are asked for what they leave behind too, so no count of changes can stand in for
+    // them: a port asked about keeps the RTP announced there, as the decode of the frame would have.
+    return dynamicPorts_.AreUnannounced(std::span(guess.unannounced).first(guess.unannouncedCount));
+}
+
+void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame>&& frame, DecodeGuess&& guess,
                                 std::vector<Handle<CLayer>>& layers) {
     // The announced endpoints age by the frames' own time, whichever road a frame takes.
     dynamicPorts_.Advance(frame->GetTime().seconds);
     if (guess.layer && Confirms(guess)) {
-        guess.rtpNotes.ForEach(frame->GetData(),
-                               [this](const RtpNote& note) { dynamicPorts_.NoteRtp(note); });
+        if (!guess.rtpNotes.IsEmpty()) {
+            guess.rtpNotes.ForEach(frame->GetData(),
+                                   [this](const RtpNote& note) { dynamicPorts_.NoteRtp(note); });
+        }
         guess.layer->SetFrame(std::move(frame));
         layers.push_back(std::move(guess.layer));
     } else {
+        // What the guess built is given up before the frame is decoded again, as a guess of its own would.
+        guess.layer = nullptr;
         DecodeFrame(std::move(frame), layers);
     }
 }
@@ -73,32 +88,23 @@ void CDecodeEngine::PrefetchRtpNotes(std::span<const DecodeGuess> guesses,
     // Few guesses hold notes, and only those are walked again for the entries.
     notedGuesses_.clear();
     for (std::size_t index = 0; index < guesses.size() && index < frames.size(); ++index) {
-        if (guesses[index].layer && !guesses[index].rtpNotes.IsEmpty() && frames[index]) {
+        const DecodeGuess& guess = guesses[index];
+        if (!guess.rtpNotes.IsEmpty() && guess.layer && frames[index]) {
             notedGuesses_.push_back(index);
-            guesses[index].rtpNotes.ForEach(frames[index]->GetData(), [this](const RtpNote& note) {
-                dynamicPorts_.PrefetchRtpSlots(note);
+            const std::uint8_t* const bytes = frames[index]->GetData().data();
+            guess.rtpNotes.ForEachPlaces([&](const CRtpNotes::Places& places) {
+                dynamicPorts_.PrefetchRtpSlots(places.endpointHash, places.callHash);
+                if (places.callIdLength != 0) {
+                    __builtin_prefetch(bytes + places.callIdOffset);
+                }
             });
         }
     }
     for (const std::size_t index : notedGuesses_) {
-        guesses[index].rtpNotes.ForEach(frames[index]->GetData(), [this](const RtpNote& note) {
-            dynamicPorts_.PrefetchRtpEntries(note);
+        guesses[index].rtpNotes.ForEachPlaces([this](const CRtpNotes::Places& places) {
+            dynamicPorts_.PrefetchRtpEntries(places.endpointHash, places.callHash);
         });
     }
-}
-
-// The last of the rules of guess_rules.h, which only the worker can check, in frame order.
-bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
-    if (guess.portsVersion != portTables_->version) {
-        return false;
-    }
-    for (std::size_t index = 0; index < guess.unannouncedCount; ++index) {
-        const DecodeGuess::Unannounced& end = guess.unannounced[index];
-        if (dynamicPorts_.FindDynamicPort(end.port, end.address, end.transport)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::shared_ptr<const PortTables> CDecodeEngine::GetPortTables() const {
@@ -112,6 +118,7 @@ void CDecodeEngine::ChangePortTables(Change change) {
     auto changed = std::make_shared<PortTables>(*portTables_);
     change(*changed);
     ++changed->version;
+    portsVersion_ = changed->version;
     const std::lock_guard tablesLock(portTablesMutex_);
     portTables_ = std::move(changed);
 }

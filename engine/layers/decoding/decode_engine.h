@@ -34,8 +34,10 @@ public:
     std::vector<Handle<CLayer>> DecodeFrame(std::unique_ptr<CFrame> frame);
     // The same, from a decode thread's guess: the guess's layer when the maps it read are still the
     // engine's and the endpoints it took for unannounced still are, so that the result is the same. Under
-    // the engine's hold, which a run of frames takes once rather than every frame again.
-    void DecodeFrame(std::unique_ptr<CFrame> frame, DecodeGuess guess, std::vector<Handle<CLayer>>& layers);
+    // the engine's hold, which a run of frames takes once rather than every frame again. The guess is
+    // taken over where it stands, as the frame is: its layer is moved out or given up.
+    void DecodeFrame(std::unique_ptr<CFrame>&& frame, DecodeGuess&& guess,
+                     std::vector<Handle<CLayer>>& layers);
     // Asks the memory for what the voice that the guesses announced will change, so that taking them
     // waits less; `frames` are the guesses' frames, place by place, and null where there is none. Under
     // the engine's hold.
@@ -88,6 +90,8 @@ private:
     // Changed under both locks; the decode threads take the second one alone, to copy the pointer.
     mutable std::mutex portTablesMutex_;
     std::shared_ptr<const PortTables> portTables_ = std::make_shared<const PortTables>();
+    // The version of portTables_, beside the state that every frame's check reads.
+    std::uint64_t portsVersion_ = 0;
     CDynamicPortTable dynamicPorts_;
     // The places of the guesses with RTP notes in the run being prefetched, kept for its memory.
     mutable std::vector<std::size_t> notedGuesses_;

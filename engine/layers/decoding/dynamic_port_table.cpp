@@ -50,8 +50,8 @@ bool CRtpNotes::Add(const RtpNote& note, Bytes frame) {
         return false;
     }
     const auto offset = callId.empty() ? 0 : static_cast<std::uint32_t>(callId.data() - bytes.data());
-    WriteEntry(count_++,
-               {note.callHash, offset, static_cast<std::uint32_t>(callId.size()), note.port, note.address});
+    WriteEntry(count_++, {note.endpointHash, note.callHash, offset, static_cast<std::uint32_t>(callId.size()),
+                          note.port, note.address});
     return true;
 }
 
@@ -59,10 +59,7 @@ void CDynamicPortTable::SetCallWindow(std::uint32_t seconds) {
     callWindow.store(seconds, std::memory_order_relaxed);
 }
 
-void CDynamicPortTable::Advance(std::uint32_t seconds) {
-    if (seconds <= now_) {
-        return;
-    }
+void CDynamicPortTable::AdvanceTo(std::uint32_t seconds) {
     now_ = seconds;
     idleSeconds_ = std::max(kIdleSeconds, callWindow.load(std::memory_order_relaxed));
     if (now_ - rtpSwept_ >= idleSeconds_) {
@@ -159,17 +156,14 @@ void CDynamicPortTable::NoteRtp(const RtpNote& note) {
     }
 }
 
-void CDynamicPortTable::PrefetchRtpSlots(const RtpNote& note) const {
-    rtpEndpoints_.PrefetchSlot(note.endpointHash);
-    rtpPortsByCall_.PrefetchSlot(note.callHash);
-    if (!note.callId.empty()) {
-        __builtin_prefetch(note.callId.data());
-    }
+void CDynamicPortTable::PrefetchRtpSlots(std::uint64_t endpointHash, std::uint64_t callHash) const {
+    rtpEndpoints_.PrefetchSlot(endpointHash);
+    rtpPortsByCall_.PrefetchSlot(callHash);
 }
 
-void CDynamicPortTable::PrefetchRtpEntries(const RtpNote& note) const {
-    rtpEndpoints_.Prefetch(note.endpointHash);
-    rtpPortsByCall_.Prefetch(note.callHash);
+void CDynamicPortTable::PrefetchRtpEntries(std::uint64_t endpointHash, std::uint64_t callHash) const {
+    rtpEndpoints_.Prefetch(endpointHash);
+    rtpPortsByCall_.Prefetch(callHash);
 }
 
 bool CDynamicPortTable::IsRtpEndpoint(std::uint16_t port, const IpAddress& address) const {

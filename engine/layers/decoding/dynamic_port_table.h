@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -59,19 +60,38 @@ public:
     bool Add(const RtpNote& note, Bytes frame);
     bool IsComplete() const { return !isOverflowed_; }
     bool IsEmpty() const { return count_ == 0; }
+    // Where a note will look: the places of its hashes, and its call identifier in the frame's bytes.
+    struct Places {
+        std::uint64_t endpointHash = 0;
+        std::uint64_t callHash = 0;
+        std::uint32_t callIdOffset = 0;
+        std::uint32_t callIdLength = 0;
+    };
+    // Calls `places(const Places&)` for each, in the order in which they were made: all that asking the
+    // memory for a note's places needs, without making the note.
+    template <class Visit>
+    void ForEachPlaces(Visit&& places) const {
+        for (std::size_t index = 0; index < count_; ++index) {
+            const Entry entry = ReadEntry(index);
+            places(Places{entry.endpointHash, entry.callHash, entry.callIdOffset, entry.callIdLength});
+        }
+    }
     // Calls `note(const RtpNote&)` for each, in the order in which they were made.
     template <class Note>
     void ForEach(Bytes frame, Note&& note) const {
         for (std::size_t index = 0; index < count_; ++index) {
             const Entry entry = ReadEntry(index);
             note(RtpNote{entry.port, entry.address,
-                         AsText(frame).substr(entry.callIdOffset, entry.callIdLength),
-                         HashEndpoint(entry.port, entry.address), entry.callHash});
+                         AsText(frame).substr(entry.callIdOffset, entry.callIdLength), entry.endpointHash,
+                         entry.callHash});
         }
     }
 
 private:
+    // Both hashes are kept: the worker reads each note twice ahead of noting it, and hashing an endpoint
+    // again each time would cost more than the whole of a frame's check.
     struct Entry {
+        std::uint64_t endpointHash = 0;
         std::uint64_t callHash = 0;
         std::uint32_t callIdOffset = 0;
         std::uint32_t callIdLength = 0;
@@ -109,7 +129,12 @@ public:
 
     // The capture time of the frame being decoded, in whole seconds; an earlier time than one seen
     // before changes nothing. Forgets the endpoints idle for the call window.
-    void Advance(std::uint32_t seconds);
+    void Advance(std::uint32_t seconds) {
+        // Every frame advances, and nearly all of them within the second of the one before.
+        if (seconds > now_) {
+            AdvanceTo(seconds);
+        }
+    }
 
     // An endpoint that is known already keeps its protocol, and takes the new data if there is any.
     void AddDynamicPort(std::uint16_t port, const IpAddress& address, PortProtocolId protocol,
@@ -125,6 +150,24 @@ public:
         anyAsked_ = true;
         return use.endpoints == 0 ? std::nullopt : FindAnnounced(port, address, transport);
     }
+    // True when none of `ends` (each with a `port`, an `address` and a `transport`) is announced, asked
+    // in turn as FindDynamicPort asks, up to the first that is.
+    template <class End>
+    bool AreUnannounced(std::span<const End> ends) const {
+        if (ends.empty()) {
+            return true;
+        }
+        PortUse* const ports = &PortAt(0);
+        anyAsked_ = true;
+        for (const End& end : ends) {
+            PortUse& use = ports[end.port];
+            use.asked = now_;
+            if (use.endpoints != 0 && FindAnnounced(end.port, end.address, end.transport)) {
+                return false;
+            }
+        }
+        return true;
+    }
     // Valid until the table changes.
     std::optional<std::string_view> GetDynamicPortData(std::uint16_t port, const IpAddress& address,
                                                        TransportCode transport) const;
@@ -135,8 +178,8 @@ public:
     void NoteRtp(const RtpNote& note);
     // Ask the memory for the places that the note will change, a while before it is made: the slots
     // first, and once they are at hand, the entries.
-    void PrefetchRtpSlots(const RtpNote& note) const;
-    void PrefetchRtpEntries(const RtpNote& note) const;
+    void PrefetchRtpSlots(std::uint64_t endpointHash, std::uint64_t callHash) const;
+    void PrefetchRtpEntries(std::uint64_t endpointHash, std::uint64_t callHash) const;
     // Every note from now on is written there in place of this table, for another table to be told in
     // its turn; nullptr stops that. `frame` holds the bytes that the layers being built read.
     void JournalRtpNotes(CRtpNotes* journal, Bytes frame = {}) {
@@ -174,6 +217,7 @@ private:
     // Found by one probe of the hash, as every datagram at an announced port asks.
     using Entries = std::unordered_map<Key, Entry, KeyHash>;
 
+    void AdvanceTo(std::uint32_t seconds);
     std::optional<PortProtocolId> FindAnnounced(std::uint16_t port, const IpAddress& address,
                                                 TransportCode transport) const;
     Entries::iterator Find(std::uint16_t port, const IpAddress& address, TransportCode transport) const;

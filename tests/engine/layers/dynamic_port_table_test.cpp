@@ -85,6 +85,48 @@ TEST(DynamicPortTable, VoiceThatFlowsLongerThanTheWindowStillSharesTheFaxEndpoin
     }
 }
 
+// Where voice was announced and where the fax then comes, for its own call or another: the same endpoint
+// of either family, the same call behind an address translator, or nothing that ties the two.
+struct LaterNoteCase {
+    const char* voice;
+    std::uint16_t voicePort;
+    const char* fax;
+    bool isSameCall;
+    bool shared;
+};
+
+constexpr LaterNoteCase kLaterNoteCases[] = {
+    {"10.0.0.1", 4000, "10.0.0.1", false, true},     {"2001:db8::7", 4000, "2001:db8::7", false, true},
+    {"192.168.0.1", 4000, "10.0.0.1", true, true},   {"192.168.0.1", 4002, "10.0.0.1", true, false},
+    {"192.168.0.1", 4000, "10.0.0.1", false, false}, {"2001:db8::7", 4000, "2001:db8::8", false, false},
+};
+
+TEST(DynamicPortTable, VoiceNotedByALayerAndToldLaterSharesAsIfToldAtOnce) {
+    // A decode thread's layer keeps its notes, and the worker tells its own table when it takes the layer.
+    const std::string frame = "INVITE ... Call-ID: call-1@example.com ...";
+    const std::string_view callId = std::string_view(frame).substr(frame.find("call-1"), 18);
+    for (const LaterNoteCase& later : kLaterNoteCases) {
+        const IpAddress voice = *IpAddress::Parse(later.voice);
+        const IpAddress fax = *IpAddress::Parse(later.fax);
+        CDynamicPortTable layerTable;
+        CRtpNotes notes;
+        layerTable.JournalRtpNotes(&notes, AsBytes(frame));
+        layerTable.NoteRtpEndpoint(later.voicePort, voice, callId);
+        layerTable.JournalRtpNotes(nullptr);
+        ASSERT_TRUE(notes.IsComplete() && !notes.IsEmpty()) << later.voice;
+        EXPECT_TRUE(layerTable.IsEmpty()) << later.voice;
+
+        CDynamicPortTable table;
+        table.Advance(kStart);
+        notes.ForEach(AsBytes(frame), [&](const RtpNote& note) { table.NoteRtp(note); });
+        table.AddDynamicPort(4000, fax, PortProtocolId::T38, TransportCode::Udp,
+                             later.isSameCall ? callId : "call-2@example.com");
+        EXPECT_EQ(table.IsSharedWithRtp(4000, fax, TransportCode::Udp), later.shared)
+            << later.voice << " port " << later.voicePort << ", fax at " << later.fax << " of the "
+            << (later.isSameCall ? "same" : "other") << " call";
+    }
+}
+
 TEST(DynamicPortTable, VoiceOfCallsIdleForTheWindowIsForgottenAndTheOtherCallsKeepTheirs) {
     // Behind an address translator, so that only the call tells that voice shares the fax port.
     const IpAddress translated = IpAddress::FromIpv4(0xC0A80001);
