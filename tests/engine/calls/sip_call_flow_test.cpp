@@ -445,6 +445,21 @@ TEST_F(SipCallFlow, StreamIsMeasuredFromWhatTheStoreHoldsWhenReplayed) {
     const CallStream sliding = CollectStreams(Build(0)).at(0);
     load(filler, 0);
     EXPECT_EQ(measure(sliding), std::pair(kPackets - 3U, 0U));
+
+    // Frames merged in ahead of the call move each of its frames three numbers on, so that no packet
+    // finds its frame under its number any more.
+    load(call, kAll);
+    const CallStream merged = CollectStreams(Build(0)).at(0);
+    const std::filesystem::path earlier = folder_ / "earlier.pcap";
+    {
+        PcapWriter writer(earlier);
+        for (std::int64_t i = 1; i <= 3; ++i) {
+            writer.Write(UdpFrame(bob_, alice_.WithPort(7), std::string_view("earlier")), kCaptureStart - i);
+        }
+    }
+    ASSERT_EQ(database.ImportFile({&earlier, 1}, LoadMode::Merge), FileErrorCode::None);
+    ASSERT_EQ(database.GetStore().GetKeptRange(), (FrameRange{0, kFirstRtp + kPackets + 3}));
+    EXPECT_EQ(measure(merged), std::pair(0U, 0U));
 }
 
 TEST_F(SipCallFlow, SpilledStreamHasVoiceAndRoundTrip) {

@@ -253,6 +253,39 @@ TEST_P(StoreStage, AWorkerThatFillsTheHandOverWaitsForRoomAndLosesNoRun) {
     EXPECT_TRUE(host.Take().empty());
 }
 
+// A change of the decode threads pauses the worker between batches, while the pool may have the next one
+// in flight: every frame fed is stored once, in its place, and decoded as its own bytes and the INVITEs
+// before it say (RFC 3550 media on the port that the last INVITE announced).
+TEST_P(StoreStage, AChangeOfDecodeThreadsInTheMiddleOfALoadLosesNoFrameAndDecodesEachAsBefore) {
+    constexpr std::uint32_t kFrames = 40'000;
+    constexpr unsigned kThreadCounts[] = {4, 0, 2, 3};
+    StartFeeding(0, kFrames);
+    int changes = 0;
+    while (!Fed() || changes < 4) {
+        database.SetDecodeThreads(kThreadCounts[changes++ % std::size(kThreadCounts)]);
+        std::this_thread::sleep_for(2ms);
+    }
+    WaitForFeeding();
+    ASSERT_TRUE(database.IsIdle(60s));
+
+    ExpectStoredAsCounted();
+    const CLayerStore& store = database.GetStore();
+    ASSERT_EQ(store.GetCount(), kFrames);
+    std::uint32_t wrong = 0;
+    for (FrameNumber number = 0; number < kFrames; ++number) {
+        const LayerHandle layer = store.GetFrame(number);
+        const FrameTime time = layer->GetTime();
+        wrong += (time.seconds - 1'000) * 1'000 + time.microseconds != number;
+        if (number % kSipEvery == 0) {
+            wrong += layer->GetTypeId() != LayerTypeId::Sip || layer->GetCallId() != CallIdOf(number);
+        } else {
+            wrong += layer->GetTypeId() != LayerTypeId::Rtp;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_TRUE(host.Take().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(DecodeThreads, StoreStage, testing::Values(0u, 2u));
 
 }  // namespace

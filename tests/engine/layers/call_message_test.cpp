@@ -3,6 +3,13 @@
 #include "engine/layers/call_message.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace tamsor {
 namespace {
@@ -32,6 +39,36 @@ TEST(CallMessage, AdoptedCallIdentifierOutlivesChangesToWhereItCameFrom) {
     CCallMessage other(CallMessageKind::Sip, "OPTIONS");
     EXPECT_TRUE(anonymous.callId.empty());
     EXPECT_FALSE(anonymous.IsSameCall(other));
+}
+
+// Messages let go on another thread than the one that made them, round after round, as a flow built on one
+// thread and dropped on another: the thread that lets them go keeps a few thousand blocks for its next
+// messages, not every block it was ever given.
+TEST(CallMessage, BlocksLetGoOnAnotherThreadAreNotKeptWithoutBound) {
+    constexpr std::size_t kMessages = 20'000;
+    constexpr int kRounds = 12;
+    const auto residentBytes = [] {
+        std::ifstream statm("/proc/self/statm");
+        std::int64_t size = 0;
+        std::int64_t resident = 0;
+        statm >> size >> resident;
+        return resident * sysconf(_SC_PAGESIZE);
+    };
+    std::int64_t afterTwo = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::unique_ptr<CCallMessage>> made(kMessages);
+        std::thread([&] {
+            for (std::unique_ptr<CCallMessage>& message : made) {
+                message = std::make_unique<CCallMessage>(CallMessageKind::Rtp);
+            }
+        }).join();
+        made.clear();
+        if (round == 1) {
+            afterTwo = residentBytes();
+        }
+    }
+    // Every block kept would be ten rounds of 20,000 messages more, over 60 MiB.
+    EXPECT_LT(residentBytes() - afterTwo, std::int64_t{16} << 20);
 }
 
 }  // namespace
