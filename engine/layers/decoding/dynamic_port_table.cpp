@@ -188,14 +188,19 @@ void CDynamicPortTable::ForgetIdleRtp() {
     const std::size_t calls = rtpPortsByCall_.size();
     rtpPortsByCall_.EraseIf([&](const RtpPortOfCall& note) { return idle(note.port, note.announced); });
     if (rtpPortsByCall_.size() != calls) {
-        // The identifiers of forgotten notes give their room back.
-        std::string kept;
+        // The identifiers of forgotten notes give their room back. The notes keep the order in which
+        // their identifiers were appended, so each kept identifier moves only towards the front and the
+        // text is closed up where it lies; its room stays for the notes still to come.
+        std::uint32_t kept = 0;
         for (RtpPortOfCall& note : rtpPortsByCall_.GetEntries()) {
-            const auto offset = static_cast<std::uint32_t>(kept.size());
-            kept.append(rtpCallIds_, note.callIdOffset, note.callIdLength);
-            note.callIdOffset = offset;
+            if (note.callIdOffset != kept) {
+                const auto from = rtpCallIds_.begin() + note.callIdOffset;
+                std::copy(from, from + note.callIdLength, rtpCallIds_.begin() + kept);
+                note.callIdOffset = kept;
+            }
+            kept += note.callIdLength;
         }
-        rtpCallIds_ = std::move(kept);
+        rtpCallIds_.resize(kept);
     }
 }
 
