@@ -252,25 +252,44 @@ void CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection, s
     const std::lock_guard lock(mutex_);
     range = Clip(range);
     // Each list gives at most `limit` numbers, so the first `limit` of them all are among those given.
-    // A list's numbers are in order already: they are merged with those of the lists before, each once.
-    const auto first = [&] { return numbers.begin() + static_cast<std::ptrdiff_t>(base); };
+    // A list's numbers are in order already: each is joined to those of the lists before in one pass that
+    // drops the numbers both hold (a stream's packets are in the lists of both its ends) and stops at the
+    // limit.
     ForEachList(selection, [&](const Numbers& list) {
         const auto from = std::ranges::lower_bound(list, range.first);
         const auto to =
             std::lower_bound(from, from + std::min<std::ptrdiff_t>(list.end() - from, limit), range.end);
+        const std::size_t held = numbers.size() - base;
         if (from == to) {
             return;
         }
-        const bool inOrder = numbers.size() == base || numbers.back() < *from;
-        const auto merged = static_cast<std::ptrdiff_t>(numbers.size());
-        numbers.insert(numbers.end(), from, to);
-        if (!inOrder) {
-            std::inplace_merge(first(), numbers.begin() + merged, numbers.end());
-            numbers.erase(std::unique(first(), numbers.end()), numbers.end());
+        if (held == 0 || numbers.back() < *from) {
+            numbers.insert(numbers.end(), from, from + std::min<std::ptrdiff_t>(to - from, limit - held));
+            return;
         }
-        if (numbers.size() - base > limit) {
-            numbers.resize(base + limit);
+        // Grown only for a larger batch than any before, so that the pass writes without a check of room.
+        const std::size_t most = std::min(limit, held + static_cast<std::size_t>(to - from));
+        if (joined_.size() < most) {
+            joined_.resize(most);
         }
+        FrameNumber* out = joined_.data();
+        FrameNumber* const full = out + most;
+        const FrameNumber* next = numbers.data() + base;
+        const FrameNumber* const nextEnd = numbers.data() + numbers.size();
+        const FrameNumber* other = &*from;
+        const FrameNumber* const otherEnd = other + (to - from);
+        while (out != full && next != nextEnd && other != otherEnd) {
+            const FrameNumber mine = *next;
+            const FrameNumber theirs = *other;
+            *out++ = std::min(mine, theirs);
+            next += mine <= theirs ? 1 : 0;
+            other += theirs <= mine ? 1 : 0;
+        }
+        for (const auto& [begin, end] : {std::pair(next, nextEnd), std::pair(other, otherEnd)}) {
+            out = std::copy(begin, begin + std::min(end - begin, full - out), out);
+        }
+        numbers.resize(base);
+        numbers.insert(numbers.end(), joined_.data(), out);
     });
 }
 

@@ -130,6 +130,8 @@ private:
     CEndpointLists bySource_;
     std::deque<Second> seconds_;
     FrameNumber droppedSinceForgotten_ = 0;
+    // Where a batch of numbers is joined with another list's, kept for the next batch.
+    mutable std::vector<FrameNumber> joined_;
 };
 
 }  // namespace tamsor

@@ -19,34 +19,42 @@ void LossPattern::AddPacket(std::uint16_t sequence, bool played) {
     if (windowLength_ == 0 || ahead > kMaxDropout || ahead <= -kWindowSize) {
         // The sender restarted its numbering; the jump is no loss.
         settled_ = GetTotals();
-        window_.reset();
+        window_ = {};
         windowLength_ = 0;
         ahead = 1;
     }
     if (ahead > 0) {
         Advance(ahead);
         highest_ = sequence;
-        window_[0] = played;
+        if (played) {
+            MarkPlayed(0);
+        }
     } else if (played && -ahead < windowLength_) {
-        window_.set(-ahead);
+        MarkPlayed(-ahead);
     }
 }
 
 void LossPattern::Advance(int steps) {
     for (int bit = windowLength_ - 1; bit >= 0 && bit + steps >= kWindowSize; --bit) {
-        settled_.Add(window_[bit], 1);
+        settled_.Add(IsPlayed(bit), 1);
     }
     if (steps > kWindowSize) {
         settled_.Add(false, steps - kWindowSize);
     }
-    window_ <<= steps;
+    if (steps >= 2 * kWordBits) {
+        window_ = {};
+    } else if (steps >= kWordBits) {
+        window_ = {0, window_[0] << (steps - kWordBits)};
+    } else {
+        window_ = {window_[0] << steps, window_[1] << steps | window_[0] >> (kWordBits - steps)};
+    }
     windowLength_ = std::min(windowLength_ + steps, kWindowSize);
 }
 
 LossPattern::Totals LossPattern::GetTotals() const {
     Totals totals = settled_;
     for (int bit = windowLength_ - 1; bit >= 0; --bit) {
-        totals.Add(window_[bit], 1);
+        totals.Add(IsPlayed(bit), 1);
     }
     return totals;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <bitset>
+#include <array>
 #include <cstdint>
 
 namespace tamsor::emodel {
@@ -33,9 +33,14 @@ private:
 
     void Advance(int steps);
     Totals GetTotals() const;
+    bool IsPlayed(int bit) const { return (window_[bit / kWordBits] >> (bit % kWordBits) & 1) != 0; }
+    void MarkPlayed(int bit) { window_[bit / kWordBits] |= std::uint64_t{1} << (bit % kWordBits); }
 
-    // The newest packets, which a late arrival can still change: bit k stands for highest_ - k.
-    std::bitset<kWindowSize> window_;
+    // The newest packets, which a late arrival can still change: bit k stands for highest_ - k. Two plain
+    // words, as every packet shifts the window: bits beyond the window's length are never read.
+    static constexpr int kWordBits = 64;
+    static_assert(kWindowSize <= 2 * kWordBits);
+    std::array<std::uint64_t, 2> window_{};
     int windowLength_ = 0;
     std::uint16_t highest_ = 0;
     Totals settled_;

@@ -53,11 +53,11 @@ void CRtpStreamStats::OpenPacketLog(std::ostream& log) {
 void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
     const std::uint32_t clockRate = clockRate_.Update(packet);
     NoteDescriptor(packet);
+    const std::uint32_t arrival = packet.GetArrival(clockRate);
     if (quality_) {
-        quality_->AddPacket(packet, clockRate);
+        quality_->AddPacket(packet, arrival, clockRate);
     }
 
-    const std::uint32_t arrival = packet.GetArrival(clockRate);
     if (received_++ == 0) {
         firstArrival_ = arrival;
     }

@@ -121,7 +121,8 @@ CVoiceQualityStream::CVoiceQualityStream(int encoding, const CJitterBufferModel&
       bufferDelayMs_(std::max(model.GetDelayMs(), 0)),
       toleratedDelayMs_(model.type == JitterBufferType::Fixed ? bufferDelayMs_ : kUnbufferedToleranceMs) {}
 
-void CVoiceQualityStream::AddPacket(const CRtpPacketItem& packet, std::uint32_t clockRate) {
+void CVoiceQualityStream::AddPacket(const CRtpPacketItem& packet, std::uint32_t arrival,
+                                    std::uint32_t clockRate) {
     // All packets of an event carry the timestamp of its start, so they have no deadline.
     if (packet.telephoneEvent) {
         loss_.AddPacket(packet.sequence, true);
@@ -132,7 +133,6 @@ void CVoiceQualityStream::AddPacket(const CRtpPacketItem& packet, std::uint32_t 
         g7231FramesAt63_ += at63;
         g7231FramesAt53_ += at53;
     }
-    const std::uint32_t arrival = packet.GetArrival(clockRate);
     const int step = SequenceDifference(packet.sequence, lastVoiceSequence_.value_or(packet.sequence));
     if (!lastVoiceSequence_ || step > kMaxDropout || step <= -kMaxMisorder) {
         clock_.Anchor(arrival, packet.timestamp);

@@ -29,7 +29,8 @@ public:
     CVoiceQualityStream(int encoding, const CJitterBufferModel& model);
 
     void SetEncoding(int encoding) { encoding_ = encoding; }
-    void AddPacket(const CRtpPacketItem& packet, std::uint32_t clockRate);
+    // `arrival` is the packet's arrival time in RTP units of `clockRate`.
+    void AddPacket(const CRtpPacketItem& packet, std::uint32_t arrival, std::uint32_t clockRate);
     void UpdateRoundTripDelay(float microseconds);
 
     // Rates what has been added. There is no result for a codec that the E-model has no figures for.

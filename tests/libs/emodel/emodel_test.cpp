@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "libs/emodel/codec.h"
 #include "libs/emodel/loss_pattern.h"
 #include "libs/emodel/rating.h"
@@ -57,6 +59,37 @@ TEST(LossPattern, GapLongerThanItsWindow) {
     pattern.AddPacket(1, true);
     pattern.AddPacket(1000, true);
     EXPECT_DOUBLE_EQ(pattern.GetLossPercent(), 99.8);
+}
+
+// The window's bits lie in more than one word: a late packet and a gap of any width must land on the
+// numbers they stand for.
+TEST(LossPattern, LatePacketsAndGapsAcrossTheWindow) {
+    for (const int delay : {1, 63, 64, 65, 99}) {
+        LossPattern pattern;
+        for (int sequence = 0; sequence < 300; ++sequence) {
+            if (sequence != 100) {
+                pattern.AddPacket(static_cast<std::uint16_t>(sequence), true);
+            }
+            if (sequence == 100 + delay) {
+                pattern.AddPacket(100, true);
+            }
+        }
+        EXPECT_DOUBLE_EQ(pattern.GetLossPercent(), 0) << "delay " << delay;
+    }
+    for (const int gap : {1, 63, 64, 65, 99, 100, 101, 127, 128, 129, 2999}) {
+        LossPattern pattern;
+        const int sent = 250;
+        for (int sequence = 0; sequence < sent + gap; ++sequence) {
+            if (sequence < 50 || sequence >= 50 + gap) {
+                pattern.AddPacket(static_cast<std::uint16_t>(sequence), true);
+            }
+        }
+        // One burst of `gap` packets among sent + gap.
+        const double probability = static_cast<double>(gap) / (sent + gap);
+        EXPECT_DOUBLE_EQ(pattern.GetLossPercent(), 100 * probability) << "gap " << gap;
+        EXPECT_DOUBLE_EQ(pattern.GetBurstRatio(), std::clamp(gap * (1 - probability), 1.0, 2.0))
+            << "gap " << gap;
+    }
 }
 
 }  // namespace
