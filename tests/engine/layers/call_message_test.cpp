@@ -45,6 +45,9 @@ TEST(CallMessage, AdoptedCallIdentifierOutlivesChangesToWhereItCameFrom) {
 // thread and dropped on another: the thread that lets them go keeps a few thousand blocks for its next
 // messages, not every block it was ever given.
 TEST(CallMessage, BlocksLetGoOnAnotherThreadAreNotKeptWithoutBound) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers keep no block, and hold freed memory back for a while themselves";
+#endif
     constexpr std::size_t kMessages = 20'000;
     constexpr int kRounds = 12;
     const auto residentBytes = [] {
