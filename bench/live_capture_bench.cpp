@@ -1,13 +1,26 @@
 // How fast live capture keeps up: four senders put evenly paced 100-byte UDP datagrams on the loopback
 // adapter, which the analysis capture and the capture-only series each capture with dumpcap running
-// alongside on the same traffic. Prints, for each rate, the frames sent, kept and reported lost by each,
-// run by run and as medians. Needs root (or the capture capabilities) and dumpcap and capinfos.
-// Traffic stays on loopback and stops after the given seconds.
-// Usage: live_capture_bench [SECONDS [TRIALS [RATE...]]]
+// alongside on the same traffic. Prints, for each rate, the frames sent, kept and reported lost by each
+// (by the kernel and by the program itself), run by run and as medians. Needs root (or the capture
+// capabilities) and dumpcap and capinfos. Traffic stays on loopback and stops after the given seconds.
+//
+// With --cores N the capture runs as on a machine of N cores whose traffic comes from elsewhere: every
+// thread of the capture is confined to N of the cores this program may use, and the senders and dumpcap
+// to the others. That is where the capture falls behind, and where what it kept and what it reports lost
+// must still add up to what was sent.
+//
+// With --send PORT the program only sends, to 127.0.0.1:PORT, with dumpcap alongside, and prints what
+// was sent and what dumpcap kept: the traffic for a capture by the analyzer itself.
+//
+// --bytes B sends datagrams of B bytes (1 to 1472, 100 by default) instead.
+//
+// Usage: live_capture_bench [--cores N] [--bytes B] [SECONDS [TRIALS [RATE...]]]
+//        live_capture_bench [--cores N] [--bytes B] --send PORT [SECONDS [RATE]]
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -15,9 +28,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -37,7 +52,45 @@ using namespace std::chrono_literals;
 
 constexpr char kLoopback[] = "lo";
 constexpr int kSenders = 4;
-constexpr std::size_t kDatagramBytes = 100;
+std::size_t datagramBytes = 100;
+
+// The cores of the capture and those of the senders and dumpcap. Both are all cores unless --cores
+// divides them.
+struct Cores {
+    cpu_set_t all;
+    cpu_set_t capture;
+    cpu_set_t others;
+};
+
+Cores cores;
+
+Cores DivideCores(int captureCount) {
+    Cores divided{};
+    sched_getaffinity(0, sizeof divided.all, &divided.all);
+    divided.capture = divided.all;
+    divided.others = divided.all;
+    if (captureCount <= 0) {
+        return divided;
+    }
+    CPU_ZERO(&divided.capture);
+    CPU_ZERO(&divided.others);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &divided.all)) {
+            CPU_SET(cpu, taken++ < captureCount ? &divided.capture : &divided.others);
+        }
+    }
+    if (CPU_COUNT(&divided.others) == 0) {
+        std::fprintf(stderr, "--cores %d leaves no core for the senders\n", captureCount);
+        std::exit(2);
+    }
+    return divided;
+}
+
+// For the calling thread and every thread or process it starts from now on.
+void ConfineTo(const cpu_set_t& set) {
+    sched_setaffinity(0, sizeof set, &set);
+}
 
 // The output goes to the named file when there is one.
 pid_t Spawn(const std::vector<std::string>& words, const fs::path& output = {}) {
@@ -69,12 +122,17 @@ int Run(const std::vector<std::string>& words, const fs::path& output = {}) {
 // program's traffic passes the filter. Nothing reads it: what overflows its buffer has been captured.
 class Sink {
 public:
-    Sink() : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+    // Port 0 takes a free one.
+    explicit Sink(std::uint16_t port = 0) : socket_(::socket(AF_INET, SOCK_DGRAM, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
         socklen_t length = sizeof address;
-        ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            std::fprintf(stderr, "cannot bind 127.0.0.1:%u: %s\n", port, std::strerror(errno));
+            std::exit(1);
+        }
         ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
         address_ = address;
     }
@@ -99,8 +157,9 @@ std::uint64_t Send(const Sink& sink, std::uint64_t rate, int seconds) {
         std::vector<std::jthread> senders;
         for (int n = 0; n < kSenders; ++n) {
             senders.emplace_back([&, n] {
+                ConfineTo(cores.others);
                 const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-                const std::string payload(kDatagramBytes, static_cast<char>('a' + n));
+                const std::string payload(datagramBytes, static_cast<char>('a' + n));
                 const Clock::time_point start = Clock::now();
                 std::uint64_t count = 0;
                 while (count < share) {
@@ -133,12 +192,15 @@ public:
     explicit Dumpcap(const std::string& filter)
         : file_(fs::temp_directory_path() / ("tsq-live-bench-" + std::to_string(::getpid()) + ".pcapng")) {
         fs::remove(file_);
+        // Not on the capture's cores: dumpcap tells what passed the adapter.
+        ConfineTo(cores.others);
         pid_ = Spawn({"dumpcap", "-q", "-i", kLoopback, "-f", filter, "-w", file_.string()});
         // dumpcap says nothing on stdout when it is ready; its file appears once it captures.
         for (int wait = 0; wait < 100 && !fs::exists(file_); ++wait) {
             std::this_thread::sleep_for(50ms);
         }
         std::this_thread::sleep_for(500ms);
+        ConfineTo(cores.capture);
     }
     ~Dumpcap() { fs::remove(file_); }
     Dumpcap(const Dumpcap&) = delete;
@@ -175,7 +237,9 @@ private:
 struct Trial {
     std::uint64_t sent = 0;
     std::uint64_t kept = 0;
-    std::uint64_t lost = 0;
+    std::uint64_t lost = 0;  // as the user is shown it
+    std::uint64_t kernel = 0;
+    std::uint64_t own = 0;  // dropped by the program's own bound on waiting frames
     std::uint64_t dumpcap = 0;
 };
 
@@ -184,6 +248,8 @@ Trial CaptureAlongsideDumpcap(CaptureMode mode, std::uint64_t rate, int seconds)
     const fs::path folder = fs::temp_directory_path() / ("tsq-live-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     Trial trial;
+    // The database's threads, and the capture threads it starts, take the capture's cores from this one.
+    ConfineTo(cores.capture);
     {
         CFrameDatabase database;
         database.GetCaptureToFileSettings().folder = folder;
@@ -206,13 +272,18 @@ Trial CaptureAlongsideDumpcap(CaptureMode mode, std::uint64_t rate, int seconds)
         database.IsIdle(60s);
         database.StopCapture();
         trial.dumpcap = dumpcap.Stop();
+        trial.lost = database.GetLostFrames();
+        std::uint64_t lost = 0;
         for (const auto& source : database.GetSources()) {
-            trial.lost += source->GetLostFrames();
+            lost += source->GetLostFrames();
+            trial.own += source->GetDroppedFrames();
         }
+        trial.kernel = lost - trial.own;
         trial.kept = mode == CaptureMode::Analysis ? database.GetStore().GetCount()
                                                    : database.GetCaptureToFileSettings().framesWritten.load();
         database.Shutdown();
     }
+    ConfineTo(cores.all);
     fs::remove_all(folder);
     return trial;
 }
@@ -222,12 +293,36 @@ std::uint64_t Median(std::vector<std::uint64_t> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+long long Difference(std::uint64_t a, std::uint64_t b) {
+    return static_cast<long long>(a) - static_cast<long long>(b);
+}
+
+// "unseen": sent, but neither kept nor reported lost. "vs dumpcap": what dumpcap kept beyond what the
+// capture kept and reported lost together.
+void PrintHeader() {
+    std::printf("%9s %-12s %6s %9s %9s %9s %9s %9s %9s %9s %10s\n", "rate/s", "capture", "run", "sent",
+                "dumpcap", "kept", "lost", "kernel", "own", "unseen", "vs dumpcap");
+}
+
 void PrintRow(std::uint64_t rate, const char* capture, const char* run, const Trial& trial) {
-    std::printf("%9llu  %-13s %6s %9llu %9llu %9llu %9llu %9lld\n", static_cast<unsigned long long>(rate),
-                capture, run, static_cast<unsigned long long>(trial.sent),
-                static_cast<unsigned long long>(trial.dumpcap), static_cast<unsigned long long>(trial.kept),
-                static_cast<unsigned long long>(trial.lost),
-                static_cast<long long>(trial.sent) - static_cast<long long>(trial.kept + trial.lost));
+    const auto n = [](std::uint64_t value) { return static_cast<unsigned long long>(value); };
+    std::printf("%9llu %-12s %6s %9llu %9llu %9llu %9llu %9llu %9llu %9lld %10lld\n", n(rate), capture, run,
+                n(trial.sent), n(trial.dumpcap), n(trial.kept), n(trial.lost), n(trial.kernel), n(trial.own),
+                Difference(trial.sent, trial.kept + trial.lost),
+                Difference(trial.dumpcap, trial.kept + trial.lost));
+}
+
+// Traffic for a capture made by another program, such as the analyzer itself.
+int SendOnly(std::uint16_t port, int seconds, std::uint64_t rate) {
+    const Sink sink(port);
+    Dumpcap dumpcap(sink.Filter());
+    ConfineTo(cores.all);
+    const std::uint64_t sent = Send(sink, rate, seconds);
+    std::this_thread::sleep_for(500ms);
+    const std::uint64_t kept = dumpcap.Stop();
+    std::printf("sent %llu to 127.0.0.1:%u, dumpcap kept %llu\n", static_cast<unsigned long long>(sent), port,
+                static_cast<unsigned long long>(kept));
+    return 0;
 }
 
 }  // namespace
@@ -235,18 +330,42 @@ void PrintRow(std::uint64_t rate, const char* capture, const char* run, const Tr
 
 int main(int argc, char** argv) {
     using namespace tamsor;
-    const int seconds = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 3;
-    const int trials = argc > 2 ? std::max(std::atoi(argv[2]), 1) : 3;
+    std::vector<std::string> words(argv + 1, argv + argc);
+    int captureCores = 0;
+    int sendPort = -1;
+    while (words.size() >= 2 && (words[0] == "--cores" || words[0] == "--send" || words[0] == "--bytes")) {
+        const int value = std::atoi(words[1].c_str());
+        if (words[0] == "--bytes") {
+            // What fits one Ethernet frame unfragmented, as on a real adapter.
+            datagramBytes = static_cast<std::size_t>(std::clamp(value, 1, 1472));
+        } else {
+            (words[0] == "--cores" ? captureCores : sendPort) = value;
+        }
+        words.erase(words.begin(), words.begin() + 2);
+    }
+    cores = DivideCores(captureCores);
+    const auto number = [&](std::size_t at, std::uint64_t fallback) {
+        return at < words.size() ? std::strtoull(words[at].c_str(), nullptr, 10) : fallback;
+    };
+    const int seconds = static_cast<int>(std::max<std::uint64_t>(number(0, 3), 1));
+    if (sendPort > 0 && sendPort < 65536) {
+        return SendOnly(static_cast<std::uint16_t>(sendPort), seconds, number(1, 200'000));
+    }
+    const int trials = static_cast<int>(std::max<std::uint64_t>(number(1, 3), 1));
     std::vector<std::uint64_t> rates;
-    for (int i = 3; i < argc; ++i) {
-        rates.push_back(std::strtoull(argv[i], nullptr, 10));
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        rates.push_back(number(i, 0));
     }
     if (rates.empty()) {
         rates = {200'000};
     }
-    // "unseen": sent, but neither kept nor reported lost.
-    std::printf("%9s  %-13s %6s %9s %9s %9s %9s %9s\n", "rate/s", "capture", "run", "sent", "dumpcap", "kept",
-                "lost", "unseen");
+    std::printf("%zu-byte datagrams", datagramBytes);
+    if (captureCores > 0) {
+        std::printf("; capture on %d core(s), senders and dumpcap on %d", CPU_COUNT(&cores.capture),
+                    CPU_COUNT(&cores.others));
+    }
+    std::printf("\n");
+    PrintHeader();
     for (const std::uint64_t rate : rates) {
         for (const CaptureMode mode : {CaptureMode::CaptureToFiles, CaptureMode::Analysis}) {
             const char* name = mode == CaptureMode::Analysis ? "analysis" : "capture-only";
@@ -263,9 +382,12 @@ int main(int argc, char** argv) {
                 }
                 return Median(values);
             };
-            PrintRow(
-                rate, name, "median",
-                {median(&Trial::sent), median(&Trial::kept), median(&Trial::lost), median(&Trial::dumpcap)});
+            Trial middle;
+            for (const auto field :
+                 {&Trial::sent, &Trial::kept, &Trial::lost, &Trial::kernel, &Trial::own, &Trial::dumpcap}) {
+                middle.*field = median(field);
+            }
+            PrintRow(rate, name, "median", middle);
         }
     }
     return 0;
