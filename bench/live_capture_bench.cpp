@@ -1,8 +1,9 @@
 // How fast live capture keeps up: four senders put evenly paced 100-byte UDP datagrams on the loopback
 // adapter, which the analysis capture and the capture-only series each capture with dumpcap running
 // alongside on the same traffic. Prints, for each rate, the frames sent, kept and reported lost by each
-// (by the kernel and by the program itself), run by run and as medians. Needs root (or the capture
-// capabilities) and dumpcap and capinfos. Traffic stays on loopback and stops after the given seconds.
+// (by the kernel and by the program itself), run by run and then the run of the median count kept.
+// Needs root (or the capture capabilities) and dumpcap and capinfos. Traffic stays on loopback and stops
+// after the given seconds.
 //
 // With --cores N the capture runs as on a machine of N cores whose traffic comes from elsewhere: every
 // thread of the capture is confined to N of the cores this program may use, and the senders and dumpcap
@@ -288,11 +289,6 @@ Trial CaptureAlongsideDumpcap(CaptureMode mode, std::uint64_t rate, int seconds)
     return trial;
 }
 
-std::uint64_t Median(std::vector<std::uint64_t> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 long long Difference(std::uint64_t a, std::uint64_t b) {
     return static_cast<long long>(a) - static_cast<long long>(b);
 }
@@ -375,18 +371,11 @@ int main(int argc, char** argv) {
                 PrintRow(rate, name, std::to_string(run).c_str(), runs.back());
                 std::fflush(stdout);
             }
-            const auto median = [&](std::uint64_t Trial::*field) {
-                std::vector<std::uint64_t> values;
-                for (const Trial& trial : runs) {
-                    values.push_back(trial.*field);
-                }
-                return Median(values);
-            };
-            Trial middle;
-            for (const auto field :
-                 {&Trial::sent, &Trial::kept, &Trial::lost, &Trial::kernel, &Trial::own, &Trial::dumpcap}) {
-                middle.*field = median(field);
-            }
+            // The run of the median count kept, whole, so that its figures add up as they did.
+            std::vector<Trial> byKept = runs;
+            std::sort(byKept.begin(), byKept.end(),
+                      [](const Trial& a, const Trial& b) { return a.kept < b.kept; });
+            const Trial& middle = byKept[byKept.size() / 2];
             PrintRow(rate, name, "median", middle);
         }
     }

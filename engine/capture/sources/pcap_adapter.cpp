@@ -3,6 +3,8 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 #include <pcap/pcap.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,8 +58,13 @@ bool IsLoopback(const std::string& systemName) {
 
 }  // namespace
 
+CPcapAdapter::CPcapAdapter() : wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
 CPcapAdapter::~CPcapAdapter() {
     Close();
+    if (wake_ >= 0) {
+        ::close(wake_);
+    }
 }
 
 std::size_t CPcapAdapter::EnumAdapters(const std::function<void(const AdapterName&)>& visitor) {
@@ -110,6 +117,14 @@ bool CPcapAdapter::Open(const std::string& systemName) {
         Close();
         return false;
     }
+    // The capture thread waits for packets itself: libpcap's own wait on this kind of buffer ends only
+    // when packets come, and on a quiet line the count of those the kernel could not keep would then
+    // stay as it was when the last packet came, short of every drop since.
+    if (pcap_setnonblock(handle_, 1, error) != 0) {
+        errorText_ = error;
+        Close();
+        return false;
+    }
     if (pcap_datalink(handle_) != DLT_EN10MB) {
         errorText_ = "'" + systemName + "' is not an Ethernet adapter";
         Close();
@@ -157,8 +172,7 @@ bool CPcapAdapter::StartCapture() {
 void CPcapAdapter::StopCapture() {
     stopFlag_ = true;
     if (thread_.joinable()) {
-        // An idle read may wait for ever; breaking the loop wakes it.
-        pcap_breakloop(handle_);
+        Wake();
         thread_.join();
         ReadKernelDrops();
     }
@@ -177,8 +191,35 @@ bool CPcapAdapter::RequestStop() {
         return false;
     }
     stopFlag_ = true;
-    pcap_breakloop(handle_);
+    Wake();
     return true;
+}
+
+void CPcapAdapter::Wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+}
+
+bool CPcapAdapter::WaitForPackets() {
+    pollfd waits[] = {{pcap_get_selectable_fd(handle_), POLLIN, 0}, {wake_, POLLIN, 0}};
+    const int timeout = static_cast<int>(kDropReadingInterval.count());
+    if (::poll(waits, std::size(waits), timeout) <= 0) {
+        return true;  // the time to read the count again, or a signal
+    }
+    if ((waits[1].revents & POLLIN) != 0) {
+        std::uint64_t wakes = 0;
+        [[maybe_unused]] const ssize_t read = ::read(wake_, &wakes, sizeof wakes);
+    }
+    const short trouble = waits[0].revents & (POLLERR | POLLHUP | POLLNVAL);
+    if (trouble == 0) {
+        return true;
+    }
+    // An error the socket reports once, such as the adapter going down, ends the capture; a POLLERR
+    // without one does not.
+    int error = 0;
+    socklen_t length = sizeof error;
+    return trouble == POLLERR && ::getsockopt(waits[0].fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+           error == 0;
 }
 
 int CPcapAdapter::SendPacket(std::span<const std::uint8_t> packet) {
@@ -209,10 +250,11 @@ void CPcapAdapter::CaptureThread() {
         }
         if (result == 1) {
             OnPacket(*header, data);
-        } else if (result == PCAP_ERROR_BREAK) {
-            // A break that was asked for after the previous run ended wakes this one once; only
-            // the stop flag ends the loop.
-            continue;
+        } else if (result == 0) {
+            if (!WaitForPackets()) {
+                OnError("Error occured while sniffing");
+                break;
+            }
         } else if (result < 0) {
             OnError("Error occured while sniffing");
             break;

@@ -27,7 +27,7 @@ public:
     static constexpr int kReadTimeoutMs = 10;
     static constexpr int kKernelBufferBytes = 8 * 1024 * 1024;
 
-    CPcapAdapter() = default;
+    CPcapAdapter();
     CPcapAdapter(const CPcapAdapter&) = delete;
     CPcapAdapter& operator=(const CPcapAdapter&) = delete;
     virtual ~CPcapAdapter();
@@ -70,6 +70,11 @@ protected:
 private:
     void CaptureThread();
     void ReadKernelDrops();
+    // Ends a wait of the capture thread.
+    void Wake();
+    // Until packets come, the capture thread is woken, or it is time to read the kernel's count again.
+    // False when the adapter failed.
+    bool WaitForPackets();
 
     bool promiscuous_ = true;
     pcap* handle_ = nullptr;
@@ -77,6 +82,7 @@ private:
     std::atomic<int> runningThreads_ = 0;
     std::atomic<bool> stopFlag_ = false;
     std::atomic<std::uint64_t> kernelDrops_ = 0;
+    int wake_;  // an eventfd
     std::thread thread_;
 };
 
