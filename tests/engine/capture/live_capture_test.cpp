@@ -4,6 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "engine/capture/filter/frame_filter.h"
@@ -216,6 +220,88 @@ TEST(PcapAdapter, TakesOnlyEthernetAdapters) {
     EXPECT_FALSE(adapter.Open("any"));
     EXPECT_FALSE(adapter.GetErrorText().empty());
     EXPECT_FALSE(adapter.Open("tamsor-no-such-adapter"));
+}
+
+// An adapter whose capture thread is held up at its first packet until the test lets it go, as a busy
+// machine may hold it up, so that the kernel's buffer fills; it counts the packets it is given.
+class HeldUpAdapter final : public CPcapBpfAdapter {
+public:
+    void LetGo() {
+        {
+            const std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    std::uint64_t GetReceived() const { return received_; }
+
+private:
+    void OnPacket(const pcap_pkthdr& /*header*/, const std::uint8_t* /*data*/) override {
+        ++received_;
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return !held_; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = true;
+    std::atomic<std::uint64_t> received_ = 0;
+};
+
+// Packets that the kernel threw away before any capture could see them, on all processors: the second
+// column of each line of /proc/net/softnet_stat, in hexadecimal.
+std::uint64_t LoopbackBacklogDrops() {
+    std::ifstream in("/proc/net/softnet_stat");
+    std::uint64_t drops = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::uint64_t processed = 0;
+        std::uint64_t dropped = 0;
+        fields >> std::hex >> processed >> dropped;
+        drops += dropped;
+    }
+    return drops;
+}
+
+// What the kernel could not keep is counted once, loopback or not, so that what was kept and what is
+// counted add up to what was sent, while capturing and after the stop.
+TEST(PcapAdapter, CountsEveryPacketTheKernelCouldNotKeep) {
+    HeldUpAdapter adapter;
+    if (!adapter.Open(kLoopback)) {
+        GTEST_SKIP() << "cannot capture on the loopback adapter: " << adapter.GetErrorText();
+    }
+    const OwnPort port;
+    ASSERT_TRUE(adapter.SetFilter(port.Filter(), false));
+    const std::uint64_t backlogDropsBefore = LoopbackBacklogDrops();
+    ASSERT_TRUE(adapter.StartCapture());
+    // Full-size datagrams, several times what the kernel's buffer holds.
+    constexpr int kDatagrams = 6 * CPcapAdapter::kKernelBufferBytes / 1400;
+    const std::string payload(1400, 'k');
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port.GetPort());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::uint64_t sent = 0;
+    for (int n = 0; n < kDatagrams; ++n) {
+        sent += ::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                         sizeof to) == static_cast<ssize_t>(payload.size());
+    }
+    ::close(socket);
+    adapter.LetGo();
+    const auto accounted = [&] { return adapter.GetReceived() + adapter.GetKernelDrops(); };
+    for (int i = 0; i < 1000 && accounted() < sent; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    if (LoopbackBacklogDrops() != backlogDropsBefore) {
+        adapter.StopCapture();
+        GTEST_SKIP() << "the kernel dropped loopback packets before any capture could see them";
+    }
+    EXPECT_GT(adapter.GetKernelDrops(), 0u);
+    EXPECT_LT(adapter.GetKernelDrops(), sent);
+    EXPECT_EQ(accounted(), sent) << "while capturing";
+    adapter.StopCapture();
+    EXPECT_EQ(accounted(), sent) << "after the stop";
 }
 
 TEST(AdapterSources, OpensEachNamedAdapterOnceAndReportsThoseThatFail) {
