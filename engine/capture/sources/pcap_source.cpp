@@ -66,7 +66,9 @@ bool CPcapSource::Start() {
 void CPcapSource::Stop() {
     if (openedAtConstruction_ && open_) {
         adapter_.StopCapture();
-        kernelDropsAtStop_ = adapter_.GetKernelDrops();
+        // Added, not taken: the adapter of a source that is already stopped is a fresh one that counted
+        // nothing, and a second stop (closing the window after Stop) must not wipe out the first one's count.
+        kernelDropsAtStop_ += adapter_.GetKernelDrops();
         adapter_.Close();
         open_ = false;
         OpenAdapter();

@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,6 +78,24 @@ public:
         for (int n = 0; n < count; ++n) {
             SendUdp(port_, prefix + " " + std::to_string(n));
         }
+    }
+    // Full-size datagrams, several times what the kernel's buffer holds; gives the number sent.
+    std::uint64_t Flood() const {
+        constexpr int kDatagrams = 6 * CPcapAdapter::kKernelBufferBytes / 1400;
+        const std::string payload(1400, 'k');
+        const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port_);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::uint64_t sent = 0;
+        for (int n = 0; n < kDatagrams; ++n) {
+            sent +=
+                ::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                         sizeof to) == static_cast<ssize_t>(payload.size());
+        }
+        ::close(socket);
+        return sent;
     }
 
 private:
@@ -188,6 +207,62 @@ TEST_F(LiveCapture, CountsAsLostEveryFrameAFullQueueCannotTake) {
     EXPECT_EQ(PayloadOf(*frames.back()), "one too many 0");
 }
 
+// While it lives, the calling thread runs on its present core alone, and at first only when nothing else
+// there wants to; a thread it starts meanwhile keeps both.
+class OnIdleCore {
+public:
+    OnIdleCore() {
+        sched_getaffinity(0, sizeof allowed_, &allowed_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+        const sched_param none{};
+        idle_ = sched_setscheduler(0, SCHED_IDLE, &none) == 0;
+    }
+    ~OnIdleCore() {
+        BackToNormal();
+        sched_setaffinity(0, sizeof allowed_, &allowed_);
+    }
+    OnIdleCore(const OnIdleCore&) = delete;
+    OnIdleCore& operator=(const OnIdleCore&) = delete;
+
+    bool IsInForce() const { return pinned_ && idle_; }
+    // Normal scheduling again, still on the one core.
+    void BackToNormal() {
+        const sched_param none{};
+        sched_setscheduler(0, SCHED_OTHER, &none);
+    }
+
+private:
+    cpu_set_t allowed_;
+    bool pinned_ = false;
+    bool idle_ = false;
+};
+
+// A capture thread that runs only when the sender beside it on its core has nothing to do, as on a
+// machine too busy to read its adapter, leaves the kernel's buffer to overflow. Closing the window after
+// Stop stops the capture once more, which once wiped out the count of what the kernel could not keep.
+TEST_F(LiveCapture, KeepsTheKernelsCountAcrossASecondStop) {
+    const OwnPort port;
+    ASSERT_TRUE(source->SetFilter(port.Filter(), false));
+    std::uint64_t sent = 0;
+    {
+        OnIdleCore core;
+        ASSERT_TRUE(core.IsInForce());
+        const bool started = source->Start();
+        core.BackToNormal();
+        ASSERT_TRUE(started);
+        sent = port.Flood();
+    }
+    source->Stop();
+    const std::uint64_t lost = source->GetLostFrames();
+    EXPECT_GT(lost, 0u);
+    EXPECT_LE(queue.GetCount() + lost, sent);
+    source->Stop();
+    EXPECT_EQ(source->GetLostFrames(), lost);
+}
+
 TEST_F(LiveCapture, RefusesAFilterThatDoesNotCompileWithLibpcapsReason) {
     EXPECT_FALSE(source->SetFilter("udp prot 5060", true));
     EXPECT_THAT(source->GetErrorText(), HasSubstr("syntax error"));
@@ -274,20 +349,7 @@ TEST(PcapAdapter, CountsEveryPacketTheKernelCouldNotKeep) {
     ASSERT_TRUE(adapter.SetFilter(port.Filter(), false));
     const std::uint64_t backlogDropsBefore = LoopbackBacklogDrops();
     ASSERT_TRUE(adapter.StartCapture());
-    // Full-size datagrams, several times what the kernel's buffer holds.
-    constexpr int kDatagrams = 6 * CPcapAdapter::kKernelBufferBytes / 1400;
-    const std::string payload(1400, 'k');
-    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port.GetPort());
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::uint64_t sent = 0;
-    for (int n = 0; n < kDatagrams; ++n) {
-        sent += ::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                         sizeof to) == static_cast<ssize_t>(payload.size());
-    }
-    ::close(socket);
+    const std::uint64_t sent = port.Flood();
     adapter.LetGo();
     const auto accounted = [&] { return adapter.GetReceived() + adapter.GetKernelDrops(); };
     for (int i = 0; i < 1000 && accounted() < sent; ++i) {
