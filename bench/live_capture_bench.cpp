@@ -344,7 +344,11 @@ int main(int argc, char** argv) {
         return at < words.size() ? std::strtoull(words[at].c_str(), nullptr, 10) : fallback;
     };
     const int seconds = static_cast<int>(std::max<std::uint64_t>(number(0, 3), 1));
-    if (sendPort > 0 && sendPort < 65536) {
+    if (sendPort != -1) {
+        if (sendPort <= 0 || sendPort > 65535) {
+            std::fprintf(stderr, "--send needs a port from 1 to 65535\n");
+            return 2;
+        }
         return SendOnly(static_cast<std::uint16_t>(sendPort), seconds, number(1, 200'000));
     }
     const int trials = static_cast<int>(std::max<std::uint64_t>(number(1, 3), 1));
