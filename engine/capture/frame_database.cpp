@@ -1,9 +1,12 @@
 #include "engine/capture/frame_database.h"
 
 #include <pcap/pcap.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -345,12 +348,37 @@ std::uint32_t CFrameDatabase::GetDefaultInMemoryFrames(std::uint64_t availableBy
 }
 
 unsigned CFrameDatabase::GetDefaultDecodeThreads() {
-    return GetDefaultDecodeThreads(std::thread::hardware_concurrency());
+    return GetDefaultDecodeThreads(GetUsableCores());
+}
+
+unsigned CFrameDatabase::GetUsableCores() {
+    // The online count ignores the affinity mask: a program pinned to eight cores of fifteen would start
+    // more threads than it may run at once.
+    const unsigned online = std::thread::hardware_concurrency();
+    // The kernel refuses a set smaller than its own, so a machine of very many cores needs a larger one.
+    constexpr std::size_t kMostCores = std::size_t{1} << 16;
+    for (std::size_t cores = std::max<std::size_t>(online, CPU_SETSIZE); cores <= kMostCores; cores *= 2) {
+        const std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> set(CPU_ALLOC(cores),
+                                                                   [](cpu_set_t* s) { CPU_FREE(s); });
+        if (!set) {
+            break;
+        }
+        const std::size_t size = CPU_ALLOC_SIZE(cores);
+        if (sched_getaffinity(0, size, set.get()) == 0) {
+            const int count = CPU_COUNT_S(size, set.get());
+            return count > 0 ? static_cast<unsigned>(count) : online;
+        }
+        if (errno != EINVAL) {
+            break;
+        }
+    }
+    return online;
 }
 
 unsigned CFrameDatabase::GetDefaultDecodeThreads(unsigned cores) {
-    // The interface, the feeding thread and the processing worker have a core each; more decode threads
-    // than this only wait for the worker.
+    // The feeding thread and the processing worker have a core each, and the lighter threads beside them
+    // (the interface, the store stage, the call keys) one between them; decode threads beyond the cores
+    // left only take turns with the worker.
     constexpr unsigned kOtherThreads = 3;
     constexpr unsigned kMostDecodeThreads = 6;
     const unsigned threads = std::min(cores > kOtherThreads ? cores - kOtherThreads : 0, kMostDecodeThreads);

@@ -107,6 +107,9 @@ public:
     // Threads that parse frames ahead of the processing worker, which keeps everything that depends on
     // earlier frames in frame order; 0 has the worker decode alone. Both give the same frames.
     static unsigned GetDefaultDecodeThreads();
+    // The cores this process may run on: those of its affinity mask, which taskset or a cpuset narrows,
+    // or all online ones when the mask cannot be read.
+    static unsigned GetUsableCores();
     // Never one: a lone decode thread is slower than none.
     static unsigned GetDefaultDecodeThreads(unsigned cores);
     // The frames of the largest Ethernet size that the memory holds.

@@ -3,8 +3,10 @@
 // frames that the worker alone gives, and those are held against tshark by the other tests.
 
 #include <gmock/gmock.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <memory>
 #include <span>
 
 #include "engine/capture/frame_database.h"
@@ -283,13 +285,79 @@ TEST_F(DecodeThreads, RealCapturesGiveTheFramesOfTheWorkerAlone) {
 namespace tamsor {
 namespace {
 
-// Hardware threads less the three that the interface, the feeding thread and the worker take, at most
-// six, and never one alone, which is slower than none (measured on signalling, 1.29 times).
+// Cores less the three that the feeding thread, the worker and the lighter threads beside them take, at
+// most six, and never one alone, which is slower than none (measured on signalling, 1.29 times).
 TEST(DatabaseDefaults, DecodeThreadsAreNoneOrAtLeastTwo) {
     const std::pair<unsigned, unsigned> cases[] = {{0, 0}, {1, 0}, {3, 0}, {4, 2},  {5, 2},
                                                    {6, 3}, {8, 5}, {9, 6}, {15, 6}, {64, 6}};
     for (const auto& [cores, threads] : cases) {
         EXPECT_EQ(CFrameDatabase::GetDefaultDecodeThreads(cores), threads) << cores;
+    }
+}
+
+// The calling thread pinned to the first cores of its mask for a test, and given its mask back after.
+class PinnedThread : public testing::Test {
+protected:
+    // Room for any machine: the kernel refuses a set smaller than its own.
+    static constexpr std::size_t kCores = std::size_t{1} << 16;
+    static constexpr std::size_t kBytes = CPU_ALLOC_SIZE(kCores);
+    using CoreSet = std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)>;
+
+    static CoreSet MakeSet() {
+        CoreSet set(CPU_ALLOC(kCores), [](cpu_set_t* s) { CPU_FREE(s); });
+        CPU_ZERO_S(kBytes, set.get());
+        return set;
+    }
+
+    void SetUp() override {
+        if (sched_getaffinity(0, kBytes, original_.get()) != 0) {
+            GTEST_SKIP() << "the thread's affinity mask cannot be read";
+        }
+        saved_ = true;
+        for (std::size_t core = 0; core < kCores; ++core) {
+            if (CPU_ISSET_S(core, kBytes, original_.get())) {
+                allowed_.push_back(core);
+            }
+        }
+    }
+
+    void TearDown() override {
+        if (saved_) {
+            EXPECT_EQ(sched_setaffinity(0, kBytes, original_.get()), 0);
+        }
+    }
+
+    bool Pin(std::size_t cores) {
+        const CoreSet set = MakeSet();
+        for (std::size_t i = 0; i < cores; ++i) {
+            CPU_SET_S(allowed_[i], kBytes, set.get());
+        }
+        return sched_setaffinity(0, kBytes, set.get()) == 0;
+    }
+
+    CoreSet original_ = MakeSet();
+    bool saved_ = false;
+    std::vector<std::size_t> allowed_;
+};
+
+// A program pinned to some cores (taskset, a cpuset) sizes its pool for those alone: decode threads
+// beyond them only take turns with the feeding thread and the worker.
+TEST_F(PinnedThread, DecodeThreadsAreSizedForTheCoresOfTheAffinityMask) {
+    EXPECT_EQ(CFrameDatabase::GetUsableCores(), allowed_.size());
+    if (allowed_.size() < 2) {
+        GTEST_SKIP() << "a single core, which no mask narrows";
+    }
+    for (const std::size_t cores : {std::size_t{1}, std::size_t{4}, std::size_t{8}, allowed_.size() - 1}) {
+        if (cores >= allowed_.size()) {
+            continue;
+        }
+        if (!Pin(cores)) {
+            GTEST_SKIP() << "the thread may not change its affinity mask";
+        }
+        EXPECT_EQ(CFrameDatabase::GetUsableCores(), cores);
+        EXPECT_EQ(CFrameDatabase::GetDefaultDecodeThreads(),
+                  CFrameDatabase::GetDefaultDecodeThreads(static_cast<unsigned>(cores)))
+            << cores;
     }
 }
 
