@@ -301,10 +301,12 @@ TEST(PcapAdapter, TakesOnlyEthernetAdapters) {
     EXPECT_FALSE(adapter.Open("tamsor-no-such-adapter"));
 }
 
-// An adapter whose capture thread is held up at its first packet until the test lets it go, as a busy
-// machine may hold it up, so that the kernel's buffer fills; it counts the packets it is given.
+// An adapter whose capture thread is held up at its first packet (or a later one) until the test lets it
+// go, as a busy machine may hold it up, so that the kernel's buffer fills; it counts the packets it is
+// given.
 class HeldUpAdapter final : public CPcapBpfAdapter {
 public:
+    explicit HeldUpAdapter(std::uint64_t heldAt = 1) : heldAt_(heldAt) {}
     void LetGo() {
         {
             const std::lock_guard lock(mutex_);
@@ -316,11 +318,14 @@ public:
 
 private:
     void OnPacket(const pcap_pkthdr& /*header*/, const std::uint8_t* /*data*/) override {
-        ++received_;
+        if (++received_ < heldAt_) {
+            return;
+        }
         std::unique_lock lock(mutex_);
         released_.wait(lock, [this] { return !held_; });
     }
 
+    const std::uint64_t heldAt_;
     std::mutex mutex_;
     std::condition_variable released_;
     bool held_ = true;
@@ -368,6 +373,31 @@ TEST(PcapAdapter, CountsEveryPacketTheKernelCouldNotKeep) {
     EXPECT_EQ(accounted(), sent) << "while capturing";
     adapter.StopCapture();
     EXPECT_EQ(accounted(), sent) << "after the stop";
+}
+
+// Held up at its 256th packet, just after it read the kernel's count, the capture thread may take the
+// rest of the flood within the quarter of a second before its next reading; then the line is quiet, and
+// only a reading without a packet to prompt it brings the count up to date.
+TEST(PcapAdapter, ReadsTheKernelsCountAgainOnceTheLineFallsQuiet) {
+    HeldUpAdapter adapter(256);
+    if (!adapter.Open(kLoopback)) {
+        GTEST_SKIP() << "cannot capture on the loopback adapter: " << adapter.GetErrorText();
+    }
+    const OwnPort port;
+    ASSERT_TRUE(adapter.SetFilter(port.Filter(), false));
+    const std::uint64_t backlogDropsBefore = LoopbackBacklogDrops();
+    ASSERT_TRUE(adapter.StartCapture());
+    const std::uint64_t sent = port.Flood();
+    adapter.LetGo();
+    for (int i = 0; i < 300 && adapter.GetReceived() + adapter.GetKernelDrops() < sent; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const std::uint64_t accounted = adapter.GetReceived() + adapter.GetKernelDrops();
+    adapter.StopCapture();
+    if (LoopbackBacklogDrops() != backlogDropsBefore || adapter.GetKernelDrops() == 0) {
+        GTEST_SKIP() << "the kernel dropped loopback packets before any capture could see them, or none";
+    }
+    EXPECT_EQ(accounted, sent) << "within 3 s of the last packet, while capturing";
 }
 
 TEST(AdapterSources, OpensEachNamedAdapterOnceAndReportsThoseThatFail) {
