@@ -255,6 +255,10 @@ void CPcapAdapter::CaptureThread() {
                 OnError("Error occured while sniffing");
                 break;
             }
+        } else if (result == PCAP_ERROR_BREAK) {
+            // Nothing here breaks libpcap's loop any more, so this is the end of what it reads.
+            OnError("EOF reached");
+            break;
         } else if (result < 0) {
             OnError("Error occured while sniffing");
             break;
