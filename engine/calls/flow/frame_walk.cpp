@@ -118,7 +118,11 @@ FrameNumber FrameWalk::LastKeyed() {
 
 std::optional<StoredFrame> FrameWalk::Next() {
     while (!rest_.Empty()) {
-        if (aheadNext_ == ahead_.size()) {
+        // The next frames are fetched while a few are still ahead, so that those are asked into the cache
+        // as the walk comes near them rather than once it stands on them. Once the index has no more, it
+        // is asked again only when the walk has used up what it holds.
+        if (const std::size_t left = ahead_.size() - aheadNext_;
+            left <= kLayerLookAhead && (!aheadExhausted_ || left == 0)) {
             FetchAhead();
         }
         // kNoFrame is the highest number.
@@ -151,11 +155,17 @@ std::optional<StoredFrame> FrameWalk::Next() {
 }
 
 void FrameWalk::FetchAhead() {
-    aheadSize_ = std::clamp(aheadSize_ * 2, kFirstAhead, kMostAhead);
-    aheadNumbers_.clear();
-    Index().FindFirst(rest_, selection_, aheadSize_, aheadNumbers_);
-    CFrameDatabase::Instance().GetStore().GetFramesAt(aheadNumbers_, ahead_, sizeof(CRtpLayer));
+    aheadNumbers_.erase(aheadNumbers_.begin(), aheadNumbers_.begin() + aheadNext_);
+    ahead_.erase(ahead_.begin(), ahead_.begin() + aheadNext_);
     aheadNext_ = 0;
+    aheadSize_ = std::clamp(aheadSize_ * 2, kFirstAhead, kMostAhead);
+    // Every frame held ahead lies in the rest, and the walk stops at none before the first of them.
+    const std::size_t held = aheadNumbers_.size();
+    Index().FindFirst({held == 0 ? rest_.first : aheadNumbers_.back() + 1, rest_.end}, selection_, aheadSize_,
+                      aheadNumbers_);
+    aheadExhausted_ = aheadNumbers_.size() == held;
+    CFrameDatabase::Instance().GetStore().AppendFramesAt(std::span(aheadNumbers_).subspan(held), ahead_,
+                                                         sizeof(CRtpLayer));
 }
 
 std::optional<StoredFrame> FrameWalk::Previous() {
