@@ -259,6 +259,11 @@ public:
                      std::size_t readBytes = 0) const {
         frames.clear();
         frames.reserve(numbers.size());
+        AppendFramesAt(numbers, frames, readBytes);
+    }
+    // The same, after the frames that `frames` holds already.
+    void AppendFramesAt(std::span<const FrameNumber> numbers, std::vector<Handle<const T>>& frames,
+                        std::size_t readBytes = 0) const {
         AppendElementsAt(
             numbers, frames, [](Element element) { return Typed(std::move(element)); }, readBytes);
     }

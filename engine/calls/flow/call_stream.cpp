@@ -1,6 +1,7 @@
 #include "engine/calls/flow/call_stream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <set>
 
@@ -22,11 +23,13 @@ constexpr std::size_t kFirstLookAtOnce = 4;
 constexpr std::size_t kLayerLookAhead = 8;
 constexpr std::size_t kFrameLookAhead = 4;
 
+// Objects need not start on a line of their own, so the lines are counted from the one that holds the
+// first byte to the one that holds the last.
 void PrefetchLines(const void* object, std::size_t size) {
-    constexpr std::size_t kLineBytes = 64;
-    const auto* bytes = static_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < size; offset += kLineBytes) {
-        __builtin_prefetch(bytes + offset);
+    constexpr std::uintptr_t kLineBytes = 64;
+    const auto start = reinterpret_cast<std::uintptr_t>(object);
+    for (std::uintptr_t line = start & ~(kLineBytes - 1); line < start + size; line += kLineBytes) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
 }
 

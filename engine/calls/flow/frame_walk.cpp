@@ -1,6 +1,7 @@
 #include "engine/calls/flow/frame_walk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "engine/capture/frame_database.h"
@@ -18,11 +19,13 @@ constexpr std::size_t kMostAhead = 256;
 constexpr std::size_t kLayerLookAhead = 8;
 constexpr std::size_t kFrameLookAhead = 4;
 
+// Objects need not start on a line of their own, so the lines are counted from the one that holds the
+// first byte to the one that holds the last.
 void PrefetchLines(const void* object, std::size_t size) {
-    constexpr std::size_t kLineBytes = 64;
-    const auto* bytes = static_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < size; offset += kLineBytes) {
-        __builtin_prefetch(bytes + offset);
+    constexpr std::uintptr_t kLineBytes = 64;
+    const auto start = reinterpret_cast<std::uintptr_t>(object);
+    for (std::uintptr_t line = start & ~(kLineBytes - 1); line < start + size; line += kLineBytes) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
 }
 
@@ -115,7 +118,11 @@ FrameNumber FrameWalk::LastKeyed() {
 
 std::optional<StoredFrame> FrameWalk::Next() {
     while (!rest_.Empty()) {
-        if (aheadNext_ == ahead_.size()) {
+        // The next frames are fetched while a few are still ahead, so that those are asked into the cache
+        // as the walk comes near them rather than once it stands on them. Once the index has no more, it
+        // is asked again only when the walk has used up what it holds.
+        if (const std::size_t left = ahead_.size() - aheadNext_;
+            left <= kLayerLookAhead && (!aheadExhausted_ || left == 0)) {
             FetchAhead();
         }
         // kNoFrame is the highest number.
@@ -148,11 +155,17 @@ std::optional<StoredFrame> FrameWalk::Next() {
 }
 
 void FrameWalk::FetchAhead() {
-    aheadSize_ = std::clamp(aheadSize_ * 2, kFirstAhead, kMostAhead);
-    aheadNumbers_.clear();
-    Index().FindFirst(rest_, selection_, aheadSize_, aheadNumbers_);
-    CFrameDatabase::Instance().GetStore().GetFramesAt(aheadNumbers_, ahead_, sizeof(CRtpLayer));
+    aheadNumbers_.erase(aheadNumbers_.begin(), aheadNumbers_.begin() + aheadNext_);
+    ahead_.erase(ahead_.begin(), ahead_.begin() + aheadNext_);
     aheadNext_ = 0;
+    aheadSize_ = std::clamp(aheadSize_ * 2, kFirstAhead, kMostAhead);
+    // Every frame held ahead lies in the rest, and the walk stops at none before the first of them.
+    const std::size_t held = aheadNumbers_.size();
+    Index().FindFirst({held == 0 ? rest_.first : aheadNumbers_.back() + 1, rest_.end}, selection_, aheadSize_,
+                      aheadNumbers_);
+    aheadExhausted_ = aheadNumbers_.size() == held;
+    CFrameDatabase::Instance().GetStore().AppendFramesAt(std::span(aheadNumbers_).subspan(held), ahead_,
+                                                         sizeof(CRtpLayer));
 }
 
 std::optional<StoredFrame> FrameWalk::Previous() {

@@ -94,13 +94,14 @@ private:
     FrameNumber NextKeyed();
     FrameNumber LastKeyed();
     void ForgetKeyed() { nextKeyed_ = lastKeyed_ = std::nullopt; }
-    // Looks up the next selected frames of the index and fetches them together.
+    // Looks up the next selected frames of the index after those fetched ahead, and fetches them together.
     void FetchAhead();
     // The selection has grown, so frames may now be selected between those fetched ahead.
     void ForgetAhead() {
         ahead_.clear();
         aheadNumbers_.clear();
         aheadNext_ = 0;
+        aheadExhausted_ = false;
     }
 
     FrameRange rest_;
@@ -114,6 +115,8 @@ private:
     std::vector<LayerHandle> ahead_;
     std::size_t aheadNext_ = 0;
     std::size_t aheadSize_ = 0;
+    // The last look-up found no more selected frames after those held ahead.
+    bool aheadExhausted_ = false;
 };
 
 }  // namespace tamsor

@@ -1,0 +1,107 @@
+// A walk fetches the frames it selects a batch ahead, and the next batch while a few of the last are still
+// to come; the selection may grow at any step. Whatever the step, it gives each selected frame once, in
+// order, as a look at every frame of the capture would.
+#include "engine/calls/flow/frame_walk.h"
+
+#include <gmock/gmock.h>
+
+#include "tests/engine/calls/call_flow_fixture.h"
+#include "tests/support/packets/rtp_packets.h"
+#include "tests/support/packets/sip_messages.h"
+
+namespace tamsor::test {
+namespace {
+
+using Frames = std::vector<FrameNumber>;
+
+class WalkAhead : public CallFlowFixture {
+protected:
+    enum class Kind { Sip, ToAlice, ToCarol };
+
+    // Announcements of both endpoints, then packets to each in turn with a SIP message now and then.
+    void SetUp() override {
+        const SipDialog call{.callId = "walk@example.com"};
+        const SipDialog other{.callId = "other@example.com"};
+        Note(Kind::Sip, Add(UdpFrame(alice_.WithPort(5060), bob_.WithPort(5060),
+                                     call.Request("INVITE", AudioSdp(alice_)))));
+        Note(Kind::Sip, Add(UdpFrame(carol_.WithPort(5060), bob_.WithPort(5060),
+                                     other.Request("INVITE", AudioSdp(carol_)))));
+        for (std::uint16_t packet = 0; packet < kPackets; ++packet) {
+            if (packet % 9 == 0) {
+                Note(Kind::Sip,
+                     Add(UdpFrame(bob_.WithPort(5060), alice_.WithPort(5060), call.Request("INFO"))));
+            }
+            const bool toAlice = packet % 3 != 0;
+            const RtpHeader header{.sequenceNumber = packet, .ssrc = toAlice ? 1U : 2U};
+            Note(toAlice ? Kind::ToAlice : Kind::ToCarol,
+                 Add(UdpFrame(bob_, toAlice ? alice_ : carol_, RtpPacket(header))));
+        }
+        Load();
+    }
+
+    void Note(Kind kind, FrameNumber number) { kinds_.emplace_back(number, kind); }
+
+    // SIP, then also the packets to Alice after the `followAlice`th frame given, and those to Carol after
+    // the `followCarol`th.
+    Frames Walk(std::size_t followAlice, std::size_t followCarol) {
+        FrameWalk walk(CFrameDatabase::Instance().GetStore().GetKeptRange(),
+                       FrameSelection{LayerTypeId::Sip});
+        Frames given;
+        while (const std::optional<StoredFrame> frame = walk.Next()) {
+            given.push_back(frame->number);
+            if (given.size() == followAlice) {
+                walk.Follow({alice_.address, alice_.port});
+            }
+            if (given.size() == followCarol) {
+                walk.Follow({carol_.address, carol_.port});
+            }
+        }
+        return given;
+    }
+
+    // What the walk must give, from what was written.
+    Frames Expected(std::size_t followAlice, std::size_t followCarol) const {
+        Frames expected;
+        std::optional<FrameNumber> aliceFrom;
+        std::optional<FrameNumber> carolFrom;
+        for (const auto& [number, kind] : kinds_) {
+            const bool wanted = kind == Kind::Sip ||
+                                (kind == Kind::ToAlice && aliceFrom && number > *aliceFrom) ||
+                                (kind == Kind::ToCarol && carolFrom && number > *carolFrom);
+            if (!wanted) {
+                continue;
+            }
+            expected.push_back(number);
+            if (expected.size() == followAlice) {
+                aliceFrom = number;
+            }
+            if (expected.size() == followCarol) {
+                carolFrom = number;
+            }
+        }
+        return expected;
+    }
+
+    static constexpr std::uint16_t kPackets = 600;
+
+    const Host alice_{"10.0.0.1", 4000};
+    const Host bob_{"10.0.0.2", 6000};
+    const Host carol_{"10.0.0.3", 4002};
+    std::vector<std::pair<FrameNumber, Kind>> kinds_;
+};
+
+// Steps around the ends of the first batches, where the next one is fetched, and far beyond them.
+TEST_F(WalkAhead, GivesEverySelectedFrameOnceWhereverTheSelectionGrows) {
+    constexpr std::pair<std::size_t, std::size_t> kFollows[] = {
+        {1, 0}, {2, 0}, {3, 9}, {5, 8}, {8, 17}, {9, 16}, {10, 40}, {20, 25}, {33, 200}, {0, 1}, {60, 61},
+    };
+    for (const auto& [alice, carol] : kFollows) {
+        SCOPED_TRACE(testing::Message() << "Alice after " << alice << ", Carol after " << carol);
+        const Frames expected = Expected(alice, carol);
+        ASSERT_GT(expected.size(), 100U);
+        EXPECT_EQ(Walk(alice, carol), expected);
+    }
+}
+
+}  // namespace
+}  // namespace tamsor::test
