@@ -74,17 +74,14 @@ public:
         return {added, true};
     }
 
-    // Asks the memory for the entry of this hash, which a lookup soon after then finds at hand. Only
-    // an entry in its first slot is asked for; what that slot holds must be at hand already.
-    void Prefetch(std::uint64_t hash) const {
-        if (slots_.empty()) {
-            return;
+    // Room for `count` entries in all, so that adding up to that many moves nothing.
+    void Reserve(std::size_t count) {
+        if (2 * count > slots_.size()) {
+            Rehash(std::bit_ceil(2 * count));
         }
-        const std::uint64_t slot = slots_[hash & Mask()];
-        if ((slot & kTagMask) == Tag(hash) && (slot & kIndexMask) != 0) {
-            __builtin_prefetch(&entries_[(slot & kIndexMask) - 1]);
-        }
+        entries_.reserve(count);
     }
+
     // Asks the memory for the first slot of this hash.
     void PrefetchSlot(std::uint64_t hash) const {
         if (!slots_.empty()) {

@@ -175,8 +175,6 @@ void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::uint32_t number,
     CDecodeEngine& engine = CDecodeEngine::Instance();
     {
         const auto held = engine.Hold();
-        // Announced voice lands at random places of tables larger than the caches.
-        engine.PrefetchRtpNotes(guesses, batch.subspan(first, end - first));
         for (std::size_t index = first; index < end; ++index) {
             if (batch[index]) {
                 engine.DecodeFrame(std::move(batch[index]), std::move(guesses[index - first]), decoded_);

@@ -83,30 +83,6 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame>&& frame, DecodeGuess&& g
     }
 }
 
-void CDecodeEngine::PrefetchRtpNotes(std::span<const DecodeGuess> guesses,
-                                     std::span<const std::unique_ptr<CFrame>> frames) const {
-    // Few guesses hold notes, and only those are walked again for the entries.
-    notedGuesses_.clear();
-    for (std::size_t index = 0; index < guesses.size() && index < frames.size(); ++index) {
-        const DecodeGuess& guess = guesses[index];
-        if (!guess.rtpNotes.IsEmpty() && guess.layer && frames[index]) {
-            notedGuesses_.push_back(index);
-            const std::uint8_t* const bytes = frames[index]->GetData().data();
-            guess.rtpNotes.ForEachPlaces([&](const CRtpNotes::Places& places) {
-                dynamicPorts_.PrefetchRtpSlots(places.endpointHash, places.callHash);
-                if (places.callIdLength != 0) {
-                    __builtin_prefetch(bytes + places.callIdOffset);
-                }
-            });
-        }
-    }
-    for (const std::size_t index : notedGuesses_) {
-        guesses[index].rtpNotes.ForEachPlaces([this](const CRtpNotes::Places& places) {
-            dynamicPorts_.PrefetchRtpEntries(places.endpointHash, places.callHash);
-        });
-    }
-}
-
 std::shared_ptr<const PortTables> CDecodeEngine::GetPortTables() const {
     const std::lock_guard lock(portTablesMutex_);
     return portTables_;

@@ -38,11 +38,6 @@ public:
     // taken over where it stands, as the frame is: its layer is moved out or given up.
     void DecodeFrame(std::unique_ptr<CFrame>&& frame, DecodeGuess&& guess,
                      std::vector<Handle<CLayer>>& layers);
-    // Asks the memory for what the voice that the guesses announced will change, so that taking them
-    // waits less; `frames` are the guesses' frames, place by place, and null where there is none. Under
-    // the engine's hold.
-    void PrefetchRtpNotes(std::span<const DecodeGuess> guesses,
-                          std::span<const std::unique_ptr<CFrame>> frames) const;
     // Holds the engine for a run of frames, so that its lock is taken once for all of them.
     std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock(mutex_); }
 
@@ -93,8 +88,6 @@ private:
     // The version of portTables_, beside the state that every frame's check reads.
     std::uint64_t portsVersion_ = 0;
     CDynamicPortTable dynamicPorts_;
-    // The places of the guesses with RTP notes in the run being prefetched, kept for its memory.
-    mutable std::vector<std::size_t> notedGuesses_;
     decode::Decoder decoder_{*this};
     // The endpoints a capture announced, given up by a reset.
     CBackgroundRelease release_;

@@ -116,19 +116,36 @@ std::optional<std::string_view> CDynamicPortTable::GetDynamicPortData(std::uint1
 }
 
 void CDynamicPortTable::NoteRtp(const RtpNote& note) {
-    const std::uint16_t port = note.port;
-    const IpAddress& address = note.address;
-    const std::string_view callId = note.callId;
-    if (port == 0) {
+    if (note.port == 0) {
         return;
     }
     if (journal_) {
         journal_->Add(note, journalFrame_);
         return;
     }
+    const WaitingRtp waiting{note.endpointHash,
+                             note.callHash,
+                             static_cast<std::uint32_t>(rtpWaitingCallIds_.size()),
+                             static_cast<std::uint32_t>(note.callId.size()),
+                             now_,
+                             note.port,
+                             note.address};
+    // Each note adds at most one entry to each table.
+    if (std::max(rtpEndpoints_.size(), rtpPortsByCall_.size()) + rtpWaiting_.size() + 1 < kMaxEndpoints) {
+        rtpWaiting_.push_back(waiting);
+        rtpWaitingCallIds_.append(note.callId);
+        return;
+    }
+    EnterWaitingRtp();
     if (rtpEndpoints_.size() + rtpPortsByCall_.size() >= 2 * kMaxEndpoints) {
         ForgetIdleRtp();
     }
+    EnterRtp(waiting, note.callId);
+}
+
+void CDynamicPortTable::EnterRtp(const WaitingRtp& note, std::string_view callId) const {
+    const std::uint16_t port = note.port;
+    const IpAddress& address = note.address;
     if (!address.IsZero() && rtpEndpoints_.size() < kMaxEndpoints) {
         auto [known, isNew] = rtpEndpoints_.FindOrAdd(
             note.endpointHash,
@@ -136,7 +153,7 @@ void CDynamicPortTable::NoteRtp(const RtpNote& note) {
             [&] {
                 return RtpEndpoint{0, port, address};
             });
-        known.announced = now_;
+        known.announced = note.announced;
     }
     if (!callId.empty() && rtpPortsByCall_.size() < kMaxEndpoints) {
         const std::string_view callIds = rtpCallIds_;
@@ -152,18 +169,41 @@ void CDynamicPortTable::NoteRtp(const RtpNote& note) {
         if (isNew) {
             rtpCallIds_.append(callId);
         }
-        known.announced = now_;
+        known.announced = note.announced;
     }
 }
 
-void CDynamicPortTable::PrefetchRtpSlots(std::uint64_t endpointHash, std::uint64_t callHash) const {
-    rtpEndpoints_.PrefetchSlot(endpointHash);
-    rtpPortsByCall_.PrefetchSlot(callHash);
-}
-
-void CDynamicPortTable::PrefetchRtpEntries(std::uint64_t endpointHash, std::uint64_t callHash) const {
-    rtpEndpoints_.Prefetch(endpointHash);
-    rtpPortsByCall_.Prefetch(callHash);
+void CDynamicPortTable::EnterWaitingRtp(std::size_t count) const {
+    count = std::min(count, rtpWaiting_.size());
+    if (count == 0) {
+        return;
+    }
+    // Taken out first, so that the room is kept for the notes to come and nothing entered here can see
+    // the notes still waiting.
+    std::vector<WaitingRtp> waiting = std::exchange(rtpWaiting_, {});
+    std::string callIds = std::exchange(rtpWaitingCallIds_, {});
+    rtpEndpoints_.Reserve(std::min(rtpEndpoints_.size() + count, kMaxEndpoints));
+    rtpPortsByCall_.Reserve(std::min(rtpPortsByCall_.size() + count, kMaxEndpoints));
+    // Far enough ahead that a slot has come from memory by the time its note is entered.
+    constexpr std::size_t kAhead = 16;
+    const std::string_view ids = callIds;
+    for (std::size_t index = 0; index < count; ++index) {
+        if (index + kAhead < count) {
+            rtpEndpoints_.PrefetchSlot(waiting[index + kAhead].endpointHash);
+            rtpPortsByCall_.PrefetchSlot(waiting[index + kAhead].callHash);
+        }
+        const WaitingRtp& note = waiting[index];
+        EnterRtp(note, ids.substr(note.callIdOffset, note.callIdLength));
+    }
+    // The notes that still wait move to the front, and their identifiers with them.
+    const std::size_t entered = count < waiting.size() ? waiting[count].callIdOffset : callIds.size();
+    waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(count));
+    for (WaitingRtp& note : waiting) {
+        note.callIdOffset -= static_cast<std::uint32_t>(entered);
+    }
+    callIds.erase(0, entered);
+    rtpWaiting_ = std::move(waiting);
+    rtpWaitingCallIds_ = std::move(callIds);
 }
 
 bool CDynamicPortTable::IsRtpEndpoint(std::uint16_t port, const IpAddress& address) const {
@@ -180,6 +220,14 @@ bool CDynamicPortTable::IsRtpPortOfCall(std::string_view callId, std::uint16_t p
 }
 
 void CDynamicPortTable::ForgetIdleRtp() {
+    // A waiting note announced within the window is kept by this sweep whatever it finds, so entering
+    // it later leaves the tables as entering it now would; the older ones are entered first. The notes
+    // wait in the order of their times.
+    std::size_t old = 0;
+    while (old < rtpWaiting_.size() && now_ - rtpWaiting_[old].announced >= idleSeconds_) {
+        ++old;
+    }
+    EnterWaitingRtp(old);
     rtpSwept_ = now_;
     const auto idle = [this](std::uint16_t port, std::uint32_t announced) {
         return now_ - std::max(announced, ports_ ? ports_[port].asked : 0) >= idleSeconds_;
@@ -210,6 +258,7 @@ bool CDynamicPortTable::IsSharedWithRtp(std::uint16_t port, const IpAddress& add
     if (found == entries_.end() || transport != TransportCode::Udp) {
         return false;
     }
+    EnterWaitingRtp();
     const std::optional<std::string>& callId = found->second.data;
     return IsRtpEndpoint(port, address) || IsRtpEndpoint(port, std::get<2>(found->first)) ||
            (callId && !callId->empty() && IsRtpPortOfCall(*callId, port));
@@ -229,6 +278,8 @@ void CDynamicPortTable::ClearDynamicPorts() {
     rtpEndpoints_.Clear();
     rtpPortsByCall_.Clear();
     rtpCallIds_.clear();
+    rtpWaiting_.clear();
+    rtpWaitingCallIds_.clear();
     rtpSwept_ = 0;
     if (anyAsked_) {
         std::fill_n(ports_.get(), kPorts, PortUse{});

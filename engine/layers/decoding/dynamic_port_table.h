@@ -60,22 +60,6 @@ public:
     bool Add(const RtpNote& note, Bytes frame);
     bool IsComplete() const { return !isOverflowed_; }
     bool IsEmpty() const { return count_ == 0; }
-    // Where a note will look: the places of its hashes, and its call identifier in the frame's bytes.
-    struct Places {
-        std::uint64_t endpointHash = 0;
-        std::uint64_t callHash = 0;
-        std::uint32_t callIdOffset = 0;
-        std::uint32_t callIdLength = 0;
-    };
-    // Calls `places(const Places&)` for each, in the order in which they were made: all that asking the
-    // memory for a note's places needs, without making the note.
-    template <class Visit>
-    void ForEachPlaces(Visit&& places) const {
-        for (std::size_t index = 0; index < count_; ++index) {
-            const Entry entry = ReadEntry(index);
-            places(Places{entry.endpointHash, entry.callHash, entry.callIdOffset, entry.callIdLength});
-        }
-    }
     // Calls `note(const RtpNote&)` for each, in the order in which they were made.
     template <class Note>
     void ForEach(Bytes frame, Note&& note) const {
@@ -88,8 +72,8 @@ public:
     }
 
 private:
-    // Both hashes are kept: the worker reads each note twice ahead of noting it, and hashing an endpoint
-    // again each time would cost more than the whole of a frame's check.
+    // Both hashes are kept: the thread that made the note has worked them out already, and hashing an
+    // endpoint again on the worker would cost more than the whole of a frame's check.
     struct Entry {
         std::uint64_t endpointHash = 0;
         std::uint64_t callHash = 0;
@@ -176,10 +160,6 @@ public:
         NoteRtp(RtpNote::Make(port, address, callId));
     }
     void NoteRtp(const RtpNote& note);
-    // Ask the memory for the places that the note will change, a while before it is made: the slots
-    // first, and once they are at hand, the entries.
-    void PrefetchRtpSlots(std::uint64_t endpointHash, std::uint64_t callHash) const;
-    void PrefetchRtpEntries(std::uint64_t endpointHash, std::uint64_t callHash) const;
     // Every note from now on is written there in place of this table, for another table to be told in
     // its turn; nullptr stops that. `frame` holds the bytes that the layers being built read.
     void JournalRtpNotes(CRtpNotes* journal, Bytes frame = {}) {
@@ -192,7 +172,9 @@ public:
     bool IsSharedWithRtp(std::uint16_t port, const IpAddress& address, TransportCode transport) const;
     void ClearDynamicPorts();
     // Nothing announced, not even RTP that shares an endpoint: a layer that noted nothing here.
-    bool IsEmpty() const { return entries_.empty() && rtpEndpoints_.empty() && rtpPortsByCall_.empty(); }
+    bool IsEmpty() const {
+        return entries_.empty() && rtpEndpoints_.empty() && rtpPortsByCall_.empty() && rtpWaiting_.empty();
+    }
 
     std::size_t GetSize() const { return entries_.size(); }
     // Nothing was announced or asked: the table can start again where it is, with nothing to free.
@@ -249,10 +231,32 @@ private:
         std::uint16_t port = 0;
         std::uint32_t announced = 0;
     };
-    CFlatHashTable<RtpEndpoint> rtpEndpoints_;
-    CFlatHashTable<RtpPortOfCall> rtpPortsByCall_;
-    std::string rtpCallIds_;
+    mutable CFlatHashTable<RtpEndpoint> rtpEndpoints_;
+    mutable CFlatHashTable<RtpPortOfCall> rtpPortsByCall_;
+    mutable std::string rtpCallIds_;
     std::uint32_t rtpSwept_ = 0;
+    // Notes not yet entered in the tables, in the order in which they were made. A capture of many calls
+    // announces a new endpoint in nearly every message with a body, and each entry lands at a random
+    // place of tables larger than the caches, while only a question about a fax port reads them. So a
+    // note waits here at the cost of an append, and the waiting notes are entered together at the first
+    // question, where the next notes' places can be asked for well ahead. A sweep enters only those
+    // that it might forget. The notes wait only while no table could be full even were every waiting
+    // note new to it, so no sweep for room and no bound on the tables depends on whether a note waits.
+    struct WaitingRtp {
+        std::uint64_t endpointHash = 0;
+        std::uint64_t callHash = 0;
+        // The call identifier's place in rtpWaitingCallIds_.
+        std::uint32_t callIdOffset = 0;
+        std::uint32_t callIdLength = 0;
+        std::uint32_t announced = 0;
+        std::uint16_t port = 0;
+        IpAddress address;
+    };
+    mutable std::vector<WaitingRtp> rtpWaiting_;
+    mutable std::string rtpWaitingCallIds_;
+    // The first `count` waiting notes, in their order.
+    void EnterWaitingRtp(std::size_t count = SIZE_MAX) const;
+    void EnterRtp(const WaitingRtp& note, std::string_view callId) const;
     // What every datagram asks about its ports, side by side so that it costs one line of memory.
     struct PortUse {
         // When a datagram there last asked: voice that flows longer than the window, then turns to fax

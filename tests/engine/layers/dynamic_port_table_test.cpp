@@ -219,5 +219,74 @@ TEST(DynamicPortTable, HoldsABoundedNumberAndTheLeastRecentlyUsedMakesRoom) {
     EXPECT_FALSE(FindFax(table, 0));
 }
 
+TEST(DynamicPortTable, FullVoiceNotesForgetTheIdleOnesToMakeRoomAndKeepThoseAskedAbout) {
+    // Every call announces voice at an endpoint and a port of its own, so that each note takes a place
+    // in both tables; the even ports below 60000 are the ordinary calls', the odd ones above the few
+    // followed by name.
+    constexpr std::size_t kMax = CDynamicPortTable::kMaxEndpoints;
+    const auto callId = [](std::size_t call) { return "call-" + std::to_string(call) + "@example.com"; };
+    const auto address = [](std::size_t call) { return IpAddress::FromIpv4(0x0B000000 + call); };
+    const auto port = [](std::size_t call) { return static_cast<std::uint16_t>(2 + 2 * (call % 29000)); };
+    constexpr std::size_t kAsked = 1;
+    constexpr std::uint16_t kAskedPort = 61001;
+    constexpr std::size_t kLast = kMax - 1;
+    constexpr std::uint16_t kLastPort = 61003;
+    constexpr std::size_t kLate = kMax;
+    constexpr std::uint16_t kLatePort = 61005;
+    const auto portOf = [&](std::size_t call) {
+        return call == kAsked  ? kAskedPort
+               : call == kLast ? kLastPort
+               : call == kLate ? kLatePort
+                               : port(call);
+    };
+    const auto note = [&](CDynamicPortTable& table, std::size_t call) {
+        table.NoteRtpEndpoint(portOf(call), address(call), callId(call));
+    };
+    CDynamicPortTable table;
+    table.Advance(kStart);
+    table.Advance(kStart + 100);
+    for (std::size_t call = 0; call < kLast; ++call) {
+        note(table, call);
+    }
+    // Nothing is idle yet where the window's own sweep passes.
+    table.Advance(kStart + 180);
+    table.Advance(kStart + 250);
+    EXPECT_FALSE(table.FindDynamicPort(kAskedPort, address(kAsked), TransportCode::Udp));
+    table.Advance(kStart + 300);
+    // This one fills both tables; the next finds them full, and room is made by forgetting the voice
+    // idle for the window, the asked port's excepted.
+    note(table, kLast);
+    table.Advance(kStart + 301);
+    note(table, kLate);
+    table.Advance(kStart + 302);
+    const auto shared = [&](std::size_t call) {
+        table.AddDynamicPort(portOf(call), address(call), PortProtocolId::T38, TransportCode::Udp,
+                             callId(call));
+        return table.IsSharedWithRtp(portOf(call), address(call), TransportCode::Udp);
+    };
+    EXPECT_FALSE(shared(0));
+    EXPECT_FALSE(shared(kLast - 1));
+    EXPECT_TRUE(shared(kAsked));
+    EXPECT_TRUE(shared(kLast));
+    EXPECT_TRUE(shared(kLate));
+
+    // Without the idle voice to forget, a full table keeps what it has and takes no more.
+    CDynamicPortTable recent;
+    recent.Advance(kStart);
+    for (std::size_t call = 0; call <= kLast; ++call) {
+        note(recent, call);
+    }
+    recent.Advance(kStart + 1);
+    note(recent, kLate);
+    const auto sharedRecent = [&](std::size_t call) {
+        recent.AddDynamicPort(portOf(call), address(call), PortProtocolId::T38, TransportCode::Udp,
+                              callId(call));
+        return recent.IsSharedWithRtp(portOf(call), address(call), TransportCode::Udp);
+    };
+    EXPECT_TRUE(sharedRecent(0));
+    EXPECT_TRUE(sharedRecent(kLast));
+    EXPECT_FALSE(sharedRecent(kLate));
+}
+
 }  // namespace
 }  // namespace tamsor
