@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/base/prefetch.h"
 #include "engine/calls/flow/frame_walk.h"
 #include "engine/calls/media/jitter_buffer.h"
 #include "engine/calls/media/rtp_stream_stats.h"
@@ -22,16 +23,6 @@ constexpr std::size_t kFirstLookAtOnce = 4;
 // layer and its frame are asked into the processor's cache this many packets ahead.
 constexpr std::size_t kLayerLookAhead = 8;
 constexpr std::size_t kFrameLookAhead = 4;
-
-// Objects need not start on a line of their own, so the lines are counted from the one that holds the
-// first byte to the one that holds the last.
-void PrefetchLines(const void* object, std::size_t size) {
-    constexpr std::uintptr_t kLineBytes = 64;
-    const auto start = reinterpret_cast<std::uintptr_t>(object);
-    for (std::uintptr_t line = start & ~(kLineBytes - 1); line < start + size; line += kLineBytes) {
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-    }
-}
 
 // Calls `visit` with each packet and its layer, which is empty when the frame is gone or its number now
 // belongs to another capture's frame, until it returns false. An RTP packet whose header the flow kept is

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/base/prefetch.h"
 #include "engine/capture/frame_database.h"
 #include "engine/layers/media/rtp_layer.h"
 
@@ -18,16 +19,6 @@ constexpr std::size_t kMostAhead = 256;
 // frame on lines of their own, asked into the processor's cache this many steps ahead.
 constexpr std::size_t kLayerLookAhead = 8;
 constexpr std::size_t kFrameLookAhead = 4;
-
-// Objects need not start on a line of their own, so the lines are counted from the one that holds the
-// first byte to the one that holds the last.
-void PrefetchLines(const void* object, std::size_t size) {
-    constexpr std::uintptr_t kLineBytes = 64;
-    const auto start = reinterpret_cast<std::uintptr_t>(object);
-    for (std::uintptr_t line = start & ~(kLineBytes - 1); line < start + size; line += kLineBytes) {
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-    }
-}
 
 const CFrameIndex& Index() {
     return CFrameDatabase::Instance().GetIndex();
