@@ -4,16 +4,7 @@
 
 namespace tamsor::emodel {
 
-void LossPattern::Totals::Add(bool played, std::uint64_t count) {
-    packets += count;
-    if (!played) {
-        lost += count;
-        bursts += inBurst ? 0 : 1;
-    }
-    inBurst = !played;
-}
-
-void LossPattern::AddPacket(std::uint16_t sequence, bool played) {
+void LossPattern::AddAnyPacket(std::uint16_t sequence, bool played) {
     // Sequence numbers wrap, so order is the sign of their 16-bit difference.
     int ahead = static_cast<std::int16_t>(sequence - highest_);
     if (windowLength_ == 0 || ahead > kMaxDropout || ahead <= -kWindowSize) {

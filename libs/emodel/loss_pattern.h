@@ -10,7 +10,20 @@ namespace tamsor::emodel {
 class LossPattern {
 public:
     // A packet that is not `played` counts as lost, unless another copy of it is played.
-    void AddPacket(std::uint16_t sequence, bool played);
+    void AddPacket(std::uint16_t sequence, bool played) {
+        // Nearly every packet is the one after the newest: the window moves on by one.
+        if (static_cast<std::uint16_t>(sequence - highest_) == 1 && windowLength_ > 0) {
+            if (windowLength_ == kWindowSize) {
+                settled_.Add(IsPlayed(kWindowSize - 1), 1);
+            } else {
+                ++windowLength_;
+            }
+            window_ = {window_[0] << 1 | (played ? 1 : 0), window_[1] << 1 | window_[0] >> (kWordBits - 1)};
+            highest_ = sequence;
+            return;
+        }
+        AddAnyPacket(sequence, played);
+    }
 
     // Ppl, in percent.
     double GetLossPercent() const;
@@ -28,9 +41,17 @@ private:
         std::uint64_t bursts = 0;
         bool inBurst = false;
 
-        void Add(bool played, std::uint64_t count);
+        void Add(bool played, std::uint64_t count) {
+            packets += count;
+            if (!played) {
+                lost += count;
+                bursts += inBurst ? 0 : 1;
+            }
+            inBurst = !played;
+        }
     };
 
+    void AddAnyPacket(std::uint16_t sequence, bool played);
     void Advance(int steps);
     Totals GetTotals() const;
     bool IsPlayed(int bit) const { return (window_[bit / kWordBits] >> (bit % kWordBits) & 1) != 0; }

@@ -36,13 +36,24 @@ struct CRtpPacketItem {
     std::span<const std::uint8_t> payload;  // Borrowed; whoever keeps the packet copies it.
 
     // The negotiated descriptor, else the registered one of the payload type, else null.
-    const CPayloadType* GetDescriptor() const;
+    const CPayloadType* GetDescriptor() const {
+        return negotiated ? &*negotiated : PayloadTypeRegistry::Find(payloadType);
+    }
 
     // Neither a telephone event nor comfort noise.
-    bool IsVoice() const;
+    bool IsVoice() const {
+        const int encoding = negotiated ? negotiated->GetEncoding() : payloadType;
+        return !telephoneEvent && encoding != kEncodingComfortNoise;
+    }
 
     // The capture time in RTP units. It wraps, so only differences mean anything.
-    std::uint32_t GetArrival(std::uint32_t clockRate) const;
+    std::uint32_t GetArrival(std::uint32_t clockRate) const {
+        constexpr std::uint64_t kMicrosecondsPerSecond = 1'000'000;
+        constexpr std::uint32_t kArrivalEpoch = 0x3F000000;
+        const std::uint64_t fraction =
+            (std::uint64_t{microseconds} * clockRate + kMicrosecondsPerSecond / 2) / kMicrosecondsPerSecond;
+        return static_cast<std::uint32_t>(fraction) + (seconds - kArrivalEpoch) * clockRate;
+    }
 };
 
 struct RtcpReport {
@@ -63,7 +74,16 @@ struct RtcpReport {
 // their own payload type says.
 class StreamClockRate {
 public:
-    std::uint32_t Update(const CRtpPacketItem& packet);
+    std::uint32_t Update(const CRtpPacketItem& packet) {
+        return Update(packet.IsVoice(), packet.GetDescriptor());
+    }
+    // For a caller that has asked the packet already.
+    std::uint32_t Update(bool voice, const CPayloadType* descriptor) {
+        if (voice) {
+            rate_ = descriptor ? descriptor->GetClockRate() : kDefaultClockRate;
+        }
+        return rate_;
+    }
     std::uint32_t Get() const { return rate_; }
 
 private:

@@ -51,8 +51,10 @@ void CRtpStreamStats::OpenPacketLog(std::ostream& log) {
 }
 
 void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
-    const std::uint32_t clockRate = clockRate_.Update(packet);
-    NoteDescriptor(packet);
+    const bool voice = packet.IsVoice();
+    const CPayloadType* descriptor = packet.GetDescriptor();
+    const std::uint32_t clockRate = clockRate_.Update(voice, descriptor);
+    NoteDescriptor(descriptor, voice);
     const std::uint32_t arrival = packet.GetArrival(clockRate);
     if (quality_) {
         quality_->AddPacket(packet, arrival, clockRate);
@@ -71,18 +73,19 @@ void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
     }
 }
 
-void CRtpStreamStats::NoteDescriptor(const CRtpPacketItem& packet) {
-    const CPayloadType* descriptor = packet.GetDescriptor();
+void CRtpStreamStats::NoteDescriptor(const CPayloadType* descriptor, bool voice) {
     if (!descriptor) {
         return;
     }
-    if (!descriptor_ || (!voiceSeen_ && packet.IsVoice())) {
+    if (!descriptor_ || (!voiceSeen_ && voice)) {
         descriptor_ = *descriptor;
-        voiceSeen_ = packet.IsVoice();
+        voiceSeen_ = voice;
+        if (quality_) {
+            quality_->SetEncoding(descriptor_->GetEncoding());
+        }
     }
-    if (quality_) {
-        quality_->SetEncoding(descriptor_->GetEncoding());
-    } else {
+    // The rating takes the encoding of the descriptor, so it only needs telling when that changes.
+    if (!quality_) {
         quality_.emplace(descriptor_->GetEncoding(), model_);
     }
 }

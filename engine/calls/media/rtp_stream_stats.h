@@ -54,7 +54,7 @@ private:
         int bin = 0;
     };
 
-    void NoteDescriptor(const CRtpPacketItem& packet);
+    void NoteDescriptor(const CPayloadType* descriptor, bool voice);
     // Where the transit of the last voice packet stands, for the next one's difference.
     struct Reference {
         std::uint32_t arrival;

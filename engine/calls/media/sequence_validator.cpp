@@ -9,7 +9,7 @@ constexpr std::uint32_t kSequenceModulo = 0x10000;
 
 }  // namespace
 
-SequenceValidator::Verdict SequenceValidator::Update(std::uint16_t sequence) {
+SequenceValidator::Verdict SequenceValidator::UpdateAny(std::uint16_t sequence) {
     const bool first = !started_;
     const Verdict verdict = Validate(sequence);
     if (first) {

@@ -16,7 +16,18 @@ public:
         Jump,                  // Far from the expected number: the sender may have restarted.
     };
 
-    Verdict Update(std::uint16_t sequence);
+    Verdict Update(std::uint16_t sequence) {
+        // Nearly every packet of a validated stream is the one after the last: it only moves the numbers on.
+        if (probation_ == 0 && sequence == expected_ &&
+            static_cast<std::uint16_t>(sequence - maxSequence_) == 1) {
+            restarted_ = false;
+            maxSequence_ = sequence;
+            expected_ = sequence + 1;
+            history_ = history_ << 1 | 1;
+            return Verdict::Valid;
+        }
+        return UpdateAny(sequence);
+    }
 
     std::uint32_t GetLost() const { return lost_; }
     std::uint32_t GetOutOfSequence() const { return outOfSequence_; }
@@ -27,6 +38,8 @@ private:
     static constexpr int kHistoryBits = 32;
     // No 16-bit number: no jump is waiting for its successor.
     static constexpr std::uint32_t kNoBadSequence = 0x10001;
+
+    Verdict UpdateAny(std::uint16_t sequence);
 
     // The A.1 state machine alone.
     Verdict Validate(std::uint16_t sequence);

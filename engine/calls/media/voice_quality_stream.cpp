@@ -138,8 +138,11 @@ void CVoiceQualityStream::AddPacket(const CRtpPacketItem& packet, std::uint32_t 
         clock_.Anchor(arrival, packet.timestamp);
     }
     lastVoiceSequence_ = packet.sequence;
-    const auto depth = static_cast<std::int32_t>(std::int64_t{toleratedDelayMs_} * clockRate / 1000);
-    loss_.AddPacket(packet.sequence, clock_.Advance(arrival, packet.timestamp, depth, clockRate).inTime);
+    if (clockRate != depthClockRate_) {
+        depthClockRate_ = clockRate;
+        depth_ = static_cast<std::int32_t>(std::int64_t{toleratedDelayMs_} * clockRate / 1000);
+    }
+    loss_.AddPacket(packet.sequence, clock_.Advance(arrival, packet.timestamp, depth_, clockRate).inTime);
 }
 
 void CVoiceQualityStream::UpdateRoundTripDelay(float microseconds) {

@@ -44,6 +44,9 @@ private:
     int bufferDelayMs_;
     int toleratedDelayMs_;
 
+    // The tolerated delay in RTP units of the clock rate it was worked out for.
+    std::uint32_t depthClockRate_ = 0;
+    std::int32_t depth_ = 0;
     PlayoutClock clock_;
     std::optional<std::uint16_t> lastVoiceSequence_;
     emodel::LossPattern loss_;
