@@ -1,6 +1,7 @@
 #include "engine/calls/flow/call_stream.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -44,19 +45,22 @@ void ForEachFetched(const CallStream& stream, bool headersWillDo, std::size_t at
     };
     std::vector<FrameNumber> numbers;
     std::vector<LayerHandle> layers;
+    std::array<bool, kPacketsAtOnce> known;
     for (std::size_t first = 0; first < packets.size();
          first += atOnce, atOnce = std::min(atOnce * 2, kPacketsAtOnce)) {
         const auto range = packets.subspan(first, std::min(atOnce, packets.size() - first));
         numbers.clear();
-        for (const CallStream::Packet& packet : range) {
-            if (!isKnown(packet)) {
-                numbers.push_back(packet.frameNumber);
+        for (std::size_t slot = 0; slot < range.size(); ++slot) {
+            known[slot] = isKnown(range[slot]);
+            if (!known[slot]) {
+                numbers.push_back(range[slot].frameNumber);
             }
         }
         store.GetFramesAt(numbers, layers);
         std::size_t fetched = 0;
-        for (const CallStream::Packet& packet : range) {
-            if (isKnown(packet)) {
+        for (std::size_t slot = 0; slot < range.size(); ++slot) {
+            const CallStream::Packet& packet = range[slot];
+            if (known[slot]) {
                 if (!visit(packet, nullptr, true)) {
                     return;
                 }
@@ -205,24 +209,39 @@ bool CallStream::WritePacketLog(const std::filesystem::path& path) const {
 
 std::vector<CallStream> CollectStreams(const CCallFlow& flow) {
     std::vector<CallStream> streams;
+    // A call has a stream or two in each direction, whose packets alternate: a look through the streams
+    // finds the leg sooner than the map, which only takes over for a flow of many.
+    constexpr std::size_t kStreamsLookedThrough = 8;
     std::map<std::uint16_t, std::size_t> positions;
+    const auto findStream = [&](std::uint16_t legId) -> CallStream& {
+        if (streams.size() <= kStreamsLookedThrough) {
+            const auto found = std::ranges::find(streams, legId, &CallStream::legId);
+            if (found != streams.end()) {
+                return *found;
+            }
+        } else if (const auto found = positions.find(legId); found != positions.end()) {
+            return streams[found->second];
+        }
+        return streams.emplace_back();
+    };
     std::vector<CallStream::Packet> reports;
     std::set<FrameNumber> reportFrames;
-    for (const Handle<CCallMessage>& message : flow.GetEntries()) {
-        if (message->kind == CallMessageKind::Rtp && message->legId != 0) {
-            const auto [position, isNew] = positions.try_emplace(message->legId, streams.size());
-            if (isNew) {
-                streams.push_back({message->legId, flow.GetStoreGeneration(), reports});
+    for (const Handle<CCallMessage>& handle : flow.GetEntries()) {
+        const CCallMessage& message = *handle;
+        if (message.kind == CallMessageKind::Rtp && message.legId != 0) {
+            CallStream& stream = findStream(message.legId);
+            if (stream.legId == 0) {
+                positions.emplace(message.legId, streams.size() - 1);
+                stream = {message.legId, flow.GetStoreGeneration(), reports};
                 // The leg holds the stream's packets, and seldom more; the reports still to come are few.
-                if (const LegGroup* leg = flow.FindLeg(message->legId)) {
-                    streams.back().packets.reserve(reports.size() + leg->size());
+                if (const LegGroup* leg = flow.FindLeg(message.legId)) {
+                    stream.packets.reserve(reports.size() + leg->size());
                 }
             }
-            streams[position->second].packets.push_back(
-                {message->frameNumber, message->time, true, message->negotiatedFormat, message->rtpHeader});
-        } else if (message->kind == CallMessageKind::Rtcp &&
-                   reportFrames.insert(message->frameNumber).second) {
-            reports.push_back({message->frameNumber, message->time, false});
+            stream.packets.push_back(
+                {message.frameNumber, message.time, true, message.negotiatedFormat, message.rtpHeader});
+        } else if (message.kind == CallMessageKind::Rtcp && reportFrames.insert(message.frameNumber).second) {
+            reports.push_back({message.frameNumber, message.time, false});
             for (CallStream& stream : streams) {
                 stream.packets.push_back(reports.back());
             }

@@ -50,33 +50,7 @@ void CRtpStreamStats::OpenPacketLog(std::ostream& log) {
                           "Jitter", "SQS Bin"});
 }
 
-void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
-    const bool voice = packet.IsVoice();
-    const CPayloadType* descriptor = packet.GetDescriptor();
-    const std::uint32_t clockRate = clockRate_.Update(voice, descriptor);
-    NoteDescriptor(descriptor, voice);
-    const std::uint32_t arrival = packet.GetArrival(clockRate);
-    if (quality_) {
-        quality_->AddPacket(packet, arrival, clockRate);
-    }
-
-    if (received_++ == 0) {
-        firstArrival_ = arrival;
-    }
-    const Outcome outcome = ProcessPacket(packet, arrival, clockRate);
-    if (log_) {
-        LogPacket(packet, arrival, outcome);
-    }
-    // All packets of an event carry the timestamp of its start, so they cannot be the reference.
-    if (!packet.telephoneEvent) {
-        reference_ = {arrival, packet.timestamp, clockRate};
-    }
-}
-
 void CRtpStreamStats::NoteDescriptor(const CPayloadType* descriptor, bool voice) {
-    if (!descriptor) {
-        return;
-    }
     if (!descriptor_ || (!voiceSeen_ && voice)) {
         descriptor_ = *descriptor;
         voiceSeen_ = voice;
@@ -90,8 +64,10 @@ void CRtpStreamStats::NoteDescriptor(const CPayloadType* descriptor, bool voice)
     }
 }
 
-CRtpStreamStats::Outcome CRtpStreamStats::ProcessPacket(const CRtpPacketItem& packet, std::uint32_t arrival,
-                                                        std::uint32_t clockRate) {
+// Every packet takes both steps, which are defined here for AddPacket to take them in.
+inline CRtpStreamStats::Outcome CRtpStreamStats::ProcessPacket(const CRtpPacketItem& packet,
+                                                               std::uint32_t arrival,
+                                                               std::uint32_t clockRate) {
     switch (sequence_.Update(packet.sequence)) {
     case SequenceValidator::Verdict::Probation:
     case SequenceValidator::Verdict::Jump:
@@ -111,7 +87,8 @@ CRtpStreamStats::Outcome CRtpStreamStats::ProcessPacket(const CRtpPacketItem& pa
     return UpdateJitter(packet.timestamp, arrival);
 }
 
-CRtpStreamStats::Outcome CRtpStreamStats::UpdateJitter(std::uint32_t timestamp, std::uint32_t arrival) {
+inline CRtpStreamStats::Outcome CRtpStreamStats::UpdateJitter(std::uint32_t timestamp,
+                                                              std::uint32_t arrival) {
     if (WrappingDistance(timestamp, reference_->timestamp) >= kTimestampLeapSeconds * clockRate_.Get()) {
         return {"Timestamp Leap"};
     }
@@ -122,6 +99,32 @@ CRtpStreamStats::Outcome CRtpStreamStats::UpdateJitter(std::uint32_t timestamp, 
     jitterEstimate_ += (deviation - jitterEstimate_) * kJitterGain;
     maximumJitter_ = std::max(maximumJitter_, GetJitter());
     return {.deviation = deviation, .bin = bin};
+}
+
+void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
+    const bool voice = packet.IsVoice();
+    const CPayloadType* descriptor = packet.GetDescriptor();
+    const std::uint32_t clockRate = clockRate_.Update(voice, descriptor);
+    // The descriptor stays once it is a voice packet's, or once no voice comes.
+    if (descriptor && (!descriptor_ || (!voiceSeen_ && voice) || !quality_)) {
+        NoteDescriptor(descriptor, voice);
+    }
+    const std::uint32_t arrival = packet.GetArrival(clockRate);
+    if (quality_) {
+        quality_->AddPacket(packet, arrival, clockRate);
+    }
+
+    if (received_++ == 0) {
+        firstArrival_ = arrival;
+    }
+    const Outcome outcome = ProcessPacket(packet, arrival, clockRate);
+    if (log_) {
+        LogPacket(packet, arrival, outcome);
+    }
+    // All packets of an event carry the timestamp of its start, so they cannot be the reference.
+    if (!packet.telephoneEvent) {
+        reference_ = {arrival, packet.timestamp, clockRate};
+    }
 }
 
 void CRtpStreamStats::LogPacket(const CRtpPacketItem& packet, std::uint32_t arrival, const Outcome& outcome) {

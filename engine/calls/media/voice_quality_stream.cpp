@@ -57,7 +57,7 @@ constexpr G7231FrameType kG7231At53{1, 20};
 constexpr G7231FrameType kG7231Sid{2, 4};
 
 // The speech frames of the payload at 6.3 and at 5.3 kbit/s, up to a frame it cannot tell.
-std::pair<std::uint32_t, std::uint32_t> CountG7231Frames(std::span<const std::uint8_t> payload) {
+std::pair<std::uint32_t, std::uint32_t> CountSpeechFrames(std::span<const std::uint8_t> payload) {
     std::pair<std::uint32_t, std::uint32_t> counts;
     for (std::size_t at = 0; at < payload.size();) {
         const std::uint8_t bits = payload[at] & kG7231FrameTypeMask;
@@ -121,28 +121,15 @@ CVoiceQualityStream::CVoiceQualityStream(int encoding, const CJitterBufferModel&
       bufferDelayMs_(std::max(model.GetDelayMs(), 0)),
       toleratedDelayMs_(model.type == JitterBufferType::Fixed ? bufferDelayMs_ : kUnbufferedToleranceMs) {}
 
-void CVoiceQualityStream::AddPacket(const CRtpPacketItem& packet, std::uint32_t arrival,
-                                    std::uint32_t clockRate) {
-    // All packets of an event carry the timestamp of its start, so they have no deadline.
-    if (packet.telephoneEvent) {
-        loss_.AddPacket(packet.sequence, true);
-        return;
-    }
-    if (encoding_ == kEncodingG7231 && packet.IsVoice()) {
-        const auto [at63, at53] = CountG7231Frames(packet.payload);
-        g7231FramesAt63_ += at63;
-        g7231FramesAt53_ += at53;
-    }
-    const int step = SequenceDifference(packet.sequence, lastVoiceSequence_.value_or(packet.sequence));
-    if (!lastVoiceSequence_ || step > kMaxDropout || step <= -kMaxMisorder) {
-        clock_.Anchor(arrival, packet.timestamp);
-    }
-    lastVoiceSequence_ = packet.sequence;
-    if (clockRate != depthClockRate_) {
-        depthClockRate_ = clockRate;
-        depth_ = static_cast<std::int32_t>(std::int64_t{toleratedDelayMs_} * clockRate / 1000);
-    }
-    loss_.AddPacket(packet.sequence, clock_.Advance(arrival, packet.timestamp, depth_, clockRate).inTime);
+void CVoiceQualityStream::CountG7231Frames(const CRtpPacketItem& packet) {
+    const auto [at63, at53] = CountSpeechFrames(packet.payload);
+    g7231FramesAt63_ += at63;
+    g7231FramesAt53_ += at53;
+}
+
+void CVoiceQualityStream::SetDepthClockRate(std::uint32_t clockRate) {
+    depthClockRate_ = clockRate;
+    depth_ = static_cast<std::int32_t>(std::int64_t{toleratedDelayMs_} * clockRate / 1000);
 }
 
 void CVoiceQualityStream::UpdateRoundTripDelay(float microseconds) {

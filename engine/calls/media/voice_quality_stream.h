@@ -30,7 +30,25 @@ public:
 
     void SetEncoding(int encoding) { encoding_ = encoding; }
     // `arrival` is the packet's arrival time in RTP units of `clockRate`.
-    void AddPacket(const CRtpPacketItem& packet, std::uint32_t arrival, std::uint32_t clockRate);
+    void AddPacket(const CRtpPacketItem& packet, std::uint32_t arrival, std::uint32_t clockRate) {
+        // All packets of an event carry the timestamp of its start, so they have no deadline.
+        if (packet.telephoneEvent) {
+            loss_.AddPacket(packet.sequence, true);
+            return;
+        }
+        if (encoding_ == kEncodingG7231 && packet.IsVoice()) {
+            CountG7231Frames(packet);
+        }
+        const int step = SequenceDifference(packet.sequence, lastVoiceSequence_.value_or(packet.sequence));
+        if (!lastVoiceSequence_ || step > kMaxDropout || step <= -kMaxMisorder) {
+            clock_.Anchor(arrival, packet.timestamp);
+        }
+        lastVoiceSequence_ = packet.sequence;
+        if (clockRate != depthClockRate_) {
+            SetDepthClockRate(clockRate);
+        }
+        loss_.AddPacket(packet.sequence, clock_.Advance(arrival, packet.timestamp, depth_, clockRate).inTime);
+    }
     void UpdateRoundTripDelay(float microseconds);
 
     // Rates what has been added. There is no result for a codec that the E-model has no figures for.
@@ -39,6 +57,9 @@ public:
     void WriteResults(std::ostream& out) const;
 
 private:
+    void CountG7231Frames(const CRtpPacketItem& packet);
+    void SetDepthClockRate(std::uint32_t clockRate);
+
     int encoding_;
     CEModelParams params_;
     int bufferDelayMs_;
