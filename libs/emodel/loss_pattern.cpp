@@ -1,6 +1,7 @@
 #include "libs/emodel/loss_pattern.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tamsor::emodel {
 
@@ -42,11 +43,31 @@ void LossPattern::Advance(int steps) {
     windowLength_ = std::min(windowLength_ + steps, kWindowSize);
 }
 
+// The window's bits settle from the oldest to the newest, a word at a time: each is a packet, each clear
+// one a loss, and each clear one after a set one, or first after none in a burst, the start of a burst.
 LossPattern::Totals LossPattern::GetTotals() const {
     Totals totals = settled_;
-    for (int bit = windowLength_ - 1; bit >= 0; --bit) {
-        totals.Add(IsPlayed(bit), 1);
+    if (windowLength_ == 0) {
+        return totals;
     }
+    const auto lowBits = [](int count) {
+        return count >= kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    };
+    const std::uint64_t lost[2] = {~window_[0] & lowBits(windowLength_),
+                                   ~window_[1] & lowBits(std::max(windowLength_ - kWordBits, 0))};
+    // Bit k of a start word is set where packet k was lost and the one before it, k + 1, was not.
+    const std::uint64_t starts[2] = {lost[0] & ~(lost[0] >> 1 | lost[1] << (kWordBits - 1)),
+                                     lost[1] & ~(lost[1] >> 1)};
+    const int oldest = windowLength_ - 1;
+    const bool oldestLost = (lost[oldest / kWordBits] >> (oldest % kWordBits) & 1) != 0;
+    totals.packets += static_cast<std::uint64_t>(windowLength_);
+    totals.lost += static_cast<std::uint64_t>(std::popcount(lost[0]) + std::popcount(lost[1]));
+    totals.bursts += static_cast<std::uint64_t>(std::popcount(starts[0]) + std::popcount(starts[1]));
+    // The oldest packet continues a burst that the settled ones ended in.
+    if (oldestLost && totals.inBurst) {
+        --totals.bursts;
+    }
+    totals.inBurst = (lost[0] & 1) != 0;
     return totals;
 }
 

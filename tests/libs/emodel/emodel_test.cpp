@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include "libs/emodel/codec.h"
 #include "libs/emodel/loss_pattern.h"
@@ -89,6 +91,35 @@ TEST(LossPattern, LatePacketsAndGapsAcrossTheWindow) {
         EXPECT_DOUBLE_EQ(pattern.GetLossPercent(), 100 * probability) << "gap " << gap;
         EXPECT_DOUBLE_EQ(pattern.GetBurstRatio(), std::clamp(gap * (1 - probability), 1.0, 2.0))
             << "gap " << gap;
+    }
+}
+
+// Losses in a stream that arrives in order, with bursts that straddle the packets already settled and
+// those still in the window: the figures follow from counting the lost packets and their runs.
+TEST(LossPattern, InOrderLossesAsCounted) {
+    // Every 7th packet lost, and runs of 1 to 4 lost after every 40th.
+    const auto played = [](int sequence) {
+        return sequence % 7 != 3 && !(sequence % 40 >= 10 && sequence % 40 < 10 + (sequence / 40) % 4 + 1);
+    };
+    std::vector<int> counts(300);
+    std::iota(counts.begin(), counts.end(), 1);
+    counts.push_back(70000);
+    for (const int count : counts) {
+        LossPattern pattern;
+        int lost = 0;
+        int bursts = 0;
+        for (int sequence = 0; sequence < count; ++sequence) {
+            const bool isPlayed = played(sequence);
+            pattern.AddPacket(static_cast<std::uint16_t>(sequence + 65000), isPlayed);
+            lost += isPlayed ? 0 : 1;
+            bursts += !isPlayed && (sequence == 0 || played(sequence - 1)) ? 1 : 0;
+        }
+        const double probability = static_cast<double>(lost) / count;
+        EXPECT_DOUBLE_EQ(pattern.GetLossPercent(), lost == 0 ? 0 : 100 * probability) << count;
+        EXPECT_DOUBLE_EQ(
+            pattern.GetBurstRatio(),
+            lost == 0 ? 1 : std::clamp(lost / static_cast<double>(bursts) * (1 - probability), 1.0, 2.0))
+            << count;
     }
 }
 
