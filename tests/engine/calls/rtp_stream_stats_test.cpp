@@ -77,6 +77,8 @@ TEST_F(RtpStreamStats, ClassifiesSequenceNumbers) {
     const Case cases[] = {
         {"gap across the wrap", {65531, 65532, 65533, 65534, 1}, {2, 0, 0}},
         {"late packet fills its gap once", {4, 5, 6, 7, 9, 8, 8, 9}, {0, 1, 2}},
+        {"in order again after each late packet", {4, 5, 6, 7, 9, 8, 10, 11, 13, 12, 14, 15}, {0, 2, 0}},
+        {"a duplicate of the newest in a validated stream", {4, 5, 6, 7, 7, 8}, {0, 0, 1}},
         {"late beyond the history", {4, 5, 6, 7, 48, 8}, {40, 1, 0}},
         {"largest gap", {4, 5, 6, 3005}, {2998, 0, 0}},
         {"a jump alone is set aside", {4, 5, 6, 3006, 7, 3010}, {0, 0, 0}},
