@@ -238,8 +238,8 @@ std::vector<CallStream> CollectStreams(const CCallFlow& flow) {
                     stream.packets.reserve(reports.size() + leg->size());
                 }
             }
-            stream.packets.push_back(
-                {message.frameNumber, message.time, true, message.negotiatedFormat, message.rtpHeader});
+            stream.packets.emplace_back(message.frameNumber, message.time, true, message.negotiatedFormat,
+                                        message.rtpHeader);
         } else if (message.kind == CallMessageKind::Rtcp && reportFrames.insert(message.frameNumber).second) {
             reports.push_back({message.frameNumber, message.time, false});
             for (CallStream& stream : streams) {
