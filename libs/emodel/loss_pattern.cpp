@@ -43,8 +43,9 @@ void LossPattern::Advance(int steps) {
     windowLength_ = std::min(windowLength_ + steps, kWindowSize);
 }
 
-// The window's bits settle from the oldest to the newest, a word at a time: each is a packet, each clear
-// one a loss, and each clear one after a set one, or first after none in a burst, the start of a burst.
+// The window counts as if its bits settled one by one from the oldest, but a word at a time: every bit is a
+// packet, every clear one a loss, and every clear one whose older neighbour is set the start of a burst, as
+// is the oldest when lost unless the settled packets ended in a burst.
 LossPattern::Totals LossPattern::GetTotals() const {
     Totals totals = settled_;
     if (windowLength_ == 0) {

@@ -54,11 +54,11 @@ void CRtpStreamStats::NoteDescriptor(const CPayloadType* descriptor, bool voice)
     if (!descriptor_ || (!voiceSeen_ && voice)) {
         descriptor_ = *descriptor;
         voiceSeen_ = voice;
+        // The rating takes the encoding of the descriptor, so it only needs telling when that changes.
         if (quality_) {
             quality_->SetEncoding(descriptor_->GetEncoding());
         }
     }
-    // The rating takes the encoding of the descriptor, so it only needs telling when that changes.
     if (!quality_) {
         quality_.emplace(descriptor_->GetEncoding(), model_);
     }
@@ -105,7 +105,7 @@ void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
     const bool voice = packet.IsVoice();
     const CPayloadType* descriptor = packet.GetDescriptor();
     const std::uint32_t clockRate = clockRate_.Update(voice, descriptor);
-    // The descriptor stays once it is a voice packet's, or once no voice comes.
+    // Only the first descriptor, the first voice packet's and one for a rating still to be made matter.
     if (descriptor && (!descriptor_ || (!voiceSeen_ && voice) || !quality_)) {
         NoteDescriptor(descriptor, voice);
     }
