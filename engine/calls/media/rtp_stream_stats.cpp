@@ -110,10 +110,6 @@ void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
         NoteDescriptor(descriptor, voice);
     }
     const std::uint32_t arrival = packet.GetArrival(clockRate);
-    if (quality_) {
-        quality_->AddPacket(packet, arrival, clockRate);
-    }
-
     if (received_++ == 0) {
         firstArrival_ = arrival;
     }
@@ -124,6 +120,10 @@ void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
     // All packets of an event carry the timestamp of its start, so they cannot be the reference.
     if (!packet.telephoneEvent) {
         reference_ = {arrival, packet.timestamp, clockRate};
+    }
+    // The rating reads none of the above, so it comes last and the call can end here.
+    if (quality_) {
+        quality_->AddPacket(packet, arrival, clockRate);
     }
 }
 
