@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tamsor::decode {
 namespace {
 
@@ -29,98 +33,85 @@ constexpr ValueName kCompactNames[] = {
     {'y', "Identity"},
 };
 
-struct KnownHeader {
-    std::string_view lowerCaseName;
-    SipHeaderKind kind;
-};
-
-// In the order of their lengths.
-constexpr KnownHeader kKnownHeaders[] = {
-    {"to", SipHeaderKind::To},
-    {"from", SipHeaderKind::From},
-    {"cseq", SipHeaderKind::CSeq},
-    {"call-id", SipHeaderKind::CallId},
-    {"content-type", SipHeaderKind::ContentType},
-    {"content-length", SipHeaderKind::ContentLength},
-};
-
 std::string_view LongName(std::string_view name) {
     constexpr std::uint32_t kLowerCaseBit = 0x20;
     return name.size() == 1 ? NameOf(kCompactNames, static_cast<std::uint8_t>(name[0]) | kLowerCaseBit, name)
                             : name;
 }
 
-// The bytes at `at` as one number, each lower-cased as IsTokenNamed does.
+// The bytes at `at` as one number, each lower-cased. Among the characters of tokens only the letters
+// differ from another one by the bit 0x20, so an OR per byte makes the compare ignore case.
 template <class Word>
-Word LowerCaseWord(std::string_view text, std::size_t at) {
+constexpr Word LowerCaseWord(std::string_view text, std::size_t at) {
     Word word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
+    for (std::size_t index = sizeof(Word); index-- > 0;) {
+        word = static_cast<Word>(word << 8 | static_cast<std::uint8_t>(text[at + index]));
+    }
+    return word | static_cast<Word>(0x2020202020202020);
+}
+template <class Word>
+Word LoadedLowerCaseWord(const char* text) {
+    Word word = 0;
+    std::memcpy(&word, text, sizeof word);
     return word | static_cast<Word>(0x2020202020202020);
 }
 
+// A known name as the two words, lower-cased, that cover it: the first and the last that it holds, of
+// the widest size that fits. They overlap for names shorter than two words.
+struct KnownWords {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+};
+
+constexpr KnownWords WordsOf(std::string_view name) {
+    if (name.size() >= sizeof(std::uint64_t)) {
+        return {LowerCaseWord<std::uint64_t>(name, 0),
+                LowerCaseWord<std::uint64_t>(name, name.size() - sizeof(std::uint64_t))};
+    }
+    if (name.size() >= sizeof(std::uint32_t)) {
+        return {LowerCaseWord<std::uint32_t>(name, 0),
+                LowerCaseWord<std::uint32_t>(name, name.size() - sizeof(std::uint32_t))};
+    }
+    return {LowerCaseWord<std::uint16_t>(name, 0), LowerCaseWord<std::uint16_t>(name, name.size() - 2)};
+}
+
+// Whether a token of the known name's length is that name in any case.
 template <class Word>
-bool AreWordsNamed(std::string_view token, std::string_view lowerCase) {
-    // The first and the last word of both, which cover names up to two words long.
-    const std::size_t last = token.size() - sizeof(Word);
-    return LowerCaseWord<Word>(token, 0) == LowerCaseWord<Word>(lowerCase, 0) &&
-           LowerCaseWord<Word>(token, last) == LowerCaseWord<Word>(lowerCase, last);
+bool IsNamed(std::string_view token, const KnownWords& known) {
+    return LoadedLowerCaseWord<Word>(token.data()) == known.first &&
+           LoadedLowerCaseWord<Word>(token.data() + token.size() - sizeof(Word)) == known.last;
 }
 
-// Whether a token is the name, written in lower case, in any case. Among the characters of tokens only
-// the letters differ from another one by the bit 0x20, so an OR per byte compares, a word at a time.
-bool IsTokenNamed(std::string_view token, std::string_view lowerCase) {
-    if (token.size() != lowerCase.size()) {
-        return false;
-    }
-    if (token.size() > 2 * sizeof(std::uint64_t)) {
-        return std::equal(token.begin(), token.end(), lowerCase.begin(),
-                          [](char x, char y) { return static_cast<char>(x | 0x20) == y; });
-    }
-    if (token.size() >= sizeof(std::uint64_t)) {
-        return AreWordsNamed<std::uint64_t>(token, lowerCase);
-    }
-    if (token.size() >= sizeof(std::uint32_t)) {
-        return AreWordsNamed<std::uint32_t>(token, lowerCase);
-    }
-    if (token.size() >= sizeof(std::uint16_t)) {
-        return AreWordsNamed<std::uint16_t>(token, lowerCase);
-    }
-    return token.empty() || static_cast<char>(token[0] | 0x20) == lowerCase[0];
-}
-
-// The first row of kKnownHeaders whose name has the length; the rows are in the order of their lengths.
-constexpr std::size_t kLongestKnownName = 14;
-constexpr auto kFirstRowOfLength = [] {
-    std::array<std::size_t, kLongestKnownName + 2> rows{};
-    rows.fill(std::size(kKnownHeaders));
-    for (std::size_t row = std::size(kKnownHeaders); row-- > 0;) {
-        rows[kKnownHeaders[row].lowerCaseName.size()] = row;
-    }
-    return rows;
-}();
-
-constexpr bool AreKnownHeadersByLength() {
-    for (std::size_t row = 1; row < std::size(kKnownHeaders); ++row) {
-        if (kKnownHeaders[row].lowerCaseName.size() < kKnownHeaders[row - 1].lowerCaseName.size() ||
-            kKnownHeaders[row].lowerCaseName.size() > kLongestKnownName) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(AreKnownHeadersByLength());
+constexpr KnownWords kTo = WordsOf("to");
+constexpr KnownWords kFrom = WordsOf("from");
+constexpr KnownWords kCSeq = WordsOf("cseq");
+constexpr KnownWords kCallId = WordsOf("call-id");
+constexpr KnownWords kContentType = WordsOf("content-type");
+constexpr KnownWords kContentLength = WordsOf("content-length");
+// The longest, which a longer one would not be sized for above.
+static_assert(std::string_view("content-length").size() <= 2 * sizeof(std::uint64_t));
 
 // Every header field of a message is asked, and most are of one of these few kinds, which their lengths
-// nearly tell apart.
+// nearly tell apart: a length leaves at most two names to compare, each by two words.
 SipHeaderKind KindOf(std::string_view longName) {
-    const std::size_t size = std::min(longName.size(), kLongestKnownName + 1);
-    for (std::size_t row = kFirstRowOfLength[size];
-         row < std::size(kKnownHeaders) && kKnownHeaders[row].lowerCaseName.size() == size; ++row) {
-        if (IsTokenNamed(longName, kKnownHeaders[row].lowerCaseName)) {
-            return kKnownHeaders[row].kind;
-        }
+    switch (longName.size()) {
+    case 2:
+        return IsNamed<std::uint16_t>(longName, kTo) ? SipHeaderKind::To : SipHeaderKind::Other;
+    case 4:
+        return IsNamed<std::uint32_t>(longName, kFrom)   ? SipHeaderKind::From
+               : IsNamed<std::uint32_t>(longName, kCSeq) ? SipHeaderKind::CSeq
+                                                         : SipHeaderKind::Other;
+    case 7:
+        return IsNamed<std::uint32_t>(longName, kCallId) ? SipHeaderKind::CallId : SipHeaderKind::Other;
+    case 12:
+        return IsNamed<std::uint64_t>(longName, kContentType) ? SipHeaderKind::ContentType
+                                                              : SipHeaderKind::Other;
+    case 14:
+        return IsNamed<std::uint64_t>(longName, kContentLength) ? SipHeaderKind::ContentLength
+                                                                : SipHeaderKind::Other;
+    default:
+        return SipHeaderKind::Other;
     }
-    return SipHeaderKind::Other;
 }
 
 // As Trim counts it.
@@ -163,17 +154,59 @@ std::string_view TakeName(std::string_view& text) {
     return {start, static_cast<std::size_t>(nameEnd - start)};
 }
 
+// Where the run of token characters from `at` ends. Names are nearly all letters, digits and dashes, which
+// are told sixteen bytes at a time; any other token character is walked over.
+const char* SkipToken(const char* at, const char* end) {
+#if defined(__SSE2__)
+    constexpr std::ptrdiff_t kChunk = 16;
+    if (end - at >= kChunk) {
+        // As signed bytes, x + (0x80 - low) lies below 0x80 + count - 256 exactly for x in [low, low +
+        // count).
+        const auto isInRange = [](__m128i bytes, char low, int count) {
+            return _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - low))),
+                                  _mm_set1_epi8(static_cast<char>(0x80 + count)));
+        };
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i letters = isInRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 26);
+        const __m128i digits = isInRange(bytes, '0', 10);
+        const __m128i dashes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'));
+        const auto named =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), dashes)));
+        // The bits above the sixteenth are set in the complement, so it is never zero.
+        at += __builtin_ctz(~named);
+    }
+#endif
+    while (at != end && IsSipTokenCharacter(*at)) {
+        ++at;
+    }
+    return at;
+}
+
 }  // namespace
 
 std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
-    // Built in place, as the message's every field passes through here.
-    std::optional<SipHeader> taken(std::in_place, SipHeader{TakeLine(cursor)});
-    SipHeader& header = *taken;
-    TextLine& line = header.line;
-    if (line.text.empty()) {
-        taken.reset();
-        return taken;
+    const Bytes bytes = cursor.Rest();
+    const char* const begin = reinterpret_cast<const char*>(bytes.data());
+    const char* const end = begin + bytes.size();
+    // Nearly every field is a name and the colon at once. The name is read first, and the line end is
+    // searched for behind it: no token character is a line end, so the name's bytes are read once.
+    const char* const nameEnd = SkipToken(begin, end);
+    const auto* const lineFeed = FindLineFeed(bytes.subspan(static_cast<std::size_t>(nameEnd - begin)));
+    const char* const lineEnd = lineFeed != nullptr ? reinterpret_cast<const char*>(lineFeed) : end;
+    const std::size_t taken = static_cast<std::size_t>(lineEnd - begin) + (lineFeed != nullptr ? 1 : 0);
+    std::size_t length = static_cast<std::size_t>(lineEnd - begin);
+    if (length != 0 && begin[length - 1] == '\r') {
+        --length;
     }
+    const std::size_t start = cursor.Offset();
+    cursor = ByteCursor(bytes.subspan(taken), start + taken);
+    std::optional<SipHeader> field;
+    if (length == 0) {
+        return field;
+    }
+    SipHeader& header = field.emplace();
+    TextLine& line = header.line;
+    line = {{begin, length}, {start, taken}};
     for (std::uint8_t next = cursor.Peek(); next == ' ' || next == '\t'; next = cursor.Peek()) {
         const TextLine continuation = TakeLine(cursor);
         line.text = {line.text.data(), continuation.text.data() + continuation.text.size()};
@@ -181,7 +214,14 @@ std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
         header.isFolded = true;
     }
     std::string_view rest = line.text;
-    if (const std::string_view name = TakeName(rest); !name.empty()) {
+    std::string_view name;
+    if (nameEnd != begin && nameEnd - begin < static_cast<std::ptrdiff_t>(length) && *nameEnd == ':') {
+        name = {begin, static_cast<std::size_t>(nameEnd - begin)};
+        rest.remove_prefix(name.size() + 1);
+    } else {
+        name = TakeName(rest);
+    }
+    if (!name.empty()) {
         header.name = LongName(name);
         while (!rest.empty() && IsBlank(rest.front())) {
             rest.remove_prefix(1);
@@ -193,7 +233,7 @@ std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
         header.value = rest;
         header.kind = KindOf(header.name);
     }
-    return taken;
+    return field;
 }
 
 std::string_view Unfold(Sink& sink, std::string_view value) {
