@@ -19,21 +19,6 @@ std::string_view TakeUntil(std::string_view& text, char separator) {
     return taken;
 }
 
-std::string_view TakeWord(std::string_view& text) {
-    // Words are short, and most stand at the start: a plain walk beats a search.
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    while (at != end && IsWhiteSpace(*at)) {
-        ++at;
-    }
-    const char* const start = at;
-    while (at != end && !IsWhiteSpace(*at)) {
-        ++at;
-    }
-    text = {at, static_cast<std::size_t>(end - at)};
-    return {start, static_cast<std::size_t>(at - start)};
-}
-
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsWhiteSpace(text.front())) {
         text.remove_prefix(1);

@@ -73,14 +73,27 @@ inline TextLine TakeLine(ByteCursor& cursor) {
 
 // Removes from `text`, and returns, what stands before the first `separator`, or all of it.
 std::string_view TakeUntil(std::string_view& text, char separator);
-// Removes from `text`, and returns, its first run of characters that are not white space.
-std::string_view TakeWord(std::string_view& text);
 // A blank as Trim and TakeWord count it.
 inline bool IsWhiteSpace(char character) {
     // One test for the four; nearly every byte asked about lies above the blank and fails the first.
     constexpr std::uint64_t kWhiteSpace = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\r' | 1ULL << '\n';
     const auto byte = static_cast<std::uint8_t>(character);
     return byte <= ' ' && (kWhiteSpace >> byte & 1) != 0;
+}
+// Removes from `text`, and returns, its first run of characters that are not white space. Words are
+// short, and most stand at the start: a plain walk, without a call, beats a search.
+inline std::string_view TakeWord(std::string_view& text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && IsWhiteSpace(*at)) {
+        ++at;
+    }
+    const char* const start = at;
+    while (at != end && !IsWhiteSpace(*at)) {
+        ++at;
+    }
+    text = {at, static_cast<std::size_t>(end - at)};
+    return {start, static_cast<std::size_t>(at - start)};
 }
 
 std::string_view TrimBlanks(std::string_view text);
