@@ -19,18 +19,23 @@ std::string_view TakeUntil(std::string_view& text, char separator) {
     return taken;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsWhiteSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsWhiteSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b) {
-    for (std::size_t index = 0; index < a.size(); ++index) {
+    // Nearly every pair compared is either written alike or differs soon, so the bytes are first
+    // compared as written, a word at a time; only a word that differs is looked at letter by letter.
+    std::size_t index = 0;
+    for (std::uint64_t x = 0, y = 0; index + sizeof x <= a.size(); index += sizeof x) {
+        std::memcpy(&x, a.data() + index, sizeof x);
+        std::memcpy(&y, b.data() + index, sizeof y);
+        if (x != y) {
+            break;
+        }
+    }
+    if (std::uint32_t x = 0, y = 0; index + sizeof x <= a.size()) {
+        std::memcpy(&x, a.data() + index, sizeof x);
+        std::memcpy(&y, b.data() + index, sizeof y);
+        index += x == y ? sizeof x : 0;
+    }
+    for (; index < a.size(); ++index) {
         if (a[index] != b[index] && ToLower(a[index]) != ToLower(b[index])) {
             return false;
         }

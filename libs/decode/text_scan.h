@@ -96,7 +96,16 @@ inline std::string_view TakeWord(std::string_view& text) {
     return {start, static_cast<std::size_t>(at - start)};
 }
 
-std::string_view TrimBlanks(std::string_view text);
+// Without the white space at either end.
+inline std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsWhiteSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsWhiteSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
 // Nearly every text that a parser trims has nothing to trim, which is told without a call.
 inline std::string_view Trim(std::string_view text) {
     return text.empty() || (!IsWhiteSpace(text.front()) && !IsWhiteSpace(text.back())) ? text
