@@ -105,7 +105,7 @@ static_assert(std::string_view("content-length").size() <= 2 * sizeof(std::uint6
 
 // The kind of a field by its long name. Most fields are of one of these few kinds, which their lengths
 // nearly tell apart: a length leaves at most two names to compare, each by two words.
-inline SipHeaderKind KindOf(std::string_view longName) {
+[[gnu::always_inline]] inline SipHeaderKind KindOf(std::string_view longName) {
     using namespace sip_names;
     switch (longName.size()) {
     case 2:

@@ -31,7 +31,7 @@ std::optional<SipHeader> TakeAnySipHeader(ByteCursor& cursor);
 
 // The same. Nearly every field of a message is a long name of letters, digits and dashes, the colon at
 // once and a value on one line, which is taken here without a call; any other goes to TakeAnySipHeader.
-inline std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
+[[gnu::always_inline]] inline std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
     const Bytes bytes = cursor.Rest();
     if (bytes.size() > kNameChunk) {
         const char* const begin = reinterpret_cast<const char*>(bytes.data());
