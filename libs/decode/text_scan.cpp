@@ -1,8 +1,6 @@
 #include "libs/decode/text_scan.h"
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace tamsor::decode {
 namespace {
@@ -12,12 +10,6 @@ char ToLower(char character) {
 }
 
 }  // namespace
-
-std::string_view TakeUntil(std::string_view& text, char separator) {
-    const std::string_view taken = text.substr(0, text.find(separator));
-    text.remove_prefix(std::min(taken.size() + 1, text.size()));
-    return taken;
-}
 
 bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b) {
     // Nearly every pair compared is either written alike or differs soon, so the bytes are first
@@ -41,39 +33,6 @@ bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b) {
         }
     }
     return true;
-}
-
-// Lengths, codes and ports of every message are read here; a plain walk over a few digits costs less than
-// a general conversion.
-std::optional<std::uint32_t> ParseDecimal(std::string_view text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (const char character : text) {
-        const unsigned digit = static_cast<unsigned char>(character) - unsigned{'0'};
-        value = value * 10 + digit;
-        if (digit > 9 || value > std::numeric_limits<std::uint32_t>::max()) {
-            return std::nullopt;
-        }
-    }
-    return static_cast<std::uint32_t>(value);
-}
-
-std::uint32_t LeadingDecimal(std::string_view text) {
-    std::uint64_t value = 0;
-    for (const char character : Trim(text)) {
-        const unsigned digit = static_cast<unsigned char>(character) - unsigned{'0'};
-        if (digit > 9) {
-            break;
-        }
-        value = value * 10 + digit;
-        if (value > std::numeric_limits<std::uint32_t>::max()) {
-            // Too large a number counts as none.
-            return 0;
-        }
-    }
-    return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace tamsor::decode

@@ -1,8 +1,10 @@
 // What the parsers of text protocols share: lines, words, names and numbers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -72,7 +74,11 @@ inline TextLine TakeLine(ByteCursor& cursor) {
 }
 
 // Removes from `text`, and returns, what stands before the first `separator`, or all of it.
-std::string_view TakeUntil(std::string_view& text, char separator);
+inline std::string_view TakeUntil(std::string_view& text, char separator) {
+    const std::string_view taken = text.substr(0, text.find(separator));
+    text.remove_prefix(std::min(taken.size() + 1, text.size()));
+    return taken;
+}
 // A blank as Trim and TakeWord count it.
 inline bool IsWhiteSpace(char character) {
     // One test for the four; nearly every byte asked about lies above the blank and fails the first.
@@ -121,9 +127,38 @@ inline bool StartsWithIgnoringCase(std::string_view text, std::string_view prefi
     return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-// Nothing unless the text is all digits and the number fits.
-std::optional<std::uint32_t> ParseDecimal(std::string_view text);
+// Nothing unless the text is all digits and the number fits. Lengths, codes and ports of every message
+// are read here; a plain walk over a few digits costs less than a general conversion.
+inline std::optional<std::uint32_t> ParseDecimal(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char character : text) {
+        const unsigned digit = static_cast<unsigned char>(character) - unsigned{'0'};
+        value = value * 10 + digit;
+        if (digit > 9 || value > std::numeric_limits<std::uint32_t>::max()) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
 // The number that the text starts with, or 0.
-std::uint32_t LeadingDecimal(std::string_view text);
+inline std::uint32_t LeadingDecimal(std::string_view text) {
+    std::uint64_t value = 0;
+    for (const char character : Trim(text)) {
+        const unsigned digit = static_cast<unsigned char>(character) - unsigned{'0'};
+        if (digit > 9) {
+            break;
+        }
+        value = value * 10 + digit;
+        if (value > std::numeric_limits<std::uint32_t>::max()) {
+            // Too large a number counts as none.
+            return 0;
+        }
+    }
+    return static_cast<std::uint32_t>(value);
+}
 
 }  // namespace tamsor::decode

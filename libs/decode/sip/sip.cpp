@@ -72,7 +72,7 @@ struct StartLine {
 
 // Whether a word starts with the version's name, in any case. Every start line asks it of its first word,
 // and that of a request, its method, nearly always differs in the first letter.
-bool StartsWithVersionPrefix(std::string_view word) {
+[[gnu::always_inline]] inline bool StartsWithVersionPrefix(std::string_view word) {
     constexpr char kLowerCaseBit = 0x20;
     return word.size() >= kVersionPrefix.size() &&
            static_cast<char>(word[0] | kLowerCaseBit) == kVersionPrefix[0] + kLowerCaseBit &&
