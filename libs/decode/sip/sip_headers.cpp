@@ -90,6 +90,14 @@ const char* SkipToken(const char* at, const char* end) {
 
 std::optional<SipHeader> TakeAnySipHeader(ByteCursor& cursor) {
     const Bytes bytes = cursor.Rest();
+    // The empty line that ends the headers of every message.
+    if (const std::size_t end = bytes.size() >= 1 && bytes[0] == '\n'                       ? 1
+                                : bytes.size() >= 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2
+                                                                                            : 0;
+        end != 0) {
+        cursor = ByteCursor(bytes.subspan(end), cursor.Offset() + end);
+        return std::nullopt;
+    }
     const char* const begin = reinterpret_cast<const char*>(bytes.data());
     const char* const end = begin + bytes.size();
     // Nearly every field is a name and the colon at once. The name is read first, and the line end is
