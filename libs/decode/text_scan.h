@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -79,12 +80,18 @@ inline std::string_view TakeUntil(std::string_view& text, char separator) {
     text.remove_prefix(std::min(taken.size() + 1, text.size()));
     return taken;
 }
+// The four bytes that Trim and TakeWord count as blanks, by byte: words and trims ask of every byte
+// they pass, which one load answers.
+inline constexpr auto kWhiteSpace = [] {
+    std::array<bool, 256> table{};
+    for (const char character : {' ', '\t', '\r', '\n'}) {
+        table[static_cast<std::uint8_t>(character)] = true;
+    }
+    return table;
+}();
 // A blank as Trim and TakeWord count it.
 inline bool IsWhiteSpace(char character) {
-    // One test for the four; nearly every byte asked about lies above the blank and fails the first.
-    constexpr std::uint64_t kWhiteSpace = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\r' | 1ULL << '\n';
-    const auto byte = static_cast<std::uint8_t>(character);
-    return byte <= ' ' && (kWhiteSpace >> byte & 1) != 0;
+    return kWhiteSpace[static_cast<std::uint8_t>(character)];
 }
 // Removes from `text`, and returns, its first run of characters that are not white space. Words are
 // short, and most stand at the start: a plain walk, without a call, beats a search.
