@@ -74,9 +74,12 @@ struct StartLine {
 // and that of a request, its method, nearly always differs in the first letter.
 [[gnu::always_inline]] inline bool StartsWithVersionPrefix(std::string_view word) {
     constexpr char kLowerCaseBit = 0x20;
-    return word.size() >= kVersionPrefix.size() &&
-           static_cast<char>(word[0] | kLowerCaseBit) == kVersionPrefix[0] + kLowerCaseBit &&
-           StartsWithIgnoringCase(word, kVersionPrefix);
+    if (word.size() < kVersionPrefix.size() ||
+        static_cast<char>(word[0] | kLowerCaseBit) != kVersionPrefix[0] + kLowerCaseBit) {
+        return false;
+    }
+    // Nearly always written as the standard writes it.
+    return word.starts_with(kVersionPrefix) || StartsWithIgnoringCase(word, kVersionPrefix);
 }
 
 std::optional<StartLine> SplitStartLine(std::string_view line) {

@@ -2,6 +2,7 @@
 // the parsers act on it is. Every field of every message is asked both, so they are inline.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,33 @@ namespace tamsor::decode {
 
 // The header fields that the parsers act on; the others are only shown.
 enum class SipHeaderKind : std::uint8_t { Other, To, From, CallId, CSeq, ContentType, ContentLength };
+
+// The characters that methods and header names are made of.
+inline constexpr auto kTokenCharacters = [] {
+    std::array<bool, 256> table{};
+    for (const char character : std::string_view("-.!%*_+`'~")) {
+        table[static_cast<std::uint8_t>(character)] = true;
+    }
+    for (int character = 0; character < 256; ++character) {
+        table[character] = table[character] || (character >= 'a' && character <= 'z') ||
+                           (character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9');
+    }
+    return table;
+}();
+inline bool IsSipTokenCharacter(char character) {
+    return kTokenCharacters[static_cast<std::uint8_t>(character)];
+}
+inline bool IsSipToken(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (const char character : text) {
+        if (!IsSipTokenCharacter(character)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The bytes that LeadingNameSize reads, all of which must be there.
 inline constexpr std::size_t kNameChunk = 16;

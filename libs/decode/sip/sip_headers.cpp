@@ -40,18 +40,6 @@ bool IsBlank(char character) {
     return IsWhiteSpace(character);
 }
 
-constexpr auto kTokenCharacters = [] {
-    std::array<bool, 256> table{};
-    for (const char character : std::string_view("-.!%*_+`'~")) {
-        table[static_cast<std::uint8_t>(character)] = true;
-    }
-    for (int character = 0; character < 256; ++character) {
-        table[character] = table[character] || (character >= 'a' && character <= 'z') ||
-                           (character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9');
-    }
-    return table;
-}();
-
 // The name before the colon, without the blanks around it; empty unless it is a token. Every field of
 // every message passes here, nearly all of them a name followed at once by the colon.
 std::string_view TakeName(std::string_view& text) {
@@ -165,14 +153,6 @@ void WriteSipHeaderLine(Sink& sink, const SipHeader& header) {
     } else if (sink.WantsDetail()) {
         sink.Field(header.line.range, header.name, Unfold(sink, header));
     }
-}
-
-bool IsSipTokenCharacter(char character) {
-    return kTokenCharacters[static_cast<std::uint8_t>(character)];
-}
-
-bool IsSipToken(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), IsSipTokenCharacter);
 }
 
 }  // namespace tamsor::decode

@@ -85,8 +85,4 @@ inline void WriteSipHeader(Sink& sink, const SipHeader& header) {
     }
 }
 
-// The characters that methods and header names are made of.
-bool IsSipTokenCharacter(char character);
-bool IsSipToken(std::string_view text);
-
 }  // namespace tamsor::decode
