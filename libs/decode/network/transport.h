@@ -10,7 +10,7 @@ void ParseTcp(Context& context, ByteCursor segment);
 
 // Writes the records and the summary for the context's transport and ports. Every datagram and segment
 // passes here, which costs no call.
-inline void RecordPorts(Context& context) {
+[[gnu::always_inline]] inline void RecordPorts(Context& context) {
     const bool isTcp = context.transport == TransportCode::Tcp;
     Sink& sink = context.sink;
     sink.Summary(isTcp ? "TCP" : "UDP");
