@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -15,10 +16,6 @@
 
 namespace tamsor {
 
-// A 64-bit hash of bytes; equal texts give equal hashes on every thread.
-inline std::uint64_t HashText(std::string_view text) {
-    return std::hash<std::string_view>()(text);
-}
 // Folds a number into a hash, so that a key of text and number needs no joined copy.
 constexpr std::uint64_t MixHash(std::uint64_t hash, std::uint64_t value) {
     // The finaliser of a 64-bit Murmur-style mix: every input bit reaches every output bit.
@@ -27,6 +24,37 @@ constexpr std::uint64_t MixHash(std::uint64_t hash, std::uint64_t value) {
     hash *= 0xFF51AFD7ED558CCD;
     hash ^= hash >> 33;
     return hash;
+}
+
+// A 64-bit hash of bytes; equal texts give equal hashes on every thread, within one run of the program.
+// The texts are identifiers of a few dozen bytes hashed at the rate of frames, so they are folded in eight
+// bytes at a time and mixed through once at the end.
+inline std::uint64_t HashText(std::string_view text) {
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15;
+    constexpr int kTurn = 31;
+    const char* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t hash = left * kOdd;
+    std::uint64_t word = 0;
+    for (; left >= sizeof word; at += sizeof word, left -= sizeof word) {
+        std::memcpy(&word, at, sizeof word);
+        hash = std::rotl((hash ^ word) * kOdd, kTurn);
+    }
+    if (left > 0) {
+        word = 0;
+        if (text.size() >= sizeof word) {
+            // The last eight bytes, less those already folded in.
+            std::memcpy(&word, at + left - sizeof word, sizeof word);
+            word = std::endian::native == std::endian::little ? word >> (8 * (sizeof word - left))
+                                                              : word << (8 * (sizeof word - left));
+        } else {
+            for (std::size_t index = 0; index < left; ++index) {
+                word = word << 8 | static_cast<std::uint8_t>(at[index]);
+            }
+        }
+        hash = std::rotl((hash ^ word) * kOdd, kTurn);
+    }
+    return MixHash(hash, 0);
 }
 
 // `Entry` has a member `std::uint64_t hash`.

@@ -60,8 +60,20 @@ const ApplicationProtocol* FindApplicationProtocol(PortProtocolId id) {
 }
 
 const LinkType* FindLinkType(std::string_view name) {
+    // Every frame asks, with a name of a few letters, which a walk compares sooner than a call would.
+    const auto isNamed = [&](std::string_view known) {
+        if (known.size() != name.size()) {
+            return false;
+        }
+        for (std::size_t index = 0; index < known.size(); ++index) {
+            if (known[index] != name[index]) {
+                return false;
+            }
+        }
+        return true;
+    };
     for (const LinkType& link : kLinkTypes) {
-        if (link.name == name) {
+        if (isNamed(link.name)) {
             return &link;
         }
     }

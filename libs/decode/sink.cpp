@@ -4,15 +4,6 @@
 
 namespace tamsor::decode {
 
-void Sink::Clear() {
-    fieldCount_ = 0;
-    if (!keptTexts_.empty()) {
-        keptTexts_.clear();
-    }
-    summary_.Clear();
-    isMalformed_ = false;
-}
-
 void SummaryText::Grow(std::size_t more) {
     constexpr std::size_t kFirstSize = 256;
     bytes_.resize(std::max({kFirstSize, 2 * bytes_.size(), size_ + more}));

@@ -68,7 +68,14 @@ public:
     explicit Sink(DetailText* detail = nullptr) : detail_(detail) {}
 
     // Readies the sink for the next frame and keeps its memory.
-    void Clear();
+    void Clear() {
+        fieldCount_ = 0;
+        if (!keptTexts_.empty()) {
+            keptTexts_.clear();
+        }
+        summary_.Clear();
+        isMalformed_ = false;
+    }
 
     void Record(FieldId id, std::uint32_t value = 0, std::uint32_t value2 = 0) {
         Add({id, value, value2, {}});

@@ -1,8 +1,11 @@
 // What the parsers of text protocols share: lines, words, names and numbers.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -72,18 +75,50 @@ inline TextLine TakeLine(ByteCursor& cursor) {
 }
 
 // Removes from `text`, and returns, what stands before the first `separator`, or all of it.
-std::string_view TakeUntil(std::string_view& text, char separator);
-// Removes from `text`, and returns, its first run of characters that are not white space.
-std::string_view TakeWord(std::string_view& text);
+inline std::string_view TakeUntil(std::string_view& text, char separator) {
+    const std::string_view taken = text.substr(0, text.find(separator));
+    text.remove_prefix(std::min(taken.size() + 1, text.size()));
+    return taken;
+}
+// The four bytes that Trim and TakeWord count as blanks, by byte: words and trims ask of every byte
+// they pass, which one load answers.
+inline constexpr auto kWhiteSpace = [] {
+    std::array<bool, 256> table{};
+    for (const char character : {' ', '\t', '\r', '\n'}) {
+        table[static_cast<std::uint8_t>(character)] = true;
+    }
+    return table;
+}();
 // A blank as Trim and TakeWord count it.
 inline bool IsWhiteSpace(char character) {
-    // One test for the four; nearly every byte asked about lies above the blank and fails the first.
-    constexpr std::uint64_t kWhiteSpace = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\r' | 1ULL << '\n';
-    const auto byte = static_cast<std::uint8_t>(character);
-    return byte <= ' ' && (kWhiteSpace >> byte & 1) != 0;
+    return kWhiteSpace[static_cast<std::uint8_t>(character)];
+}
+// Removes from `text`, and returns, its first run of characters that are not white space. Words are
+// short, and most stand at the start: a plain walk, without a call, beats a search.
+inline std::string_view TakeWord(std::string_view& text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && IsWhiteSpace(*at)) {
+        ++at;
+    }
+    const char* const start = at;
+    while (at != end && !IsWhiteSpace(*at)) {
+        ++at;
+    }
+    text = {at, static_cast<std::size_t>(end - at)};
+    return {start, static_cast<std::size_t>(at - start)};
 }
 
-std::string_view TrimBlanks(std::string_view text);
+// Without the white space at either end.
+inline std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsWhiteSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsWhiteSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
 // Nearly every text that a parser trims has nothing to trim, which is told without a call.
 inline std::string_view Trim(std::string_view text) {
     return text.empty() || (!IsWhiteSpace(text.front()) && !IsWhiteSpace(text.back())) ? text
@@ -99,9 +134,38 @@ inline bool StartsWithIgnoringCase(std::string_view text, std::string_view prefi
     return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-// Nothing unless the text is all digits and the number fits.
-std::optional<std::uint32_t> ParseDecimal(std::string_view text);
+// Nothing unless the text is all digits and the number fits. Lengths, codes and ports of every message
+// are read here; a plain walk over a few digits costs less than a general conversion.
+inline std::optional<std::uint32_t> ParseDecimal(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char character : text) {
+        const unsigned digit = static_cast<unsigned char>(character) - unsigned{'0'};
+        value = value * 10 + digit;
+        if (digit > 9 || value > std::numeric_limits<std::uint32_t>::max()) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
 // The number that the text starts with, or 0.
-std::uint32_t LeadingDecimal(std::string_view text);
+inline std::uint32_t LeadingDecimal(std::string_view text) {
+    std::uint64_t value = 0;
+    for (const char character : Trim(text)) {
+        const unsigned digit = static_cast<unsigned char>(character) - unsigned{'0'};
+        if (digit > 9) {
+            break;
+        }
+        value = value * 10 + digit;
+        if (value > std::numeric_limits<std::uint32_t>::max()) {
+            // Too large a number counts as none.
+            return 0;
+        }
+    }
+    return static_cast<std::uint32_t>(value);
+}
 
 }  // namespace tamsor::decode

@@ -17,6 +17,8 @@
 // would say of the call.
 #pragma once
 
+#include <typeinfo>
+
 #include "engine/layers/call_message.h"
 #include "engine/layers/decoding/fill_input.h"
 #include "engine/layers/network/transport_layers.h"
@@ -94,6 +96,11 @@ template <class Info>
 const Info* GetLayerInfo(const CLayer& layer) {
     if (layer.GetTypeId() != Info::kTypeId) {
         return nullptr;
+    }
+    // Layers are asked for their record at the rate of frames, and nearly all of them are of the exact
+    // class over UDP, which is told without a search of the class tree.
+    if (typeid(layer) == typeid(CApplicationLayer<CUdpLayer, Info>)) {
+        return &static_cast<const CApplicationLayer<CUdpLayer, Info>&>(layer).GetInfo();
     }
     if (const auto* overUdp = dynamic_cast<const CApplicationLayer<CUdpLayer, Info>*>(&layer)) {
         return &overUdp->GetInfo();

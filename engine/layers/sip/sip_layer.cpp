@@ -178,7 +178,8 @@ CSipInfo::Extras& CSipInfo::GetExtras() {
     return *extras_;
 }
 
-void CSipInfo::SetText(SipText text, std::string_view value, Bytes frame) {
+// Each message keeps a few texts, and each of its records is read here, so both go inline into Fill.
+[[gnu::always_inline]] inline void CSipInfo::SetText(SipText text, std::string_view value, Bytes frame) {
     static_assert(kMaxTextLength <= std::numeric_limits<decltype(SipTextPlace::length)>::max());
     constexpr std::size_t kFarthestOffset = std::numeric_limits<decltype(SipTextPlace::offset)>::max();
     value = value.substr(0, kMaxTextLength);
@@ -202,7 +203,7 @@ void CSipInfo::KeepText(SipTextPlace& place, std::string_view value) {
     owned.append(value);
 }
 
-bool CSipInfo::ReadMessageField(const DecodedField& field, Bytes frame) {
+[[gnu::always_inline]] inline bool CSipInfo::ReadMessageField(const DecodedField& field, Bytes frame) {
     if (const std::optional<SipText> text = kTextOfField[static_cast<std::uint8_t>(field.id)]) {
         SetText(*text, field.text, frame);
         return true;

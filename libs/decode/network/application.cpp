@@ -30,7 +30,8 @@ struct PortClaim {
     bool refusable = true;
 };
 
-bool Accepts(const Context& context, const PortClaim& claim, Bytes payload) {
+// Every datagram asks this of its claimed protocol.
+[[gnu::always_inline]] inline bool Accepts(const Context& context, const PortClaim& claim, Bytes payload) {
     const ApplicationProtocol* const row = FindApplicationProtocol(claim.protocol);
     return context.transport == TransportCode::Tcp || !claim.refusable || row == nullptr ||
            row->acceptsDatagram == nullptr || row->acceptsDatagram(payload);

@@ -120,15 +120,9 @@ Shortfall JudgeShortfall(const ByteCursor& payload, std::size_t missing, std::ui
     return udpLength - payload.Remaining() == missing ? Shortfall::NotCaptured : Shortfall::Unknown;
 }
 
-ByteCursor TakePayload(Context& context, ByteCursor& cursor, std::size_t length, ByteRange lengthRange,
-                       std::uint32_t protocol, bool startsDatagram) {
-    ByteCursor payload = cursor.TakeUpTo(length);
-    const std::size_t missing = length - payload.Remaining();
-    // The parsers above take what a cut packet holds as its start.
-    context.uncapturedBytes = missing;
-    if (missing == 0) {
-        return payload;
-    }
+// Says what a payload that the frame holds only in part is missing.
+void ReportShortfall(Context& context, const ByteCursor& payload, std::size_t missing, ByteRange lengthRange,
+                     std::uint32_t protocol, bool startsDatagram) {
     switch (JudgeShortfall(payload, missing, protocol, startsDatagram)) {
     case Shortfall::NotCaptured:
         context.sink.Field(lengthRange, "Bytes not captured", missing);
@@ -140,6 +134,19 @@ ByteCursor TakePayload(Context& context, ByteCursor& cursor, std::size_t length,
     case Shortfall::Unknown:
         context.sink.Field(lengthRange, "Bytes beyond the frame", missing);
         break;
+    }
+}
+
+// Every packet's payload is taken here, nearly always whole, which costs no call.
+[[gnu::always_inline]] inline ByteCursor TakePayload(Context& context, ByteCursor& cursor, std::size_t length,
+                                                     ByteRange lengthRange, std::uint32_t protocol,
+                                                     bool startsDatagram) {
+    ByteCursor payload = cursor.TakeUpTo(length);
+    const std::size_t missing = length - payload.Remaining();
+    // The parsers above take what a cut packet holds as its start.
+    context.uncapturedBytes = missing;
+    if (missing != 0) [[unlikely]] {
+        ReportShortfall(context, payload, missing, lengthRange, protocol, startsDatagram);
     }
     return payload;
 }

@@ -158,13 +158,4 @@ void ParseTcp(Context& context, ByteCursor segment) {
     }
 }
 
-void RecordPorts(Context& context) {
-    const bool isTcp = context.transport == TransportCode::Tcp;
-    Sink& sink = context.sink;
-    sink.Summary(isTcp ? "TCP" : "UDP");
-    sink.Record(isTcp ? FieldId::TcpSourcePort : FieldId::UdpSourcePort, context.endpoints.sourcePort);
-    sink.Record(isTcp ? FieldId::TcpDestinationPort : FieldId::UdpDestinationPort,
-                context.endpoints.destinationPort);
-}
-
 }  // namespace tamsor::decode

@@ -63,7 +63,8 @@ struct SdpLine {
     std::string_view value;
 };
 
-SdpLine TakeSdpLine(ByteCursor& cursor) {
+// Every line of every description passes here.
+[[gnu::always_inline]] inline SdpLine TakeSdpLine(ByteCursor& cursor) {
     const TextLine line = TakeLine(cursor);
     const std::string_view text = Trim(line.text);
     if (text.size() < 2 || text[1] != '=') {

@@ -70,16 +70,27 @@ struct StartLine {
     std::string_view version;
 };
 
+// Whether a word starts with the version's name, in any case. Every start line asks it of its first word,
+// and that of a request, its method, nearly always differs in the first letter.
+[[gnu::always_inline]] inline bool StartsWithVersionPrefix(std::string_view word) {
+    constexpr char kLowerCaseBit = 0x20;
+    if (word.size() < kVersionPrefix.size() ||
+        static_cast<char>(word[0] | kLowerCaseBit) != kVersionPrefix[0] + kLowerCaseBit) {
+        return false;
+    }
+    // Nearly always written as the standard writes it.
+    return word.starts_with(kVersionPrefix) || StartsWithIgnoringCase(word, kVersionPrefix);
+}
+
 std::optional<StartLine> SplitStartLine(std::string_view line) {
     const std::string_view first = TakeWord(line);
-    if (StartsWithIgnoringCase(first, kVersionPrefix)) {
+    if (StartsWithVersionPrefix(first)) {
         const std::string_view code = TakeWord(line);
         return StartLine{true, code, Trim(line), first};
     }
     line = Trim(line);
     const std::size_t blank = line.rfind(' ');
-    if (!IsSipToken(first) || blank == kNotFound ||
-        !StartsWithIgnoringCase(line.substr(blank + 1), kVersionPrefix)) {
+    if (!IsSipToken(first) || blank == kNotFound || !StartsWithVersionPrefix(line.substr(blank + 1))) {
         return std::nullopt;
     }
     return StartLine{false, first, Trim(line.substr(0, blank)), line.substr(blank + 1)};

@@ -29,116 +29,16 @@ constexpr ValueName kCompactNames[] = {
     {'y', "Identity"},
 };
 
-struct KnownHeader {
-    std::string_view lowerCaseName;
-    SipHeaderKind kind;
-};
-
-// In the order of their lengths.
-constexpr KnownHeader kKnownHeaders[] = {
-    {"to", SipHeaderKind::To},
-    {"from", SipHeaderKind::From},
-    {"cseq", SipHeaderKind::CSeq},
-    {"call-id", SipHeaderKind::CallId},
-    {"content-type", SipHeaderKind::ContentType},
-    {"content-length", SipHeaderKind::ContentLength},
-};
-
 std::string_view LongName(std::string_view name) {
     constexpr std::uint32_t kLowerCaseBit = 0x20;
     return name.size() == 1 ? NameOf(kCompactNames, static_cast<std::uint8_t>(name[0]) | kLowerCaseBit, name)
                             : name;
 }
 
-// The bytes at `at` as one number, each lower-cased as IsTokenNamed does.
-template <class Word>
-Word LowerCaseWord(std::string_view text, std::size_t at) {
-    Word word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    return word | static_cast<Word>(0x2020202020202020);
-}
-
-template <class Word>
-bool AreWordsNamed(std::string_view token, std::string_view lowerCase) {
-    // The first and the last word of both, which cover names up to two words long.
-    const std::size_t last = token.size() - sizeof(Word);
-    return LowerCaseWord<Word>(token, 0) == LowerCaseWord<Word>(lowerCase, 0) &&
-           LowerCaseWord<Word>(token, last) == LowerCaseWord<Word>(lowerCase, last);
-}
-
-// Whether a token is the name, written in lower case, in any case. Among the characters of tokens only
-// the letters differ from another one by the bit 0x20, so an OR per byte compares, a word at a time.
-bool IsTokenNamed(std::string_view token, std::string_view lowerCase) {
-    if (token.size() != lowerCase.size()) {
-        return false;
-    }
-    if (token.size() > 2 * sizeof(std::uint64_t)) {
-        return std::equal(token.begin(), token.end(), lowerCase.begin(),
-                          [](char x, char y) { return static_cast<char>(x | 0x20) == y; });
-    }
-    if (token.size() >= sizeof(std::uint64_t)) {
-        return AreWordsNamed<std::uint64_t>(token, lowerCase);
-    }
-    if (token.size() >= sizeof(std::uint32_t)) {
-        return AreWordsNamed<std::uint32_t>(token, lowerCase);
-    }
-    if (token.size() >= sizeof(std::uint16_t)) {
-        return AreWordsNamed<std::uint16_t>(token, lowerCase);
-    }
-    return token.empty() || static_cast<char>(token[0] | 0x20) == lowerCase[0];
-}
-
-// The first row of kKnownHeaders whose name has the length; the rows are in the order of their lengths.
-constexpr std::size_t kLongestKnownName = 14;
-constexpr auto kFirstRowOfLength = [] {
-    std::array<std::size_t, kLongestKnownName + 2> rows{};
-    rows.fill(std::size(kKnownHeaders));
-    for (std::size_t row = std::size(kKnownHeaders); row-- > 0;) {
-        rows[kKnownHeaders[row].lowerCaseName.size()] = row;
-    }
-    return rows;
-}();
-
-constexpr bool AreKnownHeadersByLength() {
-    for (std::size_t row = 1; row < std::size(kKnownHeaders); ++row) {
-        if (kKnownHeaders[row].lowerCaseName.size() < kKnownHeaders[row - 1].lowerCaseName.size() ||
-            kKnownHeaders[row].lowerCaseName.size() > kLongestKnownName) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(AreKnownHeadersByLength());
-
-// Every header field of a message is asked, and most are of one of these few kinds, which their lengths
-// nearly tell apart.
-SipHeaderKind KindOf(std::string_view longName) {
-    const std::size_t size = std::min(longName.size(), kLongestKnownName + 1);
-    for (std::size_t row = kFirstRowOfLength[size];
-         row < std::size(kKnownHeaders) && kKnownHeaders[row].lowerCaseName.size() == size; ++row) {
-        if (IsTokenNamed(longName, kKnownHeaders[row].lowerCaseName)) {
-            return kKnownHeaders[row].kind;
-        }
-    }
-    return SipHeaderKind::Other;
-}
-
 // As Trim counts it.
 bool IsBlank(char character) {
     return IsWhiteSpace(character);
 }
-
-constexpr auto kTokenCharacters = [] {
-    std::array<bool, 256> table{};
-    for (const char character : std::string_view("-.!%*_+`'~")) {
-        table[static_cast<std::uint8_t>(character)] = true;
-    }
-    for (int character = 0; character < 256; ++character) {
-        table[character] = table[character] || (character >= 'a' && character <= 'z') ||
-                           (character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9');
-    }
-    return table;
-}();
 
 // The name before the colon, without the blanks around it; empty unless it is a token. Every field of
 // every message passes here, nearly all of them a name followed at once by the colon.
@@ -163,17 +63,50 @@ std::string_view TakeName(std::string_view& text) {
     return {start, static_cast<std::size_t>(nameEnd - start)};
 }
 
+// Where the run of token characters from `at` ends.
+const char* SkipToken(const char* at, const char* end) {
+    if (end - at >= static_cast<std::ptrdiff_t>(kNameChunk)) {
+        at += LeadingNameSize(at);
+    }
+    while (at != end && IsSipTokenCharacter(*at)) {
+        ++at;
+    }
+    return at;
+}
+
 }  // namespace
 
-std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
-    // Built in place, as the message's every field passes through here.
-    std::optional<SipHeader> taken(std::in_place, SipHeader{TakeLine(cursor)});
-    SipHeader& header = *taken;
-    TextLine& line = header.line;
-    if (line.text.empty()) {
-        taken.reset();
-        return taken;
+std::optional<SipHeader> TakeAnySipHeader(ByteCursor& cursor) {
+    const Bytes bytes = cursor.Rest();
+    // The empty line that ends the headers of every message.
+    if (const std::size_t end = bytes.size() >= 1 && bytes[0] == '\n'                       ? 1
+                                : bytes.size() >= 2 && bytes[0] == '\r' && bytes[1] == '\n' ? 2
+                                                                                            : 0;
+        end != 0) {
+        cursor = ByteCursor(bytes.subspan(end), cursor.Offset() + end);
+        return std::nullopt;
     }
+    const char* const begin = reinterpret_cast<const char*>(bytes.data());
+    const char* const end = begin + bytes.size();
+    // Nearly every field is a name and the colon at once. The name is read first, and the line end is
+    // searched for behind it: no token character is a line end, so the name's bytes are read once.
+    const char* const nameEnd = SkipToken(begin, end);
+    const auto* const lineFeed = FindLineFeed(bytes.subspan(static_cast<std::size_t>(nameEnd - begin)));
+    const char* const lineEnd = lineFeed != nullptr ? reinterpret_cast<const char*>(lineFeed) : end;
+    const std::size_t taken = static_cast<std::size_t>(lineEnd - begin) + (lineFeed != nullptr ? 1 : 0);
+    std::size_t length = static_cast<std::size_t>(lineEnd - begin);
+    if (length != 0 && begin[length - 1] == '\r') {
+        --length;
+    }
+    const std::size_t start = cursor.Offset();
+    cursor = ByteCursor(bytes.subspan(taken), start + taken);
+    std::optional<SipHeader> field;
+    if (length == 0) {
+        return field;
+    }
+    SipHeader& header = field.emplace();
+    TextLine& line = header.line;
+    line = {{begin, length}, {start, taken}};
     for (std::uint8_t next = cursor.Peek(); next == ' ' || next == '\t'; next = cursor.Peek()) {
         const TextLine continuation = TakeLine(cursor);
         line.text = {line.text.data(), continuation.text.data() + continuation.text.size()};
@@ -181,7 +114,14 @@ std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
         header.isFolded = true;
     }
     std::string_view rest = line.text;
-    if (const std::string_view name = TakeName(rest); !name.empty()) {
+    std::string_view name;
+    if (nameEnd != begin && nameEnd - begin < static_cast<std::ptrdiff_t>(length) && *nameEnd == ':') {
+        name = {begin, static_cast<std::size_t>(nameEnd - begin)};
+        rest.remove_prefix(name.size() + 1);
+    } else {
+        name = TakeName(rest);
+    }
+    if (!name.empty()) {
         header.name = LongName(name);
         while (!rest.empty() && IsBlank(rest.front())) {
             rest.remove_prefix(1);
@@ -193,7 +133,7 @@ std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
         header.value = rest;
         header.kind = KindOf(header.name);
     }
-    return taken;
+    return field;
 }
 
 std::string_view Unfold(Sink& sink, std::string_view value) {
@@ -213,14 +153,6 @@ void WriteSipHeaderLine(Sink& sink, const SipHeader& header) {
     } else if (sink.WantsDetail()) {
         sink.Field(header.line.range, header.name, Unfold(sink, header));
     }
-}
-
-bool IsSipTokenCharacter(char character) {
-    return kTokenCharacters[static_cast<std::uint8_t>(character)];
-}
-
-bool IsSipToken(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), IsSipTokenCharacter);
 }
 
 }  // namespace tamsor::decode

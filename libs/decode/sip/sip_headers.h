@@ -6,12 +6,10 @@
 #include <string_view>
 
 #include "libs/decode/sink.h"
+#include "libs/decode/sip/sip_header_names.h"
 #include "libs/decode/text_scan.h"
 
 namespace tamsor::decode {
-
-// The header fields that the parsers act on; the others are only shown.
-enum class SipHeaderKind : std::uint8_t { Other, To, From, CallId, CSeq, ContentType, ContentLength };
 
 struct SipHeader {
     // The whole field, with its continuation lines.
@@ -27,9 +25,49 @@ struct SipHeader {
     bool Is(SipHeaderKind known) const { return kind == known; }
 };
 
-// Nothing at the end of the bytes, or at the empty line that ends the headers, which is consumed. Each
-// byte of the field is looked at once, save the line ends.
-std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor);
+// Nothing at the end of the bytes, or at the empty line that ends the headers, which is consumed. The
+// name's bytes are read once, and the line end is searched for behind it.
+std::optional<SipHeader> TakeAnySipHeader(ByteCursor& cursor);
+
+// The same. Nearly every field of a message is a long name of letters, digits and dashes, the colon at
+// once and a value on one line, which is taken here without a call; any other goes to TakeAnySipHeader.
+[[gnu::always_inline]] inline std::optional<SipHeader> TakeSipHeader(ByteCursor& cursor) {
+    const Bytes bytes = cursor.Rest();
+    if (bytes.size() > kNameChunk) {
+        const char* const begin = reinterpret_cast<const char*>(bytes.data());
+        const std::size_t nameSize = LeadingNameSize(begin);
+        // A name of one letter is a compact form, which takes a table.
+        if (nameSize > 1 && nameSize < kNameChunk && begin[nameSize] == ':') {
+            const Bytes afterName = bytes.subspan(nameSize + 1);
+            const auto* const lineFeed = FindLineFeed(afterName);
+            const std::size_t taken =
+                lineFeed != nullptr ? static_cast<std::size_t>(lineFeed - bytes.data()) + 1 : bytes.size();
+            const bool isFolded = taken < bytes.size() && (bytes[taken] == ' ' || bytes[taken] == '\t');
+            if (!isFolded) {
+                const std::size_t start = cursor.Offset();
+                std::size_t length = lineFeed != nullptr ? taken - 1 : taken;
+                if (begin[length - 1] == '\r') {
+                    --length;
+                }
+                const char* valueStart = begin + nameSize + 1;
+                const char* valueEnd = begin + length;
+                while (valueStart != valueEnd && IsWhiteSpace(*valueStart)) {
+                    ++valueStart;
+                }
+                while (valueEnd != valueStart && IsWhiteSpace(valueEnd[-1])) {
+                    --valueEnd;
+                }
+                cursor = ByteCursor(bytes.subspan(taken), start + taken);
+                const std::string_view name(begin, nameSize);
+                return SipHeader{{{begin, length}, {start, taken}},
+                                 name,
+                                 {valueStart, static_cast<std::size_t>(valueEnd - valueStart)},
+                                 KindOf(name)};
+            }
+        }
+    }
+    return TakeAnySipHeader(cursor);
+}
 
 // The value on one line. It is valid as long as the sink's records.
 std::string_view Unfold(Sink& sink, std::string_view value);
@@ -46,9 +84,5 @@ inline void WriteSipHeader(Sink& sink, const SipHeader& header) {
         WriteSipHeaderLine(sink, header);
     }
 }
-
-// The characters that methods and header names are made of.
-bool IsSipTokenCharacter(char character);
-bool IsSipToken(std::string_view text);
 
 }  // namespace tamsor::decode

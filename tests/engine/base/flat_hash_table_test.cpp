@@ -86,5 +86,33 @@ TEST_F(FlatHashTable, NamesOfOneHashStayApartThroughGrowthRemovalAndClearing) {
     ExpectModel(names);
 }
 
+// Every byte of a text reaches its hash, whatever its place and the text's length: a change of one bit
+// in any byte, or a byte more or fewer, gives another hash, and the same bytes anywhere in memory the
+// same one.
+TEST(HashText, EveryByteAndTheLengthReachTheHash) {
+    std::string text(40, '\0');
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        text[index] = static_cast<char>('a' + index % 26);
+    }
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+        const std::string_view whole(text.data(), length);
+        const std::uint64_t hash = HashText(whole);
+        SCOPED_TRACE(length);
+        EXPECT_EQ(HashText(std::string(whole)), hash);
+        if (length < text.size()) {
+            EXPECT_NE(HashText(std::string_view(text.data(), length + 1)), hash);
+        }
+        // The same text with a NUL more at the end is a different text.
+        EXPECT_NE(HashText(std::string(whole) + '\0'), hash);
+        for (std::size_t index = 0; index < length; ++index) {
+            for (const int bit : {0, 5, 7}) {
+                std::string changed(whole);
+                changed[index] = static_cast<char>(changed[index] ^ (1 << bit));
+                EXPECT_NE(HashText(changed), hash) << "byte " << index << " bit " << bit;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tamsor

@@ -75,6 +75,36 @@ TEST(SipDecode, OnlyTokensBeforeTheColonNameAHeaderField) {
         EXPECT_EQ(TextOf(decoded, SipTo), row.isField ? "<sip:x@example.com>" : "second");
         EXPECT_EQ(decoded.isMalformed, !row.isField);
     }
+
+    // Other fields: a name of any of the token characters and of any length, shorter or longer than the
+    // sixteen bytes that a name's start is read in, and one character outside the tokens anywhere in it.
+    const NameCase others[] = {
+        {"X-Long.Name_With!All%Token*Chars+`'~: v", true},
+        {"Abcdefghijklmno: v", true},
+        {"Abcdefghijklmnop: v", true},
+        {"Abcdefghijklmnopqrstuvwxyz0123456789: v", true},
+        {"0-9.A!B%C*D_E+F`G'H~: v", true},
+        {"Abcdefghijklmnop@: v", false},
+        {"Abcdefghijklmno\x80: v", false},
+        {"Abc-def ghijklmnop: v", false},
+        {"Abc/def: v", false},
+        {"Abcdefghijklmnop \t: v", true},
+    };
+    for (const NameCase& row : others) {
+        SCOPED_TRACE(row.line);
+        const Decoded decoded =
+            DecodeSip("OPTIONS sip:bob@example.com SIP/2.0\r\n" + std::string(row.line) +
+                      "\r\nTo: second\r\nFrom: a\r\nCall-ID: c\r\nCSeq: 1 OPTIONS\r\n\r\n");
+        EXPECT_EQ(TextOf(decoded, SipTo), "second");
+        EXPECT_EQ(decoded.isMalformed, !row.isField);
+    }
+
+    // The last field may end the datagram without a line end, in fewer bytes than are read at once.
+    const Decoded unended = DecodeSip(
+        "OPTIONS sip:bob@example.com SIP/2.0\r\nTo: a\r\nFrom: b\r\n"
+        "Call-ID: c\r\nCSeq:  2 OPTIONS ");
+    EXPECT_EQ(TextOf(unended, SipCSeq), "2 OPTIONS");
+    EXPECT_FALSE(unended.isMalformed);
 }
 
 // Field names compare without regard to case (RFC 3261, 7.3.1), and only whole: a name one character off,

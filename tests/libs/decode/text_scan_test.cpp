@@ -5,17 +5,20 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace tamsor::test {
 namespace {
 
+using decode::EqualsIgnoringCase;
 using decode::LeadingDecimal;
 using decode::ParseDecimal;
 using decode::TakeLine;
 using decode::TakeWord;
 using decode::TextLine;
+using decode::Trim;
 
 // Every length up to past two chunks of the search, with the line feed at every place and a second one
 // behind it; the bytes are exactly as many as the line, so a read beyond them is caught by a checker.
@@ -95,6 +98,42 @@ TEST(TextScan, DecimalNumbersAreReadWholeOrFromTheirStart) {
         EXPECT_EQ(ParseDecimal(row.text), row.whole);
         EXPECT_EQ(LeadingDecimal(row.text), row.leading);
     }
+}
+
+// Letters match in either case and every other byte only as itself, at every place of texts of every
+// length up to past two words, whether the bytes before it are written alike or not.
+TEST(TextScan, TextsCompareIgnoringTheCaseOfLettersAlone) {
+    const std::string lower = "application/sdp; charset=utf-8";
+    for (std::size_t size = 0; size <= lower.size(); ++size) {
+        const std::string text = lower.substr(0, size);
+        std::string upper = text;
+        for (char& character : upper) {
+            character = static_cast<char>(character >= 'a' && character <= 'z' ? character - 32 : character);
+        }
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(EqualsIgnoringCase(text, text));
+        EXPECT_TRUE(EqualsIgnoringCase(upper, text));
+        EXPECT_FALSE(EqualsIgnoringCase(text + "x", text));
+        for (std::size_t place = 0; place < size; ++place) {
+            for (std::string changed : {text, upper}) {
+                // 0x20 apart: the case of a letter, or another byte altogether ('/' and 0x0F, ';' and
+                // '\x1B', '=' and '\x1D').
+                changed[place] = static_cast<char>(changed[place] ^ 0x20);
+                const bool isLetter = (text[place] | 0x20) >= 'a' && (text[place] | 0x20) <= 'z';
+                EXPECT_EQ(EqualsIgnoringCase(changed, text), isLetter) << place;
+                changed[place] = static_cast<char>(changed[place] ^ 0x21);
+                EXPECT_FALSE(EqualsIgnoringCase(changed, text)) << place;
+            }
+        }
+    }
+}
+
+// Blanks, tabs and line ends go from both ends, and nothing else.
+TEST(TextScan, TrimmingTakesWhiteSpaceFromBothEnds) {
+    EXPECT_EQ(Trim(" \t\r\n a b \r\n\t "), "a b");
+    EXPECT_EQ(Trim("\x0B a\x0C"), "\x0B a\x0C");
+    EXPECT_EQ(Trim(" \t "), "");
+    EXPECT_EQ(Trim(""), "");
 }
 
 }  // namespace
