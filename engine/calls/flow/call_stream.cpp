@@ -45,7 +45,9 @@ void ForEachFetched(const CallStream& stream, bool headersWillDo, std::size_t at
     };
     std::vector<FrameNumber> numbers;
     std::vector<LayerHandle> layers;
+    // Whether each packet of a range is known, asked once: a range holds no more than the array.
     std::array<bool, kPacketsAtOnce> known;
+    atOnce = std::min(atOnce, kPacketsAtOnce);
     for (std::size_t first = 0; first < packets.size();
          first += atOnce, atOnce = std::min(atOnce * 2, kPacketsAtOnce)) {
         const auto range = packets.subspan(first, std::min(atOnce, packets.size() - first));
@@ -238,8 +240,13 @@ std::vector<CallStream> CollectStreams(const CCallFlow& flow) {
                     stream.packets.reserve(reports.size() + leg->size());
                 }
             }
-            stream.packets.emplace_back(message.frameNumber, message.time, true, message.negotiatedFormat,
-                                        message.rtpHeader);
+            // Made in its place and filled there, as not every compiler yet makes an aggregate from
+            // emplace's arguments.
+            CallStream::Packet& packet = stream.packets.emplace_back();
+            packet.frameNumber = message.frameNumber;
+            packet.time = message.time;
+            packet.negotiated = message.negotiatedFormat;
+            packet.header = message.rtpHeader;
         } else if (message.kind == CallMessageKind::Rtcp && reportFrames.insert(message.frameNumber).second) {
             reports.push_back({message.frameNumber, message.time, false});
             for (CallStream& stream : streams) {
