@@ -240,13 +240,15 @@ std::vector<CallStream> CollectStreams(const CCallFlow& flow) {
                     stream.packets.reserve(reports.size() + leg->size());
                 }
             }
-            // Made in its place and filled there, as not every compiler yet makes an aggregate from
-            // emplace's arguments.
-            CallStream::Packet& packet = stream.packets.emplace_back();
-            packet.frameNumber = message.frameNumber;
-            packet.time = message.time;
-            packet.negotiated = message.negotiatedFormat;
-            packet.header = message.rtpHeader;
+            // Made in its place where the compiler makes an aggregate from emplace's arguments; filling a
+            // packet made empty costs more than a copy of a whole one.
+#if defined(__cpp_aggregate_paren_init)
+            stream.packets.emplace_back(message.frameNumber, message.time, true, message.negotiatedFormat,
+                                        message.rtpHeader);
+#else
+            stream.packets.push_back(
+                {message.frameNumber, message.time, true, message.negotiatedFormat, message.rtpHeader});
+#endif
         } else if (message.kind == CallMessageKind::Rtcp && reportFrames.insert(message.frameNumber).second) {
             reports.push_back({message.frameNumber, message.time, false});
             for (CallStream& stream : streams) {
