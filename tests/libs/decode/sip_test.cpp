@@ -104,6 +104,13 @@ TEST(SipDecode, OnlyTokensBeforeTheColonNameAHeaderField) {
         {"Abc-def ghijklmnop: v", false},
         {"Abc/def: v", false},
         {"Abcdefghijklmnop \t: v", true},
+        // Next to the letters and digits, within the first sixteen bytes.
+        {"Ab@c: v", false},
+        {"Ab[c: v", false},
+        {"Ab{c: v", false},
+        {"Ab,c: v", false},
+        {"Ab\x7F-c: v", false},
+        {"Ab`c: v", true},
     };
     for (const NameCase& row : others) {
         SCOPED_TRACE(row.line);
