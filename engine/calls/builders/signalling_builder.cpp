@@ -28,12 +28,15 @@ void CSignallingBuilder::Walk() {
         const std::optional<MediaPacket> media = GetMediaPacket(*frame->layer);
         if (!media) {
             if (const Handle<CCallMessage> message = frame->CreateMessage(protocol_.mode)) {
+                // The builder may change any message here, the reference's call identifier too.
+                adoptedFor_ = nullptr;
                 OnSignalling(*frame, message);
             }
-        } else if (mediaLegs_.Contains(media->endpoint)) {
-            OnMedia(*frame, media->stream);
-        } else if (mediaLegs_.Contains(media->source) && !IsClaimedByDestination(media->endpoint)) {
-            OnMedia(*frame, media->stream, &media->source);
+        } else if (MediaLegMap::Place* leg = mediaLegs_.FindPlace(media->endpoint)) {
+            OnMedia(*frame, media->stream, *leg, false);
+        } else if (MediaLegMap::Place* from = mediaLegs_.FindPlace(media->source);
+                   from && !IsClaimedByDestination(media->endpoint)) {
+            OnMedia(*frame, media->stream, *from, true);
         }
     }
 }
@@ -78,9 +81,18 @@ void CSignallingBuilder::Join(const StoredFrame& frame, const Handle<CCallMessag
 }
 
 void CSignallingBuilder::Adopt(const Handle<CCallMessage>& message) {
+    adoptedFor_ = nullptr;
+    AdoptMedia(message);
+}
+
+void CSignallingBuilder::AdoptMedia(const Handle<CCallMessage>& message) {
     // The packets of the call's streams share one text, made again only when the reference's changes.
-    if (const std::string& callId = GetEffectiveCallId(*reference_); adoptedCallId_ != callId) {
-        adoptedCallId_ = CallIdText::MakeShared(callId);
+    // Between two media packets no builder runs, so the reference that gave it last still has it.
+    if (adoptedFor_ != reference_.Get()) {
+        if (const std::string& callId = GetEffectiveCallId(*reference_); adoptedCallId_ != callId) {
+            adoptedCallId_ = CallIdText::MakeShared(callId);
+        }
+        adoptedFor_ = reference_.Get();
     }
     message->callId = adoptedCallId_;
     request_.flow.AddEntry(message);
@@ -102,14 +114,14 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
     }
 }
 
-void CSignallingBuilder::OnMedia(const StoredFrame& frame, MediaStreamId stream,
-                                 const MediaEndpoint* source) {
+void CSignallingBuilder::OnMedia(const StoredFrame& frame, MediaStreamId stream, MediaLegMap::Place& leg,
+                                 bool fromLeg) {
     if (const CRtpLayer* rtp = AsRtpLayer(*frame.layer)) {
-        const Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
+        const Handle<CCallMessage> message = frame.CreateRtpMessage(*rtp);
         const CRtpLayer* named = protocol_.namesPayloads ? rtp : nullptr;
-        if (source ? mediaLegs_.AssociateReturnMedia(request_.flow, *message, *source, stream, named)
-                   : mediaLegs_.AssociateMedia(request_.flow, *message, stream, named)) {
-            Adopt(message);
+        if (fromLeg ? mediaLegs_.AssociateReturnMediaAt(leg, request_.flow, *message, stream, named)
+                    : mediaLegs_.AssociateMediaAt(leg, request_.flow, *message, stream, named)) {
+            AdoptMedia(message);
         }
         return;
     }
@@ -117,7 +129,7 @@ void CSignallingBuilder::OnMedia(const StoredFrame& frame, MediaStreamId stream,
     for (const std::uint16_t legId : mediaLegs_.GetLegIds()) {
         const Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
         message->legId = legId;
-        Adopt(message);
+        AdoptMedia(message);
     }
 }
 

@@ -38,8 +38,13 @@ void CCallFlow::Build(FrameNumber frameNumber, std::uint32_t window, std::uint16
 }
 
 void CCallFlow::AddEntry(Handle<CCallMessage> message) {
-    // Builders work in frame order, so the end is nearly always the right place.
-    LegGroup& leg = legs_[message->legId];
+    // Builders work in frame order, so the end is nearly always the right place; and a stream's packets
+    // come in runs of one leg.
+    if (!lastLeg_.group || lastLeg_.legId != message->legId) {
+        lastLeg_.group = &legs_[message->legId];
+        lastLeg_.legId = message->legId;
+    }
+    LegGroup& leg = *lastLeg_.group;
     const LegKey key{message->frameNumber, message->itemIndex};
     if (leg.empty() || leg.back().first < key) {
         leg.emplace_back(key, message.Get());
@@ -69,6 +74,7 @@ CCallFlow& CCallFlow::AppendFlow(const CCallFlow& other) {
 }
 
 void CCallFlow::RemoveAll() {
+    lastLeg_.group = nullptr;
     legs_.clear();
     entries_.clear();
 }

@@ -96,6 +96,20 @@ private:
     std::uint64_t storeGeneration_ = 0;
     Entries entries_;
     std::map<std::uint16_t, LegGroup> legs_;
+    // The group that AddEntry filed in last, and its leg; the map's nodes stay where they are. A copy or
+    // a move of the flow starts without it.
+    struct LastLeg {
+        LegGroup* group = nullptr;
+        std::uint16_t legId = 0;
+
+        LastLeg() = default;
+        LastLeg(const LastLeg&) {}
+        LastLeg& operator=(const LastLeg&) {
+            group = nullptr;
+            return *this;
+        }
+    };
+    LastLeg lastLeg_;
     std::vector<CallEndpointRecord> endpointRecords_;
     std::vector<CallMediaRecord> mediaRecords_;
     // Whether the merge rules look at media endpoints; the rules of the first search decide.

@@ -47,6 +47,15 @@ const CDecodeNode& StoredFrame::GetNode(std::uint16_t itemIndex) const {
     return node ? *node : *layer;
 }
 
+namespace {
+
+void NoteRtpHeader(CCallMessage& message, const CRtpLayer& rtp) {
+    message.rtpHeader = RtpHeaderFields{rtp.GetTimestamp(), rtp.GetSsrc(), rtp.GetSequenceNumber(),
+                                        rtp.GetPayloadType(), rtp.HasTelephoneEvent()};
+}
+
+}  // namespace
+
 Handle<CCallMessage> StoredFrame::CreateMessage(CallMessageMode mode, std::uint16_t itemIndex) const {
     Handle<CCallMessage> message = CreateCallMessage(&GetNode(itemIndex), mode);
     if (message) {
@@ -55,11 +64,18 @@ Handle<CCallMessage> StoredFrame::CreateMessage(CallMessageMode mode, std::uint1
         if (const CRtpLayer* rtp = message->kind == CallMessageKind::Rtp && itemIndex == kLayerItemIndex
                                        ? AsRtpLayer(*layer)
                                        : nullptr) {
-            message->rtpHeader =
-                RtpHeaderFields{rtp->GetTimestamp(), rtp->GetSsrc(), rtp->GetSequenceNumber(),
-                                rtp->GetPayloadType(), rtp->HasTelephoneEvent()};
+            NoteRtpHeader(*message, *rtp);
         }
     }
+    return message;
+}
+
+Handle<CCallMessage> StoredFrame::CreateRtpMessage(const CRtpLayer& rtp) const {
+    // The class is final, so this is the RTP layer's own, without a look through the node or its table.
+    Handle<CCallMessage> message = rtp.CreateCallMessage(CallMessageMode::Flow);
+    message->frameNumber = number;
+    message->time = rtp.GetTime();
+    NoteRtpHeader(*message, rtp);
     return message;
 }
 

@@ -11,6 +11,8 @@
 
 namespace tamsor {
 
+class CRtpLayer;
+
 struct StoredFrame {
     FrameNumber number = kNoFrame;
     LayerHandle layer;
@@ -26,6 +28,8 @@ struct StoredFrame {
     // The message of the layer or of one of its items, with this frame's number and time; empty when
     // there is none.
     Handle<CCallMessage> CreateMessage(CallMessageMode mode, std::uint16_t itemIndex = kLayerItemIndex) const;
+    // The same for the layer's own message in a flow, when the layer is this RTP packet.
+    Handle<CCallMessage> CreateRtpMessage(const CRtpLayer& rtp) const;
 };
 
 // The frames less than `width` whole seconds away from an anchor frame. A frame stamped on the wrong

@@ -108,32 +108,42 @@ std::vector<std::uint16_t> MediaLegMap::GetLegIds() const {
     return legIds;
 }
 
+std::optional<bool> MediaLegMap::AssociateWith(Place& place, CCallFlow& flow, CCallMessage& message,
+                                               MediaStreamId id, const CRtpLayer* packet) {
+    auto& [announced, leg] = place;
+    MediaStream* stream = leg.FindStream(id);
+    if (!stream) {
+        stream = leg.AddStream(id);
+        if (!stream) {
+            return std::nullopt;
+        }
+        FileStream(flow, *stream, announced);
+    }
+    if (stream->conflict) {
+        return false;
+    }
+    message.legId = stream->legId;
+    if (packet) {
+        ApplyNegotiatedFormat(message, announced, *packet, stream->negotiated);
+    }
+    return true;
+}
+
 bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaStreamId id,
                                  const CRtpLayer* packet) {
     for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
-        Legs::value_type* found = Find(endpoint);
-        if (!found) {
-            continue;
-        }
-        auto& [announced, leg] = *found;
-        MediaStream* stream = leg.FindStream(id);
-        if (!stream) {
-            stream = leg.AddStream(id);
-            if (!stream) {
-                continue;
+        if (Place* found = Find(endpoint)) {
+            if (const std::optional<bool> tied = AssociateWith(*found, flow, message, id, packet)) {
+                return *tied;
             }
-            FileStream(flow, *stream, announced);
         }
-        if (stream->conflict) {
-            return false;
-        }
-        message.legId = stream->legId;
-        if (packet) {
-            ApplyNegotiatedFormat(message, announced, *packet, stream->negotiated);
-        }
-        return true;
     }
     return false;
+}
+
+bool MediaLegMap::AssociateMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId id,
+                                   const CRtpLayer* packet) {
+    return AssociateWith(place, flow, message, id, packet).value_or(false);
 }
 
 bool MediaLegMap::FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const {
@@ -147,11 +157,16 @@ bool MediaLegMap::FileStream(CCallFlow& flow, MediaStream& stream, const MediaEn
 
 bool MediaLegMap::AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, const MediaEndpoint& source,
                                        MediaStreamId id, const CRtpLayer* packet) {
-    Legs::value_type* found = Find(source);
-    if (!found || message.mediaEndpoints.empty()) {
+    Place* found = Find(source);
+    return found && AssociateReturnMediaAt(*found, flow, message, id, packet);
+}
+
+bool MediaLegMap::AssociateReturnMediaAt(Place& place, CCallFlow& flow, CCallMessage& message,
+                                         MediaStreamId id, const CRtpLayer* packet) {
+    if (message.mediaEndpoints.empty()) {
         return false;
     }
-    auto& [announced, leg] = *found;
+    auto& [announced, leg] = place;
     auto stream = std::ranges::find(leg.returnStreams, id, &MediaStream::id);
     if (stream == leg.returnStreams.end()) {
         if (leg.returnStreams.size() >= kMaxStreamsPerEndpoint) {

@@ -83,6 +83,26 @@ private:
 
     using Legs = std::map<MediaEndpoint, MediaLeg, EndpointLess>;
 
+public:
+    // An announced endpoint with its leg. A walk finds it for a packet once and hands it on, rather than
+    // have the association look again; it stays valid until an endpoint is removed.
+    using Place = Legs::value_type;
+
+    // Null when the map has no such endpoint.
+    Place* FindPlace(const MediaEndpoint& endpoint) const { return Find(endpoint); }
+
+    // AssociateMedia for an RTP or RTCP message, whose one endpoint is `place`'s.
+    bool AssociateMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
+                          const CRtpLayer* packet);
+    // AssociateReturnMedia for a packet sent from `place`'s endpoint.
+    bool AssociateReturnMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
+                                const CRtpLayer* packet);
+
+private:
+    // Nothing when the endpoint is full, so that the next endpoint of the message may take the stream.
+    std::optional<bool> AssociateWith(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId id,
+                                      const CRtpLayer* packet);
+
     // Every packet of a stream asks for the same endpoint, and a call's streams take turns: the legs
     // found last answer most of the asks without a look through the map.
     // Null when the map has no such endpoint.
