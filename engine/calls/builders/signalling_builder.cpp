@@ -1,6 +1,7 @@
 #include "engine/calls/builders/signalling_builder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/calls/flow/call_leg_counter.h"
 #include "engine/layers/media/rtp_layer.h"
@@ -85,7 +86,7 @@ void CSignallingBuilder::Adopt(const Handle<CCallMessage>& message) {
     AdoptMedia(message);
 }
 
-void CSignallingBuilder::AdoptMedia(const Handle<CCallMessage>& message) {
+void CSignallingBuilder::AdoptMedia(Handle<CCallMessage> message) {
     // The packets of the call's streams share one text, made again only when the reference's changes.
     // Between two media packets no builder runs, so the reference that gave it last still has it.
     if (adoptedFor_ != reference_.Get()) {
@@ -95,7 +96,7 @@ void CSignallingBuilder::AdoptMedia(const Handle<CCallMessage>& message) {
         adoptedFor_ = reference_.Get();
     }
     message->callId = adoptedCallId_;
-    request_.flow.AddEntry(message);
+    request_.flow.AddEntry(std::move(message));
 }
 
 void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
@@ -117,19 +118,19 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
 void CSignallingBuilder::OnMedia(const StoredFrame& frame, MediaStreamId stream, MediaLegMap::Place& leg,
                                  bool fromLeg) {
     if (const CRtpLayer* rtp = AsRtpLayer(*frame.layer)) {
-        const Handle<CCallMessage> message = frame.CreateRtpMessage(*rtp);
+        Handle<CCallMessage> message = frame.CreateRtpMessage(*rtp);
         const CRtpLayer* named = protocol_.namesPayloads ? rtp : nullptr;
         if (fromLeg ? mediaLegs_.AssociateReturnMediaAt(leg, request_.flow, *message, stream, named)
                     : mediaLegs_.AssociateMediaAt(leg, request_.flow, *message, stream, named)) {
-            AdoptMedia(message);
+            AdoptMedia(std::move(message));
         }
         return;
     }
     // A round trip is worked out from the reports of both directions, so every leg gets every RTCP packet.
     for (const std::uint16_t legId : mediaLegs_.GetLegIds()) {
-        const Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
+        Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
         message->legId = legId;
-        AdoptMedia(message);
+        AdoptMedia(std::move(message));
     }
 }
 

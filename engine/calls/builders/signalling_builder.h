@@ -63,7 +63,7 @@ private:
     // The packet is sent to the leg's endpoint, or from it when `fromLeg` (it was not sent to one).
     void OnMedia(const StoredFrame& frame, MediaStreamId stream, MediaLegMap::Place& leg, bool fromLeg);
     // Adopt, within a run of media packets.
-    void AdoptMedia(const Handle<CCallMessage>& message);
+    void AdoptMedia(Handle<CCallMessage> message);
     bool IsClaimedByDestination(const MediaEndpoint& destination);
     void MarkFax(const CLayer& layer, CCallMessage& message);
 

@@ -102,14 +102,8 @@ FrameRange SearchWindow::Around() const {
     return {Before().first, later.end};
 }
 
-FrameNumber FrameWalk::NextKeyed() {
-    if (!calls_) {
-        return kNoFrame;
-    }
-    // Nothing is selected between the rest's first frame and one found before, and the rest only shrinks.
-    if (!nextKeyed_ || (*nextKeyed_ != kNoFrame && !rest_.Contains(*nextKeyed_))) {
-        nextKeyed_ = CallKeys().FindFirst(rest_, *calls_);
-    }
+FrameNumber FrameWalk::FindNextKeyed() {
+    nextKeyed_ = CallKeys().FindFirst(rest_, *calls_);
     return *nextKeyed_;
 }
 

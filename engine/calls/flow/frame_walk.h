@@ -95,7 +95,15 @@ public:
 private:
     // The nearest keyed frame at that end of the rest, kNoFrame for none. A step between media packets
     // leaves it as it was, so the walk asks the call keys again only once it has passed it.
-    FrameNumber NextKeyed();
+    FrameNumber NextKeyed() {
+        // Nothing is selected between the rest's first frame and one found before, and the rest only
+        // shrinks.
+        if (!calls_ || (nextKeyed_ && (*nextKeyed_ == kNoFrame || rest_.Contains(*nextKeyed_)))) {
+            return calls_ ? *nextKeyed_ : kNoFrame;
+        }
+        return FindNextKeyed();
+    }
+    FrameNumber FindNextKeyed();
     FrameNumber LastKeyed();
     void ForgetKeyed() { nextKeyed_ = lastKeyed_ = std::nullopt; }
     // Looks up the next selected frames of the index after those fetched ahead, and fetches them together.
