@@ -26,6 +26,18 @@ void CSignallingBuilder::Walk() {
         CallLegCounter::Advance();
     }
     while (const std::optional<StoredFrame> frame = walk_->Next()) {
+        // Nearly every frame is RTP: its endpoints are looked up where the layer holds them.
+        if (const CRtpLayer* rtp = AsRtpLayer(*frame->layer)) {
+            const PacketEndpoints& ends = rtp->GetEndpoints();
+            const MediaStreamId stream{rtp->GetFrame().GetSourceId(), rtp->GetSsrc()};
+            if (MediaLegMap::Place* leg = mediaLegs_.FindPlace(ends.destination, ends.destinationPort)) {
+                OnMedia(*frame, rtp, stream, *leg, false);
+            } else if (MediaLegMap::Place* from = mediaLegs_.FindPlace(ends.source, ends.sourcePort);
+                       from && !IsClaimedByDestination(rtp->GetMediaEndpoint())) {
+                OnMedia(*frame, rtp, stream, *from, true);
+            }
+            continue;
+        }
         const std::optional<MediaPacket> media = GetMediaPacket(*frame->layer);
         if (!media) {
             if (const Handle<CCallMessage> message = frame->CreateMessage(protocol_.mode)) {
@@ -34,10 +46,10 @@ void CSignallingBuilder::Walk() {
                 OnSignalling(*frame, message);
             }
         } else if (MediaLegMap::Place* leg = mediaLegs_.FindPlace(media->endpoint)) {
-            OnMedia(*frame, media->stream, *leg, false);
+            OnMedia(*frame, nullptr, media->stream, *leg, false);
         } else if (MediaLegMap::Place* from = mediaLegs_.FindPlace(media->source);
                    from && !IsClaimedByDestination(media->endpoint)) {
-            OnMedia(*frame, media->stream, *from, true);
+            OnMedia(*frame, nullptr, media->stream, *from, true);
         }
     }
 }
@@ -115,9 +127,9 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
     }
 }
 
-void CSignallingBuilder::OnMedia(const StoredFrame& frame, MediaStreamId stream, MediaLegMap::Place& leg,
-                                 bool fromLeg) {
-    if (const CRtpLayer* rtp = AsRtpLayer(*frame.layer)) {
+void CSignallingBuilder::OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
+                                 MediaLegMap::Place& leg, bool fromLeg) {
+    if (rtp) {
         Handle<CCallMessage> message = frame.CreateRtpMessage(*rtp);
         const CRtpLayer* named = protocol_.namesPayloads ? rtp : nullptr;
         if (fromLeg ? mediaLegs_.AssociateReturnMediaAt(leg, request_.flow, *message, stream, named)

@@ -60,8 +60,10 @@ protected:
     const std::optional<StoredFrame>& GetCallStart() const { return callStart_; }
 
 private:
-    // The packet is sent to the leg's endpoint, or from it when `fromLeg` (it was not sent to one).
-    void OnMedia(const StoredFrame& frame, MediaStreamId stream, MediaLegMap::Place& leg, bool fromLeg);
+    // The packet is sent to the leg's endpoint, or from it when `fromLeg` (it was not sent to one). `rtp`
+    // is the frame's layer when it is RTP, and null for RTCP.
+    void OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
+                 MediaLegMap::Place& leg, bool fromLeg);
     // Adopt, within a run of media packets.
     void AdoptMedia(Handle<CCallMessage> message);
     bool IsClaimedByDestination(const MediaEndpoint& destination);

@@ -15,7 +15,7 @@ std::uint32_t MediaLegMap::NextBuild() {
     return ++last;
 }
 
-bool MediaLegMap::EndpointLess::operator()(const MediaEndpoint& a, const MediaEndpoint& b) const {
+bool MediaLegMap::EndpointLess::Less(PlaceKey a, PlaceKey b) {
     return std::forward_as_tuple(a.address.IsIpv6(), a.port, a.address) <
            std::forward_as_tuple(b.address.IsIpv6(), b.port, b.address);
 }
@@ -39,27 +39,27 @@ namespace {
 
 // What MediaEndpoint::IsSamePlace tells, with the address read as two words rather than compared byte by
 // byte in a call: every packet of a stream asks.
-bool IsSamePlace(const MediaEndpoint& a, const MediaEndpoint& b) {
-    if (a.port != b.port || a.address.IsIpv6() != b.address.IsIpv6()) {
+bool IsSamePlace(const MediaEndpoint& a, const IpAddress& address, std::uint16_t port) {
+    if (a.port != port || a.address.IsIpv6() != address.IsIpv6()) {
         return false;
     }
     std::array<std::uint64_t, 2> first;
     std::array<std::uint64_t, 2> second;
     static_assert(sizeof(first) == sizeof(IpAddress::Octets));
     std::memcpy(first.data(), a.address.GetOctets().data(), sizeof(first));
-    std::memcpy(second.data(), b.address.GetOctets().data(), sizeof(second));
+    std::memcpy(second.data(), address.GetOctets().data(), sizeof(second));
     return first == second;
 }
 
 }  // namespace
 
-MediaLegMap::Legs::value_type* MediaLegMap::Find(const MediaEndpoint& endpoint) const {
+MediaLegMap::Legs::value_type* MediaLegMap::FindAt(PlaceKey place) const {
     for (Legs::value_type* leg : recent_) {
-        if (leg && IsSamePlace(leg->first, endpoint)) {
+        if (leg && IsSamePlace(leg->first, place.address, place.port)) {
             return leg;
         }
     }
-    const auto found = legs_.find(endpoint);
+    const auto found = legs_.find(place);
     if (found == legs_.end()) {
         return nullptr;
     }

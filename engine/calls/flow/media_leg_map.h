@@ -77,8 +77,19 @@ private:
     // Files a new stream in the flow; false when another call of the flow holds it.
     bool FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const;
 
+    // A place as the map compares it: family, port and address.
+    struct PlaceKey {
+        const IpAddress& address;
+        std::uint16_t port;
+    };
     struct EndpointLess {
-        bool operator()(const MediaEndpoint& a, const MediaEndpoint& b) const;
+        using is_transparent = void;
+        bool operator()(const MediaEndpoint& a, const MediaEndpoint& b) const {
+            return Less({a.address, a.port}, {b.address, b.port});
+        }
+        bool operator()(const MediaEndpoint& a, PlaceKey b) const { return Less({a.address, a.port}, b); }
+        bool operator()(PlaceKey a, const MediaEndpoint& b) const { return Less(a, {b.address, b.port}); }
+        static bool Less(PlaceKey a, PlaceKey b);
     };
 
     using Legs = std::map<MediaEndpoint, MediaLeg, EndpointLess>;
@@ -90,6 +101,7 @@ public:
 
     // Null when the map has no such endpoint.
     Place* FindPlace(const MediaEndpoint& endpoint) const { return Find(endpoint); }
+    Place* FindPlace(const IpAddress& address, std::uint16_t port) const { return FindAt({address, port}); }
 
     // AssociateMedia for an RTP or RTCP message, whose one endpoint is `place`'s.
     bool AssociateMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
@@ -106,7 +118,10 @@ private:
     // Every packet of a stream asks for the same endpoint, and a call's streams take turns: the legs
     // found last answer most of the asks without a look through the map.
     // Null when the map has no such endpoint.
-    Legs::value_type* Find(const MediaEndpoint& endpoint) const;
+    Legs::value_type* Find(const MediaEndpoint& endpoint) const {
+        return FindAt({endpoint.address, endpoint.port});
+    }
+    Legs::value_type* FindAt(PlaceKey place) const;
     void Erase(const MediaEndpoint& endpoint);
 
     // The keys keep the formats of the first announcement.
