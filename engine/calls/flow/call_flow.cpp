@@ -10,6 +10,8 @@
 namespace tamsor {
 namespace {
 
+constexpr std::size_t kFirstEntryRoom = 1024;
+
 LegGroup::const_iterator FindPlace(const LegGroup& leg, LegKey key) {
     return std::ranges::lower_bound(leg, key, {}, &LegGroup::value_type::first);
 }
@@ -53,6 +55,11 @@ void CCallFlow::AddEntry(Handle<CCallMessage> message) {
         place->second = message.Get();
     } else {
         leg.emplace(place, key, message.Get());
+    }
+    // A handle moves one by one when the entries grow, and most flows hold a stream or two of a few hundred
+    // packets each: room for those at once spares the steps of growing up to them.
+    if (entries_.size() == entries_.capacity()) {
+        entries_.reserve(std::max(kFirstEntryRoom, 2 * entries_.capacity()));
     }
     entries_.push_back(std::move(message));
 }
