@@ -71,8 +71,8 @@ Handle<CCallMessage> StoredFrame::CreateMessage(CallMessageMode mode, std::uint1
 }
 
 Handle<CCallMessage> StoredFrame::CreateRtpMessage(const CRtpLayer& rtp) const {
-    // The class is final, so this is the RTP layer's own, without a look through the node or its table.
-    Handle<CCallMessage> message = rtp.CreateCallMessage(CallMessageMode::Flow);
+    // The RTP layer's own, without a look through the node or the layer's table of functions.
+    Handle<CCallMessage> message = rtp.CreateFlowMessage();
     message->frameNumber = number;
     message->time = rtp.GetTime();
     NoteRtpHeader(*message, rtp);

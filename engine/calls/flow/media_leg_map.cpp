@@ -22,8 +22,8 @@ bool MediaLegMap::EndpointLess::Less(PlaceKey a, PlaceKey b) {
 
 // The format depends only on the packet's payload type and whether it is an event, and on the formats of
 // the announcement, which are the stream's leg's own.
-void MediaLegMap::ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
-                                        const CRtpLayer& packet, NegotiatedFormat& last) {
+inline void MediaLegMap::ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
+                                               const CRtpLayer& packet, NegotiatedFormat& last) {
     const std::uint8_t payloadType = packet.GetPayloadType();
     const bool telephoneEvent = packet.HasTelephoneEvent();
     if (!last.known || last.payloadType != payloadType || last.telephoneEvent != telephoneEvent) {
@@ -108,8 +108,8 @@ std::vector<std::uint16_t> MediaLegMap::GetLegIds() const {
     return legIds;
 }
 
-std::optional<bool> MediaLegMap::AssociateWith(Place& place, CCallFlow& flow, CCallMessage& message,
-                                               MediaStreamId id, const CRtpLayer* packet) {
+inline std::optional<bool> MediaLegMap::AssociateWith(Place& place, CCallFlow& flow, CCallMessage& message,
+                                                      MediaStreamId id, const CRtpLayer* packet) {
     auto& [announced, leg] = place;
     MediaStream* stream = leg.FindStream(id);
     if (!stream) {

@@ -72,8 +72,9 @@ private:
         MediaStream* AddStream(MediaStreamId id);
     };
 
-    static void ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
-                                      const CRtpLayer& packet, NegotiatedFormat& last);
+    [[gnu::always_inline]] static void ApplyNegotiatedFormat(CCallMessage& message,
+                                                             const MediaEndpoint& announced,
+                                                             const CRtpLayer& packet, NegotiatedFormat& last);
     // Files a new stream in the flow; false when another call of the flow holds it.
     bool FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const;
 
@@ -112,8 +113,10 @@ public:
 
 private:
     // Nothing when the endpoint is full, so that the next endpoint of the message may take the stream.
-    std::optional<bool> AssociateWith(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId id,
-                                      const CRtpLayer* packet);
+    // Every packet of a stream comes here, so it is not a call of its own.
+    [[gnu::always_inline]] std::optional<bool> AssociateWith(Place& place, CCallFlow& flow,
+                                                             CCallMessage& message, MediaStreamId id,
+                                                             const CRtpLayer* packet);
 
     // Every packet of a stream asks for the same endpoint, and a call's streams take turns: the legs
     // found last answer most of the asks without a look through the map.
