@@ -42,11 +42,12 @@ void CCallFlow::Build(FrameNumber frameNumber, std::uint32_t window, std::uint16
 void CCallFlow::AddEntry(Handle<CCallMessage> message) {
     // Builders work in frame order, so the end is nearly always the right place; and a stream's packets
     // come in runs of one leg.
-    if (!lastLeg_.group || lastLeg_.legId != message->legId) {
-        lastLeg_.group = &legs_[message->legId];
-        lastLeg_.legId = message->legId;
+    LegGroup* found = recentLegs_.Find(message->legId);
+    if (!found) {
+        found = &legs_[message->legId];
+        recentLegs_.Add(message->legId, *found);
     }
-    LegGroup& leg = *lastLeg_.group;
+    LegGroup& leg = *found;
     const LegKey key{message->frameNumber, message->itemIndex};
     if (leg.empty() || leg.back().first < key) {
         leg.emplace_back(key, message.Get());
@@ -81,7 +82,7 @@ CCallFlow& CCallFlow::AppendFlow(const CCallFlow& other) {
 }
 
 void CCallFlow::RemoveAll() {
-    lastLeg_.group = nullptr;
+    recentLegs_.Forget();
     legs_.clear();
     entries_.clear();
 }

@@ -2,6 +2,7 @@
 // and the streams tied to it. Built on demand and thrown away. Interface thread only.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -96,20 +97,37 @@ private:
     std::uint64_t storeGeneration_ = 0;
     Entries entries_;
     std::map<std::uint16_t, LegGroup> legs_;
-    // The group that AddEntry filed in last, and its leg; the map's nodes stay where they are. A copy or
-    // a move of the flow starts without it.
-    struct LastLeg {
-        LegGroup* group = nullptr;
-        std::uint16_t legId = 0;
-
-        LastLeg() = default;
-        LastLeg(const LastLeg&) {}
-        LastLeg& operator=(const LastLeg&) {
-            group = nullptr;
+    // The groups that AddEntry filed in last, and their legs; the map's nodes stay where they are. A call's
+    // streams take turns, so a few answer nearly every packet. A copy or a move of the flow starts without
+    // them.
+    class RecentLegs {
+    public:
+        RecentLegs() = default;
+        RecentLegs(const RecentLegs&) {}
+        RecentLegs& operator=(const RecentLegs&) {
+            Forget();
             return *this;
         }
+
+        LegGroup* Find(std::uint16_t legId) const {
+            for (const auto& [id, group] : legs_) {
+                if (group && id == legId) {
+                    return group;
+                }
+            }
+            return nullptr;
+        }
+        void Add(std::uint16_t legId, LegGroup& group) {
+            legs_[next_] = {legId, &group};
+            next_ = (next_ + 1) % legs_.size();
+        }
+        void Forget() { legs_.fill({}); }
+
+    private:
+        std::array<std::pair<std::uint16_t, LegGroup*>, 4> legs_{};
+        std::size_t next_ = 0;
     };
-    LastLeg lastLeg_;
+    RecentLegs recentLegs_;
     std::vector<CallEndpointRecord> endpointRecords_;
     std::vector<CallMediaRecord> mediaRecords_;
     // Whether the merge rules look at media endpoints; the rules of the first search decide.

@@ -48,6 +48,26 @@ TEST(CallFlow, EachCopyFilesItsEntriesInItsOwnLegs) {
     EXPECT_EQ(flow.GetEntries().size(), 1U);
 }
 
+// The packets of more streams than a flow remembers at once, in turn.
+TEST(CallFlow, EntriesOfManyLegsInTurnEachFileInTheirOwn) {
+    constexpr std::uint16_t kLegs = 7;
+    constexpr FrameNumber kRounds = 5;
+    CCallFlow flow;
+    for (FrameNumber round = 0; round < kRounds; ++round) {
+        for (std::uint16_t leg = 1; leg <= kLegs; ++leg) {
+            flow.AddEntry(Message(leg, round * kLegs + leg));
+        }
+    }
+    for (std::uint16_t leg = 1; leg <= kLegs; ++leg) {
+        std::vector<FrameNumber> expected;
+        for (FrameNumber round = 0; round < kRounds; ++round) {
+            expected.push_back(round * kLegs + leg);
+        }
+        EXPECT_EQ(LegFrames(flow, leg), expected) << leg;
+    }
+    EXPECT_EQ(flow.GetEntries().size(), std::size_t{kLegs} * kRounds);
+}
+
 TEST(CallFlow, SameFrameAgainInALegTakesItsPlaceThereButStaysInTheEntries) {
     CCallFlow flow;
     const Handle<CCallMessage> first = Message(2, 8);
