@@ -25,7 +25,7 @@ void CSignallingBuilder::Walk() {
         faxLegId_ = CallLegCounter::Advance();
         CallLegCounter::Advance();
     }
-    while (const std::optional<StoredFrame> frame = walk_->Next()) {
+    while (const StoredFrame* frame = walk_->Advance()) {
         // Nearly every frame is RTP: its endpoints are looked up where the layer holds them.
         if (const CRtpLayer* rtp = AsRtpLayer(*frame->layer)) {
             const PacketEndpoints& ends = rtp->GetEndpoints();

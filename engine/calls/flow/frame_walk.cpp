@@ -117,7 +117,7 @@ FrameNumber FrameWalk::LastKeyed() {
     return *lastKeyed_;
 }
 
-std::optional<StoredFrame> FrameWalk::Next() {
+const StoredFrame* FrameWalk::Advance() {
     while (!rest_.Empty()) {
         // The next frames are fetched while a few are still ahead, so that those are asked into the cache
         // as the walk comes near them rather than once it stands on them. Once the index has no more, it
@@ -132,7 +132,8 @@ std::optional<StoredFrame> FrameWalk::Next() {
         if (keyed < selected) {
             rest_.first = keyed + 1;
             if (auto frame = StoredFrame::Fetch(keyed)) {
-                return frame;
+                current_ = std::move(*frame);
+                return &current_;
             }
             continue;
         }
@@ -148,9 +149,20 @@ std::optional<StoredFrame> FrameWalk::Next() {
             PrefetchLines(&ahead_[aheadNext_ + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
         }
         ++fetches;
-        if (LayerHandle layer = std::move(ahead_[aheadNext_++])) {
-            return StoredFrame{selected, std::move(layer)};
+        if (ahead_[aheadNext_]) {
+            current_.number = selected;
+            current_.layer = std::move(ahead_[aheadNext_++]);
+            return &current_;
         }
+        ++aheadNext_;
+    }
+    current_.layer = nullptr;
+    return nullptr;
+}
+
+std::optional<StoredFrame> FrameWalk::Next() {
+    if (Advance()) {
+        return std::move(current_);
     }
     return std::nullopt;
 }

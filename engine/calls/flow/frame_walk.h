@@ -65,6 +65,9 @@ public:
 
     std::optional<StoredFrame> Next();
     std::optional<StoredFrame> Previous();
+    // Next, for a walk that reads each frame before it steps on: the frame is the walk's until the next
+    // step. Null at the end.
+    const StoredFrame* Advance();
 
     // From now on the walk also stops at the RTP and RTCP packets of this endpoint.
     void Follow(const MediaEndpoint& endpoint) {
@@ -119,6 +122,7 @@ private:
     FrameRange rest_;
     FrameSelection selection_;
     std::optional<CCallKeyIndex::Selection> calls_;
+    StoredFrame current_;  // What Advance gave last.
     std::optional<FrameNumber> nextKeyed_;
     std::optional<FrameNumber> lastKeyed_;
     // The selected frames that Next fetched ahead, from aheadNext_ on; all of them lie in the rest. A walk
