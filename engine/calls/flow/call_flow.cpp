@@ -11,6 +11,11 @@ namespace tamsor {
 namespace {
 
 constexpr std::size_t kFirstEntryRoom = 1024;
+constexpr std::size_t kFirstStreamLegRoom = 256;
+
+bool IsMedia(const CCallMessage& message) {
+    return message.kind == CallMessageKind::Rtp || message.kind == CallMessageKind::Rtcp;
+}
 
 LegGroup::const_iterator FindPlace(const LegGroup& leg, LegKey key) {
     return std::ranges::lower_bound(leg, key, {}, &LegGroup::value_type::first);
@@ -46,6 +51,10 @@ void CCallFlow::AddEntry(Handle<CCallMessage> message) {
     if (!found) {
         found = &legs_[message->legId];
         recentLegs_.Add(message->legId, *found);
+        // A stream's leg takes every packet of it; a leg of signalling takes a few messages.
+        if (found->empty() && IsMedia(*message)) {
+            found->reserve(kFirstStreamLegRoom);
+        }
     }
     LegGroup& leg = *found;
     const LegKey key{message->frameNumber, message->itemIndex};
