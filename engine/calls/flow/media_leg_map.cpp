@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <iterator>
 #include <tuple>
 
@@ -35,30 +34,7 @@ inline void MediaLegMap::ApplyNegotiatedFormat(CCallMessage& message, const Medi
     }
 }
 
-namespace {
-
-// What MediaEndpoint::IsSamePlace tells, with the address read as two words rather than compared byte by
-// byte in a call: every packet of a stream asks.
-bool IsSamePlace(const MediaEndpoint& a, const IpAddress& address, std::uint16_t port) {
-    if (a.port != port || a.address.IsIpv6() != address.IsIpv6()) {
-        return false;
-    }
-    std::array<std::uint64_t, 2> first;
-    std::array<std::uint64_t, 2> second;
-    static_assert(sizeof(first) == sizeof(IpAddress::Octets));
-    std::memcpy(first.data(), a.address.GetOctets().data(), sizeof(first));
-    std::memcpy(second.data(), address.GetOctets().data(), sizeof(second));
-    return first == second;
-}
-
-}  // namespace
-
-MediaLegMap::Legs::value_type* MediaLegMap::FindAt(PlaceKey place) const {
-    for (Legs::value_type* leg : recent_) {
-        if (leg && IsSamePlace(leg->first, place.address, place.port)) {
-            return leg;
-        }
-    }
+MediaLegMap::Legs::value_type* MediaLegMap::FindInMap(PlaceKey place) const {
     const auto found = legs_.find(place);
     if (found == legs_.end()) {
         return nullptr;

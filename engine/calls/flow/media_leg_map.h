@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -124,7 +126,29 @@ private:
     Legs::value_type* Find(const MediaEndpoint& endpoint) const {
         return FindAt({endpoint.address, endpoint.port});
     }
-    Legs::value_type* FindAt(PlaceKey place) const;
+    Legs::value_type* FindAt(PlaceKey place) const {
+        for (Legs::value_type* leg : recent_) {
+            if (leg && IsSamePlace(leg->first, place)) {
+                return leg;
+            }
+        }
+        return FindInMap(place);
+    }
+    // The look through the map, which makes the leg one of those found last.
+    Legs::value_type* FindInMap(PlaceKey place) const;
+    // What MediaEndpoint::IsSamePlace tells, with the address read as two words rather than compared byte
+    // by byte in a call: every packet of a stream asks.
+    static bool IsSamePlace(const MediaEndpoint& a, PlaceKey b) {
+        if (a.port != b.port || a.address.IsIpv6() != b.address.IsIpv6()) {
+            return false;
+        }
+        std::array<std::uint64_t, 2> first;
+        std::array<std::uint64_t, 2> second;
+        static_assert(sizeof(first) == sizeof(IpAddress::Octets));
+        std::memcpy(first.data(), a.address.GetOctets().data(), sizeof(first));
+        std::memcpy(second.data(), b.address.GetOctets().data(), sizeof(second));
+        return first == second;
+    }
     void Erase(const MediaEndpoint& endpoint);
 
     // The keys keep the formats of the first announcement.
