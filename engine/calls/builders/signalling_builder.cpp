@@ -98,7 +98,7 @@ void CSignallingBuilder::Adopt(const Handle<CCallMessage>& message) {
     AdoptMedia(message);
 }
 
-void CSignallingBuilder::AdoptMedia(Handle<CCallMessage> message) {
+inline void CSignallingBuilder::AdoptMedia(Handle<CCallMessage> message) {
     // The packets of the call's streams share one text, made again only when the reference's changes.
     // Between two media packets no builder runs, so the reference that gave it last still has it.
     if (adoptedFor_ != reference_.Get()) {
@@ -127,8 +127,8 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
     }
 }
 
-void CSignallingBuilder::OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
-                                 MediaLegMap::Place& leg, bool fromLeg) {
+inline void CSignallingBuilder::OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
+                                        MediaLegMap::Place& leg, bool fromLeg) {
     if (rtp) {
         Handle<CCallMessage> message = frame.CreateRtpMessage(*rtp);
         const CRtpLayer* named = protocol_.namesPayloads ? rtp : nullptr;

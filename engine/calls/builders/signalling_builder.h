@@ -62,10 +62,11 @@ protected:
 private:
     // The packet is sent to the leg's endpoint, or from it when `fromLeg` (it was not sent to one). `rtp`
     // is the frame's layer when it is RTP, and null for RTCP.
-    void OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
-                 MediaLegMap::Place& leg, bool fromLeg);
+    // In the walk itself, for nearly every frame that it visits is a stream's packet.
+    [[gnu::always_inline]] void OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
+                                        MediaLegMap::Place& leg, bool fromLeg);
     // Adopt, within a run of media packets.
-    void AdoptMedia(Handle<CCallMessage> message);
+    [[gnu::always_inline]] void AdoptMedia(Handle<CCallMessage> message);
     bool IsClaimedByDestination(const MediaEndpoint& destination);
     void MarkFax(const CLayer& layer, CCallMessage& message);
 

@@ -44,7 +44,7 @@ void CCallFlow::Build(FrameNumber frameNumber, std::uint32_t window, std::uint16
     }
 }
 
-void CCallFlow::AddEntry(Handle<CCallMessage> message) {
+void CCallFlow::FileEntry(Handle<CCallMessage> message) {
     // Builders work in frame order, so the end is nearly always the right place; and a stream's packets
     // come in runs of one leg.
     LegGroup* found = recentLegs_.Find(message->legId);

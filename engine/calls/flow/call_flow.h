@@ -65,7 +65,19 @@ public:
     std::uint64_t GetStoreGeneration() const { return storeGeneration_; }
 
     // The message's leg id, frame number and item index are final by now. Flows may share a message.
-    void AddEntry(Handle<CCallMessage> message);
+    void AddEntry(Handle<CCallMessage> message) {
+        // Every packet of a stream comes here: one that goes at the end of a leg filed in lately, with room
+        // for it there and in the entries, is filed without a call.
+        LegGroup* leg = recentLegs_.Find(message->legId);
+        const LegKey key{message->frameNumber, message->itemIndex};
+        if (leg && !leg->empty() && leg->back().first < key && leg->size() != leg->capacity() &&
+            entries_.size() != entries_.capacity()) {
+            leg->emplace_back(key, message.Get());
+            entries_.push_back(std::move(message));
+            return;
+        }
+        FileEntry(std::move(message));
+    }
     CCallFlow& AppendFlow(const CCallFlow& other);
     // The records and the summary stay.
     void RemoveAll();
@@ -90,6 +102,8 @@ public:
     std::optional<std::uint16_t> AddMediaRecord(const CallMediaRecord& record);
 
 private:
+    // AddEntry wherever the message goes.
+    void FileEntry(Handle<CCallMessage> message);
     void NoteStoreGeneration(std::uint64_t generation);
 
     std::string summary_;

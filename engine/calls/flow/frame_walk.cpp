@@ -47,15 +47,6 @@ const CDecodeNode& StoredFrame::GetNode(std::uint16_t itemIndex) const {
     return node ? *node : *layer;
 }
 
-namespace {
-
-void NoteRtpHeader(CCallMessage& message, const CRtpLayer& rtp) {
-    message.rtpHeader = RtpHeaderFields{rtp.GetTimestamp(), rtp.GetSsrc(), rtp.GetSequenceNumber(),
-                                        rtp.GetPayloadType(), rtp.HasTelephoneEvent()};
-}
-
-}  // namespace
-
 Handle<CCallMessage> StoredFrame::CreateMessage(CallMessageMode mode, std::uint16_t itemIndex) const {
     Handle<CCallMessage> message = CreateCallMessage(&GetNode(itemIndex), mode);
     if (message) {
@@ -64,18 +55,9 @@ Handle<CCallMessage> StoredFrame::CreateMessage(CallMessageMode mode, std::uint1
         if (const CRtpLayer* rtp = message->kind == CallMessageKind::Rtp && itemIndex == kLayerItemIndex
                                        ? AsRtpLayer(*layer)
                                        : nullptr) {
-            NoteRtpHeader(*message, *rtp);
+            message->rtpHeader = ReadRtpHeader(*rtp);
         }
     }
-    return message;
-}
-
-Handle<CCallMessage> StoredFrame::CreateRtpMessage(const CRtpLayer& rtp) const {
-    // The RTP layer's own, without a look through the node or the layer's table of functions.
-    Handle<CCallMessage> message = rtp.CreateFlowMessage();
-    message->frameNumber = number;
-    message->time = rtp.GetTime();
-    NoteRtpHeader(*message, rtp);
     return message;
 }
 
