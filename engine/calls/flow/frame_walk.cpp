@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/base/prefetch.h"
 #include "engine/capture/frame_database.h"
 #include "engine/layers/media/rtp_layer.h"
 
@@ -15,10 +14,6 @@ constexpr std::uint32_t kWidestWindow = std::numeric_limits<std::int32_t>::max()
 // Frames fetched ahead at first, and at most.
 constexpr std::size_t kFirstAhead = 8;
 constexpr std::size_t kMostAhead = 256;
-// The fetched frames were written long ago by other threads; the builder reads a media packet's layer and
-// frame on lines of their own, asked into the processor's cache this many steps ahead.
-constexpr std::size_t kLayerLookAhead = 8;
-constexpr std::size_t kFrameLookAhead = 4;
 
 const CFrameIndex& Index() {
     return CFrameDatabase::Instance().GetIndex();
@@ -28,18 +23,12 @@ const CCallKeyIndex& CallKeys() {
     return CFrameDatabase::Instance().GetCallKeys();
 }
 
-thread_local std::uint64_t fetches = 0;
-
 }  // namespace
 
 std::optional<StoredFrame> StoredFrame::Fetch(FrameNumber number) {
     ++fetches;
     LayerHandle layer = CFrameDatabase::Instance().GetStore().GetFrame(number);
     return layer ? std::optional(StoredFrame{number, std::move(layer)}) : std::nullopt;
-}
-
-std::uint64_t StoredFrame::CountFetches() {
-    return fetches;
 }
 
 const CDecodeNode& StoredFrame::GetNode(std::uint16_t itemIndex) const {
@@ -99,7 +88,7 @@ FrameNumber FrameWalk::LastKeyed() {
     return *lastKeyed_;
 }
 
-const StoredFrame* FrameWalk::Advance() {
+const StoredFrame* FrameWalk::AdvanceFar() {
     while (!rest_.Empty()) {
         // The next frames are fetched while a few are still ahead, so that those are asked into the cache
         // as the walk comes near them rather than once it stands on them. Once the index has no more, it
@@ -130,7 +119,7 @@ const StoredFrame* FrameWalk::Advance() {
         if (aheadNext_ + kFrameLookAhead < ahead_.size() && ahead_[aheadNext_ + kFrameLookAhead]) {
             PrefetchLines(&ahead_[aheadNext_ + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
         }
-        ++fetches;
+        ++StoredFrame::fetches;
         if (ahead_[aheadNext_]) {
             current_.number = selected;
             current_.layer = std::move(ahead_[aheadNext_++]);
