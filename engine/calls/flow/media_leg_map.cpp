@@ -131,12 +131,6 @@ bool MediaLegMap::FileStream(CCallFlow& flow, MediaStream& stream, const MediaEn
     return legId.has_value();
 }
 
-bool MediaLegMap::AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, const MediaEndpoint& source,
-                                       MediaStreamId id, const CRtpLayer* packet) {
-    Place* found = Find(source);
-    return found && AssociateReturnMediaAt(*found, flow, message, id, packet);
-}
-
 bool MediaLegMap::AssociateReturnMediaAt(Place& place, CCallFlow& flow, CCallMessage& message,
                                          MediaStreamId id, const CRtpLayer* packet) {
     if (message.mediaEndpoints.empty()) {

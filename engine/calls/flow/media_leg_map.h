@@ -39,12 +39,6 @@ public:
     bool AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
                         const CRtpLayer* packet);
 
-    // The same for a packet sent from an endpoint of the call to one that nobody announced: each stream
-    // that the endpoint sends gets a leg of its own, filed in the flow under where it is sent, and the
-    // format that the endpoint announced for its payload type.
-    bool AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, const MediaEndpoint& source,
-                              MediaStreamId stream, const CRtpLayer* packet);
-
     // The same for a packet that an extension has already found to be part of the call, whatever its
     // endpoint.
     bool AssociateExtensionMedia(CCallMessage& message, MediaStreamId stream);
@@ -109,7 +103,9 @@ public:
     // AssociateMedia for an RTP or RTCP message, whose one endpoint is `place`'s.
     bool AssociateMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
                           const CRtpLayer* packet);
-    // AssociateReturnMedia for a packet sent from `place`'s endpoint.
+    // The same for a packet sent from `place`'s endpoint to one that nobody announced: each stream that
+    // the endpoint sends gets a leg of its own, filed in the flow under where it is sent, and the format
+    // that the endpoint announced for its payload type.
     bool AssociateReturnMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
                                 const CRtpLayer* packet);
 
