@@ -45,7 +45,9 @@ void ForEachFetched(const CallStream& stream, bool headersWillDo, std::size_t at
     };
     std::vector<FrameNumber> numbers;
     std::vector<LayerHandle> layers;
+    // Whether each packet of a range is known, asked once: a range holds no more than the array.
     std::array<bool, kPacketsAtOnce> known;
+    atOnce = std::min(atOnce, kPacketsAtOnce);
     for (std::size_t first = 0; first < packets.size();
          first += atOnce, atOnce = std::min(atOnce * 2, kPacketsAtOnce)) {
         const auto range = packets.subspan(first, std::min(atOnce, packets.size() - first));
@@ -238,8 +240,15 @@ std::vector<CallStream> CollectStreams(const CCallFlow& flow) {
                     stream.packets.reserve(reports.size() + leg->size());
                 }
             }
+            // Made in its place where the compiler makes an aggregate from emplace's arguments; filling a
+            // packet made empty costs more than a copy of a whole one.
+#if defined(__cpp_aggregate_paren_init)
             stream.packets.emplace_back(message.frameNumber, message.time, true, message.negotiatedFormat,
                                         message.rtpHeader);
+#else
+            stream.packets.push_back(
+                {message.frameNumber, message.time, true, message.negotiatedFormat, message.rtpHeader});
+#endif
         } else if (message.kind == CallMessageKind::Rtcp && reportFrames.insert(message.frameNumber).second) {
             reports.push_back({message.frameNumber, message.time, false});
             for (CallStream& stream : streams) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -76,13 +77,16 @@ inline std::size_t LeadingNameSize(const char* at) {
 
 namespace sip_names {
 
-// The bytes at `at` as one number, each lower-cased. Among the characters of tokens only the letters
-// differ from another one by the bit 0x20, so an OR per byte makes the compare ignore case.
+// The bytes at `at` as one number, each lower-cased, in the order a load from memory gives them. Among
+// the characters of tokens only the letters differ from another one by the bit 0x20, so an OR per byte
+// makes the compare ignore case.
 template <class Word>
 constexpr Word LowerCaseWord(std::string_view text, std::size_t at) {
+    constexpr bool kLittleEndian = std::endian::native == std::endian::little;
     Word word = 0;
-    for (std::size_t index = sizeof(Word); index-- > 0;) {
-        word = static_cast<Word>(word << 8 | static_cast<std::uint8_t>(text[at + index]));
+    for (std::size_t index = 0; index < sizeof(Word); ++index) {
+        const std::size_t place = kLittleEndian ? sizeof(Word) - 1 - index : index;
+        word = static_cast<Word>(word << 8 | static_cast<std::uint8_t>(text[at + place]));
     }
     return word | static_cast<Word>(0x2020202020202020);
 }

@@ -51,6 +51,21 @@ TEST(SipDecode, CompactAndFoldedHeadersGiveTheirValuesOnOneLine) {
     EXPECT_EQ(TextOf(decoded, SipCallId), "folded.1@example.com");
     EXPECT_EQ(TextOf(decoded, SipCSeq), "0009 INVITE");
     EXPECT_EQ(decoded.summary, "ETH->IP->UDP->SIP->INVITE");
+
+    // Fields of long names fold alike, behind a tab as behind a blank and after a bare line feed, and
+    // lose the blanks at the end of their last line.
+    const Decoded longNames = DecodeSip(
+        "INVITE sip:bob@example.com SIP/2.0\n"
+        "From: <sip:alice@example.com>\n\t;tag=1\n"
+        "To: <sip:bob@example.com>\r\n"
+        "Call-ID: folded.2@example.com \t\r\n"
+        "CSeq: 10\r\n\tINVITE\r\n"
+        "Content-Length: 0\r\n\r\n");
+    EXPECT_EQ(TextOf(longNames, SipFrom), "<sip:alice@example.com> ;tag=1");
+    EXPECT_EQ(TextOf(longNames, SipTo), "<sip:bob@example.com>");
+    EXPECT_EQ(TextOf(longNames, SipCallId), "folded.2@example.com");
+    EXPECT_EQ(TextOf(longNames, SipCSeq), "10 INVITE");
+    EXPECT_FALSE(longNames.isMalformed);
 }
 
 // A field name is a token (RFC 3261, 7.3.1), with blanks allowed around it: a line whose name is none
