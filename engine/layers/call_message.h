@@ -44,6 +44,20 @@ class CallIdText {
 public:
     CallIdText() = default;
     explicit CallIdText(std::string_view text) : own_(text) {}
+    CallIdText(const CallIdText&) = default;
+    CallIdText(CallIdText&&) noexcept = default;
+    CallIdText& operator=(CallIdText&&) noexcept = default;
+    // Every packet of a stream takes its call's shared text: that one needs no copy of an empty own text.
+    CallIdText& operator=(const CallIdText& other) {
+        if (other.shared_) {
+            own_.clear();
+            shared_ = other.shared_;
+        } else {
+            own_ = other.own_;
+            shared_.Clear();
+        }
+        return *this;
+    }
     // A text that the copies share.
     static CallIdText MakeShared(std::string_view text) {
         CallIdText shared;

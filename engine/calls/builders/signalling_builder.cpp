@@ -1,6 +1,7 @@
 #include "engine/calls/builders/signalling_builder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/calls/flow/call_leg_counter.h"
 #include "engine/layers/media/rtp_layer.h"
@@ -24,16 +25,31 @@ void CSignallingBuilder::Walk() {
         faxLegId_ = CallLegCounter::Advance();
         CallLegCounter::Advance();
     }
-    while (const std::optional<StoredFrame> frame = walk_->Next()) {
+    while (const StoredFrame* frame = walk_->Advance()) {
+        // Nearly every frame is RTP: its endpoints are looked up where the layer holds them.
+        if (const CRtpLayer* rtp = AsRtpLayer(*frame->layer)) {
+            const PacketEndpoints& ends = rtp->GetEndpoints();
+            const MediaStreamId stream{rtp->GetFrame().GetSourceId(), rtp->GetSsrc()};
+            if (MediaLegMap::Place* leg = mediaLegs_.FindPlace(ends.destination, ends.destinationPort)) {
+                OnMedia(*frame, rtp, stream, *leg, false);
+            } else if (MediaLegMap::Place* from = mediaLegs_.FindPlace(ends.source, ends.sourcePort);
+                       from && !IsClaimedByDestination(rtp->GetMediaEndpoint())) {
+                OnMedia(*frame, rtp, stream, *from, true);
+            }
+            continue;
+        }
         const std::optional<MediaPacket> media = GetMediaPacket(*frame->layer);
         if (!media) {
             if (const Handle<CCallMessage> message = frame->CreateMessage(protocol_.mode)) {
+                // The builder may change any message here, the reference's call identifier too.
+                adoptedFor_ = nullptr;
                 OnSignalling(*frame, message);
             }
-        } else if (mediaLegs_.Contains(media->endpoint)) {
-            OnMedia(*frame, media->stream);
-        } else if (mediaLegs_.Contains(media->source) && !IsClaimedByDestination(media->endpoint)) {
-            OnMedia(*frame, media->stream, &media->source);
+        } else if (MediaLegMap::Place* leg = mediaLegs_.FindPlace(media->endpoint)) {
+            OnMedia(*frame, nullptr, media->stream, *leg, false);
+        } else if (MediaLegMap::Place* from = mediaLegs_.FindPlace(media->source);
+                   from && !IsClaimedByDestination(media->endpoint)) {
+            OnMedia(*frame, nullptr, media->stream, *from, true);
         }
     }
 }
@@ -78,12 +94,21 @@ void CSignallingBuilder::Join(const StoredFrame& frame, const Handle<CCallMessag
 }
 
 void CSignallingBuilder::Adopt(const Handle<CCallMessage>& message) {
+    adoptedFor_ = nullptr;
+    AdoptMedia(message);
+}
+
+inline void CSignallingBuilder::AdoptMedia(Handle<CCallMessage> message) {
     // The packets of the call's streams share one text, made again only when the reference's changes.
-    if (const std::string& callId = GetEffectiveCallId(*reference_); adoptedCallId_ != callId) {
-        adoptedCallId_ = CallIdText::MakeShared(callId);
+    // Between two media packets no builder runs, so the reference that gave it last still has it.
+    if (adoptedFor_ != reference_.Get()) {
+        if (const std::string& callId = GetEffectiveCallId(*reference_); adoptedCallId_ != callId) {
+            adoptedCallId_ = CallIdText::MakeShared(callId);
+        }
+        adoptedFor_ = reference_.Get();
     }
     message->callId = adoptedCallId_;
-    request_.flow.AddEntry(message);
+    request_.flow.AddEntry(std::move(message));
 }
 
 void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
@@ -102,22 +127,22 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
     }
 }
 
-void CSignallingBuilder::OnMedia(const StoredFrame& frame, MediaStreamId stream,
-                                 const MediaEndpoint* source) {
-    if (const CRtpLayer* rtp = AsRtpLayer(*frame.layer)) {
-        const Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
+inline void CSignallingBuilder::OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
+                                        MediaLegMap::Place& leg, bool fromLeg) {
+    if (rtp) {
+        Handle<CCallMessage> message = frame.CreateRtpMessage(*rtp);
         const CRtpLayer* named = protocol_.namesPayloads ? rtp : nullptr;
-        if (source ? mediaLegs_.AssociateReturnMedia(request_.flow, *message, *source, stream, named)
-                   : mediaLegs_.AssociateMedia(request_.flow, *message, stream, named)) {
-            Adopt(message);
+        if (fromLeg ? mediaLegs_.AssociateReturnMediaAt(leg, request_.flow, *message, stream, named)
+                    : mediaLegs_.AssociateMediaAt(leg, request_.flow, *message, stream, named)) {
+            AdoptMedia(std::move(message));
         }
         return;
     }
     // A round trip is worked out from the reports of both directions, so every leg gets every RTCP packet.
     for (const std::uint16_t legId : mediaLegs_.GetLegIds()) {
-        const Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
+        Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);
         message->legId = legId;
-        Adopt(message);
+        AdoptMedia(std::move(message));
     }
 }
 

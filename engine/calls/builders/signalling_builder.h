@@ -60,8 +60,13 @@ protected:
     const std::optional<StoredFrame>& GetCallStart() const { return callStart_; }
 
 private:
-    // `source` is the call's endpoint that sent the packet, when it was not sent to one.
-    void OnMedia(const StoredFrame& frame, MediaStreamId stream, const MediaEndpoint* source = nullptr);
+    // The packet is sent to the leg's endpoint, or from it when `fromLeg` (it was not sent to one). `rtp`
+    // is the frame's layer when it is RTP, and null for RTCP.
+    // In the walk itself, for nearly every frame that it visits is a stream's packet.
+    [[gnu::always_inline]] void OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
+                                        MediaLegMap::Place& leg, bool fromLeg);
+    // Adopt, within a run of media packets.
+    [[gnu::always_inline]] void AdoptMedia(Handle<CCallMessage> message);
     bool IsClaimedByDestination(const MediaEndpoint& destination);
     void MarkFax(const CLayer& layer, CCallMessage& message);
 
@@ -73,6 +78,8 @@ private:
     Handle<CCallMessage> reference_;
     // The effective call identifier of the reference that Adopt gave last.
     CallIdText adoptedCallId_;
+    // The reference that gave it, while no builder has run since; null otherwise.
+    const CCallMessage* adoptedFor_ = nullptr;
     std::optional<StoredFrame> callStart_;
     // Whether the window announces each destination that the call's endpoints sent to; a call sends to few.
     std::vector<std::pair<MediaEndpoint, bool>> destinations_;

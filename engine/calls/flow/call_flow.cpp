@@ -10,6 +10,13 @@
 namespace tamsor {
 namespace {
 
+constexpr std::size_t kFirstEntryRoom = 1024;
+constexpr std::size_t kFirstStreamLegRoom = 256;
+
+bool IsMedia(const CCallMessage& message) {
+    return message.kind == CallMessageKind::Rtp || message.kind == CallMessageKind::Rtcp;
+}
+
 LegGroup::const_iterator FindPlace(const LegGroup& leg, LegKey key) {
     return std::ranges::lower_bound(leg, key, {}, &LegGroup::value_type::first);
 }
@@ -37,9 +44,19 @@ void CCallFlow::Build(FrameNumber frameNumber, std::uint32_t window, std::uint16
     }
 }
 
-void CCallFlow::AddEntry(Handle<CCallMessage> message) {
-    // Builders work in frame order, so the end is nearly always the right place.
-    LegGroup& leg = legs_[message->legId];
+void CCallFlow::FileEntry(Handle<CCallMessage> message) {
+    // Builders work in frame order, so the end is nearly always the right place; and a stream's packets
+    // come in runs of one leg.
+    LegGroup* found = recentLegs_.Find(message->legId);
+    if (!found) {
+        found = &legs_[message->legId];
+        recentLegs_.Add(message->legId, *found);
+        // A stream's leg takes every packet of it; a leg of signalling takes a few messages.
+        if (found->empty() && IsMedia(*message)) {
+            found->reserve(kFirstStreamLegRoom);
+        }
+    }
+    LegGroup& leg = *found;
     const LegKey key{message->frameNumber, message->itemIndex};
     if (leg.empty() || leg.back().first < key) {
         leg.emplace_back(key, message.Get());
@@ -48,6 +65,11 @@ void CCallFlow::AddEntry(Handle<CCallMessage> message) {
         place->second = message.Get();
     } else {
         leg.emplace(place, key, message.Get());
+    }
+    // A handle moves one by one when the entries grow, and most flows hold a stream or two of a few hundred
+    // packets each: room for those at once spares the steps of growing up to them.
+    if (entries_.size() == entries_.capacity()) {
+        entries_.reserve(std::max(kFirstEntryRoom, 2 * entries_.capacity()));
     }
     entries_.push_back(std::move(message));
 }
@@ -69,6 +91,7 @@ CCallFlow& CCallFlow::AppendFlow(const CCallFlow& other) {
 }
 
 void CCallFlow::RemoveAll() {
+    recentLegs_.Forget();
     legs_.clear();
     entries_.clear();
 }

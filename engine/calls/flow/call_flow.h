@@ -2,6 +2,7 @@
 // and the streams tied to it. Built on demand and thrown away. Interface thread only.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -64,7 +65,19 @@ public:
     std::uint64_t GetStoreGeneration() const { return storeGeneration_; }
 
     // The message's leg id, frame number and item index are final by now. Flows may share a message.
-    void AddEntry(Handle<CCallMessage> message);
+    void AddEntry(Handle<CCallMessage> message) {
+        // Every packet of a stream comes here: one that goes at the end of a leg filed in lately, with room
+        // for it there and in the entries, is filed without a call.
+        LegGroup* leg = recentLegs_.Find(message->legId);
+        const LegKey key{message->frameNumber, message->itemIndex};
+        if (leg && !leg->empty() && leg->back().first < key && leg->size() != leg->capacity() &&
+            entries_.size() != entries_.capacity()) {
+            leg->emplace_back(key, message.Get());
+            entries_.push_back(std::move(message));
+            return;
+        }
+        FileEntry(std::move(message));
+    }
     CCallFlow& AppendFlow(const CCallFlow& other);
     // The records and the summary stay.
     void RemoveAll();
@@ -89,6 +102,8 @@ public:
     std::optional<std::uint16_t> AddMediaRecord(const CallMediaRecord& record);
 
 private:
+    // AddEntry wherever the message goes.
+    void FileEntry(Handle<CCallMessage> message);
     void NoteStoreGeneration(std::uint64_t generation);
 
     std::string summary_;
@@ -96,6 +111,37 @@ private:
     std::uint64_t storeGeneration_ = 0;
     Entries entries_;
     std::map<std::uint16_t, LegGroup> legs_;
+    // The groups that AddEntry filed in last, and their legs; the map's nodes stay where they are. A call's
+    // streams take turns, so a few answer nearly every packet. A copy or a move of the flow starts without
+    // them.
+    class RecentLegs {
+    public:
+        RecentLegs() = default;
+        RecentLegs(const RecentLegs&) {}
+        RecentLegs& operator=(const RecentLegs&) {
+            Forget();
+            return *this;
+        }
+
+        LegGroup* Find(std::uint16_t legId) const {
+            for (const auto& [id, group] : legs_) {
+                if (group && id == legId) {
+                    return group;
+                }
+            }
+            return nullptr;
+        }
+        void Add(std::uint16_t legId, LegGroup& group) {
+            legs_[next_] = {legId, &group};
+            next_ = (next_ + 1) % legs_.size();
+        }
+        void Forget() { legs_.fill({}); }
+
+    private:
+        std::array<std::pair<std::uint16_t, LegGroup*>, 4> legs_{};
+        std::size_t next_ = 0;
+    };
+    RecentLegs recentLegs_;
     std::vector<CallEndpointRecord> endpointRecords_;
     std::vector<CallMediaRecord> mediaRecords_;
     // Whether the merge rules look at media endpoints; the rules of the first search decide.

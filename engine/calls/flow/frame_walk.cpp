@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/base/prefetch.h"
 #include "engine/capture/frame_database.h"
 #include "engine/layers/media/rtp_layer.h"
 
@@ -15,10 +14,6 @@ constexpr std::uint32_t kWidestWindow = std::numeric_limits<std::int32_t>::max()
 // Frames fetched ahead at first, and at most.
 constexpr std::size_t kFirstAhead = 8;
 constexpr std::size_t kMostAhead = 256;
-// The fetched frames were written long ago by other threads; the builder reads a media packet's layer and
-// frame on lines of their own, asked into the processor's cache this many steps ahead.
-constexpr std::size_t kLayerLookAhead = 8;
-constexpr std::size_t kFrameLookAhead = 4;
 
 const CFrameIndex& Index() {
     return CFrameDatabase::Instance().GetIndex();
@@ -28,18 +23,12 @@ const CCallKeyIndex& CallKeys() {
     return CFrameDatabase::Instance().GetCallKeys();
 }
 
-thread_local std::uint64_t fetches = 0;
-
 }  // namespace
 
 std::optional<StoredFrame> StoredFrame::Fetch(FrameNumber number) {
     ++fetches;
     LayerHandle layer = CFrameDatabase::Instance().GetStore().GetFrame(number);
     return layer ? std::optional(StoredFrame{number, std::move(layer)}) : std::nullopt;
-}
-
-std::uint64_t StoredFrame::CountFetches() {
-    return fetches;
 }
 
 const CDecodeNode& StoredFrame::GetNode(std::uint16_t itemIndex) const {
@@ -55,9 +44,7 @@ Handle<CCallMessage> StoredFrame::CreateMessage(CallMessageMode mode, std::uint1
         if (const CRtpLayer* rtp = message->kind == CallMessageKind::Rtp && itemIndex == kLayerItemIndex
                                        ? AsRtpLayer(*layer)
                                        : nullptr) {
-            message->rtpHeader =
-                RtpHeaderFields{rtp->GetTimestamp(), rtp->GetSsrc(), rtp->GetSequenceNumber(),
-                                rtp->GetPayloadType(), rtp->HasTelephoneEvent()};
+            message->rtpHeader = ReadRtpHeader(*rtp);
         }
     }
     return message;
@@ -86,14 +73,8 @@ FrameRange SearchWindow::Around() const {
     return {Before().first, later.end};
 }
 
-FrameNumber FrameWalk::NextKeyed() {
-    if (!calls_) {
-        return kNoFrame;
-    }
-    // Nothing is selected between the rest's first frame and one found before, and the rest only shrinks.
-    if (!nextKeyed_ || (*nextKeyed_ != kNoFrame && !rest_.Contains(*nextKeyed_))) {
-        nextKeyed_ = CallKeys().FindFirst(rest_, *calls_);
-    }
+FrameNumber FrameWalk::FindNextKeyed() {
+    nextKeyed_ = CallKeys().FindFirst(rest_, *calls_);
     return *nextKeyed_;
 }
 
@@ -107,7 +88,7 @@ FrameNumber FrameWalk::LastKeyed() {
     return *lastKeyed_;
 }
 
-std::optional<StoredFrame> FrameWalk::Next() {
+const StoredFrame* FrameWalk::AdvanceFar() {
     while (!rest_.Empty()) {
         // The next frames are fetched while a few are still ahead, so that those are asked into the cache
         // as the walk comes near them rather than once it stands on them. Once the index has no more, it
@@ -122,7 +103,8 @@ std::optional<StoredFrame> FrameWalk::Next() {
         if (keyed < selected) {
             rest_.first = keyed + 1;
             if (auto frame = StoredFrame::Fetch(keyed)) {
-                return frame;
+                current_ = std::move(*frame);
+                return &current_;
             }
             continue;
         }
@@ -137,10 +119,21 @@ std::optional<StoredFrame> FrameWalk::Next() {
         if (aheadNext_ + kFrameLookAhead < ahead_.size() && ahead_[aheadNext_ + kFrameLookAhead]) {
             PrefetchLines(&ahead_[aheadNext_ + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
         }
-        ++fetches;
-        if (LayerHandle layer = std::move(ahead_[aheadNext_++])) {
-            return StoredFrame{selected, std::move(layer)};
+        ++StoredFrame::fetches;
+        if (ahead_[aheadNext_]) {
+            current_.number = selected;
+            current_.layer = std::move(ahead_[aheadNext_++]);
+            return &current_;
         }
+        ++aheadNext_;
+    }
+    current_.layer = nullptr;
+    return nullptr;
+}
+
+std::optional<StoredFrame> FrameWalk::Next() {
+    if (Advance()) {
+        return std::move(current_);
     }
     return std::nullopt;
 }

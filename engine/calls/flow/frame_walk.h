@@ -5,9 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/prefetch.h"
 #include "engine/capture/call_key_index.h"
 #include "engine/capture/frame_index.h"
 #include "engine/layers/call_message.h"
+#include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
 
@@ -18,7 +20,9 @@ struct StoredFrame {
     // Nothing when the store does not keep that frame.
     static std::optional<StoredFrame> Fetch(FrameNumber number);
     // How many frames this thread has fetched, kept or not: what a build costs, whatever the machine.
-    static std::uint64_t CountFetches();
+    static std::uint64_t CountFetches() { return fetches; }
+    // Counted by Fetch and by the walks.
+    static inline thread_local std::uint64_t fetches = 0;
 
     // The item, or the layer's own node when there is no such item.
     const CDecodeNode& GetNode(std::uint16_t itemIndex) const;
@@ -26,6 +30,20 @@ struct StoredFrame {
     // The message of the layer or of one of its items, with this frame's number and time; empty when
     // there is none.
     Handle<CCallMessage> CreateMessage(CallMessageMode mode, std::uint16_t itemIndex = kLayerItemIndex) const;
+    // The same for the layer's own message in a flow, when the layer is this RTP packet.
+    // Every packet of a stream asks, so it is made here without a call.
+    Handle<CCallMessage> CreateRtpMessage(const CRtpLayer& rtp) const {
+        Handle<CCallMessage> message = rtp.CreateFlowMessage();
+        message->frameNumber = number;
+        message->time = rtp.GetTime();
+        message->rtpHeader = ReadRtpHeader(rtp);
+        return message;
+    }
+    // What the stream analysis reads of the packet's header.
+    static RtpHeaderFields ReadRtpHeader(const CRtpLayer& rtp) {
+        return {rtp.GetTimestamp(), rtp.GetSsrc(), rtp.GetSequenceNumber(), rtp.GetPayloadType(),
+                rtp.HasTelephoneEvent()};
+    }
 };
 
 // The frames less than `width` whole seconds away from an anchor frame. A frame stamped on the wrong
@@ -61,6 +79,28 @@ public:
 
     std::optional<StoredFrame> Next();
     std::optional<StoredFrame> Previous();
+    // Next, for a walk that reads each frame before it steps on: the frame is the walk's until the next
+    // step. Null at the end.
+    const StoredFrame* Advance() {
+        // A step to a frame fetched ahead, well before the end of those and the next keyed frame, is the
+        // step to nearly every packet of a stream: it is taken here in line, as the loop would take it.
+        if (const std::size_t at = aheadNext_; !rest_.Empty() && at + kLayerLookAhead < ahead_.size() &&
+                                               ahead_[at] && NextKeyed() >= aheadNumbers_[at]) {
+            rest_.first = aheadNumbers_[at] + 1;
+            if (const LayerHandle& later = ahead_[at + kLayerLookAhead]) {
+                PrefetchLines(later.Get(), sizeof(CRtpLayer));
+            }
+            if (const LayerHandle& later = ahead_[at + kFrameLookAhead]) {
+                PrefetchLines(&later->GetFrame(), sizeof(CFrame));
+            }
+            ++StoredFrame::fetches;
+            current_.number = aheadNumbers_[at];
+            current_.layer = std::move(ahead_[at]);
+            ++aheadNext_;
+            return &current_;
+        }
+        return AdvanceFar();
+    }
 
     // From now on the walk also stops at the RTP and RTCP packets of this endpoint.
     void Follow(const MediaEndpoint& endpoint) {
@@ -89,9 +129,24 @@ public:
     bool IsKeyed() const { return calls_.has_value(); }
 
 private:
+    // The fetched frames were written long ago by other threads; the builder reads a media packet's layer
+    // and frame on lines of their own, asked into the processor's cache this many steps ahead.
+    static constexpr std::size_t kLayerLookAhead = 8;
+    static constexpr std::size_t kFrameLookAhead = 4;
+
+    // Advance wherever the next frame is.
+    const StoredFrame* AdvanceFar();
     // The nearest keyed frame at that end of the rest, kNoFrame for none. A step between media packets
     // leaves it as it was, so the walk asks the call keys again only once it has passed it.
-    FrameNumber NextKeyed();
+    FrameNumber NextKeyed() {
+        // Nothing is selected between the rest's first frame and one found before, and the rest only
+        // shrinks.
+        if (!calls_ || (nextKeyed_ && (*nextKeyed_ == kNoFrame || rest_.Contains(*nextKeyed_)))) {
+            return calls_ ? *nextKeyed_ : kNoFrame;
+        }
+        return FindNextKeyed();
+    }
+    FrameNumber FindNextKeyed();
     FrameNumber LastKeyed();
     void ForgetKeyed() { nextKeyed_ = lastKeyed_ = std::nullopt; }
     // Looks up the next selected frames of the index after those fetched ahead, and fetches them together.
@@ -107,6 +162,7 @@ private:
     FrameRange rest_;
     FrameSelection selection_;
     std::optional<CCallKeyIndex::Selection> calls_;
+    StoredFrame current_;  // What Advance gave last.
     std::optional<FrameNumber> nextKeyed_;
     std::optional<FrameNumber> lastKeyed_;
     // The selected frames that Next fetched ahead, from aheadNext_ on; all of them lie in the rest. A walk

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <iterator>
 #include <tuple>
 
@@ -15,15 +14,15 @@ std::uint32_t MediaLegMap::NextBuild() {
     return ++last;
 }
 
-bool MediaLegMap::EndpointLess::operator()(const MediaEndpoint& a, const MediaEndpoint& b) const {
+bool MediaLegMap::EndpointLess::Less(PlaceKey a, PlaceKey b) {
     return std::forward_as_tuple(a.address.IsIpv6(), a.port, a.address) <
            std::forward_as_tuple(b.address.IsIpv6(), b.port, b.address);
 }
 
 // The format depends only on the packet's payload type and whether it is an event, and on the formats of
 // the announcement, which are the stream's leg's own.
-void MediaLegMap::ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
-                                        const CRtpLayer& packet, NegotiatedFormat& last) {
+inline void MediaLegMap::ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
+                                               const CRtpLayer& packet, NegotiatedFormat& last) {
     const std::uint8_t payloadType = packet.GetPayloadType();
     const bool telephoneEvent = packet.HasTelephoneEvent();
     if (!last.known || last.payloadType != payloadType || last.telephoneEvent != telephoneEvent) {
@@ -35,31 +34,8 @@ void MediaLegMap::ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoi
     }
 }
 
-namespace {
-
-// What MediaEndpoint::IsSamePlace tells, with the address read as two words rather than compared byte by
-// byte in a call: every packet of a stream asks.
-bool IsSamePlace(const MediaEndpoint& a, const MediaEndpoint& b) {
-    if (a.port != b.port || a.address.IsIpv6() != b.address.IsIpv6()) {
-        return false;
-    }
-    std::array<std::uint64_t, 2> first;
-    std::array<std::uint64_t, 2> second;
-    static_assert(sizeof(first) == sizeof(IpAddress::Octets));
-    std::memcpy(first.data(), a.address.GetOctets().data(), sizeof(first));
-    std::memcpy(second.data(), b.address.GetOctets().data(), sizeof(second));
-    return first == second;
-}
-
-}  // namespace
-
-MediaLegMap::Legs::value_type* MediaLegMap::Find(const MediaEndpoint& endpoint) const {
-    for (Legs::value_type* leg : recent_) {
-        if (leg && IsSamePlace(leg->first, endpoint)) {
-            return leg;
-        }
-    }
-    const auto found = legs_.find(endpoint);
+MediaLegMap::Legs::value_type* MediaLegMap::FindInMap(PlaceKey place) const {
+    const auto found = legs_.find(place);
     if (found == legs_.end()) {
         return nullptr;
     }
@@ -108,32 +84,42 @@ std::vector<std::uint16_t> MediaLegMap::GetLegIds() const {
     return legIds;
 }
 
+inline std::optional<bool> MediaLegMap::AssociateWith(Place& place, CCallFlow& flow, CCallMessage& message,
+                                                      MediaStreamId id, const CRtpLayer* packet) {
+    auto& [announced, leg] = place;
+    MediaStream* stream = leg.FindStream(id);
+    if (!stream) {
+        stream = leg.AddStream(id);
+        if (!stream) {
+            return std::nullopt;
+        }
+        FileStream(flow, *stream, announced);
+    }
+    if (stream->conflict) {
+        return false;
+    }
+    message.legId = stream->legId;
+    if (packet) {
+        ApplyNegotiatedFormat(message, announced, *packet, stream->negotiated);
+    }
+    return true;
+}
+
 bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaStreamId id,
                                  const CRtpLayer* packet) {
     for (const MediaEndpoint& endpoint : message.mediaEndpoints) {
-        Legs::value_type* found = Find(endpoint);
-        if (!found) {
-            continue;
-        }
-        auto& [announced, leg] = *found;
-        MediaStream* stream = leg.FindStream(id);
-        if (!stream) {
-            stream = leg.AddStream(id);
-            if (!stream) {
-                continue;
+        if (Place* found = Find(endpoint)) {
+            if (const std::optional<bool> tied = AssociateWith(*found, flow, message, id, packet)) {
+                return *tied;
             }
-            FileStream(flow, *stream, announced);
         }
-        if (stream->conflict) {
-            return false;
-        }
-        message.legId = stream->legId;
-        if (packet) {
-            ApplyNegotiatedFormat(message, announced, *packet, stream->negotiated);
-        }
-        return true;
     }
     return false;
+}
+
+bool MediaLegMap::AssociateMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId id,
+                                   const CRtpLayer* packet) {
+    return AssociateWith(place, flow, message, id, packet).value_or(false);
 }
 
 bool MediaLegMap::FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const {
@@ -145,13 +131,12 @@ bool MediaLegMap::FileStream(CCallFlow& flow, MediaStream& stream, const MediaEn
     return legId.has_value();
 }
 
-bool MediaLegMap::AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, const MediaEndpoint& source,
-                                       MediaStreamId id, const CRtpLayer* packet) {
-    Legs::value_type* found = Find(source);
-    if (!found || message.mediaEndpoints.empty()) {
+bool MediaLegMap::AssociateReturnMediaAt(Place& place, CCallFlow& flow, CCallMessage& message,
+                                         MediaStreamId id, const CRtpLayer* packet) {
+    if (message.mediaEndpoints.empty()) {
         return false;
     }
-    auto& [announced, leg] = *found;
+    auto& [announced, leg] = place;
     auto stream = std::ranges::find(leg.returnStreams, id, &MediaStream::id);
     if (stream == leg.returnStreams.end()) {
         if (leg.returnStreams.size() >= kMaxStreamsPerEndpoint) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -37,12 +39,6 @@ public:
     bool AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
                         const CRtpLayer* packet);
 
-    // The same for a packet sent from an endpoint of the call to one that nobody announced: each stream
-    // that the endpoint sends gets a leg of its own, filed in the flow under where it is sent, and the
-    // format that the endpoint announced for its payload type.
-    bool AssociateReturnMedia(CCallFlow& flow, CCallMessage& message, const MediaEndpoint& source,
-                              MediaStreamId stream, const CRtpLayer* packet);
-
     // The same for a packet that an extension has already found to be part of the call, whatever its
     // endpoint.
     bool AssociateExtensionMedia(CCallMessage& message, MediaStreamId stream);
@@ -72,21 +68,83 @@ private:
         MediaStream* AddStream(MediaStreamId id);
     };
 
-    static void ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
-                                      const CRtpLayer& packet, NegotiatedFormat& last);
+    [[gnu::always_inline]] static void ApplyNegotiatedFormat(CCallMessage& message,
+                                                             const MediaEndpoint& announced,
+                                                             const CRtpLayer& packet, NegotiatedFormat& last);
     // Files a new stream in the flow; false when another call of the flow holds it.
     bool FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const;
 
+    // A place as the map compares it: family, port and address.
+    struct PlaceKey {
+        const IpAddress& address;
+        std::uint16_t port;
+    };
     struct EndpointLess {
-        bool operator()(const MediaEndpoint& a, const MediaEndpoint& b) const;
+        using is_transparent = void;
+        bool operator()(const MediaEndpoint& a, const MediaEndpoint& b) const {
+            return Less({a.address, a.port}, {b.address, b.port});
+        }
+        bool operator()(const MediaEndpoint& a, PlaceKey b) const { return Less({a.address, a.port}, b); }
+        bool operator()(PlaceKey a, const MediaEndpoint& b) const { return Less(a, {b.address, b.port}); }
+        static bool Less(PlaceKey a, PlaceKey b);
     };
 
     using Legs = std::map<MediaEndpoint, MediaLeg, EndpointLess>;
 
+public:
+    // An announced endpoint with its leg. A walk finds it for a packet once and hands it on, rather than
+    // have the association look again; it stays valid until an endpoint is removed.
+    using Place = Legs::value_type;
+
+    // Null when the map has no such endpoint.
+    Place* FindPlace(const MediaEndpoint& endpoint) const { return Find(endpoint); }
+    Place* FindPlace(const IpAddress& address, std::uint16_t port) const { return FindAt({address, port}); }
+
+    // AssociateMedia for an RTP or RTCP message, whose one endpoint is `place`'s.
+    bool AssociateMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
+                          const CRtpLayer* packet);
+    // The same for a packet sent from `place`'s endpoint to one that nobody announced: each stream that
+    // the endpoint sends gets a leg of its own, filed in the flow under where it is sent, and the format
+    // that the endpoint announced for its payload type.
+    bool AssociateReturnMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
+                                const CRtpLayer* packet);
+
+private:
+    // Nothing when the endpoint is full, so that the next endpoint of the message may take the stream.
+    // Every packet of a stream comes here, so it is not a call of its own.
+    [[gnu::always_inline]] std::optional<bool> AssociateWith(Place& place, CCallFlow& flow,
+                                                             CCallMessage& message, MediaStreamId id,
+                                                             const CRtpLayer* packet);
+
     // Every packet of a stream asks for the same endpoint, and a call's streams take turns: the legs
     // found last answer most of the asks without a look through the map.
     // Null when the map has no such endpoint.
-    Legs::value_type* Find(const MediaEndpoint& endpoint) const;
+    Legs::value_type* Find(const MediaEndpoint& endpoint) const {
+        return FindAt({endpoint.address, endpoint.port});
+    }
+    Legs::value_type* FindAt(PlaceKey place) const {
+        for (Legs::value_type* leg : recent_) {
+            if (leg && IsSamePlace(leg->first, place)) {
+                return leg;
+            }
+        }
+        return FindInMap(place);
+    }
+    // The look through the map, which makes the leg one of those found last.
+    Legs::value_type* FindInMap(PlaceKey place) const;
+    // What MediaEndpoint::IsSamePlace tells, with the address read as two words rather than compared byte
+    // by byte in a call: every packet of a stream asks.
+    static bool IsSamePlace(const MediaEndpoint& a, PlaceKey b) {
+        if (a.port != b.port || a.address.IsIpv6() != b.address.IsIpv6()) {
+            return false;
+        }
+        std::array<std::uint64_t, 2> first;
+        std::array<std::uint64_t, 2> second;
+        static_assert(sizeof(first) == sizeof(IpAddress::Octets));
+        std::memcpy(first.data(), a.address.GetOctets().data(), sizeof(first));
+        std::memcpy(second.data(), b.address.GetOctets().data(), sizeof(second));
+        return first == second;
+    }
     void Erase(const MediaEndpoint& endpoint);
 
     // The keys keep the formats of the first announcement.

@@ -98,9 +98,7 @@ Handle<CCallMessage> CRtpLayer::CreateCallMessage(CallMessageMode mode) const {
     if (mode == CallMessageMode::Query) {
         return nullptr;
     }
-    auto message = MakeHandle<CCallMessage>(CallMessageKind::Rtp, GetName());
-    message->mediaEndpoints.SetSingle(GetMediaEndpoint());
-    return message;
+    return CreateFlowMessage();
 }
 
 void CRtpLayer::Serialize(CRecordArchive& archive) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/layers/call_message.h"
 #include "engine/layers/decoding/fill_input.h"
 #include "engine/layers/media/media_endpoint.h"
 #include "engine/layers/media/payload_type.h"
@@ -46,6 +47,13 @@ public:
     bool Match(const CTsqEvent& event) const override;
     void UpdateStatistics(CTrafficStatistics& statistics) const override;
     Handle<CCallMessage> CreateCallMessage(CallMessageMode mode) const override;
+    // The layer's own message in a flow, as CreateCallMessage makes it; for a builder that knows the layer
+    // to be RTP and asks for every packet of a stream.
+    Handle<CCallMessage> CreateFlowMessage() const {
+        auto message = MakeHandle<CCallMessage>(CallMessageKind::Rtp, GetName());
+        message->mediaEndpoints.SetSingle(GetMediaEndpoint());
+        return message;
+    }
 
 private:
     struct Region {

@@ -41,6 +41,29 @@ TEST(CallMessage, AdoptedCallIdentifierOutlivesChangesToWhereItCameFrom) {
     EXPECT_FALSE(anonymous.IsSameCall(other));
 }
 
+// A stream's packets take their call's shared text, and a message may later take an own one again: each
+// way, the identifier is the last text given, and the one it came from stays as it was.
+TEST(CallMessage, CallIdentifierTakenFromAnotherIsItsTextWhicheverWayEitherHoldsIt) {
+    const struct {
+        bool targetShared;
+        bool sourceShared;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& test : cases) {
+        const auto make = [](bool shared, std::string_view text) {
+            return shared ? CallIdText::MakeShared(text) : CallIdText(text);
+        };
+        CallIdText target = make(test.targetShared, "a-call-identifier-longer-than-small@host");
+        const CallIdText source = make(test.sourceShared, "9");
+        target = source;
+        EXPECT_EQ(target, "9") << test.targetShared << test.sourceShared;
+        EXPECT_EQ(target.size(), 1U);
+        EXPECT_EQ(source, "9");
+        target = "x";
+        EXPECT_EQ(source, "9");
+        EXPECT_EQ(target.str(), "x");
+    }
+}
+
 // Messages let go on another thread than the one that made them, round after round, as a flow built on one
 // thread and dropped on another: the thread that lets them go keeps a few thousand blocks for its next
 // messages, not every block it was ever given.
