@@ -14,6 +14,7 @@
 #include "engine/capture/frame_database.h"
 #include "engine/capture/sources/frame_source.h"
 #include "tests/support/engine/recording_host.h"
+#include "tests/support/engine/waiting_source.h"
 #include "tests/support/packets/rtp_packets.h"
 #include "tests/support/packets/sip_messages.h"
 
@@ -51,47 +52,21 @@ test::Packet FrameOf(std::uint32_t number) {
     return test::UdpFrame(kServer.WithPort(40000), MediaOf(call), test::RtpPacket(header));
 }
 
-// Delivers as a network adapter's capture thread does, but waits for room rather than dropping.
-class CCallsSource final : public CFrameSource {
-public:
-    explicit CCallsSource(CEventQueue& queue) : CFrameSource(queue, "calls") {}
-    ~CCallsSource() override { Stop(); }
-
-    bool Start() override {
-        thread_ = std::jthread([this](const std::stop_token& stop) {
-            for (std::uint32_t number = 0; number < kFrames && !stop.stop_requested(); ++number) {
-                while (!GetQueue().WaitForRoom(19'000, 100ms) && !stop.stop_requested()) {
-                }
-                // Twenty milliseconds apart, as the packets of a stream are.
-                const std::uint64_t micros = std::uint64_t{number} * 20'000;
-                DeliverLiveFrame(std::make_unique<CEthFrame>(
-                    FrameOf(number), FrameTime{static_cast<std::uint32_t>(1'000 + micros / 1'000'000),
-                                               static_cast<std::uint32_t>(micros % 1'000'000)}));
-            }
-            done_ = true;
-        });
-        return true;
-    }
-    void Stop() override {
-        if (thread_.joinable()) {
-            thread_.request_stop();
-            thread_.join();
-        }
-    }
-    bool IsDone() const { return done_; }
-
-private:
-    std::atomic<bool> done_ = false;
-    std::jthread thread_;
-};
+// Twenty milliseconds apart, as the packets of a stream are.
+std::unique_ptr<CFrame> TimedFrameOf(std::uint32_t number) {
+    const std::uint64_t micros = std::uint64_t{number} * 20'000;
+    return std::make_unique<CEthFrame>(FrameOf(number),
+                                       FrameTime{static_cast<std::uint32_t>(1'000 + micros / 1'000'000),
+                                                 static_cast<std::uint32_t>(micros % 1'000'000)});
+}
 
 TEST(StreamsDuringCapture, EachStreamVisitsItsOwnPacketsInOrderWhileTheStoreSpillsAndSlides) {
     test::RecordingHost host;
     CFrameDatabase& database = CFrameDatabase::Instance();
     database.CreateStore(kTotal, kInMemory, kFramesPerBlock);
     database.SetDecodeThreads(4);
-    auto owned = std::make_unique<CCallsSource>(database.GetQueue());
-    const CCallsSource& source = *owned;
+    auto owned = std::make_unique<test::CWaitingSource>(database.GetQueue(), "calls", kFrames, TimedFrameOf);
+    const test::CWaitingSource& source = *owned;
     database.AddSource(std::move(owned));
 
     std::uint32_t measured = 0;

@@ -9,6 +9,7 @@
 #include "engine/capture/pipeline/event_queue.h"
 #include "engine/capture/sources/frame_source.h"
 #include "tests/support/engine/recording_host.h"
+#include "tests/support/engine/waiting_source.h"
 #include "tests/support/packets/rtp_packets.h"
 #include "tests/support/packets/sip_messages.h"
 
@@ -55,36 +56,10 @@ std::uint32_t NumberIn(const CFrame& frame) {
            stamp[3];
 }
 
-// Delivers as a network adapter's capture thread does, but waits for room rather than dropping.
-class CNumberedSource final : public CFrameSource {
-public:
-    explicit CNumberedSource(CEventQueue& queue) : CFrameSource(queue, "numbered") {}
-    ~CNumberedSource() override { Stop(); }
-
-    bool Start() override {
-        thread_ = std::jthread([this](const std::stop_token& stop) {
-            for (std::uint32_t number = 0; number < kFrames && !stop.stop_requested(); ++number) {
-                while (!GetQueue().WaitForRoom(19'000, 100ms) && !stop.stop_requested()) {
-                }
-                DeliverLiveFrame(std::make_unique<CEthFrame>(
-                    NumberedFrame(number), FrameTime{1'000 + number / 1'000, number % 1'000}));
-            }
-            done_ = true;
-        });
-        return true;
-    }
-    void Stop() override {
-        if (thread_.joinable()) {
-            thread_.request_stop();
-            thread_.join();
-        }
-    }
-    bool IsDone() const { return done_; }
-
-private:
-    std::atomic<bool> done_ = false;
-    std::jthread thread_;
-};
+std::unique_ptr<CFrame> TimedNumberedFrame(std::uint32_t number) {
+    return std::make_unique<CEthFrame>(NumberedFrame(number),
+                                       FrameTime{1'000 + number / 1'000, number % 1'000});
+}
 
 struct Reader {
     const CFrameDatabase& database;
@@ -126,8 +101,9 @@ TEST(ConcurrentCapture, TheInterfaceReadsTheRightFramesWhileTheStoreSpillsAndSli
     database.CreateStore(kTotal, kInMemory, kFramesPerBlock);
     // Whatever the machine's cores, batches that have piled up go to decode threads too.
     database.SetDecodeThreads(kDecodeThreads);
-    auto owned = std::make_unique<CNumberedSource>(database.GetQueue());
-    const CNumberedSource& source = *owned;
+    auto owned =
+        std::make_unique<test::CWaitingSource>(database.GetQueue(), "numbered", kFrames, TimedNumberedFrame);
+    const test::CWaitingSource& source = *owned;
     database.AddSource(std::move(owned));
 
     Reader reader{database};
