@@ -2,8 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -25,6 +27,8 @@ constexpr std::size_t kRegionSize = 2 * 1024 * 1024;
 constexpr std::size_t kChunkSize = 64 * 1024;
 constexpr std::size_t kChunksPerRegion = kRegionSize / kChunkSize;
 constexpr std::size_t kGranule = 8;
+// The smallest page that the system maps: each is touched once to be there before it is used.
+constexpr std::size_t kPageSize = 4096;
 // The sanitizers can only watch blocks of the general heap.
 #ifdef TAMSOR_SANITIZED
 constexpr std::size_t kLargestBlock = 0;
@@ -73,32 +77,72 @@ public:
     }
 
 private:
-    static void* MapRegion() {
-        // Twice the size holds an aligned region wherever it lands; the rest is given back. The pages
-        // are touched at once, on the thread that makes blocks here, and not one by one on the worker.
-        void* mapped =
-            ::mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED) {
-            throw std::bad_alloc();
+    // Address room is taken from the system many regions at a time, and populated one region at a
+    // time by whichever thread needs it. Mapping, trimming and marking a region for huge pages each
+    // change the process's map, which waits for every thread in the middle of populating a region and
+    // holds up every other that would start to: once for each region, that would leave the threads
+    // that populate at the same time populating one after another.
+    void* MapRegion() {
+        std::byte* region = nullptr;
+        {
+            const std::lock_guard lock(arenaMutex_);
+            if (arenaNext_ == arenaEnd_) {
+                MapArena();
+            }
+            region = arenaNext_;
+            arenaNext_ += kRegionSize;
         }
-        auto* start = static_cast<std::byte*>(mapped);
-        auto* region = reinterpret_cast<std::byte*>(RegionOf(start + kRegionSize));
-        const auto lead = static_cast<std::size_t>(region - start);
-        ::munmap(start, lead);
-        if (lead < kRegionSize) {
-            ::munmap(region + kRegionSize, kRegionSize - lead);
+        // The pages are touched at once, on the thread that makes blocks here, and not one by one on
+        // the worker. They are touched by writing rather than populated by the system on request: a
+        // request holds the process's map while its pages are zeroed, which in a spell of slow memory
+        // takes milliseconds, and the general heap of every other thread waits for the map whenever it
+        // grows. A fault holds only the mapping that it falls in.
+        for (std::size_t offset = 0; offset < kRegionSize; offset += kPageSize) {
+            std::atomic_ref(*reinterpret_cast<char*>(region + offset)).store(0, std::memory_order_relaxed);
         }
-        // One huge page where the kernel has one to give costs one fault instead of 512.
-        ::madvise(region, kRegionSize, MADV_HUGEPAGE);
-        ::madvise(region, kRegionSize, MADV_POPULATE_WRITE);
         return region;
     }
 
+    // Under the arena's lock. Where the system cannot give the room of many regions, it may still give
+    // that of one.
+    void MapArena() {
+        for (std::size_t regions = kArenaRegions;; regions = 1) {
+            // One region more holds an aligned run wherever it lands; the rest is given back.
+            const std::size_t size = (regions + 1) * kRegionSize;
+            void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED) {
+                if (regions == 1) {
+                    throw std::bad_alloc();
+                }
+                continue;
+            }
+            auto* start = static_cast<std::byte*>(mapped);
+            auto* first = reinterpret_cast<std::byte*>(RegionOf(start + kRegionSize));
+            const auto lead = static_cast<std::size_t>(first - start);
+            if (lead != 0) {
+                ::munmap(start, lead);
+            }
+            if (lead < kRegionSize) {
+                ::munmap(first + regions * kRegionSize, kRegionSize - lead);
+            }
+            // One huge page where the kernel has one to give costs one fault instead of 512.
+            ::madvise(first, regions * kRegionSize, MADV_HUGEPAGE);
+            arenaNext_ = first;
+            arenaEnd_ = first + regions * kRegionSize;
+            return;
+        }
+    }
+
+    static constexpr std::size_t kArenaRegions = 64;
     static constexpr std::size_t kReserve = 8;
 
     std::mutex mutex_;
     std::array<Region*, kReserve> regions_{};
     std::size_t count_ = 0;
+    // Mapped and not yet handed out as regions.
+    std::mutex arenaMutex_;
+    std::byte* arenaNext_ = nullptr;
+    std::byte* arenaEnd_ = nullptr;
 };
 
 // Nothing here has a destructor, so frames may be freed until the very end of the process.
@@ -116,9 +160,13 @@ thread_local bool leavesPreparation = false;
 // The region that chunks are taken from, for every thread. Populating a region takes a good part of a
 // millisecond, in which the threads take several chunks, so one thread populates the next region while
 // the second half of the chunks of this one goes, and the others do not wait for it. One region at a
-// time is made ahead while that keeps up: each made ahead may stay populated and unused at the end. When
-// the system is slow to give fresh memory and a thread finds itself waiting for a region, two are made
-// at a time from then on, on two threads, which populate in about half the time of one.
+// time is made ahead while that keeps up: each made ahead may stay populated and unused at the end.
+// When the system is slow to give fresh memory, a region can take several milliseconds, and no one
+// thread keeps up however early it starts; several threads populating at once do. So each time a thread
+// finds itself waiting, twice as many are made at a time from then on, each on a thread of its own, and
+// a thread that would wait makes one itself while fewer than that are in the making. How many may be
+// made ahead is bounded by what is still to come: without a word of it two, and with an estimate of it
+// (a file whose size is known) no more than the estimate, so that what is populated is used.
 class CChunkSource {
 public:
     // The region of the chunk and where in it the chunk begins; the caller holds it as one bias.
@@ -132,16 +180,20 @@ public:
                 if (readyCount_ != 0) {
                     finished = region_;
                     region_ = ready_[0];
-                    ready_[0] = std::exchange(ready_[1], nullptr);
-                    --readyCount_;
+                    std::move(ready_.begin() + 1, ready_.begin() + static_cast<std::ptrdiff_t>(readyCount_),
+                              ready_.begin());
+                    ready_[--readyCount_] = nullptr;
                     nextChunk_ = 0;
-                } else if (preparing_ != 0) {
-                    ahead_ = kMostAhead;
+                } else if (preparing_ != 0 && (leavesPreparation || preparing_ >= MostAhead())) {
+                    ahead_ = std::min(ahead_ * 2, kMostAhead);
                     const std::uint32_t seen = prepared_.load(std::memory_order_relaxed);
                     lock.unlock();
                     prepared_.wait(seen, std::memory_order_acquire);
                     lock.lock();
                 } else {
+                    if (preparing_ != 0) {
+                        ahead_ = std::min(ahead_ * 2, kMostAhead);
+                    }
                     ++preparing_;
                     lock.unlock();
                     if (!Prepare()) {
@@ -153,8 +205,9 @@ public:
             region_->alive.fetch_add(kInUseBias, std::memory_order_relaxed);
             chunk = {region_, nextChunk_ == 0 ? kFirstBlock : nextChunk_ * kChunkSize};
             ++nextChunk_;
-            prepare =
-                !leavesPreparation && readyCount_ + preparing_ < ahead_ && nextChunk_ >= kChunksPerRegion / 2;
+            ++chunksTaken_;
+            prepare = !leavesPreparation && readyCount_ + preparing_ < MostAhead() &&
+                      nextChunk_ >= kChunksPerRegion / 2;
             if (prepare) {
                 ++preparing_;
             }
@@ -170,8 +223,40 @@ public:
         return chunk;
     }
 
+    // From the share of the input taken so far and the chunks that it took, how many regions the rest
+    // will take. The start of the input marks where its chunks begin; its end lifts the bound.
+    void Expect(std::uint64_t consumed, std::uint64_t total) noexcept {
+        const std::lock_guard lock(mutex_);
+        if (total == 0 || consumed >= total) {
+            expected_ = kUnknown;
+            ahead_ = 1;
+            return;
+        }
+        if (consumed == 0) {
+            inputStart_ = chunksTaken_;
+            expected_ = kUnknown;
+            return;
+        }
+        const double rest = static_cast<double>(chunksTaken_ - inputStart_) *
+                            static_cast<double>(total - consumed) / static_cast<double>(consumed);
+        const double left =
+            rest - static_cast<double>(region_ == nullptr ? 0 : kChunksPerRegion - nextChunk_);
+        expected_ =
+            left <= 0
+                ? 0
+                : static_cast<std::size_t>(std::min(std::ceil(left / kChunksPerRegion), double{kMostAhead}));
+    }
+
 private:
-    static constexpr std::size_t kMostAhead = 2;
+    static constexpr std::size_t kMostAhead = 8;
+    static constexpr std::size_t kMostAheadUnknown = 2;
+    static constexpr std::size_t kUnknown = ~std::size_t{0};
+
+    // Under the lock. Never below one, so that a thread that needs a region can always make it.
+    std::size_t MostAhead() const {
+        const std::size_t bound = expected_ == kUnknown ? kMostAheadUnknown : expected_;
+        return std::max<std::size_t>(1, std::min(ahead_, bound));
+    }
 
     // By a thread that counted itself in `preparing_`, without the lock while it populates. False when
     // the system has no memory for it; the threads that wait for it are let go either way.
@@ -204,12 +289,18 @@ private:
     std::atomic<std::uint32_t> prepared_ = 0;
     Region* region_ = nullptr;
     std::size_t nextChunk_ = 0;
-    // Made ahead, the oldest first.
+    // Chunks taken since the process began, and when the input that is expected began.
+    std::uint64_t chunksTaken_ = 0;
+    std::uint64_t inputStart_ = 0;
+    // Made ahead, the oldest first. Each thread that makes one has a place for it: no more make one at
+    // a time than regions may be ahead.
     std::array<Region*, kMostAhead> ready_{};
     std::size_t readyCount_ = 0;
-    // The threads making a region now, and how many regions are to be ready or in the making.
+    // The threads making a region now, how many regions are to be ready or in the making, and how many
+    // the input still to come is expected to take.
     std::size_t preparing_ = 0;
     std::size_t ahead_ = 1;
+    std::size_t expected_ = kUnknown;
 };
 
 constinit CChunkSource chunks;
@@ -267,6 +358,10 @@ void* AllocateFrameMemory(std::size_t size) {
 
 void LeaveFrameHeapPreparationToOthers() noexcept {
     leavesPreparation = true;
+}
+
+void ExpectFrameHeapInput(std::uint64_t consumed, std::uint64_t total) noexcept {
+    chunks.Expect(consumed, total);
 }
 
 void FreeFrameMemory(void* block, std::size_t size) noexcept {

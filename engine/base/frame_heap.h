@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tamsor {
 
@@ -15,6 +16,10 @@ void FreeFrameMemory(void* block, std::size_t size) noexcept;
 // take room here, and makes one itself only when it finds none left: the thread that reads a capture is
 // the one that all the others wait for, and the decode threads have time to spare.
 void LeaveFrameHeapPreparationToOthers() noexcept;
+// A reader whose input has a known size says how far it has got, from 0 at its start to the total at
+// its end (or 0 for the total when it ends early): more regions can then be made ahead at a time, on
+// several threads, without making more than the rest of the input will use.
+void ExpectFrameHeapInput(std::uint64_t consumed, std::uint64_t total) noexcept;
 
 // Puts the objects of a class, which needs a virtual destructor if it is derived from, on that heap.
 struct FrameHeapObject {

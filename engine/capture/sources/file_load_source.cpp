@@ -1,6 +1,7 @@
 #include "engine/capture/sources/file_load_source.h"
 
 #include "engine/base/engine_host.h"
+#include "engine/base/frame_heap.h"
 
 namespace tamsor {
 namespace {
@@ -38,7 +39,11 @@ void CFileLoadSource::RegisterName() {
 
 std::unique_ptr<CFrame> CFileLoadSource::GetNextFrame() {
     if (IsStopped()) {
+        ExpectFrameHeapInput(0, 0);
         return nullptr;
+    }
+    if (framesDelivered_ == 0) {
+        ExpectFrameHeapInput(0, totalBytes_);
     }
     Input* earliest = nullptr;
     std::unique_ptr<CFrame> frame;
@@ -62,6 +67,7 @@ std::unique_ptr<CFrame> CFileLoadSource::GetNextFrame() {
         }
     }
     if (!frame) {
+        ExpectFrameHeapInput(0, 0);
         return nullptr;
     }
     if (frame->GetSourceId() == 0) {
@@ -96,6 +102,7 @@ void CFileLoadSource::NoteProgress() {
         bytes += input.file->GetBytesRead();
     }
     bytesRead_ = bytes;
+    ExpectFrameHeapInput(bytes, totalBytes_);
 }
 
 std::unique_ptr<CProgress> CFileLoadSource::OpenProgress() {
