@@ -179,10 +179,7 @@ public:
             while (region_ == nullptr || nextChunk_ == kChunksPerRegion) {
                 if (readyCount_ != 0) {
                     finished = region_;
-                    region_ = ready_[0];
-                    std::move(ready_.begin() + 1, ready_.begin() + static_cast<std::ptrdiff_t>(readyCount_),
-                              ready_.begin());
-                    ready_[--readyCount_] = nullptr;
+                    region_ = std::exchange(ready_[--readyCount_], nullptr);
                     nextChunk_ = 0;
                 } else if (preparing_ != 0 && (leavesPreparation || preparing_ >= MostAhead())) {
                     ahead_ = std::min(ahead_ * 2, kMostAhead);
@@ -292,8 +289,8 @@ private:
     // Chunks taken since the process began, and when the input that is expected began.
     std::uint64_t chunksTaken_ = 0;
     std::uint64_t inputStart_ = 0;
-    // Made ahead, the oldest first. Each thread that makes one has a place for it: no more make one at
-    // a time than regions may be ahead.
+    // Made ahead, in any order. Each thread that makes one has a place for it: no more make one at a
+    // time than regions may be ahead.
     std::array<Region*, kMostAhead> ready_{};
     std::size_t readyCount_ = 0;
     // The threads making a region now, how many regions are to be ready or in the making, and how many

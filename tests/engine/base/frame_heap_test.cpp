@@ -53,6 +53,21 @@ TEST(FrameHeap, BlocksNeverOverlapWhileManyThreadsTakeChunksAsTheNextRegionIsMad
     }
 }
 
+// A load of a file says how much is still to come, and the threads that decode it then make several
+// regions at once while they wait for memory: each is handed out once, whichever thread made it.
+TEST(FrameHeap, BlocksNeverOverlapWhileThreadsMakeSeveralRegionsAtOnceForAnInputOfKnownSize) {
+    ExpectFrameHeapInput(0, 1'000'000);
+    std::jthread([] { FreeFrameMemory(AllocateFrameMemory(64), 64); }).join();
+    ExpectFrameHeapInput(1, 1'000'000);
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned seed = 20; seed < 28; ++seed) {
+            threads.emplace_back(Churn, seed);
+        }
+    }
+    ExpectFrameHeapInput(0, 0);
+}
+
 std::size_t ResidentBytes() {
     std::size_t pages = 0;
     std::size_t resident = 0;
@@ -145,16 +160,19 @@ TEST(FrameHeap, ThreadsThatMakeFewBlocksShareARegion) {
     }
 }
 
-// Whether the thread's blocks ran into the end of the memory that the process may have.
-bool RunsOutOfMemory() {
+// How many bytes of blocks the thread had when they ran into the end of the memory that the process
+// may have; none when they never did.
+std::size_t RunsOutOfMemory() {
+    std::size_t bytes = 0;
     try {
         for (int block = 0; block < 10'000'000; ++block) {
             AllocateFrameMemory(1024);
+            bytes += 1024;
         }
     } catch (const std::bad_alloc&) {
-        return true;
+        return std::max<std::size_t>(bytes, 1);
     }
-    return false;
+    return 0;
 }
 
 // Leaves the process with 0 when both threads were told, each in turn.
@@ -163,7 +181,7 @@ bool RunsOutOfMemory() {
     bool otherRanOut = false;
     std::thread other([&] {
         stage.wait(0);
-        otherRanOut = RunsOutOfMemory();
+        otherRanOut = RunsOutOfMemory() != 0;
         stage = 2;
         stage.notify_all();
     });
@@ -171,7 +189,9 @@ bool RunsOutOfMemory() {
     std::ifstream("/proc/self/statm") >> pages;
     const rlimit limit{pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64 << 20), RLIM_INFINITY};
     ::setrlimit(RLIMIT_AS, &limit);
-    const bool ranOut = RunsOutOfMemory();
+    // The first has most of the room under the limit: where the system will not map many regions at
+    // once, it still maps them one at a time.
+    const bool ranOut = RunsOutOfMemory() >= (32 << 20);
     stage = 1;
     stage.notify_all();
     stage.wait(1);
