@@ -164,7 +164,8 @@ thread_local bool leavesPreparation = false;
 // When the system is slow to give fresh memory, a region can take several milliseconds, and no one
 // thread keeps up however early it starts; several threads populating at once do. So each time a thread
 // finds itself waiting, twice as many are made at a time from then on, each on a thread of its own, and
-// a thread that would wait makes one itself while fewer than that are in the making. How many may be
+// a thread that would wait makes one itself while fewer than that are in the making, unless it leaves
+// that to the others: it takes the first one done rather than start the slowest. How many may be
 // made ahead is bounded by what is still to come: without a word of it two, and with an estimate of it
 // (a file whose size is known) no more than the estimate, so that what is populated is used.
 class CChunkSource {
