@@ -25,6 +25,10 @@ CFileLoadSource::CFileLoadSource(CEventQueue& queue, CaptureFileList files, Paci
     }
 }
 
+CFileLoadSource::~CFileLoadSource() {
+    ExpectFrameHeapInput(0, 0);
+}
+
 void CFileLoadSource::RegisterName() {
     for (const Input& input : inputs_) {
         for (const auto& [id, name] : input.file->GetSourceNames()) {

@@ -10,6 +10,8 @@ namespace tamsor {
 class CFileLoadSource : public CPulledSource {
 public:
     CFileLoadSource(CEventQueue& queue, CaptureFileList files, Pacing pacing);
+    // A load that ends in a failure leaves the frame heap no estimate of what is to come.
+    ~CFileLoadSource() override;
 
     // Enters the names that the files bring, and each file's path for its frames that have no source.
     void RegisterName() override;
