@@ -29,7 +29,7 @@ constexpr std::size_t kChunksPerRegion = kRegionSize / kChunkSize;
 constexpr std::size_t kGranule = 8;
 // The smallest page that the system maps: each is touched once to be there before it is used.
 constexpr std::size_t kPageSize = 4096;
-// The sanitizers can only watch blocks of the general heap.
+// The address sanitizer can only watch blocks of the general heap.
 #ifdef TAMSOR_SANITIZED
 constexpr std::size_t kLargestBlock = 0;
 #else

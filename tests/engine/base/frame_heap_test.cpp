@@ -76,8 +76,8 @@ std::size_t ResidentBytes() {
 }
 
 TEST(FrameHeap, BlocksFreedOnAnotherThreadGiveTheirMemoryBack) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers keep every block on the general heap";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer keeps every block on the general heap";
 #endif
     constexpr std::size_t kBlocks = 400000;
     constexpr std::size_t kBlockSize = 400;
@@ -123,8 +123,8 @@ TEST(FrameHeap, AThreadThatLeavesTheNextRegionToOthersStillGetsRoomWhenItIsAlone
 }
 
 TEST(FrameHeap, ThreadsThatMakeFewBlocksShareARegion) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers keep every block on the general heap";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer keeps every block on the general heap";
 #endif
     constexpr std::size_t kThreads = 8;
     constexpr std::size_t kBlocks = 1000;
@@ -202,8 +202,8 @@ std::size_t RunsOutOfMemory() {
 // A thread that finds no memory for the next region is told so, and so is one that asks after it: none
 // waits for a region that is never made.
 TEST(FrameHeapDeathTest, EveryThreadThatAsksWhenMemoryRunsOutIsTold) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers keep every block on the general heap";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer keeps every block on the general heap";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunOutOfMemoryOnTwoThreads(), testing::ExitedWithCode(0), "");
