@@ -54,7 +54,7 @@ void CFrameStoreBase::Clear() {
 }
 
 void CFrameStoreBase::ClearInBackground() {
-    std::deque<Element> ring;
+    Ring ring;
     CPagedArray spilled(reader_);
     {
         const std::lock_guard lock(mutex_);
@@ -85,7 +85,7 @@ void CFrameStoreBase::ClearInBackground() {
 void CFrameStoreBase::ClearForExit() {
     // Destroying a million frames one by one would take a good part of a second. They stay reachable,
     // so that a leak check does not take them for lost.
-    static auto* const abandoned = new std::vector<std::deque<Element>>;
+    static auto* const abandoned = new std::vector<Ring>;
     {
         const std::lock_guard lock(mutex_);
         abandoned->push_back(std::exchange(ring_, {}));

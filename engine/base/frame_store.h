@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/background_release.h"
+#include "engine/base/frame_heap.h"
 #include "engine/base/paged_array.h"
 
 namespace tamsor {
@@ -38,6 +39,22 @@ struct StoreLimits {
     std::uint32_t framesPerBlock = CPagedArray::kDefaultElementsPerPage;
 
     friend bool operator==(const StoreLimits&, const StoreLimits&) = default;
+};
+
+// The ring's blocks of slots come from the frame heap, in the large pages beside the frames: the slots
+// of a stream's packets lie far apart in the ring, and in blocks of their own across small pages each
+// would be a miss of the processor's address cache as well.
+template <class T>
+struct FrameHeapAllocator {
+    using value_type = T;
+
+    FrameHeapAllocator() = default;
+    template <class U>
+    FrameHeapAllocator(const FrameHeapAllocator<U>&) {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateFrameMemory(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { FreeFrameMemory(block, count * sizeof(T)); }
+    friend bool operator==(const FrameHeapAllocator&, const FrameHeapAllocator&) = default;
 };
 
 // All of the store that does not depend on the type of its elements.
@@ -108,6 +125,7 @@ public:
 
 protected:
     using Element = CPagedArray::Element;
+    using Ring = std::deque<Element, FrameHeapAllocator<Element>>;
 
     explicit CFrameStoreBase(CPagedArray::RecordReader reader) : reader_(reader), spilled_(reader) {}
     ~CFrameStoreBase() = default;
@@ -150,7 +168,7 @@ private:
     CPagedArray::RecordReader reader_;
     mutable std::mutex mutex_;
     StoreLimits limits_;
-    std::deque<Element> ring_;
+    Ring ring_;
     mutable CPagedArray spilled_;
     std::uint32_t dropped_ = 0;
     bool lossReported_ = false;
