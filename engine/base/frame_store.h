@@ -263,7 +263,7 @@ void CFrameStoreBase::AppendElementsAt(std::span<const FrameNumber> numbers, std
             const auto ask = [&](std::size_t at) {
                 if (const Element* element = places[at]; element && *element) {
                     const auto* bytes = reinterpret_cast<const char*>(element->Get());
-                    // A reference is written at the start.
+                    // A reference is written at the start; a lent frame is only read.
                     if (pin) {
                         __builtin_prefetch(bytes);
                     } else {

@@ -108,8 +108,8 @@ TEST_F(WalkAhead, GivesEverySelectedFrameOnceWhereverTheSelectionGrows) {
 }
 
 // A walk that stands still while a live capture slides by a whole store goes on reading the frames it
-// fetched ahead, each whole and the packet of its number, then passes over those that have gone; and
-// once it is over the store holds nothing back for it.
+// fetched ahead, each whole and the packet of its number, then passes over those that have gone; once
+// it is over the store holds nothing back for it, and a copy of a frame it gave holds that frame.
 TEST(FrameWalk, ReadsWhatItFetchedAheadWhileTheCaptureSlidesByAWholeStore) {
     constexpr std::uint32_t kStore = 2'000;
     const Host phone{"10.0.0.1", 5060};
@@ -151,10 +151,15 @@ TEST(FrameWalk, ReadsWhatItFetchedAheadWhileTheCaptureSlidesByAWholeStore) {
         return frame ? frame->number : kNoFrame;
     };
     std::vector<FrameNumber> given;
+    std::optional<StoredFrame> kept;
     for (int steps = 0; steps < 3; ++steps) {
         given.push_back(step());
+        if (!kept) {
+            kept = *walk.Advance();
+            given.push_back(kept->number);
+        }
     }
-    EXPECT_EQ(given, (std::vector<FrameNumber>{1, 2, 3}));
+    EXPECT_EQ(given, (std::vector<FrameNumber>{1, 2, 3, 4}));
 
     slide.release();
     while (!(source.IsDone() && database.IsIdle())) {
@@ -168,6 +173,9 @@ TEST(FrameWalk, ReadsWhatItFetchedAheadWhileTheCaptureSlidesByAWholeStore) {
     EXPECT_GT(given.size(), 3u);
     EXPECT_LT(given.size(), 300u);
     EXPECT_EQ(database.GetStore().GetHeldBackCount(), 0u);
+    const CRtpLayer* rtp = AsRtpLayer(*kept->layer);
+    ASSERT_NE(rtp, nullptr);
+    EXPECT_EQ(rtp->GetSequenceNumber(), 2);
 
     database.StopCapture();
     database.CloseSources();
