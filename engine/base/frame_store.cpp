@@ -40,6 +40,13 @@ std::uint64_t CFrameStoreBase::NewGeneration() {
 void CFrameStoreBase::Clear() {
     const std::lock_guard lock(mutex_);
     generation_ = NewGeneration();
+    if (pins_.empty()) {
+        evicted_ += ring_.size();
+    } else {
+        for (Element& element : ring_) {
+            Evict(std::move(element));
+        }
+    }
     ring_.clear();
     spilled_.Clear();
     dropped_ = 0;
@@ -47,13 +54,22 @@ void CFrameStoreBase::Clear() {
 }
 
 void CFrameStoreBase::ClearInBackground() {
-    std::deque<Element> ring;
+    Ring ring;
     CPagedArray spilled(reader_);
     {
         const std::lock_guard lock(mutex_);
         std::swap(ring, ring_);
         std::swap(spilled, spilled_);
         ApplyPaging(spilled_, limits_);
+        // What a reader borrowed under a pin stays here; the rest goes on the worker.
+        if (!pins_.empty()) {
+            for (Element& element : ring) {
+                Evict(std::move(element));
+            }
+            ring.clear();
+        } else {
+            evicted_ += ring.size();
+        }
         generation_ = NewGeneration();
         dropped_ = 0;
         lossReported_ = false;
@@ -69,7 +85,7 @@ void CFrameStoreBase::ClearInBackground() {
 void CFrameStoreBase::ClearForExit() {
     // Destroying a million frames one by one would take a good part of a second. They stay reachable,
     // so that a leak check does not take them for lost.
-    static auto* const abandoned = new std::vector<std::deque<Element>>;
+    static auto* const abandoned = new std::vector<Ring>;
     {
         const std::lock_guard lock(mutex_);
         abandoned->push_back(std::exchange(ring_, {}));
@@ -120,11 +136,14 @@ std::uint32_t CFrameStoreBase::AddElements(std::span<Element> elements) {
     for (Element& element : elements) {
         ring_.push_back(std::move(element));
         if (ring_.size() > limits_.inMemory) {
+            Element& oldest = ring_.front();
             if (limits_.inMemory < limits_.total) {
-                pageLost |= !spilled_.Append(std::move(ring_.front()));
+                // The page holds its own reference until it is written; a pin holds the frame longer.
+                pageLost |= !spilled_.Append(pins_.empty() ? Element(std::move(oldest)) : Element(oldest));
             } else {
                 ++dropped_;
             }
+            Evict(std::move(oldest));
             ring_.pop_front();
         }
     }
@@ -172,12 +191,21 @@ CFrameStoreBase::Element CFrameStoreBase::TakeElementAt(std::uint32_t index) {
     const std::lock_guard lock(mutex_);
     generation_ = NewGeneration();
     const std::uint32_t ringIndex = index - spilled_.GetCount();
+    if (ringIndex < ring_.size() && !pins_.empty()) {
+        Evict(ring_[ringIndex]);
+    }
     return ringIndex < ring_.size() ? std::move(ring_[ringIndex]) : ElementAt(index);
 }
 
 void CFrameStoreBase::MoveContentsTo(CFrameStoreBase& other) {
     other.Clear();
     const std::scoped_lock lock(mutex_, other.mutex_);
+    // The other store does not know this one's pins.
+    if (!pins_.empty()) {
+        for (const Element& element : ring_) {
+            Evict(element);
+        }
+    }
     other.limits_ = limits_;
     std::swap(ring_, other.ring_);
     std::swap(spilled_, other.spilled_);
@@ -185,6 +213,68 @@ void CFrameStoreBase::MoveContentsTo(CFrameStoreBase& other) {
     ApplyPaging(spilled_, limits_);
     generation_ = NewGeneration();
     other.generation_ = NewGeneration();
+}
+
+std::size_t CFrameStoreBase::GetHeldBackCount() const {
+    const std::lock_guard lock(mutex_);
+    return heldBack_.size();
+}
+
+void CFrameStoreBase::Evict(Element element) {
+    if (!pins_.empty()) {
+        heldBack_.emplace_back(evicted_, std::move(element));
+    }
+    ++evicted_;
+}
+
+void CFrameStoreBase::RenewPinLocked(CPin& pin, std::vector<Element>& freed) const {
+    // A pin of another store was let go before the lock was taken.
+    if (pin.store_ == this) {
+        // Taken again in place, which keeps the list of pins short.
+        *std::ranges::find(pins_, pin.since_) = evicted_;
+    } else {
+        pins_.push_back(evicted_);
+        pin.store_ = this;
+    }
+    pin.since_ = evicted_;
+    // An element that left before every pin still held was taken is no longer lent.
+    const std::uint64_t oldest = *std::ranges::min_element(pins_);
+    while (!heldBack_.empty() && heldBack_.front().first < oldest) {
+        freed.push_back(std::move(heldBack_.front().second));
+        heldBack_.pop_front();
+    }
+}
+
+void CFrameStoreBase::ReleasePinLocked(CPin& pin, std::vector<Element>& freed) const {
+    pins_.erase(std::ranges::find(pins_, pin.since_));
+    pin.store_ = nullptr;
+    const std::uint64_t oldest = pins_.empty() ? evicted_ : *std::ranges::min_element(pins_);
+    while (!heldBack_.empty() && heldBack_.front().first < oldest) {
+        freed.push_back(std::move(heldBack_.front().second));
+        heldBack_.pop_front();
+    }
+}
+
+CFrameStoreBase::CPin::CPin(CPin&& other) noexcept
+    : store_(std::exchange(other.store_, nullptr)), since_(other.since_), read_(std::move(other.read_)) {}
+
+CFrameStoreBase::CPin& CFrameStoreBase::CPin::operator=(CPin&& other) noexcept {
+    if (this != &other) {
+        Release();
+        store_ = std::exchange(other.store_, nullptr);
+        since_ = other.since_;
+        read_ = std::move(other.read_);
+    }
+    return *this;
+}
+
+void CFrameStoreBase::CPin::Release() {
+    std::vector<Element> freed;
+    if (const CFrameStoreBase* store = store_) {
+        const std::lock_guard lock(store->mutex_);
+        store->ReleasePinLocked(*this, freed);
+    }
+    read_.clear();
 }
 
 FrameRange CFrameStoreBase::KeptRange() const {

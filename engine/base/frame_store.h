@@ -1,6 +1,6 @@
 // The store of decoded frames: the newest in memory, older ones spilled to disk or dropped. Any thread
-// may use it; what it hands out is a reference taken under its lock. A frame is read back from disk
-// after the lock is let go, so that frames go on being added meanwhile.
+// may use it; what it hands out is a reference taken under its lock, or a frame lent under a pin. A
+// frame is read back from disk after the lock is let go, so that frames go on being added meanwhile.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/background_release.h"
+#include "engine/base/frame_heap.h"
 #include "engine/base/paged_array.h"
 
 namespace tamsor {
@@ -38,6 +39,22 @@ struct StoreLimits {
     std::uint32_t framesPerBlock = CPagedArray::kDefaultElementsPerPage;
 
     friend bool operator==(const StoreLimits&, const StoreLimits&) = default;
+};
+
+// The ring's blocks of slots come from the frame heap, in the large pages beside the frames: the slots
+// of a stream's packets lie far apart in the ring, and in blocks of their own across small pages each
+// would be a miss of the processor's address cache as well.
+template <class T>
+struct FrameHeapAllocator {
+    using value_type = T;
+
+    FrameHeapAllocator() = default;
+    template <class U>
+    FrameHeapAllocator(const FrameHeapAllocator<U>&) {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateFrameMemory(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { FreeFrameMemory(block, count * sizeof(T)); }
+    friend bool operator==(const FrameHeapAllocator&, const FrameHeapAllocator&) = default;
 };
 
 // All of the store that does not depend on the type of its elements.
@@ -79,8 +96,36 @@ public:
     // Whether frames that did not fit in memory were lost because the cache could not take them.
     bool HasLostFrames() const;
 
+    // A reader that goes through many frames borrows them under a pin instead of taking a reference to
+    // each, which would write to every frame, on a line that the thread that built it holds. While a
+    // pin is held, a frame that leaves memory (dropped, spilled or cleared) is held back, and freed once
+    // every pin taken before it left is let go; a frame read back from disk is held by the pin itself.
+    // So what a pin lent stays valid until it is let go or taken again, and a reader that keeps a frame
+    // longer takes its own reference. Each lending takes the pin anew, so a long walk that renews it
+    // batch by batch holds back only the frames that left during one batch. One thread uses a pin.
+    class CPin {
+    public:
+        CPin() = default;
+        CPin(CPin&& other) noexcept;
+        CPin& operator=(CPin&& other) noexcept;
+        ~CPin() { Release(); }
+
+        void Release();
+        bool IsHeld() const { return store_ != nullptr; }
+
+    private:
+        friend class CFrameStoreBase;
+
+        const CFrameStoreBase* store_ = nullptr;
+        std::uint64_t since_ = 0;  // the store's count of frames that had left memory when it was taken
+        std::vector<CPagedArray::Element> read_;
+    };
+    // How many frames are held back for the pins, for tests.
+    std::size_t GetHeldBackCount() const;
+
 protected:
     using Element = CPagedArray::Element;
+    using Ring = std::deque<Element, FrameHeapAllocator<Element>>;
 
     explicit CFrameStoreBase(CPagedArray::RecordReader reader) : reader_(reader), spilled_(reader) {}
     ~CFrameStoreBase() = default;
@@ -97,9 +142,11 @@ protected:
     // The same for the frames of the numbers, in any order, each made an Out by `convert`: those in memory
     // under one lock, an empty Out for a frame that is not kept. The first `readBytes` of each frame are
     // asked into the processor's cache with its reference.
+    // With a pin, the elements are lent under it (it is taken anew, and what it lent before is let go):
+    // `convert` is given each one by reference and must take no reference of its own.
     template <class Out, class Convert>
     void AppendElementsAt(std::span<const FrameNumber> numbers, std::vector<Out>& out, Convert convert,
-                          std::size_t readBytes) const;
+                          std::size_t readBytes, CPin* pin = nullptr) const;
     Element GetElementAt(std::uint32_t index) const;
     Element TakeElementAt(std::uint32_t index);
     void MoveContentsTo(CFrameStoreBase& other);
@@ -112,15 +159,26 @@ private:
     Element ElementAt(std::uint32_t index) const;
     // Leaves a spilled element that must be read from disk to `read`, for after the lock.
     Element FindElement(std::uint32_t index, CPagedArray::CSpilledRead& read) const;
+    // An element leaves memory; a pin may hold it back. Under the lock.
+    void Evict(Element element);
+    // Takes the pin anew under the lock, which lets go of what it held back before.
+    void RenewPinLocked(CPin& pin, std::vector<Element>& freed) const;
+    void ReleasePinLocked(CPin& pin, std::vector<Element>& freed) const;
 
     CPagedArray::RecordReader reader_;
     mutable std::mutex mutex_;
     StoreLimits limits_;
-    std::deque<Element> ring_;
+    Ring ring_;
     mutable CPagedArray spilled_;
     std::uint32_t dropped_ = 0;
     bool lossReported_ = false;
     std::uint64_t generation_ = NewGeneration();
+    // Every element that has left memory counts, across clears; a pin is the count when it was taken, and
+    // an element held back for the pins carries the count before it left. Mutable because a reader that
+    // only reads takes pins.
+    std::uint64_t evicted_ = 0;
+    mutable std::vector<std::uint64_t> pins_;
+    mutable std::deque<std::pair<std::uint64_t, Element>> heldBack_;
     // Only the thread that clears the store touches it. Last, so that its destructor waits while the
     // rest is still whole.
     CBackgroundRelease release_;
@@ -164,19 +222,29 @@ FrameNumber CFrameStoreBase::AppendElements(FrameRange range, std::vector<Out>& 
 
 template <class Out, class Convert>
 void CFrameStoreBase::AppendElementsAt(std::span<const FrameNumber> numbers, std::vector<Out>& out,
-                                       Convert convert, std::size_t readBytes) const {
+                                       Convert convert, std::size_t readBytes, CPin* pin) const {
     // The frames of a stream lie far apart in the ring, so each slot and each frame is a miss of the
     // processor's cache: the slots are found and asked for first, a batch at a time, then each frame is
-    // asked for ahead of its reference being taken, so that the misses overlap rather than follow one
-    // another.
+    // asked for ahead of its reference being taken (or of its being read, when it is lent), so that the
+    // misses overlap rather than follow one another.
     constexpr std::size_t kBatch = 64;
     constexpr std::size_t kFrameLookAhead = 16;
     constexpr std::size_t kLineBytes = 64;
     const std::size_t base = out.size();
     std::size_t spilledFound = 0;
     std::array<const Element*, kBatch> places{};
+    // What the pin let go of, and what is freed on that account, go once the lock is let go.
+    std::vector<Element> freed;
+    std::vector<Element> oldRead;
+    if (pin && pin->store_ && pin->store_ != this) {
+        pin->Release();
+    }
     {
         const std::lock_guard lock(mutex_);
+        if (pin) {
+            RenewPinLocked(*pin, freed);
+            oldRead = std::exchange(pin->read_, {});
+        }
         const FrameRange kept = KeptRange();
         const std::uint32_t spilledCount = spilled_.GetCount();
         const auto slot = [&](FrameNumber number) -> const Element* {
@@ -195,8 +263,12 @@ void CFrameStoreBase::AppendElementsAt(std::span<const FrameNumber> numbers, std
             const auto ask = [&](std::size_t at) {
                 if (const Element* element = places[at]; element && *element) {
                     const auto* bytes = reinterpret_cast<const char*>(element->Get());
-                    // The reference is written at the start.
-                    __builtin_prefetch(bytes, 1);
+                    // A reference is written at the start; a lent frame is only read.
+                    if (pin) {
+                        __builtin_prefetch(bytes);
+                    } else {
+                        __builtin_prefetch(bytes, 1);
+                    }
                     for (std::size_t offset = kLineBytes; offset < readBytes; offset += kLineBytes) {
                         __builtin_prefetch(bytes + offset);
                     }
@@ -219,7 +291,12 @@ void CFrameStoreBase::AppendElementsAt(std::span<const FrameNumber> numbers, std
     for (std::size_t at = 0; spilledFound != 0 && at < numbers.size(); ++at) {
         if (!out[base + at]) {
             if (Element element = GetElement(numbers[at])) {
-                out[base + at] = convert(std::move(element));
+                if (pin) {
+                    pin->read_.push_back(std::move(element));
+                    out[base + at] = convert(pin->read_.back());
+                } else {
+                    out[base + at] = convert(std::move(element));
+                }
                 --spilledFound;
             }
         }
@@ -266,6 +343,15 @@ public:
                         std::size_t readBytes = 0) const {
         AppendElementsAt(
             numbers, frames, [](Element element) { return Typed(std::move(element)); }, readBytes);
+    }
+
+    // The same, lent under the pin, which is taken anew: what it lent before is no longer the reader's.
+    // Null for a frame not kept.
+    void LendFramesAt(std::span<const FrameNumber> numbers, std::vector<const T*>& frames, CPin& pin,
+                      std::size_t readBytes = 0) const {
+        AppendElementsAt(
+            numbers, frames, [](const Element& element) { return static_cast<const T*>(element.Get()); },
+            readBytes, &pin);
     }
 
     // Steps back, then fetches. Stepping back from frame 0 leaves the cursor at kNoFrame.

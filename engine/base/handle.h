@@ -48,6 +48,8 @@ protected:
     explicit HandleBase(const ReferenceInterface* object) { Set(object); }
     HandleBase(const HandleBase& other) { Set(other.object_); }
     HandleBase(HandleBase&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    // Takes no reference: see Handle::Lent.
+    HandleBase(std::in_place_t, const ReferenceInterface* lent) : object_(lent) {}
     HandleBase& operator=(const HandleBase& other) {
         Set(other.object_);
         return *this;
@@ -66,6 +68,7 @@ protected:
         Replace(object);
     }
     const ReferenceInterface* Object() const { return object_; }
+    void Forget() { object_ = nullptr; }
 
 private:
     void Replace(const ReferenceInterface* counted) {
@@ -89,6 +92,13 @@ public:
     requires(!std::same_as<U, T> && std::convertible_to<U*, T*>) Handle(Handle<U> other)
         : HandleBase(std::move(other)) {}
 
+    // For a holder that keeps the object alive by other means, as a store that holds back the freeing of
+    // the frames it lends: the handle points at the object without a reference of its own, so that going
+    // through many objects writes to none. It is given up by Unlend, never released, changed or destroyed
+    // while it is lent; a copy of it is an ordinary handle.
+    static Handle Lent(T* object) { return Handle(std::in_place, object); }
+    void Unlend() { Forget(); }
+
     T* Get() const { return static_cast<T*>(const_cast<ReferenceInterface*>(Object())); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
@@ -100,6 +110,7 @@ private:
     friend Handle<To> StaticHandleCast(Handle<From> handle);
 
     Handle(std::in_place_t, HandleBase&& other) : HandleBase(std::move(other)) {}
+    Handle(std::in_place_t, T* lent) : HandleBase(std::in_place, lent) {}
 };
 
 template <class T, class... Args>

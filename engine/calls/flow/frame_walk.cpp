@@ -89,6 +89,8 @@ FrameNumber FrameWalk::LastKeyed() {
 }
 
 const StoredFrame* FrameWalk::AdvanceFar() {
+    // The frame given last is no longer the caller's, so the pin may be taken anew.
+    current_.Clear();
     while (!rest_.Empty()) {
         // The next frames are fetched while a few are still ahead, so that those are asked into the cache
         // as the walk comes near them rather than once it stands on them. Once the index has no more, it
@@ -103,8 +105,7 @@ const StoredFrame* FrameWalk::AdvanceFar() {
         if (keyed < selected) {
             rest_.first = keyed + 1;
             if (auto frame = StoredFrame::Fetch(keyed)) {
-                current_ = std::move(*frame);
-                return &current_;
+                return current_.Hold(std::move(*frame));
             }
             continue;
         }
@@ -114,33 +115,31 @@ const StoredFrame* FrameWalk::AdvanceFar() {
         }
         rest_.first = selected + 1;
         if (aheadNext_ + kLayerLookAhead < ahead_.size() && ahead_[aheadNext_ + kLayerLookAhead]) {
-            PrefetchLines(ahead_[aheadNext_ + kLayerLookAhead].Get(), sizeof(CRtpLayer));
+            PrefetchLines(ahead_[aheadNext_ + kLayerLookAhead], sizeof(CRtpLayer));
         }
         if (aheadNext_ + kFrameLookAhead < ahead_.size() && ahead_[aheadNext_ + kFrameLookAhead]) {
             PrefetchLines(&ahead_[aheadNext_ + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
         }
         ++StoredFrame::fetches;
-        if (ahead_[aheadNext_]) {
-            current_.number = selected;
-            current_.layer = std::move(ahead_[aheadNext_++]);
-            return &current_;
+        if (const CLayer* layer = ahead_[aheadNext_++]) {
+            return current_.Lend(selected, layer);
         }
-        ++aheadNext_;
     }
-    current_.layer = nullptr;
+    // At the end nothing is lent any more, and the store need hold nothing back for this walk.
+    ForgetAhead();
+    pin_.Release();
     return nullptr;
 }
 
 std::optional<StoredFrame> FrameWalk::Next() {
     if (Advance()) {
-        return std::move(current_);
+        return current_.Take();
     }
     return std::nullopt;
 }
 
 void FrameWalk::FetchAhead() {
     aheadNumbers_.erase(aheadNumbers_.begin(), aheadNumbers_.begin() + aheadNext_);
-    ahead_.erase(ahead_.begin(), ahead_.begin() + aheadNext_);
     aheadNext_ = 0;
     aheadSize_ = std::clamp(aheadSize_ * 2, kFirstAhead, kMostAhead);
     // Every frame held ahead lies in the rest, and the walk stops at none before the first of them.
@@ -148,8 +147,9 @@ void FrameWalk::FetchAhead() {
     Index().FindFirst({held == 0 ? rest_.first : aheadNumbers_.back() + 1, rest_.end}, selection_, aheadSize_,
                       aheadNumbers_);
     aheadExhausted_ = aheadNumbers_.size() == held;
-    CFrameDatabase::Instance().GetStore().AppendFramesAt(std::span(aheadNumbers_).subspan(held), ahead_,
-                                                         sizeof(CRtpLayer));
+    // Those still ahead are lent again under the pin taken now: what the pin lent before is let go.
+    ahead_.clear();
+    CFrameDatabase::Instance().GetStore().LendFramesAt(aheadNumbers_, ahead_, pin_, sizeof(CRtpLayer));
 }
 
 std::optional<StoredFrame> FrameWalk::Previous() {

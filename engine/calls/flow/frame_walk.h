@@ -87,17 +87,15 @@ public:
         if (const std::size_t at = aheadNext_; !rest_.Empty() && at + kLayerLookAhead < ahead_.size() &&
                                                ahead_[at] && NextKeyed() >= aheadNumbers_[at]) {
             rest_.first = aheadNumbers_[at] + 1;
-            if (const LayerHandle& later = ahead_[at + kLayerLookAhead]) {
-                PrefetchLines(later.Get(), sizeof(CRtpLayer));
+            if (const CLayer* later = ahead_[at + kLayerLookAhead]) {
+                PrefetchLines(later, sizeof(CRtpLayer));
             }
-            if (const LayerHandle& later = ahead_[at + kFrameLookAhead]) {
+            if (const CLayer* later = ahead_[at + kFrameLookAhead]) {
                 PrefetchLines(&later->GetFrame(), sizeof(CFrame));
             }
             ++StoredFrame::fetches;
-            current_.number = aheadNumbers_[at];
-            current_.layer = std::move(ahead_[at]);
             ++aheadNext_;
-            return &current_;
+            return current_.Lend(aheadNumbers_[at], ahead_[at]);
         }
         return AdvanceFar();
     }
@@ -151,7 +149,8 @@ private:
     void ForgetKeyed() { nextKeyed_ = lastKeyed_ = std::nullopt; }
     // Looks up the next selected frames of the index after those fetched ahead, and fetches them together.
     void FetchAhead();
-    // The selection has grown, so frames may now be selected between those fetched ahead.
+    // The selection has grown, so frames may now be selected between those fetched ahead. The pin stays
+    // held, for the frame given last may be read until the next step.
     void ForgetAhead() {
         ahead_.clear();
         aheadNumbers_.clear();
@@ -159,16 +158,66 @@ private:
         aheadExhausted_ = false;
     }
 
+    // What Advance gave last: a frame fetched ahead is lent under the walk's pin, a keyed frame is held.
+    class CurrentFrame {
+    public:
+        CurrentFrame() = default;
+        CurrentFrame(CurrentFrame&& other) noexcept
+            : frame_(std::move(other.frame_)), lent_(std::exchange(other.lent_, false)) {}
+        CurrentFrame& operator=(CurrentFrame&& other) noexcept {
+            if (this != &other) {
+                Clear();
+                frame_ = std::move(other.frame_);
+                lent_ = std::exchange(other.lent_, false);
+            }
+            return *this;
+        }
+        ~CurrentFrame() { Clear(); }
+
+        const StoredFrame* Lend(FrameNumber number, const CLayer* layer) {
+            Clear();
+            frame_.number = number;
+            frame_.layer = LayerHandle::Lent(layer);
+            lent_ = true;
+            return &frame_;
+        }
+        const StoredFrame* Hold(StoredFrame frame) {
+            Clear();
+            frame_ = std::move(frame);
+            return &frame_;
+        }
+        // A copy holds a reference of its own.
+        StoredFrame Take() {
+            StoredFrame frame = frame_;
+            Clear();
+            return frame;
+        }
+        void Clear() {
+            if (lent_) {
+                frame_.layer.Unlend();
+                lent_ = false;
+            } else {
+                frame_.layer = nullptr;
+            }
+        }
+
+    private:
+        StoredFrame frame_;
+        bool lent_ = false;
+    };
+
     FrameRange rest_;
     FrameSelection selection_;
     std::optional<CCallKeyIndex::Selection> calls_;
-    StoredFrame current_;  // What Advance gave last.
+    CurrentFrame current_;
     std::optional<FrameNumber> nextKeyed_;
     std::optional<FrameNumber> lastKeyed_;
     // The selected frames that Next fetched ahead, from aheadNext_ on; all of them lie in the rest. A walk
-    // that passes over many frames takes more at a time, a short one wastes few.
+    // that passes over many frames takes more at a time, a short one wastes few. They are lent under the
+    // pin, which each fetch takes anew, so that a walk holds back only what leaves the store meanwhile.
     std::vector<FrameNumber> aheadNumbers_;
-    std::vector<LayerHandle> ahead_;
+    std::vector<const CLayer*> ahead_;
+    CLayerStore::CPin pin_;
     std::size_t aheadNext_ = 0;
     std::size_t aheadSize_ = 0;
     // The last look-up found no more selected frames after those held ahead.

@@ -198,6 +198,110 @@ TEST(FrameStore, ReadsFramesByNumberInTheirOrderFromDiskAndMemory) {
     EXPECT_EQ(texts, expected);
 }
 
+std::vector<std::string> TextsOf(const std::vector<const Record*>& records) {
+    std::vector<std::string> texts;
+    for (const Record* record : records) {
+        texts.push_back(record ? record->text : "none");
+    }
+    return texts;
+}
+
+// Frames lent under a pin are those fetched one by one, from memory and from disk, and stay whole while
+// the pin is held, whichever way they leave the store; letting the pin go frees what it held back.
+TEST(FrameStore, LendsFramesThatOutliveTheirLeavingWhileThePinIsHeld) {
+    const struct {
+        const char* way;
+        StoreLimits limits;
+        std::function<void(Store&)> leave;
+    } cases[] = {
+        {"dropped", {8, 8, 2}, [](Store& store) { Fill(store, 20); }},
+        {"spilled and slid away", {10, 4, 2}, [](Store& store) { Fill(store, 20); }},
+        {"cleared", {10, 4, 2}, [](Store& store) { store.Clear(); }},
+        {"cleared in the background",
+         {10, 4, 2},
+         [](Store& store) {
+             store.ClearInBackground();
+             store.WaitUntilReleased();
+         }},
+        {"taken",
+         {10, 4, 2},
+         [](Store& store) {
+             for (std::uint32_t index = 0; index < 10; ++index) {
+                 store.TakeAt(index);
+             }
+         }},
+        {"moved to another store that is cleared",
+         {10, 4, 2},
+         [](Store& store) {
+             Store other;
+             store.MoveFramesTo(other);
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.way);
+        {
+            Store store;
+            store.Configure(row.limits.total, row.limits.inMemory, row.limits.framesPerBlock);
+            Fill(store, 12);
+            const FrameRange kept = store.GetKeptRange();
+            // The newest in memory, one on disk where there is a disk, one gone and one not yet stored.
+            const std::vector<FrameNumber> numbers = {11, 9, kept.first, kept.first - 1, 12};
+            std::vector<std::string> expected;
+            for (const FrameNumber number : numbers) {
+                expected.push_back(TextOf(store.GetFrame(number)));
+            }
+            Store::CPin pin;
+            std::vector<const Record*> lent = {nullptr};
+            store.LendFramesAt(numbers, lent, pin, sizeof(Record));
+            lent.erase(lent.begin());
+            EXPECT_EQ(TextsOf(lent), expected);
+
+            // Those on disk were read back for the pin, and may be held by the page last read as well.
+            const FrameNumber inMemory = store.GetResidentFrames().range.first;
+            const auto readBack = std::ranges::count_if(
+                numbers, [&](FrameNumber number) { return number >= kept.first && number < inMemory; });
+            row.leave(store);
+            EXPECT_EQ(TextsOf(lent), expected);
+            const std::size_t heldBack = store.GetHeldBackCount();
+            EXPECT_GT(heldBack, 0u);
+            const int alive = Record::alive;
+            pin.Release();
+            EXPECT_EQ(store.GetHeldBackCount(), 0u);
+            EXPECT_LE(Record::alive, alive - static_cast<int>(heldBack));
+            EXPECT_GE(Record::alive, alive - static_cast<int>(heldBack + readBack));
+        }
+        EXPECT_EQ(Record::alive, 0);
+    }
+}
+
+// A pin taken anew lets go of what it lent before, so a walk that renews its pin batch by batch holds
+// back only the frames that left during a batch, however far the capture slides; an older pin still
+// holds back what left after it was taken.
+TEST(FrameStore, APinTakenAnewHoldsBackOnlyWhatLeftSince) {
+    Store store;
+    store.Configure(100, 100, 10);  // a ring that drops
+    Fill(store, 100);
+    Store::CPin walk;
+    Store::CPin older;
+    std::vector<const Record*> lent;
+    store.LendFramesAt(std::vector<FrameNumber>{0}, lent, older);
+    for (int batch = 0; batch < 50; ++batch) {
+        const FrameNumber newest = store.GetKeptRange().end - 1;
+        store.LendFramesAt(std::vector<FrameNumber>{newest - 1, newest}, lent, walk);
+        Fill(store, 30);
+    }
+    // The older pin holds every frame dropped since it was taken: 1500 of them, and frame 0.
+    EXPECT_EQ(store.GetHeldBackCount(), 1500u);
+    EXPECT_EQ(lent.front()->text, "0");
+    older.Release();
+    // The walk's pin, taken before the last 30 were added, holds back only those that left since.
+    EXPECT_EQ(store.GetHeldBackCount(), 30u);
+    EXPECT_EQ(TextsOf({lent.end() - 2, lent.end()}), (std::vector<std::string>{"1568", "1569"}));
+    EXPECT_EQ(Record::alive, 130);
+    walk.Release();
+    EXPECT_EQ(Record::alive, 100);
+}
+
 // The store is empty at once for every reader; the frames and page files go on a worker. A frame that a
 // reader still holds outlives both.
 TEST(FrameStore, ClearsInTheBackgroundAndStartsAgainFromZero) {
@@ -407,6 +511,35 @@ TEST(FrameStore, AReadFromDiskLetsFramesBeAddedAndIsNotMisledBySlidesOrClears) {
     EXPECT_EQ(read, "0");
     EXPECT_EQ(TextOf(store.GetFrame(0)), "100");
     EXPECT_EQ(TextOf(store.GetFrame(1)), "101");
+}
+
+// A reader that lends frames while they are added, spilled, dropped and read back from disk reads each
+// whole, and only the frame of its number.
+TEST(FrameStore, LentFramesStayWholeWhileTheStoreSlidesUnderTheReader) {
+    Store store;
+    store.Configure(2000, 50, 100);
+    std::jthread writer([&] { Fill(store, 20000); });
+    Store::CPin pin;
+    std::vector<FrameNumber> numbers;
+    std::vector<const Record*> lent;
+    for (FrameRange kept; kept.end < 20000; kept = store.GetKeptRange()) {
+        numbers.clear();
+        for (FrameNumber number = kept.first; number < kept.end; number += 29) {
+            numbers.push_back(number);
+        }
+        lent.clear();
+        store.LendFramesAt(numbers, lent, pin, sizeof(Record));
+        // Enough time for the writer to push these out of memory.
+        std::this_thread::yield();
+        for (std::size_t at = 0; at < numbers.size(); ++at) {
+            if (lent[at]) {
+                ASSERT_EQ(lent[at]->text, std::to_string(numbers[at]));
+            }
+        }
+    }
+    writer.join();
+    pin.Release();
+    EXPECT_EQ(store.GetHeldBackCount(), 0u);
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include <semaphore>
+#include <thread>
+
 #include "tests/engine/calls/call_flow_fixture.h"
+#include "tests/support/engine/waiting_source.h"
 #include "tests/support/packets/rtp_packets.h"
 #include "tests/support/packets/sip_messages.h"
 
@@ -101,6 +105,81 @@ TEST_F(WalkAhead, GivesEverySelectedFrameOnceWhereverTheSelectionGrows) {
         ASSERT_GT(expected.size(), 100U);
         EXPECT_EQ(Walk(alice, carol), expected);
     }
+}
+
+// A walk that stands still while a live capture slides by a whole store goes on reading the frames it
+// fetched ahead, each whole and the packet of its number, then passes over those that have gone; once
+// it is over the store holds nothing back for it, and a copy of a frame it gave holds that frame.
+TEST(FrameWalk, ReadsWhatItFetchedAheadWhileTheCaptureSlidesByAWholeStore) {
+    constexpr std::uint32_t kStore = 2'000;
+    const Host phone{"10.0.0.1", 5060};
+    const Host media = phone.WithPort(20000);
+    const Host server{"10.0.0.2", 40000};
+    std::binary_semaphore slide{0};
+    const auto makeFrame = [&](std::uint32_t number) {
+        if (number == kStore) {
+            slide.acquire();
+        }
+        const Packet packet =
+            number == 0
+                ? UdpFrame(server.WithPort(5060), phone,
+                           SipDialog{"slide@example.com"}.Request("INVITE", AudioSdp(media)))
+                : UdpFrame(server, media,
+                           RtpPacket({.sequenceNumber = static_cast<std::uint16_t>(number), .ssrc = 1}));
+        return std::make_unique<CEthFrame>(packet, FrameTime{1'000 + number / 50, number % 50 * 20'000});
+    };
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    database.CreateStore(kStore, kStore, 500);  // a store that drops its oldest frames
+    auto owned = std::make_unique<CWaitingSource>(database.GetQueue(), "slide", 3 * kStore, makeFrame);
+    const CWaitingSource& source = *owned;
+    database.AddSource(std::move(owned));
+    database.StartCapture();
+    while (database.GetStore().GetKeptRange().end < kStore || !database.IsIdle()) {
+        std::this_thread::yield();
+    }
+
+    FrameSelection selection{};
+    selection.AddMediaEndpoint(media.address, media.port);
+    FrameWalk walk({0, kStore}, selection);
+    const auto step = [&] {
+        const StoredFrame* frame = walk.Advance();
+        if (frame) {
+            const CRtpLayer* rtp = AsRtpLayer(*frame->layer);
+            EXPECT_TRUE(rtp && rtp->GetSequenceNumber() == static_cast<std::uint16_t>(frame->number))
+                << frame->number;
+        }
+        return frame ? frame->number : kNoFrame;
+    };
+    std::vector<FrameNumber> given;
+    std::optional<StoredFrame> kept;
+    for (int steps = 0; steps < 3; ++steps) {
+        given.push_back(step());
+        if (!kept) {
+            kept = *walk.Advance();
+            given.push_back(kept->number);
+        }
+    }
+    EXPECT_EQ(given, (std::vector<FrameNumber>{1, 2, 3, 4}));
+
+    slide.release();
+    while (!(source.IsDone() && database.IsIdle())) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(database.GetStore().GetKeptRange(), (FrameRange{2 * kStore, 3 * kStore}));
+    for (FrameNumber number = step(); number != kNoFrame; number = step()) {
+        EXPECT_EQ(number, given.back() + 1);
+        given.push_back(number);
+    }
+    EXPECT_GT(given.size(), 3u);
+    EXPECT_LT(given.size(), 300u);
+    EXPECT_EQ(database.GetStore().GetHeldBackCount(), 0u);
+    const CRtpLayer* rtp = AsRtpLayer(*kept->layer);
+    ASSERT_NE(rtp, nullptr);
+    EXPECT_EQ(rtp->GetSequenceNumber(), 2);
+
+    database.StopCapture();
+    database.CloseSources();
+    database.Clear();
 }
 
 }  // namespace
