@@ -78,6 +78,8 @@ std::size_t ResidentBytes() {
 TEST(FrameHeap, BlocksFreedOnAnotherThreadGiveTheirMemoryBack) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the address sanitizer keeps every block on the general heap";
+#elif defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's record of the blocks stays resident after they are freed";
 #endif
     constexpr std::size_t kBlocks = 400000;
     constexpr std::size_t kBlockSize = 400;
