@@ -4,6 +4,11 @@
 #include <ostream>
 
 namespace tamsor {
+
+// A flow holds one for every packet of its streams: a member added where the others leave no gap costs
+// each of them.
+static_assert(sizeof(CCallMessage) <= 320);
+
 namespace {
 
 // The sanitizers can only watch blocks of the general heap.

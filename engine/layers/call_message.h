@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "engine/base/handle.h"
 #include "engine/extension/call_sinks.h"
@@ -106,32 +107,32 @@ private:
 };
 
 // The endpoints that a message announces or, for a media packet, the one where it goes. A packet's
-// endpoint stands inside its message, so that the messages of a stream need no list each.
+// endpoint stands inside its message, so that the messages of a stream need no list each; the two never
+// hold at once, so they share their room.
 class CallMessageMedia {
 public:
     CallMessageMedia& operator=(MediaList list) {
-        list_ = std::move(list);
-        single_ = false;
+        held_ = std::move(list);
         return *this;
     }
     // The endpoint becomes the whole list.
-    void SetSingle(MediaEndpoint endpoint) {
-        endpoint_ = std::move(endpoint);
-        single_ = true;
-        list_.clear();
-    }
+    void SetSingle(MediaEndpoint endpoint) { held_ = std::move(endpoint); }
 
-    const MediaEndpoint* begin() const { return single_ ? &endpoint_ : list_.data(); }
+    const MediaEndpoint* begin() const {
+        const MediaEndpoint* single = std::get_if<MediaEndpoint>(&held_);
+        return single ? single : std::get<MediaList>(held_).data();
+    }
     const MediaEndpoint* end() const { return begin() + size(); }
-    std::size_t size() const { return single_ ? 1 : list_.size(); }
+    std::size_t size() const {
+        const MediaList* list = std::get_if<MediaList>(&held_);
+        return list ? list->size() : 1;
+    }
     bool empty() const { return size() == 0; }
     const MediaEndpoint& front() const { return *begin(); }
     operator MediaList() const { return MediaList(begin(), end()); }
 
 private:
-    MediaEndpoint endpoint_;
-    MediaList list_;
-    bool single_ = false;
+    std::variant<MediaList, MediaEndpoint> held_;
 };
 
 // What an RTP packet's header says, as the stream analysis reads it.
@@ -163,8 +164,14 @@ public:
 
     void SetText(CallText which, std::string_view text) override;
 
+    // The members are ordered so that the small ones fill each other's gaps: a stream makes a message for
+    // each of its packets, and every byte of one is written and freed as often.
+
     // Set by the layer or the extension.
     CallMessageKind kind;
+    // Set by the call-flow builders.
+    std::uint32_t frameNumber = kNoFrame;
+    // Set by the layer or the extension.
     std::string summary;
     CallIdText callId;
     std::string transaction;
@@ -172,29 +179,30 @@ public:
     std::string callingParty;
     // What the message announces; for RTP and RTCP, where the stream goes.
     CallMessageMedia mediaEndpoints;
+    std::uint16_t itemIndex = kLayerItemIndex;
     bool startsCall = false;
     bool endsCall = false;
     bool isMgcpResponse = false;
-    std::uint16_t itemIndex = kLayerItemIndex;
 
     // Set by the call-flow builders.
-    std::uint32_t frameNumber = kNoFrame;
-    FrameTime time;
+    std::uint8_t faxDirection = 0;  // T.38: 0 towards the destination of its first packet, 1 the other way.
     std::uint16_t legId = 0;
+    std::uint16_t faxLegId = 0;  // T.38: the fax session.
+
+    // Set by the call windows. The colour is 0x00BBGGRR, or -1 for the ladder's own.
+    bool thickArrow = false;
+    std::int32_t arrowColor = -1;
+    std::int32_t ladderEventNumber = -1;
+
+    // Set by the call-flow builders.
+    FrameTime time;
     // RTP: what the call's signalling says that the payload type carries.
     std::optional<CPayloadType> negotiatedFormat;
     // RTP: the header as the builder read it, so that measuring the stream need not fetch the packet again.
     std::optional<RtpHeaderFields> rtpHeader;
-    // T.38: the fax session, and 0 towards the destination of its first packet or 1 the other way.
-    std::uint16_t faxLegId = 0;
-    std::uint8_t faxDirection = 0;
 
-    // Set by the call windows. The colour is 0x00BBGGRR, or -1 for the ladder's own.
-    std::int32_t arrowColor = -1;
-    bool thickArrow = false;
-    // On the last message of an RTP stream: its first, which the same flow holds.
+    // Set by the call windows: on the last message of an RTP stream, its first, which the same flow holds.
     const CCallMessage* pairedMessage = nullptr;
-    std::int32_t ladderEventNumber = -1;
 };
 
 // The message of a layer or of an extension's item; empty without a node, or when a layer has none.
