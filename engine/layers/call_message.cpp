@@ -7,7 +7,7 @@ namespace tamsor {
 
 // A flow holds one for every packet of its streams: a member added where the others leave no gap costs
 // each of them.
-static_assert(sizeof(CCallMessage) <= 320);
+static_assert(sizeof(CCallMessage) <= 248);
 
 namespace {
 
@@ -65,6 +65,15 @@ void CCallMessage::operator delete(void* block, std::size_t size) {
         return;
     }
     ::operator delete(block);
+}
+
+const std::string& MessageText::Empty() {
+    static const std::string empty;
+    return empty;
+}
+
+std::ostream& operator<<(std::ostream& stream, const MessageText& text) {
+    return stream << text.str();
 }
 
 std::ostream& operator<<(std::ostream& stream, const CallIdText& text) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,55 @@ private:
     Handle<const Shared> shared_;  // when set, own_ is empty
 };
 
+// A text that most messages leave empty, such as a party or a transaction: empty it takes a pointer's
+// room rather than a string's, so that the many packets of a stream, which have none, stay small.
+class MessageText {
+public:
+    MessageText() = default;
+    MessageText(std::string_view text) { *this = text; }
+    MessageText(const MessageText& other) { *this = other.str(); }
+    MessageText(MessageText&&) noexcept = default;
+    MessageText& operator=(const MessageText& other) {
+        // A text assigned to itself stays.
+        return other.text_.get() == text_.get() ? *this : *this = other.str();
+    }
+    MessageText& operator=(MessageText&&) noexcept = default;
+    MessageText& operator=(std::string_view text) {
+        if (text.empty()) {
+            text_.reset();
+        } else if (text_) {
+            *text_ = text;
+        } else {
+            text_ = std::make_unique<std::string>(text);
+        }
+        return *this;
+    }
+    MessageText& operator=(const std::string& text) { return *this = std::string_view(text); }
+    MessageText& operator=(const char* text) { return *this = std::string_view(text); }
+
+    const std::string& str() const { return text_ ? *text_ : Empty(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+
+    bool empty() const { return !text_; }
+    std::size_t size() const { return str().size(); }
+    const char* data() const { return str().data(); }
+    const char* c_str() const { return str().c_str(); }
+
+    friend bool operator==(const MessageText& a, const MessageText& b) { return a.str() == b.str(); }
+    friend bool operator==(const MessageText& a, std::string_view b) { return a.str() == b; }
+    friend std::string operator+(std::string left, const MessageText& right) { return left += right.str(); }
+    friend std::string operator+(const MessageText& left, std::string_view right) {
+        return std::string(left.str()) += right;
+    }
+    friend std::ostream& operator<<(std::ostream& stream, const MessageText& text);
+
+private:
+    static const std::string& Empty();
+
+    std::unique_ptr<std::string> text_;  // null when empty
+};
+
 // The endpoints that a message announces or, for a media packet, the one where it goes. A packet's
 // endpoint stands inside its message, so that the messages of a stream need no list each; the two never
 // hold at once, so they share their room.
@@ -174,9 +224,9 @@ public:
     // Set by the layer or the extension.
     std::string summary;
     CallIdText callId;
-    std::string transaction;
-    std::string calledParty;
-    std::string callingParty;
+    MessageText transaction;
+    MessageText calledParty;
+    MessageText callingParty;
     // What the message announces; for RTP and RTCP, where the stream goes.
     CallMessageMedia mediaEndpoints;
     std::uint16_t itemIndex = kLayerItemIndex;

@@ -152,7 +152,7 @@ std::optional<std::uint16_t> CCallFlow::AddMediaRecord(const CallMediaRecord& re
 }
 
 const std::string& GetEffectiveCallId(const CCallMessage& message) {
-    return AwaitsContext(message) ? message.transaction : message.callId;
+    return AwaitsContext(message) ? message.transaction.str() : message.callId.str();
 }
 
 bool HasOwnCallId(const CCallMessage& message) {
