@@ -161,6 +161,9 @@ private:
 // hold at once, so they share their room.
 class CallMessageMedia {
 public:
+    CallMessageMedia() = default;
+    explicit CallMessageMedia(MediaEndpoint single) : held_(std::move(single)) {}
+
     CallMessageMedia& operator=(MediaList list) {
         held_ = std::move(list);
         return *this;
@@ -201,6 +204,15 @@ public:
     explicit CCallMessage(CallMessageKind messageKind, std::string_view summaryText = {},
                           std::string_view callIdText = {})
         : kind(messageKind), summary(summaryText), callId(callIdText) {}
+    // A packet of a stream, with where it goes and when it came; every packet of a flow's streams is made
+    // here, so nothing is made twice.
+    CCallMessage(CallMessageKind messageKind, std::string_view summaryText, MediaEndpoint destination,
+                 std::uint32_t frame, FrameTime frameTime)
+        : kind(messageKind),
+          frameNumber(frame),
+          summary(summaryText),
+          mediaEndpoints(std::move(destination)),
+          time(frameTime) {}
 
     // A stream makes a message for each of its packets and its flow lets go of them all at once, so each
     // thread keeps the blocks of the messages it let go for the next ones.
