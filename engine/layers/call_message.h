@@ -131,6 +131,17 @@ public:
         return *this;
     }
     MessageText& operator=(const std::string& text) { return *this = std::string_view(text); }
+    // A text made whole for the message moves in, rather than be copied again.
+    MessageText& operator=(std::string&& text) {
+        if (text.empty()) {
+            text_.reset();
+        } else if (text_) {
+            *text_ = std::move(text);
+        } else {
+            text_ = std::make_unique<std::string>(std::move(text));
+        }
+        return *this;
+    }
     MessageText& operator=(const char* text) { return *this = std::string_view(text); }
 
     const std::string& str() const { return text_ ? *text_ : Empty(); }
