@@ -4,6 +4,11 @@
 #include <ostream>
 
 namespace tamsor {
+
+// A flow holds one for every packet of its streams: a member added where the others leave no gap costs
+// each of them.
+static_assert(sizeof(CCallMessage) <= 248);
+
 namespace {
 
 // The sanitizers can only watch blocks of the general heap.
@@ -60,6 +65,15 @@ void CCallMessage::operator delete(void* block, std::size_t size) {
         return;
     }
     ::operator delete(block);
+}
+
+const std::string& MessageText::Empty() {
+    static const std::string empty;
+    return empty;
+}
+
+std::ostream& operator<<(std::ostream& stream, const MessageText& text) {
+    return stream << text.str();
 }
 
 std::ostream& operator<<(std::ostream& stream, const CallIdText& text) {

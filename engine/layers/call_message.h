@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "engine/base/handle.h"
 #include "engine/extension/call_sinks.h"
@@ -105,33 +107,96 @@ private:
     Handle<const Shared> shared_;  // when set, own_ is empty
 };
 
+// A text that most messages leave empty, such as a party or a transaction: empty it takes a pointer's
+// room rather than a string's, so that the many packets of a stream, which have none, stay small.
+class MessageText {
+public:
+    MessageText() = default;
+    MessageText(std::string_view text) { *this = text; }
+    MessageText(const MessageText& other) { *this = other.str(); }
+    MessageText(MessageText&&) noexcept = default;
+    MessageText& operator=(const MessageText& other) {
+        // A text assigned to itself stays.
+        return other.text_.get() == text_.get() ? *this : *this = other.str();
+    }
+    MessageText& operator=(MessageText&&) noexcept = default;
+    MessageText& operator=(std::string_view text) {
+        if (text.empty()) {
+            text_.reset();
+        } else if (text_) {
+            *text_ = text;
+        } else {
+            text_ = std::make_unique<std::string>(text);
+        }
+        return *this;
+    }
+    MessageText& operator=(const std::string& text) { return *this = std::string_view(text); }
+    // A text made whole for the message moves in, rather than be copied again.
+    MessageText& operator=(std::string&& text) {
+        if (text.empty()) {
+            text_.reset();
+        } else if (text_) {
+            *text_ = std::move(text);
+        } else {
+            text_ = std::make_unique<std::string>(std::move(text));
+        }
+        return *this;
+    }
+    MessageText& operator=(const char* text) { return *this = std::string_view(text); }
+
+    const std::string& str() const { return text_ ? *text_ : Empty(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+
+    bool empty() const { return !text_; }
+    std::size_t size() const { return str().size(); }
+    const char* data() const { return str().data(); }
+    const char* c_str() const { return str().c_str(); }
+
+    friend bool operator==(const MessageText& a, const MessageText& b) { return a.str() == b.str(); }
+    friend bool operator==(const MessageText& a, std::string_view b) { return a.str() == b; }
+    friend std::string operator+(std::string left, const MessageText& right) { return left += right.str(); }
+    friend std::string operator+(const MessageText& left, std::string_view right) {
+        return std::string(left.str()) += right;
+    }
+    friend std::ostream& operator<<(std::ostream& stream, const MessageText& text);
+
+private:
+    static const std::string& Empty();
+
+    std::unique_ptr<std::string> text_;  // null when empty
+};
+
 // The endpoints that a message announces or, for a media packet, the one where it goes. A packet's
-// endpoint stands inside its message, so that the messages of a stream need no list each.
+// endpoint stands inside its message, so that the messages of a stream need no list each; the two never
+// hold at once, so they share their room.
 class CallMessageMedia {
 public:
+    CallMessageMedia() = default;
+    explicit CallMessageMedia(MediaEndpoint single) : held_(std::move(single)) {}
+
     CallMessageMedia& operator=(MediaList list) {
-        list_ = std::move(list);
-        single_ = false;
+        held_ = std::move(list);
         return *this;
     }
     // The endpoint becomes the whole list.
-    void SetSingle(MediaEndpoint endpoint) {
-        endpoint_ = std::move(endpoint);
-        single_ = true;
-        list_.clear();
-    }
+    void SetSingle(MediaEndpoint endpoint) { held_ = std::move(endpoint); }
 
-    const MediaEndpoint* begin() const { return single_ ? &endpoint_ : list_.data(); }
+    const MediaEndpoint* begin() const {
+        const MediaEndpoint* single = std::get_if<MediaEndpoint>(&held_);
+        return single ? single : std::get<MediaList>(held_).data();
+    }
     const MediaEndpoint* end() const { return begin() + size(); }
-    std::size_t size() const { return single_ ? 1 : list_.size(); }
+    std::size_t size() const {
+        const MediaList* list = std::get_if<MediaList>(&held_);
+        return list ? list->size() : 1;
+    }
     bool empty() const { return size() == 0; }
     const MediaEndpoint& front() const { return *begin(); }
     operator MediaList() const { return MediaList(begin(), end()); }
 
 private:
-    MediaEndpoint endpoint_;
-    MediaList list_;
-    bool single_ = false;
+    std::variant<MediaList, MediaEndpoint> held_;
 };
 
 // What an RTP packet's header says, as the stream analysis reads it.
@@ -150,6 +215,15 @@ public:
     explicit CCallMessage(CallMessageKind messageKind, std::string_view summaryText = {},
                           std::string_view callIdText = {})
         : kind(messageKind), summary(summaryText), callId(callIdText) {}
+    // A packet of a stream, with where it goes and when it came; every packet of a flow's streams is made
+    // here, so nothing is made twice.
+    CCallMessage(CallMessageKind messageKind, std::string_view summaryText, MediaEndpoint destination,
+                 std::uint32_t frame, FrameTime frameTime)
+        : kind(messageKind),
+          frameNumber(frame),
+          summary(summaryText),
+          mediaEndpoints(std::move(destination)),
+          time(frameTime) {}
 
     // A stream makes a message for each of its packets and its flow lets go of them all at once, so each
     // thread keeps the blocks of the messages it let go for the next ones.
@@ -163,38 +237,45 @@ public:
 
     void SetText(CallText which, std::string_view text) override;
 
+    // The members are ordered so that the small ones fill each other's gaps: a stream makes a message for
+    // each of its packets, and every byte of one is written and freed as often.
+
     // Set by the layer or the extension.
     CallMessageKind kind;
+    // Set by the call-flow builders.
+    std::uint32_t frameNumber = kNoFrame;
+    // Set by the layer or the extension.
     std::string summary;
     CallIdText callId;
-    std::string transaction;
-    std::string calledParty;
-    std::string callingParty;
+    MessageText transaction;
+    MessageText calledParty;
+    MessageText callingParty;
     // What the message announces; for RTP and RTCP, where the stream goes.
     CallMessageMedia mediaEndpoints;
+    std::uint16_t itemIndex = kLayerItemIndex;
     bool startsCall = false;
     bool endsCall = false;
     bool isMgcpResponse = false;
-    std::uint16_t itemIndex = kLayerItemIndex;
 
     // Set by the call-flow builders.
-    std::uint32_t frameNumber = kNoFrame;
-    FrameTime time;
+    std::uint8_t faxDirection = 0;  // T.38: 0 towards the destination of its first packet, 1 the other way.
     std::uint16_t legId = 0;
+    std::uint16_t faxLegId = 0;  // T.38: the fax session.
+
+    // Set by the call windows. The colour is 0x00BBGGRR, or -1 for the ladder's own.
+    bool thickArrow = false;
+    std::int32_t arrowColor = -1;
+    std::int32_t ladderEventNumber = -1;
+
+    // Set by the call-flow builders.
+    FrameTime time;
     // RTP: what the call's signalling says that the payload type carries.
     std::optional<CPayloadType> negotiatedFormat;
     // RTP: the header as the builder read it, so that measuring the stream need not fetch the packet again.
     std::optional<RtpHeaderFields> rtpHeader;
-    // T.38: the fax session, and 0 towards the destination of its first packet or 1 the other way.
-    std::uint16_t faxLegId = 0;
-    std::uint8_t faxDirection = 0;
 
-    // Set by the call windows. The colour is 0x00BBGGRR, or -1 for the ladder's own.
-    std::int32_t arrowColor = -1;
-    bool thickArrow = false;
-    // On the last message of an RTP stream: its first, which the same flow holds.
+    // Set by the call windows: on the last message of an RTP stream, its first, which the same flow holds.
     const CCallMessage* pairedMessage = nullptr;
-    std::int32_t ladderEventNumber = -1;
 };
 
 // The message of a layer or of an extension's item; empty without a node, or when a layer has none.

@@ -130,7 +130,7 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
 inline void CSignallingBuilder::OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
                                         MediaLegMap::Place& leg, bool fromLeg) {
     if (rtp) {
-        Handle<CCallMessage> message = frame.CreateRtpMessage(*rtp);
+        Handle<CCallMessage> message = rtp->CreateFlowMessage(frame.number);
         const CRtpLayer* named = protocol_.namesPayloads ? rtp : nullptr;
         if (fromLeg ? mediaLegs_.AssociateReturnMediaAt(leg, request_.flow, *message, stream, named)
                     : mediaLegs_.AssociateMediaAt(leg, request_.flow, *message, stream, named)) {

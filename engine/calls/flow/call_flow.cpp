@@ -71,6 +71,7 @@ void CCallFlow::FileEntry(Handle<CCallMessage> message) {
     if (entries_.size() == entries_.capacity()) {
         entries_.reserve(std::max(kFirstEntryRoom, 2 * entries_.capacity()));
     }
+    NoteOrder(*message);
     entries_.push_back(std::move(message));
 }
 
@@ -94,16 +95,16 @@ void CCallFlow::RemoveAll() {
     recentLegs_.Forget();
     legs_.clear();
     entries_.clear();
+    inOrder_ = true;
 }
 
 void CCallFlow::SortEntries() {
-    const auto key = [](const Handle<CCallMessage>& message) {
-        return std::tuple(message->time, message->frameNumber, message->itemIndex);
-    };
-    // Builders add in frame order, so a flow of one call is nearly always in order already: a look along
-    // it costs a fraction of the merges that would find nothing to move.
-    if (!std::ranges::is_sorted(entries_, {}, key)) {
-        std::ranges::stable_sort(entries_, {}, key);
+    // Builders add in frame order, so a flow of one call is nearly always in order already.
+    if (!inOrder_) {
+        std::ranges::stable_sort(entries_, [](const Handle<CCallMessage>& a, const Handle<CCallMessage>& b) {
+            return IsBefore(*a, *b);
+        });
+        inOrder_ = true;
     }
 }
 
@@ -152,7 +153,7 @@ std::optional<std::uint16_t> CCallFlow::AddMediaRecord(const CallMediaRecord& re
 }
 
 const std::string& GetEffectiveCallId(const CCallMessage& message) {
-    return AwaitsContext(message) ? message.transaction : message.callId;
+    return AwaitsContext(message) ? message.transaction.str() : message.callId.str();
 }
 
 bool HasOwnCallId(const CCallMessage& message) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,7 @@ public:
     // read its frames; 0 when there was none or they read under different ones.
     std::uint64_t GetStoreGeneration() const { return storeGeneration_; }
 
-    // The message's leg id, frame number and item index are final by now. Flows may share a message.
+    // The message's leg id, time, frame number and item index are final by now. Flows may share a message.
     void AddEntry(Handle<CCallMessage> message) {
         // Every packet of a stream comes here: one that goes at the end of a leg filed in lately, with room
         // for it there and in the entries, is filed without a call.
@@ -73,6 +74,7 @@ public:
         if (leg && !leg->empty() && leg->back().first < key && leg->size() != leg->capacity() &&
             entries_.size() != entries_.capacity()) {
             leg->emplace_back(key, message.Get());
+            NoteOrder(*message);
             entries_.push_back(std::move(message));
             return;
         }
@@ -104,12 +106,25 @@ public:
 private:
     // AddEntry wherever the message goes.
     void FileEntry(Handle<CCallMessage> message);
+    // Before the message joins the entries: the last entry is still in the processor's cache here, where a
+    // look along them all when sorting would fetch every message again.
+    void NoteOrder(const CCallMessage& message) {
+        if (inOrder_ && !entries_.empty() && IsBefore(message, *entries_.back())) {
+            inOrder_ = false;
+        }
+    }
+    // The order of SortEntries.
+    static bool IsBefore(const CCallMessage& a, const CCallMessage& b) {
+        return std::tie(a.time, a.frameNumber, a.itemIndex) < std::tie(b.time, b.frameNumber, b.itemIndex);
+    }
     void NoteStoreGeneration(std::uint64_t generation);
 
     std::string summary_;
     bool built_ = false;
     std::uint64_t storeGeneration_ = 0;
     Entries entries_;
+    // Whether the entries stand in the order of SortEntries.
+    bool inOrder_ = true;
     std::map<std::uint16_t, LegGroup> legs_;
     // The groups that AddEntry filed in last, and their legs; the map's nodes stay where they are. A call's
     // streams take turns, so a few answer nearly every packet. A copy or a move of the flow starts without

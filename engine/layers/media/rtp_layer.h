@@ -54,6 +54,17 @@ public:
         message->mediaEndpoints.SetSingle(GetMediaEndpoint());
         return message;
     }
+    // The same with the frame's number and time, and the header as the stream analysis reads it, so that
+    // measuring the stream need not fetch the packet again.
+    Handle<CCallMessage> CreateFlowMessage(std::uint32_t frameNumber) const {
+        auto message = MakeHandle<CCallMessage>(CallMessageKind::Rtp, GetName(), GetMediaEndpoint(),
+                                                frameNumber, GetTime());
+        message->rtpHeader.emplace(GetHeaderFields());
+        return message;
+    }
+    RtpHeaderFields GetHeaderFields() const {
+        return {timestamp_, ssrc_, sequenceNumber_, payloadType_, HasTelephoneEvent()};
+    }
 
 private:
     struct Region {

@@ -15,6 +15,20 @@ Handle<CCallMessage> Message(std::uint16_t legId, FrameNumber frameNumber) {
     return message;
 }
 
+Handle<CCallMessage> Message(std::uint16_t legId, FrameNumber frameNumber, std::uint32_t seconds) {
+    auto message = Message(legId, frameNumber);
+    message->time = {seconds, 0};
+    return message;
+}
+
+std::vector<FrameNumber> EntryFrames(const CCallFlow& flow) {
+    std::vector<FrameNumber> frames;
+    for (const Handle<CCallMessage>& message : flow.GetEntries()) {
+        frames.push_back(message->frameNumber);
+    }
+    return frames;
+}
+
 std::vector<FrameNumber> LegFrames(const CCallFlow& flow, std::uint16_t legId) {
     std::vector<FrameNumber> frames;
     if (const LegGroup* leg = flow.FindLeg(legId)) {
@@ -79,6 +93,35 @@ TEST(CallFlow, SameFrameAgainInALegTakesItsPlaceThereButStaysInTheEntries) {
     EXPECT_EQ(flow.GetEntries().size(), 3U);
     EXPECT_EQ(flow.FindLegMessage(2, {8, kLayerItemIndex}), second.Get());
     EXPECT_EQ(LegFrames(flow, 2), (std::vector<FrameNumber>{8}));
+}
+
+// Capture time decides the order, then the frame: a later frame stamped earlier, filed at the end of its leg
+// or in another, and the entries of an appended flow all move to their places; a flow added in order keeps
+// its order, before and after it is emptied.
+TEST(CallFlow, SortingPutsEveryEntryInTimeOrderHoweverItWasFiled) {
+    CCallFlow flow;
+    flow.AddEntry(Message(1, 1, 10));
+    flow.AddEntry(Message(1, 2, 12));
+    flow.AddEntry(Message(1, 3, 11));  // the end of its leg, stamped earlier
+    flow.AddEntry(Message(2, 4, 12));
+    flow.SortEntries();
+    EXPECT_EQ(EntryFrames(flow), (std::vector<FrameNumber>{1, 3, 2, 4}));
+
+    CCallFlow other;
+    other.AddEntry(Message(3, 7, 9));
+    other.AddEntry(Message(3, 8, 13));
+    flow.AppendFlow(other);
+    flow.SortEntries();
+    EXPECT_EQ(EntryFrames(flow), (std::vector<FrameNumber>{7, 1, 3, 2, 4, 8}));
+
+    flow.RemoveAll();
+    flow.AddEntry(Message(1, 5, 20));
+    flow.AddEntry(Message(2, 6, 20));
+    flow.SortEntries();
+    EXPECT_EQ(EntryFrames(flow), (std::vector<FrameNumber>{5, 6}));
+    flow.AddEntry(Message(2, 2, 19));
+    flow.SortEntries();
+    EXPECT_EQ(EntryFrames(flow), (std::vector<FrameNumber>{2, 5, 6}));
 }
 
 }  // namespace

@@ -41,6 +41,31 @@ TEST(CallMessage, AdoptedCallIdentifierOutlivesChangesToWhereItCameFrom) {
     EXPECT_FALSE(anonymous.IsSameCall(other));
 }
 
+// A party or a transaction takes no room while empty; a copy of a message still has texts of its own, and a
+// text given to itself, or emptied, is as it was given.
+TEST(CallMessage, PartiesAndTransactionAreTextsOfTheirOwnInEveryCopy) {
+    CCallMessage invite(CallMessageKind::Sip, "INVITE", "a@b");
+    invite.SetText(CallText::CallingParty, "sip:alice@example.com");
+    invite.transaction = "z9hG4bK-1";
+    EXPECT_TRUE(invite.calledParty.empty());
+    EXPECT_EQ(invite.calledParty.str(), "");
+
+    CCallMessage copy = invite;
+    invite.callingParty = "sip:bob@example.com";
+    invite.transaction = "";
+    EXPECT_EQ(copy.callingParty, "sip:alice@example.com");
+    EXPECT_EQ(copy.transaction, "z9hG4bK-1");
+    EXPECT_TRUE(invite.transaction.empty());
+    EXPECT_EQ(invite.callingParty, "sip:bob@example.com");
+
+    const MessageText& same = copy.transaction;
+    copy.transaction = same;
+    EXPECT_EQ(copy.transaction, "z9hG4bK-1");
+    copy = invite;
+    EXPECT_EQ(copy.callingParty, "sip:bob@example.com");
+    EXPECT_TRUE(copy.transaction.empty());
+}
+
 // A stream's packets take their call's shared text, and a message may later take an own one again: each
 // way, the identifier is the last text given, and the one it came from stays as it was.
 TEST(CallMessage, CallIdentifierTakenFromAnotherIsItsTextWhicheverWayEitherHoldsIt) {
