@@ -44,7 +44,7 @@ Handle<CCallMessage> StoredFrame::CreateMessage(CallMessageMode mode, std::uint1
         if (const CRtpLayer* rtp = message->kind == CallMessageKind::Rtp && itemIndex == kLayerItemIndex
                                        ? AsRtpLayer(*layer)
                                        : nullptr) {
-            message->rtpHeader = ReadRtpHeader(*rtp);
+            message->rtpHeader = rtp->GetHeaderFields();
         }
     }
     return message;

@@ -30,20 +30,6 @@ struct StoredFrame {
     // The message of the layer or of one of its items, with this frame's number and time; empty when
     // there is none.
     Handle<CCallMessage> CreateMessage(CallMessageMode mode, std::uint16_t itemIndex = kLayerItemIndex) const;
-    // The same for the layer's own message in a flow, when the layer is this RTP packet.
-    // Every packet of a stream asks, so it is made here without a call.
-    Handle<CCallMessage> CreateRtpMessage(const CRtpLayer& rtp) const {
-        Handle<CCallMessage> message = rtp.CreateFlowMessage();
-        message->frameNumber = number;
-        message->time = rtp.GetTime();
-        message->rtpHeader = ReadRtpHeader(rtp);
-        return message;
-    }
-    // What the stream analysis reads of the packet's header.
-    static RtpHeaderFields ReadRtpHeader(const CRtpLayer& rtp) {
-        return {rtp.GetTimestamp(), rtp.GetSsrc(), rtp.GetSequenceNumber(), rtp.GetPayloadType(),
-                rtp.HasTelephoneEvent()};
-    }
 };
 
 // The frames less than `width` whole seconds away from an anchor frame. A frame stamped on the wrong
