@@ -1,5 +1,6 @@
 #include "engine/base/frame_heap.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -59,21 +62,38 @@ public:
         {
             const std::lock_guard lock(mutex_);
             if (count_ != 0) {
+                ++out_;
                 return new (regions_[--count_]) Region;
             }
         }
-        return new (MapRegion()) Region;
+        Region* region = new (MapRegion()) Region;
+        const std::lock_guard lock(mutex_);
+        ++out_;
+        return region;
     }
 
     void Give(Region* region) {
         {
             const std::lock_guard lock(mutex_);
+            --out_;
             if (count_ < regions_.size()) {
                 regions_[count_++] = region;
                 return;
             }
         }
         ::munmap(region, kRegionSize);
+    }
+
+    // Emptied regions waiting to be taken again.
+    std::size_t CountKept() {
+        const std::lock_guard lock(mutex_);
+        return count_;
+    }
+
+    // Regions taken and not given back: in use, or made ready to be.
+    std::size_t CountOut() {
+        const std::lock_guard lock(mutex_);
+        return out_;
     }
 
 private:
@@ -139,6 +159,7 @@ private:
     std::mutex mutex_;
     std::array<Region*, kReserve> regions_{};
     std::size_t count_ = 0;
+    std::size_t out_ = 0;
     // Mapped and not yet handed out as regions.
     std::mutex arenaMutex_;
     std::byte* arenaNext_ = nullptr;
@@ -168,6 +189,16 @@ thread_local bool leavesPreparation = false;
 // that to the others: it takes the first one done rather than start the slowest. How many may be
 // made ahead is bounded by what is still to come: without a word of it two, and with an estimate of it
 // (a file whose size is known) no more than the estimate, so that what is populated is used.
+//
+// Memory that the system has lately given back to the machine's host, as a virtual machine with a
+// balloon does a few seconds after it is freed, is several times slower to touch the first time, and
+// the threads that decode a file would populate most of a load's regions in line at that speed. So
+// while a file loads, two threads of the heap's own keep regions ready ahead of all the others: as
+// many as the rest of the file is expected to take, but no more than an eighth of the regions in use
+// (at most 64), and counting those emptied and waiting to be taken again. A store that keeps only some
+// of its frames in memory soon empties regions as fast as it fills them, and then the helpers make
+// none; the eighth bounds what they make ahead before it does. Two were measured to be faster than
+// one, four or six.
 class CChunkSource {
 public:
     // The region of the chunk and where in it the chunk begins; the caller holds it as one bias.
@@ -228,25 +259,34 @@ public:
         if (total == 0 || consumed >= total) {
             expected_ = kUnknown;
             ahead_ = 1;
+            helpersReady_ = 0;
             return;
         }
         if (consumed == 0) {
             inputStart_ = chunksTaken_;
             expected_ = kUnknown;
+            helpersReady_ = 0;
             return;
         }
         const double rest = static_cast<double>(chunksTaken_ - inputStart_) *
                             static_cast<double>(total - consumed) / static_cast<double>(consumed);
         const double left =
             rest - static_cast<double>(region_ == nullptr ? 0 : kChunksPerRegion - nextChunk_);
-        expected_ =
-            left <= 0
-                ? 0
-                : static_cast<std::size_t>(std::min(std::ceil(left / kChunksPerRegion), double{kMostAhead}));
+        const double regions = left <= 0 ? 0 : std::ceil(left / kChunksPerRegion);
+        expected_ = static_cast<std::size_t>(std::min(regions, double{kMostAhead}));
+        const std::size_t share = std::clamp<std::size_t>(reserve.CountOut() / 8, 1, kMostReady);
+        helpersReady_ = static_cast<std::size_t>(std::min(regions, static_cast<double>(share)));
+        if (helpersReady_ > readyCount_ + preparing_) {
+            StartHelpers();
+            helpersWake_.fetch_add(1, std::memory_order_release);
+            helpersWake_.notify_all();
+        }
     }
 
 private:
     static constexpr std::size_t kMostAhead = 8;
+    static constexpr std::size_t kMostReady = 64;
+    static constexpr int kHelpers = 2;
     static constexpr std::size_t kMostAheadUnknown = 2;
     static constexpr std::size_t kUnknown = ~std::size_t{0};
 
@@ -254,6 +294,42 @@ private:
     std::size_t MostAhead() const {
         const std::size_t bound = expected_ == kUnknown ? kMostAheadUnknown : expected_;
         return std::max<std::size_t>(1, std::min(ahead_, bound));
+    }
+
+    // Under the lock. The helpers are started by the first file load and stay, waiting, for the next;
+    // where no thread can be started, the others make their regions as before.
+    void StartHelpers() {
+        while (helpersStarted_ < kHelpers) {
+            ++helpersStarted_;
+            try {
+                std::thread helper([this] { Help(); });
+                ::pthread_setname_np(helper.native_handle(), "frame heap");
+                helper.detach();
+            } catch (const std::system_error&) {
+                return;
+            }
+        }
+    }
+
+    [[noreturn]] void Help() noexcept {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (readyCount_ + preparing_ + reserve.CountKept() < helpersReady_) {
+                ++preparing_;
+                lock.unlock();
+                const bool made = Prepare();
+                lock.lock();
+                // Without memory, the threads that need a region find out themselves.
+                if (!made) {
+                    helpersReady_ = 0;
+                }
+                continue;
+            }
+            const std::uint32_t seen = helpersWake_.load(std::memory_order_relaxed);
+            lock.unlock();
+            helpersWake_.wait(seen, std::memory_order_acquire);
+            lock.lock();
+        }
     }
 
     // By a thread that counted itself in `preparing_`, without the lock while it populates. False when
@@ -292,13 +368,18 @@ private:
     std::uint64_t inputStart_ = 0;
     // Made ahead, in any order. Each thread that makes one has a place for it: no more make one at a
     // time than regions may be ahead.
-    std::array<Region*, kMostAhead> ready_{};
+    std::array<Region*, kMostReady> ready_{};
     std::size_t readyCount_ = 0;
     // The threads making a region now, how many regions are to be ready or in the making, and how many
     // the input still to come is expected to take.
     std::size_t preparing_ = 0;
     std::size_t ahead_ = 1;
     std::size_t expected_ = kUnknown;
+    // How many regions the helpers keep ready, how many of them have been started, and a count that
+    // wakes them when there is more to make.
+    std::size_t helpersReady_ = 0;
+    int helpersStarted_ = 0;
+    std::atomic<std::uint32_t> helpersWake_ = 0;
 };
 
 constinit CChunkSource chunks;
