@@ -68,6 +68,38 @@ TEST(FrameHeap, BlocksNeverOverlapWhileThreadsMakeSeveralRegionsAtOnceForAnInput
     ExpectFrameHeapInput(0, 0);
 }
 
+// While a file loads, the heap's own threads make regions ahead of the reader, which leaves that to
+// others, and of the threads that decode: every region is handed out once, whoever made it, through
+// one file after another and the end of each, and nobody waits for a region that nobody makes.
+TEST(FrameHeap, BlocksNeverOverlapWhileTheHeapKeepsRegionsReadyForFilesBeingRead) {
+    constexpr std::size_t kBlockSize = 600;
+    constexpr std::uint64_t kFileBytes = 6000 * kBlockSize;
+    std::vector<std::jthread> decoders;
+    for (unsigned seed = 30; seed < 34; ++seed) {
+        decoders.emplace_back(Churn, seed);
+    }
+    std::jthread reader([] {
+        LeaveFrameHeapPreparationToOthers();
+        for (int file = 0; file < 3; ++file) {
+            std::vector<void*> blocks;
+            ExpectFrameHeapInput(0, kFileBytes);
+            for (std::uint64_t read = 0; read < kFileBytes; read += kBlockSize) {
+                if (blocks.size() % 64 == 63) {
+                    ExpectFrameHeapInput(read, kFileBytes);
+                }
+                blocks.push_back(AllocateFrameMemory(kBlockSize));
+                std::memset(blocks.back(), file + 1, kBlockSize);
+            }
+            ExpectFrameHeapInput(0, 0);
+            const std::string expected(kBlockSize, static_cast<char>(file + 1));
+            for (void* block : blocks) {
+                ASSERT_EQ(std::memcmp(block, expected.data(), kBlockSize), 0);
+                FreeFrameMemory(block, kBlockSize);
+            }
+        }
+    });
+}
+
 std::size_t ResidentBytes() {
     std::size_t pages = 0;
     std::size_t resident = 0;
