@@ -195,11 +195,16 @@ TEST(FrameHeap, ThreadsThatMakeFewBlocksShareARegion) {
 }
 
 // How many bytes of blocks the thread had when they ran into the end of the memory that the process
-// may have; none when they never did.
-std::size_t RunsOutOfMemory() {
+// may have; none when they never did. A thread that loads says how far it has got as it goes, and the
+// heap's own threads then make regions ahead of it until there is no more memory for them either.
+std::size_t RunsOutOfMemory(bool loads) {
+    constexpr std::uint64_t kInput = std::uint64_t{1} << 40;
     std::size_t bytes = 0;
     try {
         for (int block = 0; block < 10'000'000; ++block) {
+            if (loads && block % 1024 == 0) {
+                ExpectFrameHeapInput(bytes + 1, kInput);
+            }
             AllocateFrameMemory(1024);
             bytes += 1024;
         }
@@ -210,12 +215,12 @@ std::size_t RunsOutOfMemory() {
 }
 
 // Leaves the process with 0 when both threads were told, each in turn.
-[[noreturn]] void RunOutOfMemoryOnTwoThreads() {
+[[noreturn]] void RunOutOfMemoryOnTwoThreads(bool loads) {
     std::atomic<int> stage = 0;
     bool otherRanOut = false;
     std::thread other([&] {
         stage.wait(0);
-        otherRanOut = RunsOutOfMemory() != 0;
+        otherRanOut = RunsOutOfMemory(loads) != 0;
         stage = 2;
         stage.notify_all();
     });
@@ -225,7 +230,7 @@ std::size_t RunsOutOfMemory() {
     ::setrlimit(RLIMIT_AS, &limit);
     // The first has most of the room under the limit: where the system will not map many regions at
     // once, it still maps them one at a time.
-    const bool ranOut = RunsOutOfMemory() >= (32 << 20);
+    const bool ranOut = RunsOutOfMemory(loads) >= (32 << 20);
     stage = 1;
     stage.notify_all();
     stage.wait(1);
@@ -240,7 +245,9 @@ TEST(FrameHeapDeathTest, EveryThreadThatAsksWhenMemoryRunsOutIsTold) {
     GTEST_SKIP() << "the address sanitizer keeps every block on the general heap";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunOutOfMemoryOnTwoThreads(), testing::ExitedWithCode(0), "");
+    for (const bool loads : {false, true}) {
+        EXPECT_EXIT(RunOutOfMemoryOnTwoThreads(loads), testing::ExitedWithCode(0), "") << "loads " << loads;
+    }
 }
 
 }  // namespace
