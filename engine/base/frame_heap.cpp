@@ -276,7 +276,9 @@ public:
         expected_ = static_cast<std::size_t>(std::min(regions, double{kMostAhead}));
         const std::size_t share = std::clamp<std::size_t>(reserve.CountOut() / 8, 1, kMostReady);
         helpersReady_ = static_cast<std::size_t>(std::min(regions, static_cast<double>(share)));
-        if (helpersReady_ > readyCount_ + preparing_) {
+        // As the helpers themselves count, so that a store that empties regions as fast as it fills
+        // them does not wake them for nothing every time.
+        if (helpersReady_ > readyCount_ + preparing_ + reserve.CountKept()) {
             StartHelpers();
             helpersWake_.fetch_add(1, std::memory_order_release);
             helpersWake_.notify_all();
