@@ -90,6 +90,9 @@ std::vector<std::string> CPcapAdapter::GetAdapterNames() {
 bool CPcapAdapter::Open(const std::string& systemName) {
     Close();
     kernelDrops_ = 0;
+    packetsRead_ = 0;
+    unreadAtStop_ = 0;
+    unreadCountable_ = true;
     char error[PCAP_ERRBUF_SIZE] = {};
     handle_ = pcap_create(systemName.c_str(), error);
     if (!handle_) {
@@ -132,11 +135,14 @@ bool CPcapAdapter::Open(const std::string& systemName) {
     }
     // The kernel puts every loopback packet into the buffer twice, going out and coming in, and counts
     // both when it has no room; libpcap throws the outgoing one away only after it took the room. Kept
-    // out of the buffer, it neither halves the buffer nor doubles the count of packets lost. (A kernel
-    // older than 4.20 refuses the option, and its count of lost loopback packets stays double.)
+    // out of the buffer, it neither halves the buffer nor doubles the count of packets lost.
+    // (A kernel older than 4.20 refuses the option, and its count of lost loopback packets stays
+    // double; libpcap then reads the outgoing copies and gives them on to nobody, so that what it gave on
+    // no longer tells what is left unread.)
     if (IsLoopback(systemName)) {
         const int ignore = 1;
-        ::setsockopt(pcap_fileno(handle_), SOL_PACKET, PACKET_IGNORE_OUTGOING, &ignore, sizeof ignore);
+        unreadCountable_ = ::setsockopt(pcap_fileno(handle_), SOL_PACKET, PACKET_IGNORE_OUTGOING, &ignore,
+                                        sizeof ignore) == 0;
     }
     return true;
 }
@@ -175,6 +181,7 @@ void CPcapAdapter::StopCapture() {
         Wake();
         thread_.join();
         ReadKernelDrops();
+        ReadUnreadPackets();
     }
 }
 
@@ -184,6 +191,19 @@ void CPcapAdapter::ReadKernelDrops() {
     if (handle_ && pcap_stats(handle_, &statistics) == 0) {
         kernelDrops_.store(statistics.ps_drop, std::memory_order_relaxed);
     }
+}
+
+// The kernel counts every packet that passed the filter, the ones it had no room for among them; the rest
+// went into the buffer, and what the capture thread did not read of them is still there.
+void CPcapAdapter::ReadUnreadPackets() {
+    pcap_stat statistics{};
+    if (!handle_ || !unreadCountable_ || pcap_stats(handle_, &statistics) != 0) {
+        return;
+    }
+    // libpcap's counts are 32 bits wide and wrap; what is left unread is far less than that.
+    const auto kept = static_cast<std::uint32_t>(statistics.ps_recv - statistics.ps_drop);
+    const auto unread = static_cast<std::uint32_t>(kept - static_cast<std::uint32_t>(packetsRead_));
+    unreadAtStop_.store(unread <= kept ? unread : 0, std::memory_order_relaxed);
 }
 
 bool CPcapAdapter::RequestStop() {
@@ -249,6 +269,7 @@ void CPcapAdapter::CaptureThread() {
             }
         }
         if (result == 1) {
+            ++packetsRead_;
             OnPacket(*header, data);
         } else if (result == 0) {
             if (!WaitForPackets()) {

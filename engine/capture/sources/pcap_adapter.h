@@ -52,6 +52,9 @@ public:
     // Packets that passed the filter but found no room in the kernel's buffer, since the adapter was
     // opened; brought up to date while capturing and when the capture thread ends.
     std::uint64_t GetKernelDrops() const { return kernelDrops_.load(std::memory_order_relaxed); }
+    // Packets that the kernel had kept for the capture thread when it ended, and that it never read:
+    // closing the adapter throws them away. Set when StopCapture has waited for the thread.
+    std::uint64_t GetUnreadAtStop() const { return unreadAtStop_.load(std::memory_order_relaxed); }
 
     // The result of pcap_sendpacket.
     int SendPacket(std::span<const std::uint8_t> packet);
@@ -70,6 +73,7 @@ protected:
 private:
     void CaptureThread();
     void ReadKernelDrops();
+    void ReadUnreadPackets();
     // Ends a wait of the capture thread.
     void Wake();
     // Until packets come, the capture thread is woken, or it is time to read the kernel's count again.
@@ -82,6 +86,11 @@ private:
     std::atomic<int> runningThreads_ = 0;
     std::atomic<bool> stopFlag_ = false;
     std::atomic<std::uint64_t> kernelDrops_ = 0;
+    // Packets libpcap gave the capture thread since the adapter was opened; the thread's while it runs.
+    std::uint64_t packetsRead_ = 0;
+    std::atomic<std::uint64_t> unreadAtStop_ = 0;
+    // Whether the kernel's count of the packets it kept is the count of those libpcap gives on; see Open.
+    bool unreadCountable_ = true;
     int wake_;  // an eventfd
     std::thread thread_;
 };
