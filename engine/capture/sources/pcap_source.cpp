@@ -70,7 +70,10 @@ void CPcapSource::Stop() {
         // Added, not taken: the adapter of a source that is already stopped is a fresh one that counted
         // nothing, and a second stop (closing the window after Stop) must not wipe out the first one's count.
         kernelDropsAtStop_ += adapter_.GetKernelDrops();
-        unreadAtStop_ += adapter_.GetUnreadAtStop();
+        // An adapter that only sends keeps nothing it receives, so nothing of that is missing.
+        if (!ignoreReceived_) {
+            unreadAtStop_ += adapter_.GetUnreadAtStop();
+        }
         adapter_.Close();
         open_ = false;
         OpenAdapter();
