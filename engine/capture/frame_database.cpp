@@ -200,7 +200,26 @@ void CFrameDatabase::StopCapture() {
         return;
     }
     StopSources();
-    chain_->Stop(Waiting::Destroy);
+    chain_->Stop(Waiting::Keep);
+    DiscardWaitingFrames();
+}
+
+// A stop ends the capture at once: the frames that still wait are not kept. Those of a live source were
+// part of its capture all the same, and are counted as lost, so that its count is what is missing.
+void CFrameDatabase::DiscardWaitingFrames() {
+    const FrameBatch frames = queue_.TakeAll();
+    CFrameSource* source = nullptr;
+    for (const auto& frame : frames) {
+        if (!source || source->GetSourceId() != frame->GetSourceId()) {
+            const auto found = std::find_if(sources_.begin(), sources_.end(), [&](const auto& candidate) {
+                return candidate->GetSourceId() == frame->GetSourceId();
+            });
+            source = found != sources_.end() ? found->get() : nullptr;
+        }
+        if (source) {
+            source->CountLeftAtStop(1);
+        }
+    }
 }
 
 void CFrameDatabase::StopSources() {

@@ -83,11 +83,13 @@ public:
 
     void StartCapture();
     // Frames of the live sources that passed their filter but were not kept: the adapter had no room for
-    // them, or too many waited for the worker. Counted from the start of the capture, kept after its stop,
-    // and back to 0 when the frames are cleared.
+    // them, too many waited for the worker, or they still waited in the adapter's buffer or the queue when
+    // the capture stopped. Counted from the start of the capture, kept after its stop, and back to 0 when
+    // the frames are cleared.
     std::uint64_t GetLostFrames() const;
-    // Destroys the frames that still wait. During a load it ends the load, and takes effect when that
-    // returns; frames stored before a merge or a re-decode are never lost.
+    // Destroys the frames that still wait, and counts those of live sources as lost. During a load it ends
+    // the load, and takes effect when that returns; frames stored before a merge or a re-decode are never
+    // lost.
     void StopCapture();
 
     // The record that capture-only mode writes by; it has to outlive the database's use of it. Without
@@ -148,6 +150,7 @@ private:
     void BuildChain();
     void ResetStatistics();
     void StopSources();
+    void DiscardWaitingFrames();
     // Stops the capture and moves the frames out, for a new chain to fill the store. Returns the old chain.
     std::unique_ptr<CFrameProcessorBase> RestartInto(CLayerStore& oldStore);
     void Feed(CPulledSource& source, CPulledSource::Until until);

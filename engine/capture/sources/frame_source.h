@@ -29,9 +29,13 @@ public:
     std::uint32_t GetSourceId() const { return sourceId_; }
     // Frames thrown away because the queue was full.
     virtual std::uint64_t GetDroppedFrames() const { return droppedFrames_; }
-    // Frames of the capture that never reached the program: those thrown away here and those the
-    // adapter itself could not keep. Frames from before the start are not among them.
-    virtual std::uint64_t GetLostFrames() const { return GetDroppedFrames(); }
+    // Frames of the capture that never reached the program: those thrown away here, those the adapter
+    // itself could not keep, and those that still waited when the capture stopped. Frames from before
+    // the start are not among them.
+    virtual std::uint64_t GetLostFrames() const { return GetDroppedFrames() + leftAtStop_; }
+    // A stopped capture keeps only what has reached the store or the file: the frames of this source that
+    // still waited in the queue are thrown away with the stop, and counted here.
+    void CountLeftAtStop(std::uint64_t frames) { leftAtStop_.fetch_add(frames, std::memory_order_relaxed); }
 
     // Frames that may wait in the queue before a live frame is dropped. Every live frame waits a tenth of a
     // second, which at the 1,488,095 frames a second of a full gigabit line is 148,810 of them, and the
@@ -48,7 +52,11 @@ protected:
     // A capture holds what arrives from its start on: a frame stamped earlier that comes before any from
     // after it is left out, and is not lost. The time is in the clock of the source's own time stamps.
     void SetStartTime(FrameTime start) { startMicroseconds_ = start.ToMicroseconds(); }
-    void ResetDroppedFrames() { droppedFrames_ = 0; }
+    // For a new start: the counts of the last capture go.
+    void ResetDroppedFrames() {
+        droppedFrames_ = 0;
+        leftAtStop_ = 0;
+    }
     // For the capture thread of a live source: stamps the frame with the source's id and queues it, or
     // drops and counts it when more than kMaxWaitingLiveFrames wait.
     Delivery DeliverLiveFrame(std::unique_ptr<CFrame> frame);
@@ -58,6 +66,7 @@ private:
     std::string name_;
     std::uint32_t sourceId_;
     std::atomic<std::uint64_t> droppedFrames_ = 0;
+    std::atomic<std::uint64_t> leftAtStop_ = 0;
     std::atomic<std::int64_t> startMicroseconds_ = 0;
 };
 

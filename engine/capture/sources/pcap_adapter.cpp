@@ -18,6 +18,13 @@ constexpr char kInvalidDevice[] = "Invalid device ID supplied";
 // How often the count of packets the kernel could not keep is brought up to date while capturing.
 constexpr std::chrono::milliseconds kDropReadingInterval{250};
 constexpr std::uint32_t kPacketsBetweenClockReadings = 256;
+// The longest a stop spends reading out what the kernel still holds.
+constexpr std::chrono::milliseconds kLongestReadOut{200};
+
+std::int64_t WallClockMicroseconds() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 // Owns the list that pcap_findalldevs makes.
 class DeviceList {
@@ -90,6 +97,7 @@ std::vector<std::string> CPcapAdapter::GetAdapterNames() {
 bool CPcapAdapter::Open(const std::string& systemName) {
     Close();
     kernelDrops_ = 0;
+    unreadAtStop_ = 0;
     char error[PCAP_ERRBUF_SIZE] = {};
     handle_ = pcap_create(systemName.c_str(), error);
     if (!handle_) {
@@ -169,8 +177,13 @@ bool CPcapAdapter::StartCapture() {
     return true;
 }
 
-void CPcapAdapter::StopCapture() {
+void CPcapAdapter::SetStopFlag() {
+    stopMicroseconds_ = WallClockMicroseconds();
     stopFlag_ = true;
+}
+
+void CPcapAdapter::StopCapture() {
+    SetStopFlag();
     if (thread_.joinable()) {
         Wake();
         thread_.join();
@@ -190,7 +203,7 @@ bool CPcapAdapter::RequestStop() {
     if (runningThreads_ == 0) {
         return false;
     }
-    stopFlag_ = true;
+    SetStopFlag();
     Wake();
     return true;
 }
@@ -264,8 +277,37 @@ void CPcapAdapter::CaptureThread() {
             break;
         }
     }
+    if (stopFlag_) {
+        CountUnreadPackets();
+    }
     --runningThreads_;
     OnThreadEnd();
+}
+
+// libpcap hands packets on in blocks, which the kernel closes when they are full or the read time-out has
+// passed; the last packets from before the stop may take that long to come. The first packet stamped
+// after the stop ends the reading out: it and the ones behind it were never part of the capture.
+void CPcapAdapter::CountUnreadPackets() {
+    const std::int64_t stop = stopMicroseconds_.load();
+    const auto deadline = std::chrono::steady_clock::now() + kLongestReadOut;
+    std::uint64_t unread = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pcap_pkthdr* header = nullptr;
+        const std::uint8_t* data = nullptr;
+        const int result = pcap_next_ex(handle_, &header, &data);
+        if (result == 1) {
+            if (std::int64_t{header->ts.tv_sec} * 1'000'000 + header->ts.tv_usec >= stop) {
+                break;
+            }
+            ++unread;
+            continue;
+        }
+        pollfd wait{pcap_get_selectable_fd(handle_), POLLIN, 0};
+        if (result != 0 || ::poll(&wait, 1, 2 * kReadTimeoutMs) <= 0 || (wait.revents & POLLIN) == 0) {
+            break;
+        }
+    }
+    unreadAtStop_.store(unread, std::memory_order_relaxed);
 }
 
 bool CPcapBpfAdapter::Open(const std::string& systemName) {

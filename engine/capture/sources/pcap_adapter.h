@@ -52,6 +52,9 @@ public:
     // Packets that passed the filter but found no room in the kernel's buffer, since the adapter was
     // opened; brought up to date while capturing and when the capture thread ends.
     std::uint64_t GetKernelDrops() const { return kernelDrops_.load(std::memory_order_relaxed); }
+    // Packets from before the stop that the kernel still held for the capture thread when it was asked
+    // to end, and that closing the adapter throws away. Set when StopCapture has waited for the thread.
+    std::uint64_t GetUnreadAtStop() const { return unreadAtStop_.load(std::memory_order_relaxed); }
 
     // The result of pcap_sendpacket.
     int SendPacket(std::span<const std::uint8_t> packet);
@@ -70,6 +73,9 @@ protected:
 private:
     void CaptureThread();
     void ReadKernelDrops();
+    // Reads out what the kernel still holds from before the stop, and counts it.
+    void CountUnreadPackets();
+    void SetStopFlag();
     // Ends a wait of the capture thread.
     void Wake();
     // Until packets come, the capture thread is woken, or it is time to read the kernel's count again.
@@ -82,6 +88,9 @@ private:
     std::atomic<int> runningThreads_ = 0;
     std::atomic<bool> stopFlag_ = false;
     std::atomic<std::uint64_t> kernelDrops_ = 0;
+    std::atomic<std::uint64_t> unreadAtStop_ = 0;
+    // When the stop was asked for, in microseconds of the wall clock that stamps the packets.
+    std::atomic<std::int64_t> stopMicroseconds_ = 0;
     int wake_;  // an eventfd
     std::thread thread_;
 };

@@ -55,6 +55,7 @@ bool CPcapSource::Start() {
     SetStartTime(WallClockNow());
     ResetDroppedFrames();
     kernelDropsAtStop_ = 0;
+    unreadAtStop_ = 0;
     adapter_.Close();
     open_ = false;
     if (!OpenAdapter()) {
@@ -69,6 +70,10 @@ void CPcapSource::Stop() {
         // Added, not taken: the adapter of a source that is already stopped is a fresh one that counted
         // nothing, and a second stop (closing the window after Stop) must not wipe out the first one's count.
         kernelDropsAtStop_ += adapter_.GetKernelDrops();
+        // An adapter that only sends keeps nothing it receives, so nothing of that is missing.
+        if (!ignoreReceived_) {
+            unreadAtStop_ += adapter_.GetUnreadAtStop();
+        }
         adapter_.Close();
         open_ = false;
         OpenAdapter();
@@ -92,7 +97,7 @@ bool CPcapSource::SetFilter(const std::string& bpf, bool checkOnly) {
 
 std::uint64_t CPcapSource::GetLostFrames() const {
     // Between a start and its stop the adapter counts; after the stop it is a fresh one that counts nothing.
-    return GetDroppedFrames() + kernelDropsAtStop_ + adapter_.GetKernelDrops();
+    return CAdapterSource::GetLostFrames() + kernelDropsAtStop_ + unreadAtStop_ + adapter_.GetKernelDrops();
 }
 
 bool CPcapSource::SendPacket(std::span<const std::uint8_t> packet) {

@@ -32,7 +32,8 @@ public:
     std::string GetFilterError() const override { return filterError_; }
     bool SendPacket(std::span<const std::uint8_t> packet) override;
     void IgnoreReceivedPackets() override { ignoreReceived_ = true; }
-    // Those dropped for want of room in the queue and those the kernel could not keep, since the start.
+    // Those dropped for want of room in the queue, those the kernel could not keep, and those left in the
+    // kernel's buffer or the queue at the stop, since the start.
     std::uint64_t GetLostFrames() const override;
 
     // Whether the text compiles for an Ethernet adapter, without one; libpcap's reason otherwise.
@@ -58,8 +59,9 @@ private:
     bool open_ = false;
     std::optional<std::string> bpf_;
     std::string filterError_;
-    // The kernel's count is lost with the adapter, which Stop closes.
+    // The kernel's counts are lost with the adapter, which Stop closes.
     std::uint64_t kernelDropsAtStop_ = 0;
+    std::uint64_t unreadAtStop_ = 0;
     std::chrono::steady_clock::time_point lastDropReport_{};  // capture thread only
 };
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,21 +236,38 @@ TEST_F(CaptureWriter, AFullDiskStopsTheCaptureAndSpoilsNoFile) {
     }
 }
 
-TEST_F(CaptureWriter, ARunKilledAtAnyMomentLeavesFilesThatLoad) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Writes until it is killed: files of 3000 frames, in batches larger than the file buffer.
-        settings.fileLimit = 3000;
-        COfflineCaptureWriter writer(queue, statistics, settings, 1000);
-        writer.Start();
-        for (std::uint32_t i = 0;; ++i) {
-            FrameBatch batch;
-            batch.push_back(std::make_unique<CEthFrame>(
-                test::UdpFrame(kAlice, kBob, std::string(100 + i % 900, 'x')), FrameTime{1, i}));
-            queue.InsertBatch(batch);
-        }
+// Where the writer below writes. Set, it is run as a program of its own that the next test kills.
+constexpr char kKilledWriterFolder[] = "TAMSOR_KILLED_WRITER_FOLDER";
+
+// Writes until it is killed: files of 3000 frames, in batches larger than the file buffer. Run only by
+// the next test, as a fresh process: a fork of this process, whose earlier tests have left threads
+// behind, could not start threads of its own under the thread sanitizer.
+TEST_F(CaptureWriter, DISABLED_WritesUntilKilled) {
+    const char* target = std::getenv(kKilledWriterFolder);
+    ASSERT_NE(target, nullptr) << "run by ARunKilledAtAnyMomentLeavesFilesThatLoad only";
+    settings.folder = target;
+    settings.fileLimit = 3000;
+    COfflineCaptureWriter writer(queue, statistics, settings, 1000);
+    writer.Start();
+    for (std::uint32_t i = 0;; ++i) {
+        FrameBatch batch;
+        batch.push_back(std::make_unique<CEthFrame>(
+            test::UdpFrame(kAlice, kBob, std::string(100 + i % 900, 'x')), FrameTime{1, i}));
+        queue.InsertBatch(batch);
     }
+}
+
+TEST_F(CaptureWriter, ARunKilledAtAnyMomentLeavesFilesThatLoad) {
+    const std::string program = fs::read_symlink("/proc/self/exe").string();
+    const std::string arguments[] = {program, "--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=CaptureWriter.DISABLED_WritesUntilKilled"};
+    char* argv[] = {const_cast<char*>(arguments[0].c_str()), const_cast<char*>(arguments[1].c_str()),
+                    const_cast<char*>(arguments[2].c_str()), nullptr};
+    ::setenv(kKilledWriterFolder, folder.Path().c_str(), 1);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    ::unsetenv(kKilledWriterFolder);
+    ASSERT_EQ(spawned, 0);
     // Killed while the third file is being written.
     for (int i = 0; i < 6000 && CaptureFiles(folder.Path()).size() < 3; ++i) {
         std::this_thread::sleep_for(1ms);

@@ -219,12 +219,46 @@ TEST_F(FrameProcessor, ALiveSourceDropsAndCountsWhatAFullQueueCannotTake) {
     }
     EXPECT_EQ(adapter.GetDroppedFrames(), 2u);
     EXPECT_EQ(database.GetLostFrames(), 2u);
+    // Nothing takes the frames that wait, so the stop throws them all away.
     database.StopCapture();
     EXPECT_TRUE(database.IsIdle());
     EXPECT_THAT(Stored(), IsEmpty());
-    EXPECT_EQ(database.GetLostFrames(), 2u) << "the count outlasts the capture";
+    const std::uint64_t all = CFrameSource::kMaxWaitingLiveFrames + 3;
+    EXPECT_EQ(database.GetLostFrames(), all) << "the count outlasts the capture";
     database.Clear();
     EXPECT_EQ(database.GetLostFrames(), 0u) << "and goes with its frames";
+}
+
+// A stop throws away what still waits, and each live source counts its own frames among them as lost;
+// what the worker had taken is kept and not counted. A frame that is due only in an hour holds every
+// later one back, so that they all still wait at the stop.
+TEST_F(FrameProcessor, AStopCountsTheFramesStillWaitingAsLostByTheirSource) {
+    FakeAdapter& first = AddAdapter();
+    database.AddSource(std::make_unique<FakeAdapter>(database.GetQueue(), "fake1"));
+    auto& second = static_cast<FakeAdapter&>(*database.GetSources().back());
+    const test::Packet packet = test::UdpFrame(kAlice, kBob, test::SipDialog().Request("BYE"));
+    std::uint32_t stamp = 0;
+    const auto deliver = [&](FakeAdapter& source, int count) {
+        for (int n = 0; n < count; ++n) {
+            source.DeliverLiveFrame(std::make_unique<CEthFrame>(packet, FrameTime{100, ++stamp}));
+        }
+    };
+    database.StartCapture();
+    deliver(first, 3);
+    deliver(second, 2);
+    ASSERT_TRUE(database.IsIdle(60s));
+    auto held = std::make_unique<CEthFrame>(packet, FrameTime{100, ++stamp});
+    held->SetSourceId(second.GetSourceId());
+    database.GetQueue().Insert(std::move(held), FrameTime{100, stamp}, std::chrono::hours(1));
+    deliver(first, 4);
+    deliver(second, 6);
+    database.StopCapture();
+
+    EXPECT_EQ(database.GetStore().GetCount(), 5u);
+    EXPECT_TRUE(database.IsIdle());
+    EXPECT_EQ(first.GetLostFrames(), 4u);
+    EXPECT_EQ(second.GetLostFrames(), 7u);
+    EXPECT_EQ(database.GetLostFrames(), 11u);
 }
 
 // What the adapter held from before the start comes first and is left out; a clock set back later on

@@ -79,6 +79,17 @@ public:
             SendUdp(port_, prefix + " " + std::to_string(n));
         }
     }
+    // Sends them one by one, each once the one before has come in. A datagram that came in has passed
+    // every capture on the way, so that it is in the capture's buffer or counted as dropped there.
+    void SendThrough(const std::string& prefix, int count) const {
+        const timeval wait{.tv_sec = 5, .tv_usec = 0};
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[256];
+        for (int n = 0; n < count; ++n) {
+            SendUdp(port_, prefix + " " + std::to_string(n));
+            ASSERT_GT(::recv(socket_, buffer, sizeof buffer, 0), 0) << "datagram " << n << " did not come";
+        }
+    }
     // Full-size datagrams, several times what the kernel's buffer holds; gives the number sent.
     std::uint64_t Flood() const {
         constexpr int kDatagrams = 6 * CPcapAdapter::kKernelBufferBytes / 1400;
@@ -375,6 +386,26 @@ TEST(PcapAdapter, CountsEveryPacketTheKernelCouldNotKeep) {
     EXPECT_EQ(accounted(), sent) << "after the stop";
 }
 
+// A stop leaves what the kernel kept for the capture thread, beyond the packet in its hands, unread in the
+// buffer that the adapter's closing throws away; those are counted, so that read and unread add up to
+// what was sent.
+TEST(PcapAdapter, CountsThePacketsLeftUnreadAtTheStop) {
+    HeldUpAdapter adapter;
+    if (!adapter.Open(kLoopback)) {
+        GTEST_SKIP() << "cannot capture on the loopback adapter: " << adapter.GetErrorText();
+    }
+    const OwnPort port;
+    ASSERT_TRUE(adapter.SetFilter(port.Filter(), false));
+    ASSERT_TRUE(adapter.StartCapture());
+    port.SendThrough("waiting", 50);
+    ASSERT_TRUE(adapter.RequestStop());
+    adapter.LetGo();
+    adapter.StopCapture();
+    EXPECT_LE(adapter.GetReceived(), 1u);
+    EXPECT_EQ(adapter.GetKernelDrops(), 0u);
+    EXPECT_EQ(adapter.GetReceived() + adapter.GetUnreadAtStop(), 50u);
+}
+
 // Held up at its 256th packet, just after it read the kernel's count, the capture thread may take the
 // rest of the flood within the quarter of a second before its next reading; then the line is quiet, and
 // only a reading without a packet to prompt it brings the count up to date.
@@ -461,6 +492,34 @@ TEST_P(LiveDatabaseCapture, KeepsNoneOfTheDatagramsSentBeforeStart) {
     } else {
         EXPECT_EQ(database.GetCaptureToFileSettings().framesWritten.load(), 100u);
     }
+    database.Shutdown();
+}
+
+// A stop right after the last datagram finds them waiting in the queue or the kernel's buffer; each of
+// them is then kept or counted as lost, and never both.
+TEST_P(LiveDatabaseCapture, KeepsOrCountsAsLostEveryDatagramSentBeforeTheStop) {
+    const test::TempFolder folder;
+    CFrameDatabase database;
+    database.GetCaptureToFileSettings().folder = folder.Path();
+    database.SetCaptureMode(GetParam());
+    const std::string names[] = {kLoopback};
+    database.OpenSources(names);
+    if (database.GetSources().empty()) {
+        GTEST_SKIP() << "cannot capture on the loopback adapter";
+    }
+    const OwnPort port;
+    CFrameFilter filter;
+    filter.SetBpfText(port.Filter());
+    database.SetCaptureFilter(filter, false);
+
+    database.StartCapture();
+    port.SendThrough("sent", 200);
+    database.StopCapture();
+    ASSERT_TRUE(database.IsIdle(10s));
+    const std::uint64_t kept = GetParam() == CaptureMode::Analysis
+                                   ? std::uint64_t{database.GetStore().GetCount()}
+                                   : std::uint64_t{database.GetCaptureToFileSettings().framesWritten.load()};
+    EXPECT_EQ(kept + database.GetLostFrames(), 200u) << kept << " kept";
     database.Shutdown();
 }
 
