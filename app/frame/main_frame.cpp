@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <cstdio>
 
 #include "aboutbox/about_library.h"
 #include "app/commands/help_commands.h"
@@ -191,6 +192,11 @@ QMenu* CMainFrame::createPopupMenu() {
     return menu;
 }
 
+void CMainFrame::CloseForSessionEnd() {
+    sessionEnding_ = true;
+    close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (document_.IsInsideFileOperation()) {
@@ -208,7 +214,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     closeAfterRefresh_ = false;
     document_.OnStopCapture();
-    if (saver_.SaveModified()) {
+    if (sessionEnding_ && document_.IsModified()) {
+        std::fprintf(stderr, "Tamsorix: the session ended; the changes to %s were not saved.\n",
+                     qPrintable(document_.GetTitle()));
+    }
+    if (sessionEnding_ || saver_.SaveModified()) {
         layout_->Save();
         event->accept();
         emit Closed();

@@ -309,6 +309,30 @@ TEST_F(MainFrameTest, ClosingDuringARedecodeWaitsForItsFrames) {
     EXPECT_EQ(texts[0], "Save changes to a?");
 }
 
+TEST_F(MainFrameTest, TheEndOfTheSessionWaitsForARedecodeButAsksNothing) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 3, 0);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
+    TickUntilDone();
+    document_.SetModifiedFlag(true);
+    int closed = 0;
+    QObject::connect(&frame_, &CMainFrame::Closed, [&closed] { ++closed; });
+    document_.RefreshFrames();
+    ASSERT_EQ(document_.GetActivity(), Activity::Reprocessing);
+
+    testing::internal::CaptureStderr();
+    frame_.CloseForSessionEnd();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame_.isVisible()) << "the re-decoded frames are still in transit";
+    TickUntilDone();
+    QApplication::processEvents();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(frame_.isVisible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_THAT(said, HasSubstr("Tamsorix: the session ended; the changes to a were not saved.\n"));
+    EXPECT_EQ(RowCount(), 6) << "the frames were not given up before the close";
+}
+
 TEST_F(MainFrameTest, ClosingDuringALoadStopsItAndLeavesNoCacheBehind) {
     CMemoryLimitPrefs& limit = thePreferences().memoryLimit;
     limit.maxInMemoryFrames = 2000;
