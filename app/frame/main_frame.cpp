@@ -1,7 +1,9 @@
 #include "app/frame/main_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -194,6 +196,17 @@ QMenu* CMainFrame::createPopupMenu() {
 
 void CMainFrame::CloseForSessionEnd() {
     sessionEnding_ = true;
+    // A dialog that is open now would hold the end up: each is cancelled, as if the user had pressed
+    // Escape. The save question of a close that the user began is one of them; that close then goes on.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isModal()) {
+            if (auto* dialog = qobject_cast<QDialog*>(window)) {
+                dialog->reject();
+            } else {
+                window->close();
+            }
+        }
+    }
     close();
 }
 
@@ -214,15 +227,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     closeAfterRefresh_ = false;
     document_.OnStopCapture();
+    const bool allowed = sessionEnding_ || saver_.SaveModified();
+    // The session may also have ended while the question was open, which cancelled it.
+    if (!allowed && !sessionEnding_) {
+        return;
+    }
     if (sessionEnding_ && document_.IsModified()) {
         std::fprintf(stderr, "Tamsorix: the session ended; the changes to %s were not saved.\n",
                      qPrintable(document_.GetTitle()));
     }
-    if (sessionEnding_ || saver_.SaveModified()) {
-        layout_->Save();
-        event->accept();
-        emit Closed();
-    }
+    layout_->Save();
+    event->accept();
+    emit Closed();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
