@@ -4,7 +4,6 @@
 #include "app/application/guarded_application.h"
 #include "app/application/tamsorix_app.h"
 #include "app/application/termination_signals.h"
-#include "app/frame/main_frame.h"
 #include "app/widgets/icons.h"
 
 namespace {
@@ -61,14 +60,8 @@ int main(int argc, char** argv) {
     QObject::connect(
         &app, &CTamsorixApp::Finished, &application, [] { QApplication::exit(EXIT_SUCCESS); },
         Qt::QueuedConnection);
-    // The end of a session closes the window as the user would, with its save question.
     CTerminationSignals termination;
-    QObject::connect(&termination, &CTerminationSignals::TerminationRequested, &app, [&app] {
-        if (app.MainFrame() && app.MainFrame()->isVisible()) {
-            app.MainFrame()->close();
-        } else {
-            QApplication::exit(EXIT_SUCCESS);
-        }
-    });
+    QObject::connect(&termination, &CTerminationSignals::TerminationRequested, &app,
+                     &CTamsorixApp::OnTerminationRequested);
     return QApplication::exec();
 }

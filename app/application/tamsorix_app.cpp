@@ -100,8 +100,9 @@ CTamsorixApp::~CTamsorixApp() {
     Obx_SetBDCallback({});
     captureOnly_.reset();
     mainFrame_.reset();
-    document_.reset();
+    // Before the document, whose end would otherwise destroy a million frames one by one.
     CFrameDatabase::Instance().ShutdownForExit();
+    document_.reset();
     preferences_.reset();
     CProtocolExtensionManager::Instance().Unload();
 }
@@ -317,6 +318,15 @@ void CTamsorixApp::OpenRemoteFile(const QString& path) {
         mainFrame_->Loader().OnOpenDocument(path, ForeignOpen::Allowed);
     } else {
         mainFrame_->statusBar()->showMessage("Busy; not opened: " + path, kRefusalNoticeMs);
+    }
+}
+
+void CTamsorixApp::OnTerminationRequested() {
+    if (mainFrame_ && mainFrame_->isVisible()) {
+        // Its close ends the program.
+        mainFrame_->CloseForSessionEnd();
+    } else {
+        emit Finished();
     }
 }
 

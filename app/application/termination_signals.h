@@ -1,5 +1,6 @@
 // Turns SIGTERM and SIGINT, which end a session or a terminal, into a signal on the interface thread, so
-// that the program closes as if the user had closed it. Interface thread only; one object per process.
+// that the program ends in order instead of where the signal finds it. Interface thread only; one object
+// per process.
 #pragma once
 
 #include <QObject>

@@ -1,11 +1,14 @@
 #include "app/frame/main_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <cstdio>
 
 #include "aboutbox/about_library.h"
 #include "app/commands/help_commands.h"
@@ -191,6 +194,22 @@ QMenu* CMainFrame::createPopupMenu() {
     return menu;
 }
 
+void CMainFrame::CloseForSessionEnd() {
+    sessionEnding_ = true;
+    // A dialog that is open now would hold the end up: each is cancelled, as if the user had pressed
+    // Escape. The save question of a close that the user began is one of them; that close then goes on.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isModal()) {
+            if (auto* dialog = qobject_cast<QDialog*>(window)) {
+                dialog->reject();
+            } else {
+                window->close();
+            }
+        }
+    }
+    close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (document_.IsInsideFileOperation()) {
@@ -208,11 +227,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     }
     closeAfterRefresh_ = false;
     document_.OnStopCapture();
-    if (saver_.SaveModified()) {
-        layout_->Save();
-        event->accept();
-        emit Closed();
+    const bool allowed = sessionEnding_ || saver_.SaveModified();
+    // The session may also have ended while the question was open, which cancelled it.
+    if (!allowed && !sessionEnding_) {
+        return;
     }
+    if (sessionEnding_ && document_.IsModified()) {
+        std::fprintf(stderr, "Tamsorix: the session ended; the changes to %s were not saved.\n",
+                     qPrintable(document_.GetTitle()));
+    }
+    layout_->Save();
+    event->accept();
+    emit Closed();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -71,6 +71,11 @@ public:
 
     QMenu* createPopupMenu() override;
 
+    // The close of a session that is ending: what a load or a re-decode has under way is stopped or
+    // finished as on any close, but nobody is asked about unsaved frames, since the end does not wait for
+    // an answer. That they were not kept is said on the standard error.
+    void CloseForSessionEnd();
+
 signals:
     void TimeDisplayChanged(tamsor::TimeFormat format);
     void Closed();
@@ -103,6 +108,7 @@ private:
     CCallWindowMap* callWindows_;
     std::unique_ptr<CPaneLayout> layout_;
     bool closeAfterRefresh_ = false;
+    bool sessionEnding_ = false;
 };
 
 // The report viewer, beside the program.

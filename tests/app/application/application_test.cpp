@@ -295,6 +295,37 @@ TEST(Application, AnAutomationStartCapturesNothingThatWasSentBeforeIt) {
     CFrameDatabase::Instance().CloseSources();
 }
 
+// The end of a session must not wait for an answer that nobody may be there to give: the program ends
+// whatever window it shows, and a changed capture does not hold it up with the save question.
+TEST(Application, TheEndOfTheSessionEndsEveryKindOfStartWithoutAQuestion) {
+    const std::pair<const char*, QStringList> starts[] = {
+        {"analysis", {}}, {"automation", {"-automation"}}, {"capture only", {"-offline"}}};
+    for (const auto& [name, arguments] : starts) {
+        SCOPED_TRACE(name);
+        ScriptedPrompts prompts;
+        RememberLoopback();
+        CTamsorixApp app(CTamsorixCommandLineInfo::Parse(arguments));
+        app.InitInstance();
+        Settle();
+        prompts.TakeTexts();
+        if (app.MainFrame()) {
+            app.MainFrame()->Document().SetModifiedFlag(true);
+        }
+        int finished = 0;
+        QObject::connect(&app, &CTamsorixApp::Finished, [&finished] { ++finished; });
+        testing::internal::CaptureStderr();
+        app.OnTerminationRequested();
+        Settle();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(finished, 1);
+        EXPECT_TRUE(prompts.messages.empty());
+        if (app.MainFrame()) {
+            EXPECT_FALSE(app.MainFrame()->isVisible());
+        }
+        CFrameDatabase::Instance().CloseSources();
+    }
+}
+
 // A Save As over an old capture, killed half way, leaves after the next start only the old file.
 TEST(Application, TheStartAfterAKilledSaveLeavesOnlyTheOldFile) {
     TempFolder folder;

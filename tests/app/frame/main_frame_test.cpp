@@ -309,6 +309,70 @@ TEST_F(MainFrameTest, ClosingDuringARedecodeWaitsForItsFrames) {
     EXPECT_EQ(texts[0], "Save changes to a?");
 }
 
+TEST_F(MainFrameTest, TheEndOfTheSessionWaitsForARedecodeButAsksNothing) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 3, 0);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
+    TickUntilDone();
+    document_.SetModifiedFlag(true);
+    int closed = 0;
+    QObject::connect(&frame_, &CMainFrame::Closed, [&closed] { ++closed; });
+    document_.RefreshFrames();
+    ASSERT_EQ(document_.GetActivity(), Activity::Reprocessing);
+
+    testing::internal::CaptureStderr();
+    frame_.CloseForSessionEnd();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame_.isVisible()) << "the re-decoded frames are still in transit";
+    TickUntilDone();
+    QApplication::processEvents();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(frame_.isVisible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_THAT(said, HasSubstr("Tamsorix: the session ended; the changes to a were not saved.\n"));
+    EXPECT_EQ(RowCount(), 6) << "the frames were not given up before the close";
+}
+
+// Asks in a modal window of its own, as the real question does, so that the end of the session finds the
+// window closing and a nested event loop running.
+class ModalQuestion : public CPromptResponder {
+public:
+    explicit ModalQuestion(QWidget& parent) : parent_(parent) {}
+
+    Answer AnswerMessage(const Message&) override {
+        ++asked;
+        QDialog box(&parent_);
+        // Only so that a frame that does not end cannot hold the test up.
+        QTimer::singleShot(std::chrono::seconds(20), &box, &QDialog::reject);
+        return box.exec() == QDialog::Accepted ? Answer::No : Answer::Cancel;
+    }
+    FileChoice ChooseFiles(const FileRequest&) override { return {}; }
+
+    int asked = 0;
+
+private:
+    QWidget& parent_;
+};
+
+TEST_F(MainFrameTest, TheEndOfTheSessionClosesWhileTheUsersSaveQuestionIsOpen) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 1, 0);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
+    TickUntilDone();
+    document_.SetModifiedFlag(true);
+    int closed = 0;
+    QObject::connect(&frame_, &CMainFrame::Closed, [&closed] { ++closed; });
+    ModalQuestion question(frame_);
+    QTimer::singleShot(0, &frame_, [this] { frame_.CloseForSessionEnd(); });
+
+    testing::internal::CaptureStderr();
+    frame_.close();
+    QApplication::processEvents();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(question.asked, 1);
+    EXPECT_FALSE(frame_.isVisible());
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(MainFrameTest, ClosingDuringALoadStopsItAndLeavesNoCacheBehind) {
     CMemoryLimitPrefs& limit = thePreferences().memoryLimit;
     limit.maxInMemoryFrames = 2000;
