@@ -322,7 +322,9 @@ void CTamsorixApp::OpenRemoteFile(const QString& path) {
 }
 
 void CTamsorixApp::OnTerminationRequested() {
-    if (mainFrame_ && mainFrame_->isVisible()) {
+    // Hidden behind the capture-only window, the main window still holds its frames and its layout.
+    const bool switchedAway = captureOnly_ && captureOnly_->IsActive();
+    if (mainFrame_ && (mainFrame_->isVisible() || switchedAway)) {
         // Its close ends the program.
         mainFrame_->CloseForSessionEnd();
     } else {

@@ -34,8 +34,9 @@ public:
     CMainFrame* MainFrame() const { return mainFrame_.get(); }
 
     void OnRemoteCommand(const RemoteRequest& request);
-    // The end of the session or of the terminal: the program ends without waiting for the user. A shown
-    // main window closes first, so that a load is stopped and its layout is kept as on any close.
+    // The end of the session or of the terminal: the program ends without waiting for the user. The main
+    // window, shown or switched away from for capture only, closes first, so that a load or a capture is
+    // stopped and its layout is kept as on any close.
     void OnTerminationRequested();
     void SaveAllModified();
 

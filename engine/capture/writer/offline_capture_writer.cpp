@@ -153,10 +153,13 @@ void COfflineCaptureWriter::Stop(Waiting waiting) {
     CFrameProcessorBase::Stop(waiting);
     if (writer_.joinable()) {
         WaitUntilWritten();
-        writer_.request_stop();
-        writer_.join();
-        newFile_ = false;
-        CloseFile();
+        // The wait lets the interface's events through, and one of them may have stopped the run already.
+        if (writer_.joinable()) {
+            writer_.request_stop();
+            writer_.join();
+            newFile_ = false;
+            CloseFile();
+        }
     }
     if (watcher_.joinable()) {
         watcher_.request_stop();

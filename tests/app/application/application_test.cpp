@@ -326,6 +326,34 @@ TEST(Application, TheEndOfTheSessionEndsEveryKindOfStartWithoutAQuestion) {
     }
 }
 
+// Switched to the capture-only window, the analysis window is hidden but still holds its frames: the end
+// of the session closes it all the same, says what was not saved and stops the run that writes files.
+TEST(Application, TheEndOfTheSessionClosesTheAnalysisWindowHiddenBehindTheCaptureOnlyWindow) {
+    ScriptedPrompts prompts;
+    RememberLoopback();
+    CTamsorixApp app(CTamsorixCommandLineInfo::Parse({}));
+    app.InitInstance();
+    Settle();
+    prompts.TakeTexts();
+    app.MainFrame()->Document().SetModifiedFlag(true);
+    app.MainFrame()->Commands().Action(CommandId::CaptureOnlyMode)->trigger();
+    Settle();
+    ASSERT_FALSE(app.MainFrame()->isVisible());
+    int finished = 0;
+    int closed = 0;
+    QObject::connect(&app, &CTamsorixApp::Finished, [&finished] { ++finished; });
+    QObject::connect(app.MainFrame(), &CMainFrame::Closed, [&closed] { ++closed; });
+    testing::internal::CaptureStderr();
+    app.OnTerminationRequested();
+    Settle();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_THAT(said, testing::HasSubstr("the session ended; the changes to Capture were not saved."));
+    CFrameDatabase::Instance().CloseSources();
+}
+
 // A Save As over an old capture, killed half way, leaves after the next start only the old file.
 TEST(Application, TheStartAfterAKilledSaveLeavesOnlyTheOldFile) {
     TempFolder folder;

@@ -373,6 +373,35 @@ TEST_F(MainFrameTest, TheEndOfTheSessionClosesWhileTheUsersSaveQuestionIsOpen) {
     EXPECT_EQ(closed, 1);
 }
 
+// The end of the session cancels a save that shows its progress, as the user's Cancel would: the file
+// on the disk stays as it was, with no half-written copy beside it, and the changes are said to be lost.
+TEST_F(MainFrameTest, TheEndOfTheSessionDuringASaveLeavesTheOldFileWhole) {
+    const auto a = WriteNativeCapture(folder_ / "a.tsq", 200, 0);
+    ASSERT_TRUE(frame_.Loader().LoadFiles({PathToQString(a)}));
+    TickUntilDone();
+    document_.SetModifiedFlag(true);
+    const std::string before = ReadFile(a);
+    int closed = 0;
+    QObject::connect(&frame_, &CMainFrame::Closed, [&closed] { ++closed; });
+    // Runs in the first turn that the save gives the event loop.
+    QTimer::singleShot(0, &frame_, [this] { frame_.CloseForSessionEnd(); });
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(frame_.Saver().Save());
+    QApplication::processEvents();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(a), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(names, testing::UnorderedElementsAre("a.tsq", "a.tsq.pcap"));
+    EXPECT_FALSE(frame_.isVisible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_THAT(said, HasSubstr("the changes to a were not saved."));
+}
+
 TEST_F(MainFrameTest, ClosingDuringALoadStopsItAndLeavesNoCacheBehind) {
     CMemoryLimitPrefs& limit = thePreferences().memoryLimit;
     limit.maxInMemoryFrames = 2000;
