@@ -448,79 +448,72 @@ TEST(AdapterSources, OpensEachNamedAdapterOnceAndReportsThoseThatFail) {
     database.CloseSources();
 }
 
-// Both kinds of capture, however they are started, go through the database's start.
-class LiveDatabaseCapture : public testing::TestWithParam<CaptureMode> {};
+// Both kinds of capture, however they are started, go through the database's start. Each test captures
+// the datagrams of a port of its own on the loopback adapter.
+class LiveDatabaseCapture : public testing::TestWithParam<CaptureMode> {
+protected:
+    void SetUp() override {
+        database_.GetCaptureToFileSettings().folder = folder_.Path();
+        database_.SetCaptureMode(GetParam());
+        const std::string names[] = {kLoopback};
+        database_.OpenSources(names);
+        if (database_.GetSources().empty()) {
+            GTEST_SKIP() << "cannot capture on the loopback adapter";
+        }
+        CFrameFilter filter;
+        filter.SetBpfText(port_.Filter());
+        database_.SetCaptureFilter(filter, false);
+    }
+
+    void TearDown() override {
+        if (!IsSkipped()) {
+            database_.Shutdown();
+        }
+    }
+
+    // The frames stored, or in capture-only mode written.
+    std::uint64_t Kept() {
+        return GetParam() == CaptureMode::Analysis
+                   ? std::uint64_t{database_.GetStore().GetCount()}
+                   : std::uint64_t{database_.GetCaptureToFileSettings().framesWritten.load()};
+    }
+
+    const test::TempFolder folder_;
+    CFrameDatabase database_;
+    const OwnPort port_;
+};
 
 TEST_P(LiveDatabaseCapture, KeepsNoneOfTheDatagramsSentBeforeStart) {
-    const test::TempFolder folder;
-    CFrameDatabase database;
-    database.GetCaptureToFileSettings().folder = folder.Path();
-    database.SetCaptureMode(GetParam());
-    const std::string names[] = {kLoopback};
-    database.OpenSources(names);
-    if (database.GetSources().empty()) {
-        GTEST_SKIP() << "cannot capture on the loopback adapter";
-    }
-    const OwnPort port;
-    CFrameFilter filter;
-    filter.SetBpfText(port.Filter());
-    database.SetCaptureFilter(filter, false);
-
-    port.Send("before", 300);
+    port_.Send("before", 300);
     std::this_thread::sleep_for(200ms);
-    database.StartCapture();
+    database_.StartCapture();
     std::this_thread::sleep_for(50ms);
-    port.Send("after", 100);
+    port_.Send("after", 100);
     // However busy the machine, until all have come; then a while longer, in which one too many would come.
-    const auto kept = [&] {
-        return GetParam() == CaptureMode::Analysis
-                   ? std::uint64_t{database.GetStore().GetCount()}
-                   : std::uint64_t{database.GetCaptureToFileSettings().framesWritten.load()};
-    };
-    for (int i = 0; i < 1000 && kept() < 100; ++i) {
+    for (int i = 0; i < 1000 && Kept() < 100; ++i) {
         std::this_thread::sleep_for(10ms);
     }
     std::this_thread::sleep_for(100ms);
-    ASSERT_TRUE(database.IsIdle(10s));
-    database.StopCapture();
+    ASSERT_TRUE(database_.IsIdle(10s));
+    database_.StopCapture();
 
+    EXPECT_EQ(Kept(), 100u);
     if (GetParam() == CaptureMode::Analysis) {
-        EXPECT_EQ(database.GetStore().GetCount(), 100u);
-        for (std::uint32_t n = 0; n < database.GetStore().GetCount(); ++n) {
-            EXPECT_EQ(PayloadOf(database.GetStore().GetAt(n)->GetFrame()), "after " + std::to_string(n));
+        for (std::uint32_t n = 0; n < database_.GetStore().GetCount(); ++n) {
+            EXPECT_EQ(PayloadOf(database_.GetStore().GetAt(n)->GetFrame()), "after " + std::to_string(n));
         }
-    } else {
-        EXPECT_EQ(database.GetCaptureToFileSettings().framesWritten.load(), 100u);
     }
-    database.Shutdown();
 }
 
 // A stop right after the last datagram finds them waiting in the queue or the kernel's buffer; each of
 // them is then kept or counted as lost, and never both.
 TEST_P(LiveDatabaseCapture, KeepsOrCountsAsLostEveryDatagramSentBeforeTheStop) {
-    const test::TempFolder folder;
-    CFrameDatabase database;
-    database.GetCaptureToFileSettings().folder = folder.Path();
-    database.SetCaptureMode(GetParam());
-    const std::string names[] = {kLoopback};
-    database.OpenSources(names);
-    if (database.GetSources().empty()) {
-        GTEST_SKIP() << "cannot capture on the loopback adapter";
-    }
-    const OwnPort port;
-    CFrameFilter filter;
-    filter.SetBpfText(port.Filter());
-    database.SetCaptureFilter(filter, false);
-
-    database.StartCapture();
-    port.SendThrough("sent", 200);
-    database.StopCapture();
-    ASSERT_TRUE(database.IsIdle(10s));
-    const std::uint64_t kept = GetParam() == CaptureMode::Analysis
-                                   ? std::uint64_t{database.GetStore().GetCount()}
-                                   : std::uint64_t{database.GetCaptureToFileSettings().framesWritten.load()};
-    EXPECT_EQ(kept + database.GetLostFrames(), 200u) << kept << " kept";
-    database.Shutdown();
+    database_.StartCapture();
+    port_.SendThrough("sent", 200);
+    database_.StopCapture();
+    ASSERT_TRUE(database_.IsIdle(10s));
+    const std::uint64_t kept = Kept();
+    EXPECT_EQ(kept + database_.GetLostFrames(), 200u) << kept << " kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LiveDatabaseCapture,
