@@ -239,12 +239,14 @@ TEST_F(CaptureWriter, AFullDiskStopsTheCaptureAndSpoilsNoFile) {
 // Where the writer below writes. Set, it is run as a program of its own that the next test kills.
 constexpr char kKilledWriterFolder[] = "TAMSOR_KILLED_WRITER_FOLDER";
 
-// Writes until it is killed: files of 3000 frames, in batches larger than the file buffer. Run only by
-// the next test, as a fresh process: a fork of this process, whose earlier tests have left threads
+// Writes until it is killed: files of 3000 frames, in batches larger than the file buffer. It runs only
+// for the next test, as a fresh process: a fork of this process, whose earlier tests have left threads
 // behind, could not start threads of its own under the thread sanitizer.
-TEST_F(CaptureWriter, DISABLED_WritesUntilKilled) {
+TEST_F(CaptureWriter, WritesUntilKilledAsTheProgramOfTheNextTest) {
     const char* target = std::getenv(kKilledWriterFolder);
-    ASSERT_NE(target, nullptr) << "run by ARunKilledAtAnyMomentLeavesFilesThatLoad only";
+    if (target == nullptr) {
+        GTEST_SKIP() << "runs only as the writer that ARunKilledAtAnyMomentLeavesFilesThatLoad kills";
+    }
     settings.folder = target;
     settings.fileLimit = 3000;
     COfflineCaptureWriter writer(queue, statistics, settings, 1000);
@@ -259,10 +261,10 @@ TEST_F(CaptureWriter, DISABLED_WritesUntilKilled) {
 
 TEST_F(CaptureWriter, ARunKilledAtAnyMomentLeavesFilesThatLoad) {
     const std::string program = fs::read_symlink("/proc/self/exe").string();
-    const std::string arguments[] = {program, "--gtest_also_run_disabled_tests",
-                                     "--gtest_filter=CaptureWriter.DISABLED_WritesUntilKilled"};
+    const std::string arguments[] = {
+        program, "--gtest_filter=CaptureWriter.WritesUntilKilledAsTheProgramOfTheNextTest"};
     char* argv[] = {const_cast<char*>(arguments[0].c_str()), const_cast<char*>(arguments[1].c_str()),
-                    const_cast<char*>(arguments[2].c_str()), nullptr};
+                    nullptr};
     ::setenv(kKilledWriterFolder, folder.Path().c_str(), 1);
     pid_t child = 0;
     const int spawned = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
