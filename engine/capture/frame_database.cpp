@@ -395,16 +395,14 @@ unsigned CFrameDatabase::GetUsableCores() {
 }
 
 unsigned CFrameDatabase::GetDefaultDecodeThreads(unsigned cores) {
-    // The feeding thread and the processing worker have a core each, and the lighter threads beside them
-    // (the interface, the store stage, the call keys) one between them; decode threads beyond the cores
-    // left only take turns with the worker.
-    constexpr unsigned kOtherThreads = 3;
+    // Half the cores: the other half is for the feeding thread, the worker, the store stage and the call
+    // keys, each nearly as busy as a decode thread on signalling. On eight cores four decode threads
+    // load it faster than five, which take turns with those four; on six, three are faster than two.
+    // Beyond six they only wait for the worker.
     constexpr unsigned kMostDecodeThreads = 6;
-    const unsigned threads = std::min(cores > kOtherThreads ? cores - kOtherThreads : 0, kMostDecodeThreads);
-    // A lone decode thread costs the worker more in handing over and taking back than it saves, while
-    // two, sharing the cores with the rest, still gain.
-    constexpr unsigned kFewestDecodeThreads = 2;
-    return threads == 1 ? kFewestDecodeThreads : threads;
+    const unsigned threads = std::min(cores / 2, kMostDecodeThreads);
+    // A lone decode thread costs the worker more in handing over and taking back than it saves.
+    return threads == 1 ? 0 : threads;
 }
 
 void CFrameDatabase::SetDecodeThreads(unsigned threads) {

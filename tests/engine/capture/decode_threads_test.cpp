@@ -285,11 +285,11 @@ TEST_F(DecodeThreads, RealCapturesGiveTheFramesOfTheWorkerAlone) {
 namespace tamsor {
 namespace {
 
-// Cores less the three that the feeding thread, the worker and the lighter threads beside them take, at
-// most six, and never one alone, which is slower than none (measured on signalling, 1.29 times).
+// Half the cores, at most six, and never one alone, which is slower than none (measured on signalling,
+// 1.29 times).
 TEST(DatabaseDefaults, DecodeThreadsAreNoneOrAtLeastTwo) {
-    const std::pair<unsigned, unsigned> cases[] = {{0, 0}, {1, 0}, {3, 0}, {4, 2},  {5, 2},
-                                                   {6, 3}, {8, 5}, {9, 6}, {15, 6}, {64, 6}};
+    const std::pair<unsigned, unsigned> cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0},  {4, 2},  {5, 2}, {6, 3},
+                                                   {7, 3}, {8, 4}, {9, 4}, {12, 6}, {15, 6}, {64, 6}};
     for (const auto& [cores, threads] : cases) {
         EXPECT_EQ(CFrameDatabase::GetDefaultDecodeThreads(cores), threads) << cores;
     }
