@@ -89,7 +89,12 @@ std::optional<StartLine> SplitStartLine(std::string_view line) {
         return StartLine{true, code, Trim(line), first};
     }
     line = Trim(line);
-    const std::size_t blank = line.rfind(' ');
+    // Nearly every request line ends in the version as the standard writes it, which is told without a
+    // search back over the Request-URI; the version holds no blank, so that is the last one.
+    constexpr std::string_view kBlankAndVersion = " SIP/2.0";
+    const std::size_t blank = line.size() > kBlankAndVersion.size() && line.ends_with(kBlankAndVersion)
+                                  ? line.size() - kBlankAndVersion.size()
+                                  : line.rfind(' ');
     if (!IsSipToken(first) || blank == kNotFound || !StartsWithVersionPrefix(line.substr(blank + 1))) {
         return std::nullopt;
     }

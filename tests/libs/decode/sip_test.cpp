@@ -224,6 +224,29 @@ TEST(SipDecode, StartLinesGiveMethodsAndResponseCodes) {
     EXPECT_EQ(TextOf(DecodeSip("SIP/2.0 486 Busy Here\r\n\r\n"), SipResponseCode), "486");
 }
 
+TEST(SipDecode, RequestLinesSplitAtTheirLastBlank) {
+    struct RequestCase {
+        std::string_view line;
+        // "(none)" where the line is no request line.
+        std::string_view uri;
+        bool isMalformed;
+    };
+    const RequestCase cases[] = {
+        {"INVITE sip:b@x SIP/2.0", "sip:b@x", false}, {"INVITE sip:b@x  SIP/2.0 ", "sip:b@x", false},
+        {"INVITE sip:b@x sip/2.0", "sip:b@x", false}, {"INVITE sip:b@x;a=1 SIP/2.0", "sip:b@x;a=1", false},
+        {"INVITE a b SIP/2.0", "a b", true},          {"INVITE sip:b@x SIP/2.1", "sip:b@x", true},
+        {"INVITE sip:b@x XSIP/2.0", "(none)", true},  {"INVITE SIP/2.0", "(none)", true},
+        {"INVITE  SIP/2.0", "(none)", true},          {"I SIP/2.0", "(none)", true},
+    };
+    for (const RequestCase& row : cases) {
+        SCOPED_TRACE(row.line);
+        const Decoded decoded =
+            DecodeSip(std::string(row.line) + "\r\nCall-ID: c\r\nTo: t\r\nFrom: f\r\nCSeq: 1 X\r\n\r\n");
+        EXPECT_EQ(TextOf(decoded, SipRequestUri), row.uri);
+        EXPECT_EQ(decoded.isMalformed, row.isMalformed);
+    }
+}
+
 TEST(SipDecode, KeepAlivesAndDamagedMessagesAreSipButNoRequestOrResponse) {
     const Decoded keepAlive = DecodeSip("\r\n\r\n");
     EXPECT_THAT(SipIds(keepAlive), ElementsAre(Sip, UnrecognisedMessage));
