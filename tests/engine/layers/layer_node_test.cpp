@@ -38,6 +38,31 @@ TEST(LayerSummary, StartsAtTheClassMarkerAndKeeps127Characters) {
     }
 }
 
+// The marker at every place of summaries of every length past two chunks of the search, behind first
+// letters that lead nowhere; the bytes are exactly as many as the summary, so a read beyond them is
+// caught by a checker.
+TEST(LayerSummary, StartsAtTheFirstPlaceOfTheMarkerWhereverThatStands) {
+    const Handle<CLayer> layer = MakeHandle<CIpLayer>();
+    for (std::size_t size = 0; size <= 40; ++size) {
+        std::vector<char> bytes(size);
+        for (std::size_t index = 0; index < size; ++index) {
+            bytes[index] = index % 2 == 0 ? 'I' : 'x';
+        }
+        const std::string_view text(bytes.data(), size);
+        layer->SetSummaryText(text);
+        EXPECT_EQ(layer->GetName(), text.substr(0, 127)) << "no marker in " << size;
+        for (std::size_t place = 0; place + 2 <= size; ++place) {
+            std::vector<char> marked = bytes;
+            marked[place] = 'I';
+            marked[place + 1] = 'P';
+            const std::string_view markedText(marked.data(), size);
+            layer->SetSummaryText(markedText);
+            EXPECT_EQ(layer->GetName(), markedText.substr(place))
+                << "size " << size << ", marker at " << place;
+        }
+    }
+}
+
 TEST(BuiltInProtocol, OffersTheAddressesAndPortsOfTheLayersAndNothingElse) {
     CBuiltInProtocol& protocol = CBuiltInProtocol::Instance();
     EXPECT_EQ(protocol.GetName(), "Application");
