@@ -360,5 +360,63 @@ TEST_F(DecodingTest, SipTextsAnswerFromTheFrameAndFromTheCacheAlike) {
     }
 }
 
+// The header records as the decoder writes them, in the orders that tunnels and odd packets give: the
+// innermost address and port records decide, and the last port record names the transport.
+TEST(LayerBuilder, TheInnermostHeadersGiveTheLayerItsKindAndEndpoints) {
+    const auto address = [](FieldId id, std::uint32_t value) { return DecodedField{id, value, 0, {}}; };
+    const auto port = [](FieldId id, std::uint32_t value) { return DecodedField{id, value, 0, {}}; };
+    const DecodedField src1 = address(FieldId::SourceAddress, 0x0A000001);
+    const DecodedField dst1 = address(FieldId::DestinationAddress, 0x0A000002);
+    const DecodedField src2 = address(FieldId::SourceAddress, 0xC0A80001);
+    const DecodedField dst2 = address(FieldId::DestinationAddress, 0xC0A80002);
+    const DecodedField udpFrom = port(FieldId::UdpSourcePort, 5004);
+    const DecodedField udpTo = port(FieldId::UdpDestinationPort, 5006);
+    const DecodedField tcpFrom = port(FieldId::TcpSourcePort, 1720);
+    const DecodedField tcpTo = port(FieldId::TcpDestinationPort, 1721);
+    // A record of no protocol that has a layer of its own.
+    const DecodedField other{FieldId::UnrecognisedMessage, 0, 0, {}};
+    struct Case {
+        std::string_view name;
+        std::vector<DecodedField> fields;
+        LayerTypeId type;
+        PacketEndpoints endpoints;
+    };
+    const IpAddress a1 = IpAddress::FromIpv4(0x0A000001), a2 = IpAddress::FromIpv4(0x0A000002);
+    const IpAddress b1 = IpAddress::FromIpv4(0xC0A80001), b2 = IpAddress::FromIpv4(0xC0A80002);
+    const Case cases[] = {
+        {"UDP", {src1, dst1, udpFrom, udpTo, other}, LayerTypeId::Udp, {a1, a2, 5004, 5006}},
+        {"TCP", {src1, dst1, tcpFrom, tcpTo, other}, LayerTypeId::Tcp, {a1, a2, 1720, 1721}},
+        {"UDP and nothing behind", {src1, dst1, udpFrom, udpTo}, LayerTypeId::Udp, {a1, a2, 5004, 5006}},
+        {"IP in IP", {src1, dst1, src2, dst2, udpFrom, udpTo, other}, LayerTypeId::Udp, {b1, b2, 5004, 5006}},
+        {"IP in UDP",
+         {src1, dst1, udpFrom, udpTo, src2, dst2, tcpFrom, tcpTo, other},
+         LayerTypeId::Tcp,
+         {b1, b2, 1720, 1721}},
+        {"a tunnel whose inner packet has no ports",
+         {src1, dst1, udpFrom, udpTo, src2, dst2, other},
+         LayerTypeId::Ip,
+         {b1, b2, 5004, 5006}},
+        {"ports of two transports",
+         {src1, dst1, udpFrom, tcpTo, other},
+         LayerTypeId::Tcp,
+         {a1, a2, 5004, 1721}},
+        {"the ports before the addresses",
+         {udpFrom, udpTo, src1, dst1, other},
+         LayerTypeId::Ip,
+         {a1, a2, 5004, 5006}},
+        {"addresses alone", {src1, dst1, other}, LayerTypeId::Ip, {a1, a2, 0, 0}},
+        {"no header", {other}, LayerTypeId::Ethernet, {}},
+    };
+    CDynamicPortTable dynamicPorts;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Handle<CLayer> layer = BuildIpLayer(row.fields, PortProtocolId::None, dynamicPorts, {});
+        EXPECT_EQ(layer->GetTypeId(), row.type);
+        if (const auto* ip = dynamic_cast<const CIpLayer*>(layer.Get())) {
+            EXPECT_EQ(ip->GetEndpoints(), row.endpoints);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tamsor
