@@ -129,6 +129,29 @@ TEST_F(DecodingTest, ZeroAddressesAreIpv4AddressesToo) {
     EXPECT_TRUE(layer->Match(CTsqEvent(Id::IpSourceAddress, "0.0.0.0")));
 }
 
+// RFC 3550 5.1: the fixed header is twelve bytes, and the payload is what follows it.
+TEST_F(DecodingTest, AnRtpLayerKeepsItsHeaderAndWhereItsPacketAndPayloadStand) {
+    const test::Packet payload(160, 0xD5);
+    const test::Packet frame = test::UdpFrame(
+        {"10.0.0.1", 16384}, {"10.0.0.2", 20000},
+        test::RtpPacket({.payloadType = 8, .sequenceNumber = 1234, .timestamp = 160000, .ssrc = 0xCAFEBABE},
+                        payload));
+    const Handle<CLayer> layer = DecodeOne(frame);
+    const CRtpLayer* rtp = AsRtpLayer(*layer);
+    ASSERT_TRUE(rtp);
+    EXPECT_EQ(rtp->GetPayloadType(), 8);
+    EXPECT_EQ(rtp->GetSequenceNumber(), 1234);
+    EXPECT_EQ(rtp->GetTimestamp(), 160000u);
+    EXPECT_EQ(rtp->GetSsrc(), 0xCAFEBABEu);
+    EXPECT_FALSE(rtp->HasTelephoneEvent());
+    constexpr std::size_t kHeaders = 14 + 20 + 8;
+    const Bytes data = layer->GetData();
+    EXPECT_EQ(rtp->GetPacket().data(), data.data() + kHeaders);
+    EXPECT_EQ(rtp->GetPacket().size(), 12 + payload.size());
+    EXPECT_EQ(rtp->GetPayload().data(), data.data() + kHeaders + 12);
+    EXPECT_EQ(rtp->GetPayload().size(), payload.size());
+}
+
 TEST_F(DecodingTest, ATelephoneEventMatchesItsDigitAndIsNoCallMessage) {
     const Handle<CLayer> layer =
         DecodeOne(test::UdpFrame({"10.0.0.1", 16384}, {"10.0.0.2", 20000},
