@@ -9,6 +9,7 @@
 #include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/filter/tsq_event.h"
 #include "engine/layers/item_records.h"
+#include "libs/decode/text_scan.h"
 
 namespace tamsor {
 
@@ -26,8 +27,43 @@ Handle<CLayer> CLayer::Load(CSerialFile& file) {
     return file.Failed() ? nullptr : std::move(layer);
 }
 
+namespace {
+
+// Where the marker first stands in the text, or the text's size when it does not. Every layer looks for
+// its marker of a few letters in a summary of a few short names: a search of the first letter by chunks
+// of bytes, each find of it checked in place, costs less than a general search with its calls.
+std::size_t FindMarker(std::string_view text, std::string_view marker) {
+    if (marker.empty()) {
+        return 0;
+    }
+    const auto isMarkerAt = [&](std::size_t at) {
+        for (std::size_t index = 1; index < marker.size(); ++index) {
+            if (text[at + index] != marker[index]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const Bytes bytes = AsBytes(text);
+    const auto first = static_cast<std::uint8_t>(marker.front());
+    for (std::size_t at = 0; at + marker.size() <= text.size(); ++at) {
+        const std::uint8_t* const found =
+            decode::FindByte(bytes.subspan(at, text.size() - marker.size() + 1 - at), first);
+        if (found == nullptr) {
+            break;
+        }
+        at = static_cast<std::size_t>(found - bytes.data());
+        if (isMarkerAt(at)) {
+            return at;
+        }
+    }
+    return text.size();
+}
+
+}  // namespace
+
 void CLayer::SetSummaryText(std::string_view text) {
-    if (const std::size_t start = text.find(GetMarker()); start != std::string_view::npos) {
+    if (const std::size_t start = FindMarker(text, GetMarker()); start != text.size()) {
         text.remove_prefix(start);
     }
     summary_.Assign(text.substr(0, kMaxSummaryLength));

@@ -28,18 +28,18 @@ struct TextLine {
     }
 };
 
-// The first LF in the bytes, or null. Lines are a few dozen bytes long, so the search is a few compares of
-// sixteen bytes at a time, made in place; none reads outside the bytes.
-inline const std::uint8_t* FindLineFeed(Bytes bytes) {
+// The first `wanted` byte in the bytes, or null. Lines and summaries are a few dozen bytes long, so the
+// search is a few compares of sixteen bytes at a time, made in place; none reads outside the bytes.
+inline const std::uint8_t* FindByte(Bytes bytes, std::uint8_t wanted) {
 #if defined(__SSE2__)
     constexpr std::ptrdiff_t kChunk = 16;
     const std::uint8_t* at = bytes.data();
     const std::uint8_t* const end = at + bytes.size();
     if (end - at >= kChunk) {
-        const __m128i lineFeeds = _mm_set1_epi8('\n');
+        const __m128i wantedBytes = _mm_set1_epi8(static_cast<char>(wanted));
         const auto findIn = [&](const std::uint8_t* chunk) {
             return _mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk)), lineFeeds));
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk)), wantedBytes));
         };
         for (; end - at >= kChunk; at += kChunk) {
             if (const int found = findIn(at); found != 0) {
@@ -49,14 +49,19 @@ inline const std::uint8_t* FindLineFeed(Bytes bytes) {
         if (at == end) {
             return nullptr;
         }
-        // The last sixteen bytes; those of them already looked at hold no LF.
+        // The last sixteen bytes; those of them already looked at hold no wanted byte.
         const std::uint8_t* const last = end - kChunk;
         const int found = findIn(last);
         return found != 0 ? last + __builtin_ctz(static_cast<unsigned>(found)) : nullptr;
     }
 #endif
     return bytes.empty() ? nullptr
-                         : static_cast<const std::uint8_t*>(std::memchr(bytes.data(), '\n', bytes.size()));
+                         : static_cast<const std::uint8_t*>(std::memchr(bytes.data(), wanted, bytes.size()));
+}
+
+// The first LF in the bytes, or null.
+inline const std::uint8_t* FindLineFeed(Bytes bytes) {
+    return FindByte(bytes, '\n');
 }
 
 // Up to the next LF or CR LF, or to the end. Text parsers take every line of every message here.

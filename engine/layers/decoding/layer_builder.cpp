@@ -92,14 +92,41 @@ struct Headers {
     }
 };
 
+bool IsHeaderRecord(FieldId id) {
+    return id >= FieldId::SourceAddress && id <= FieldId::TcpDestinationPort;
+}
+
+// Reads the records of the headers, and takes them off the front of `fields`. Nearly every frame gives
+// its two addresses and then its two ports, once each and nothing of a header behind them, which their
+// ids tell at once; any other order is read record by record.
+Headers ReadHeaders(DecodedFields& fields) {
+    Headers headers;
+    if (fields.size() > 4 && fields[0].id == FieldId::SourceAddress &&
+        fields[1].id == FieldId::DestinationAddress && !IsHeaderRecord(fields[4].id)) {
+        const bool isUdp =
+            fields[2].id == FieldId::UdpSourcePort && fields[3].id == FieldId::UdpDestinationPort;
+        if (isUdp ||
+            (fields[2].id == FieldId::TcpSourcePort && fields[3].id == FieldId::TcpDestinationPort)) {
+            headers.level = isUdp ? LayerTypeId::Udp : LayerTypeId::Tcp;
+            headers.endpoints.source = AddressOf(fields[0]);
+            headers.endpoints.destination = AddressOf(fields[1]);
+            headers.endpoints.sourcePort = static_cast<std::uint16_t>(fields[2].value);
+            headers.endpoints.destinationPort = static_cast<std::uint16_t>(fields[3].value);
+            fields = fields.subspan(4);
+            return headers;
+        }
+    }
+    while (!fields.empty() && headers.Read(fields.front())) {
+        fields = fields.subspan(1);
+    }
+    return headers;
+}
+
 }  // namespace
 
 Handle<CLayer> BuildIpLayer(DecodedFields fields, PortProtocolId decodedAs, CDynamicPortTable& dynamicPorts,
                             Bytes frame) {
-    Headers headers;
-    while (!fields.empty() && headers.Read(fields.front())) {
-        fields = fields.subspan(1);
-    }
+    const Headers headers = ReadHeaders(fields);
     const bool isTcp = headers.level == LayerTypeId::Tcp;
     Handle<CTransportLayer> layer;
     if (const LayerBuilder build = fields.empty() ? nullptr : FindBuilder(fields.front().id)) {

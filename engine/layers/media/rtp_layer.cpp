@@ -18,8 +18,34 @@ std::string_view CRtpLayer::GetTelephoneEventName(std::uint16_t code) {
     return decode::TelephoneEventName(code);
 }
 
+namespace {
+
+// The records of an RTP header as the decoder writes them, nearly always in this order and all of them.
+constexpr FieldId kHeaderRecords[] = {FieldId::RtpPacket,         FieldId::RtpPayloadType,
+                                      FieldId::RtpSequenceNumber, FieldId::RtpTimestamp,
+                                      FieldId::RtpSsrc,           FieldId::RtpPayload};
+
+bool StartsWithHeaderRecords(DecodedFields fields) {
+    return fields.size() >= std::size(kHeaderRecords) &&
+           std::equal(std::begin(kHeaderRecords), std::end(kHeaderRecords), fields.begin(),
+                      [](FieldId id, const DecodedField& field) { return field.id == id; });
+}
+
+}  // namespace
+
 void CRtpLayer::Fill(const FillInput& input) {
-    for (const DecodedField& field : input.fields) {
+    DecodedFields fields = input.fields;
+    // Every packet of a stream comes here: its header is read without asking each record what it is.
+    if (StartsWithHeaderRecords(fields)) {
+        packet_ = {fields[0].value2, fields[0].value};
+        payloadType_ = static_cast<std::uint8_t>(fields[1].value);
+        sequenceNumber_ = static_cast<std::uint16_t>(fields[2].value);
+        timestamp_ = fields[3].value;
+        ssrc_ = fields[4].value;
+        payload_ = {fields[5].value2, fields[5].value};
+        fields = fields.subspan(std::size(kHeaderRecords));
+    }
+    for (const DecodedField& field : fields) {
         switch (field.id) {
         case FieldId::TelephoneEvent:
             telephoneEvent_ = static_cast<std::uint16_t>(field.value);

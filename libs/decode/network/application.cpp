@@ -1,6 +1,7 @@
 #include "libs/decode/network/application.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "libs/decode/rtp/rtcp.h"
 #include "libs/decode/rtp/rtp.h"
@@ -15,7 +16,20 @@ constexpr std::uint16_t kFirstUserPort = 1024;
 // IPsec, multicast DNS and LLMNR, whose packets start with bytes that are as good as random.
 constexpr std::uint16_t kPortsWithoutMedia[] = {4500, 5353, 5355};
 
+// The lowest and highest port that LookUpDefaultPort knows. Media, which is most of the traffic, runs on
+// ports above them all, and is told so without a walk of the table.
+constexpr auto kDefaultPortBounds = [] {
+    std::pair<std::uint32_t, std::uint32_t> bounds{kMgcpCallAgentPort, kMgcpCallAgentPort};
+    for (const PortMapEntry& entry : kDefaultPorts) {
+        bounds = {std::min(bounds.first, entry.port), std::max(bounds.second, entry.port)};
+    }
+    return bounds;
+}();
+
 std::optional<PortProtocolId> LookUpDefaultPort(std::uint16_t port, TransportCode transport) {
+    if (port < kDefaultPortBounds.first || port > kDefaultPortBounds.second) {
+        return std::nullopt;
+    }
     for (const PortMapEntry& entry : kDefaultPorts) {
         if (entry.port == port && entry.transport == transport) {
             return entry.protocol;

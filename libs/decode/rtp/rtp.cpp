@@ -70,14 +70,26 @@ void ReadTelephoneEvent(Sink& sink, ByteCursor payload) {
 // What a normal decode needs of the fixed header, whose twelve bytes are there: the numbers, read
 // straight from the bytes. Returns the payload type.
 std::uint32_t RecordFixedHeader(Sink& sink, ByteCursor& packet) {
-    const std::uint8_t first = packet.U8();
-    if (first >> 6 != kVersion) {
-        sink.Malformed(packet.Last(1), "The version is not 2");
+    const std::size_t start = packet.Offset();
+    const Bytes header = packet.TakeBytes(kHeaderSize);
+    if (header.size() != kHeaderSize) {
+        return 0;
     }
-    const std::uint32_t payloadType = packet.U8() & kPayloadTypeMask;
-    const std::uint32_t sequenceNumber = packet.U16();
-    const std::uint32_t timestamp = packet.U32();
-    const std::uint32_t ssrc = packet.U32();
+    // Taken whole at once, so each number is put together from its bytes without a check of its own.
+    const auto numberAt = [&](std::size_t at, std::size_t size) {
+        std::uint32_t value = 0;
+        for (std::size_t index = 0; index < size; ++index) {
+            value = value << 8 | header[at + index];
+        }
+        return value;
+    };
+    if (header[0] >> 6 != kVersion) {
+        sink.Malformed({start, 1}, "The version is not 2");
+    }
+    const std::uint32_t payloadType = header[1] & kPayloadTypeMask;
+    const std::uint32_t sequenceNumber = numberAt(2, 2);
+    const std::uint32_t timestamp = numberAt(4, 4);
+    const std::uint32_t ssrc = numberAt(8, 4);
     sink.Record(FieldId::RtpPayloadType, payloadType);
     sink.Record(FieldId::RtpSequenceNumber, sequenceNumber);
     sink.Record(FieldId::RtpTimestamp, timestamp);

@@ -82,15 +82,46 @@ struct StartLine {
     return word.starts_with(kVersionPrefix) || StartsWithIgnoringCase(word, kVersionPrefix);
 }
 
+// The first word of a start line, taken as TakeWord takes it. Nearly every one is the version as the
+// standard writes it or a method of letters, either followed by a blank, which a word or a chunk of bytes
+// tells without a walk. `isToken` is set for a word that is known to be a token, and so no version.
+std::string_view TakeFirstWord(std::string_view& line, bool& isToken) {
+    constexpr std::string_view kVersionAndBlank = "SIP/2.0 ";
+    std::size_t size = 0;
+    if (line.starts_with(kVersionAndBlank)) {
+        size = kVersion.size();
+    } else if (line.size() >= kNameChunk) {
+        // Letters, digits and dashes are token characters, and no blank.
+        const std::size_t nameSize = LeadingNameSize(line.data());
+        if (nameSize != 0 && nameSize < kNameChunk && line[nameSize] == ' ') {
+            size = nameSize;
+            isToken = true;
+        }
+    }
+    if (size == 0) {
+        return TakeWord(line);
+    }
+    const std::string_view word = line.substr(0, size);
+    line.remove_prefix(size);
+    return word;
+}
+
 std::optional<StartLine> SplitStartLine(std::string_view line) {
-    const std::string_view first = TakeWord(line);
-    if (StartsWithVersionPrefix(first)) {
+    bool isToken = false;
+    const std::string_view first = TakeFirstWord(line, isToken);
+    if (!isToken && StartsWithVersionPrefix(first)) {
         const std::string_view code = TakeWord(line);
         return StartLine{true, code, Trim(line), first};
     }
     line = Trim(line);
-    const std::size_t blank = line.rfind(' ');
-    if (!IsSipToken(first) || blank == kNotFound || !StartsWithVersionPrefix(line.substr(blank + 1))) {
+    // Nearly every request line ends in the version as the standard writes it, which is told without a
+    // search back over the Request-URI; the version holds no blank, so that is the last one.
+    constexpr std::string_view kBlankAndVersion = " SIP/2.0";
+    const std::size_t blank = line.size() > kBlankAndVersion.size() && line.ends_with(kBlankAndVersion)
+                                  ? line.size() - kBlankAndVersion.size()
+                                  : line.rfind(' ');
+    if (!(isToken || IsSipToken(first)) || blank == kNotFound ||
+        !StartsWithVersionPrefix(line.substr(blank + 1))) {
         return std::nullopt;
     }
     return StartLine{false, first, Trim(line.substr(0, blank)), line.substr(blank + 1)};

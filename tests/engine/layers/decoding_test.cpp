@@ -129,6 +129,29 @@ TEST_F(DecodingTest, ZeroAddressesAreIpv4AddressesToo) {
     EXPECT_TRUE(layer->Match(CTsqEvent(Id::IpSourceAddress, "0.0.0.0")));
 }
 
+// RFC 3550 5.1: the fixed header is twelve bytes, and the payload is what follows it.
+TEST_F(DecodingTest, AnRtpLayerKeepsItsHeaderAndWhereItsPacketAndPayloadStand) {
+    const test::Packet payload(160, 0xD5);
+    const test::Packet frame = test::UdpFrame(
+        {"10.0.0.1", 16384}, {"10.0.0.2", 20000},
+        test::RtpPacket({.payloadType = 8, .sequenceNumber = 1234, .timestamp = 160000, .ssrc = 0xCAFEBABE},
+                        payload));
+    const Handle<CLayer> layer = DecodeOne(frame);
+    const CRtpLayer* rtp = AsRtpLayer(*layer);
+    ASSERT_TRUE(rtp);
+    EXPECT_EQ(rtp->GetPayloadType(), 8);
+    EXPECT_EQ(rtp->GetSequenceNumber(), 1234);
+    EXPECT_EQ(rtp->GetTimestamp(), 160000u);
+    EXPECT_EQ(rtp->GetSsrc(), 0xCAFEBABEu);
+    EXPECT_FALSE(rtp->HasTelephoneEvent());
+    constexpr std::size_t kHeaders = 14 + 20 + 8;
+    const Bytes data = layer->GetData();
+    EXPECT_EQ(rtp->GetPacket().data(), data.data() + kHeaders);
+    EXPECT_EQ(rtp->GetPacket().size(), 12 + payload.size());
+    EXPECT_EQ(rtp->GetPayload().data(), data.data() + kHeaders + 12);
+    EXPECT_EQ(rtp->GetPayload().size(), payload.size());
+}
+
 TEST_F(DecodingTest, ATelephoneEventMatchesItsDigitAndIsNoCallMessage) {
     const Handle<CLayer> layer =
         DecodeOne(test::UdpFrame({"10.0.0.1", 16384}, {"10.0.0.2", 20000},
@@ -356,6 +379,64 @@ TEST_F(DecodingTest, SipTextsAnswerFromTheFrameAndFromTheCacheAlike) {
             EXPECT_EQ(each->GetCallId(), row.callId);
             EXPECT_TRUE(each->Match(CTsqEvent(Id::SipFrom, std::string(row.from))));
             EXPECT_TRUE(each->Match(CTsqEvent(Id::SipSequenceNumber, std::string(row.cseq))));
+        }
+    }
+}
+
+// The header records as the decoder writes them, in the orders that tunnels and odd packets give: the
+// innermost address and port records decide, and the last port record names the transport.
+TEST(LayerBuilder, TheInnermostHeadersGiveTheLayerItsKindAndEndpoints) {
+    const auto address = [](FieldId id, std::uint32_t value) { return DecodedField{id, value, 0, {}}; };
+    const auto port = [](FieldId id, std::uint32_t value) { return DecodedField{id, value, 0, {}}; };
+    const DecodedField src1 = address(FieldId::SourceAddress, 0x0A000001);
+    const DecodedField dst1 = address(FieldId::DestinationAddress, 0x0A000002);
+    const DecodedField src2 = address(FieldId::SourceAddress, 0xC0A80001);
+    const DecodedField dst2 = address(FieldId::DestinationAddress, 0xC0A80002);
+    const DecodedField udpFrom = port(FieldId::UdpSourcePort, 5004);
+    const DecodedField udpTo = port(FieldId::UdpDestinationPort, 5006);
+    const DecodedField tcpFrom = port(FieldId::TcpSourcePort, 1720);
+    const DecodedField tcpTo = port(FieldId::TcpDestinationPort, 1721);
+    // A record of no protocol that has a layer of its own.
+    const DecodedField other{FieldId::UnrecognisedMessage, 0, 0, {}};
+    struct Case {
+        std::string_view name;
+        std::vector<DecodedField> fields;
+        LayerTypeId type;
+        PacketEndpoints endpoints;
+    };
+    const IpAddress a1 = IpAddress::FromIpv4(0x0A000001), a2 = IpAddress::FromIpv4(0x0A000002);
+    const IpAddress b1 = IpAddress::FromIpv4(0xC0A80001), b2 = IpAddress::FromIpv4(0xC0A80002);
+    const Case cases[] = {
+        {"UDP", {src1, dst1, udpFrom, udpTo, other}, LayerTypeId::Udp, {a1, a2, 5004, 5006}},
+        {"TCP", {src1, dst1, tcpFrom, tcpTo, other}, LayerTypeId::Tcp, {a1, a2, 1720, 1721}},
+        {"UDP and nothing behind", {src1, dst1, udpFrom, udpTo}, LayerTypeId::Udp, {a1, a2, 5004, 5006}},
+        {"IP in IP", {src1, dst1, src2, dst2, udpFrom, udpTo, other}, LayerTypeId::Udp, {b1, b2, 5004, 5006}},
+        {"IP in UDP",
+         {src1, dst1, udpFrom, udpTo, src2, dst2, tcpFrom, tcpTo, other},
+         LayerTypeId::Tcp,
+         {b1, b2, 1720, 1721}},
+        {"a tunnel whose inner packet has no ports",
+         {src1, dst1, udpFrom, udpTo, src2, dst2, other},
+         LayerTypeId::Ip,
+         {b1, b2, 5004, 5006}},
+        {"ports of two transports",
+         {src1, dst1, udpFrom, tcpTo, other},
+         LayerTypeId::Tcp,
+         {a1, a2, 5004, 1721}},
+        {"the ports before the addresses",
+         {udpFrom, udpTo, src1, dst1, other},
+         LayerTypeId::Ip,
+         {a1, a2, 5004, 5006}},
+        {"addresses alone", {src1, dst1, other}, LayerTypeId::Ip, {a1, a2, 0, 0}},
+        {"no header", {other}, LayerTypeId::Ethernet, {}},
+    };
+    CDynamicPortTable dynamicPorts;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Handle<CLayer> layer = BuildIpLayer(row.fields, PortProtocolId::None, dynamicPorts, {});
+        EXPECT_EQ(layer->GetTypeId(), row.type);
+        if (const auto* ip = dynamic_cast<const CIpLayer*>(layer.Get())) {
+            EXPECT_EQ(ip->GetEndpoints(), row.endpoints);
         }
     }
 }

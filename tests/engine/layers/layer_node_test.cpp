@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "engine/extension/protocol_attribute.h"
 #include "engine/layers/built_in_protocol.h"
 #include "engine/layers/decoding/decode_engine.h"
@@ -35,6 +38,32 @@ TEST(LayerSummary, StartsAtTheClassMarkerAndKeeps127Characters) {
         EXPECT_EQ(layer->GetName(), c.expected) << c.text;
         layer->SetSummaryText("RTP->PCMU");
         EXPECT_EQ(layer->GetName(), "RTP->PCMU");
+    }
+}
+
+// The marker at every place of summaries of every length past two chunks of the search, behind first
+// letters that lead nowhere; the bytes are exactly as many as the summary, so a read beyond them is
+// caught by a checker.
+TEST(LayerSummary, StartsAtTheFirstPlaceOfTheMarkerWhereverThatStands) {
+    const Handle<CLayer> layer = MakeHandle<CIpLayer>();
+    for (std::size_t size = 0; size <= 40; ++size) {
+        const auto bytes = std::make_unique<char[]>(size);
+        for (std::size_t index = 0; index < size; ++index) {
+            bytes[index] = index % 2 == 0 ? 'I' : 'x';
+        }
+        const std::string_view text(bytes.get(), size);
+        layer->SetSummaryText(text);
+        EXPECT_EQ(layer->GetName(), text.substr(0, 127)) << "no marker in " << size;
+        for (std::size_t place = 0; place + 2 <= size; ++place) {
+            const auto marked = std::make_unique<char[]>(size);
+            std::copy_n(bytes.get(), size, marked.get());
+            marked[place] = 'I';
+            marked[place + 1] = 'P';
+            const std::string_view markedText(marked.get(), size);
+            layer->SetSummaryText(markedText);
+            EXPECT_EQ(layer->GetName(), markedText.substr(place))
+                << "size " << size << ", marker at " << place;
+        }
     }
 }
 

@@ -43,6 +43,7 @@ std::vector<ChoiceCase> ChoiceCases() {
     const Packet dhcp = FromHex("8101 0600 1234 5678 0000 0000 0000 0000 0000 0000 0000 0000");
     const Packet stun = FromHex("0001 0000 2112 a442 0102 0304 0506 0708 090a 0b0c");
     const Packet rtcp = RtcpReceiverReport(0x1234, {{0xCAFE, 1, 2}});
+    const Packet keepAlive = FromHex("0d0a 0d0a");
     return {
         {"SIP by its default port", 5060, 5060, sip, PortProtocolId::Sip},
         {"SIP by its start line on any port", 6000, 6001, sip, PortProtocolId::Sip},
@@ -93,6 +94,12 @@ std::vector<ChoiceCase> ChoiceCases() {
         {"RTP without signalling", 16384, 20000, RtpLike(), PortProtocolId::Rtp},
         {"RTCP without signalling", 16385, 20001, rtcp, PortProtocolId::Rtcp},
         {"an RTP header on the MGCP call agent port", 16384, 2727, RtpLike(), PortProtocolId::Mgcp},
+        // The lowest and the highest of the default ports, and their neighbours outside.
+        {"RAS on its first port", 16384, 1718, RtpLike(), PortProtocolId::H225Ras},
+        {"an RTP header just below the first RAS port", 16384, 1717, RtpLike(), PortProtocolId::Rtp},
+        {"a keep-alive on the SIP port", 16384, 5060, keepAlive, PortProtocolId::Sip},
+        {"a keep-alive just above the SIP port", 16384, 5061, keepAlive, PortProtocolId::None},
+        {"MGCP on its gateway port", 16384, 2427, RtpLike(), PortProtocolId::Mgcp},
         {"payload type 72 is RTCP's, not RTP's", 16384, 20000, RtpPacket({.payloadType = 72}),
          PortProtocolId::None},
         {"DNS", 40000, 53, dns, PortProtocolId::None},

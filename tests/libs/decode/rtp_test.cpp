@@ -36,6 +36,7 @@ TEST(RtpDecode, SourcesExtensionAndPaddingLeaveThePayloadBetweenThem) {
                                                RtpTimestamp, RtpSsrc, RtpPayload));
     EXPECT_EQ(decoded.Find(RtpPayloadType)->value, 8u);
     EXPECT_EQ(decoded.Find(RtpSequenceNumber)->value, 513u);
+    EXPECT_EQ(decoded.Find(RtpTimestamp)->value, 8000u);
     EXPECT_EQ(decoded.Find(RtpSsrc)->value, 0xDEADBEEFu);
     // Length, then offset in the frame.
     EXPECT_EQ(decoded.Find(RtpPacket)->value, 12u + 8 + 8 + 160 + 4);
@@ -67,6 +68,21 @@ TEST(RtpDecode, FourBytesThatCannotBeAnEventAreVoice) {
     const Decoded decoded = DecodeMedia(test::RtpPacket({.payloadType = 101}, FromHex("0b40 00a0")));
     EXPECT_FALSE(decoded.Find(TelephoneEvent));
     EXPECT_THAT(decoded.summary, EndsWith("->RTP->PT 101"));
+}
+
+TEST(RtpDecode, AHeaderOfAnotherVersionIsMalformedAndKeepsItsNumbers) {
+    Packet packet =
+        test::RtpPacket({.payloadType = 8, .sequenceNumber = 0x1234, .timestamp = 0x89ABCDEF, .ssrc = 7});
+    packet[0] = 0x40;
+    DecodedFrames frames;
+    frames.answers.ports[{kTo.port, TransportCode::Udp}] = PortProtocolId::Rtp;
+    const Decoded decoded = frames.Decode(UdpFrame(kFrom, kTo, packet)).front();
+    EXPECT_TRUE(decoded.isMalformed);
+    EXPECT_EQ(decoded.Find(RtpPayloadType)->value, 8u);
+    EXPECT_EQ(decoded.Find(RtpSequenceNumber)->value, 0x1234u);
+    EXPECT_EQ(decoded.Find(RtpTimestamp)->value, 0x89ABCDEFu);
+    EXPECT_EQ(decoded.Find(RtpSsrc)->value, 7u);
+    EXPECT_THAT(decoded.Describe(), HasSubstr("The version is not 2"));
 }
 
 TEST(RtpDecode, PaddingLongerThanThePacketIsMalformed) {

@@ -211,6 +211,13 @@ TEST(SipDecode, StartLinesGiveMethodsAndResponseCodes) {
         {"NEWMETHOD sip:b@x SIP/2.0", SipOtherMethod, "NEWMETHOD"},
         {"SIP/2.0 180 Ringing", SipResponse, "180 Ringing"},
         {"SIP/2.0 100 ", SipResponse, "100"},
+        // First words that are read by a walk rather than at a glance.
+        {"ABCDEFGHIJKLMNOP sip:b@x SIP/2.0", SipOtherMethod, "ABCDEFGHIJKLMNOP"},
+        {"NEW.METHOD sip:b@x SIP/2.0", SipOtherMethod, "NEW.METHOD"},
+        {"INVITE-2 sip:b@x SIP/2.0", SipOtherMethod, "INVITE-2"},
+        {"INVITE\tsip:b@x SIP/2.0", SipInvite, "INVITE"},
+        {"SIP/2.0  200  OK", SipResponse, "200 OK"},
+        {"sip/2.0 200 OK", SipResponse, "200 OK"},
     };
     for (const StartCase& row : cases) {
         SCOPED_TRACE(row.line);
@@ -222,6 +229,30 @@ TEST(SipDecode, StartLinesGiveMethodsAndResponseCodes) {
         EXPECT_FALSE(decoded.isMalformed);
     }
     EXPECT_EQ(TextOf(DecodeSip("SIP/2.0 486 Busy Here\r\n\r\n"), SipResponseCode), "486");
+}
+
+TEST(SipDecode, RequestLinesSplitAtTheirLastBlank) {
+    struct RequestCase {
+        std::string_view line;
+        // "(none)" where the line is no request line.
+        std::string_view uri;
+        bool isMalformed;
+    };
+    const RequestCase cases[] = {
+        {"INVITE sip:b@x SIP/2.0", "sip:b@x", false}, {"INVITE sip:b@x  SIP/2.0 ", "sip:b@x", false},
+        {"INVITE sip:b@x sip/2.0", "sip:b@x", false}, {"INVITE sip:b@x;a=1 SIP/2.0", "sip:b@x;a=1", false},
+        {"INVITE a b SIP/2.0", "a b", true},          {"INVITE sip:b@x SIP/2.1", "sip:b@x", true},
+        {"INVITE sip:b@x XSIP/2.0", "(none)", true},  {"INVITE SIP/2.0", "(none)", true},
+        {"INVITE  SIP/2.0", "(none)", true},          {"I SIP/2.0", "(none)", true},
+        {"INV@ITE sip:b@x SIP/2.0", "(none)", true},
+    };
+    for (const RequestCase& row : cases) {
+        SCOPED_TRACE(row.line);
+        const Decoded decoded =
+            DecodeSip(std::string(row.line) + "\r\nCall-ID: c\r\nTo: t\r\nFrom: f\r\nCSeq: 1 X\r\n\r\n");
+        EXPECT_EQ(TextOf(decoded, SipRequestUri), row.uri);
+        EXPECT_EQ(decoded.isMalformed, row.isMalformed);
+    }
 }
 
 TEST(SipDecode, KeepAlivesAndDamagedMessagesAreSipButNoRequestOrResponse) {
