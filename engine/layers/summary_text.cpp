@@ -1,5 +1,7 @@
 #include "engine/layers/summary_text.h"
 
+#include <algorithm>
+
 #include "engine/base/record_archive.h"
 
 namespace tamsor {
@@ -7,7 +9,8 @@ namespace tamsor {
 void CSummaryText::Assign(std::string_view text) {
     Free();
     if (text.size() <= kInlineSize) {
-        std::memcpy(bytes_.data(), text.data(), text.size());
+        // An empty text may have no bytes at all, which memcpy may not be given.
+        std::ranges::copy(text, bytes_.data());
         size_ = static_cast<std::uint8_t>(text.size());
         return;
     }
