@@ -209,13 +209,13 @@ TEST_F(DecodeThreads, ThePoolGuessesEveryFrameOfBatchesThatGrowAndShrink) {
             const std::span<DecodeGuess> run = pool.TakeRun(number, first);
             ASSERT_EQ(run.size(), std::min(CDecodePool::kRunSize, size - first)) << size << " " << first;
             for (std::size_t index = first; index < first + run.size(); ++index) {
-                DecodeGuess& guess = run[index - first];
-                ASSERT_TRUE(guess.layer) << size << " " << index;
-                std::vector<Handle<CLayer>> layers;
-                const auto held = engine.Hold();
-                engine.DecodeFrame(std::move(frames[index]), std::move(guess), layers);
-                ASSERT_EQ(layers.size(), 1U);
-                EXPECT_EQ(layers[0]->GetCallId(), callIds[index]) << size << " " << index;
+                ASSERT_TRUE(run[index - first].layer) << size << " " << index;
+            }
+            std::vector<Handle<CLayer>> layers;
+            engine.DecodeRun(std::span(frames).subspan(first, run.size()), run, layers);
+            ASSERT_EQ(layers.size(), run.size());
+            for (std::size_t index = first; index < first + run.size(); ++index) {
+                EXPECT_EQ(layers[index - first]->GetCallId(), callIds[index]) << size << " " << index;
             }
         }
     }
@@ -252,13 +252,13 @@ TEST_F(DecodeThreads, ThePoolGuessesTheNextBatchWhileTheCallerTakesThisOne) {
             const std::span<DecodeGuess> run = pool.TakeRun(numbers[batch], first);
             ASSERT_EQ(run.size(), std::min(CDecodePool::kRunSize, size - first)) << batch << " " << first;
             for (std::size_t index = first; index < first + run.size(); ++index) {
-                DecodeGuess& guess = run[index - first];
-                ASSERT_TRUE(guess.layer) << batch << " " << index;
-                std::vector<Handle<CLayer>> layers;
-                const auto held = engine.Hold();
-                engine.DecodeFrame(std::move(batches[batch][index]), std::move(guess), layers);
-                ASSERT_EQ(layers.size(), 1U);
-                EXPECT_EQ(layers[0]->GetCallId(), callIds[batch][index]) << batch << " " << index;
+                ASSERT_TRUE(run[index - first].layer) << batch << " " << index;
+            }
+            std::vector<Handle<CLayer>> layers;
+            engine.DecodeRun(std::span(batches[batch]).subspan(first, run.size()), run, layers);
+            ASSERT_EQ(layers.size(), run.size());
+            for (std::size_t index = first; index < first + run.size(); ++index) {
+                EXPECT_EQ(layers[index - first]->GetCallId(), callIds[batch][index]) << batch << " " << index;
             }
         }
     }
