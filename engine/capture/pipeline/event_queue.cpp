@@ -154,7 +154,8 @@ void CEventQueue::PopFromRing(FrameBatch& frames, std::size_t most) {
             break;
         }
         taken += batch.size();
-        std::ranges::move(batch, std::back_inserter(frames));
+        frames.insert(frames.end(), std::make_move_iterator(batch.begin()),
+                      std::make_move_iterator(batch.end()));
         batch.clear();
     }
     ringHead_.store(head);

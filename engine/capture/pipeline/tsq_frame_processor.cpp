@@ -1,6 +1,7 @@
 #include "engine/capture/pipeline/tsq_frame_processor.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/base/engine_host.h"
 #include "engine/base/frame_heap.h"
@@ -172,17 +173,19 @@ void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::uint32_t number,
             }
         }
     }
-    CDecodeEngine& engine = CDecodeEngine::Instance();
-    {
-        const auto held = engine.Hold();
-        for (std::size_t index = first; index < end; ++index) {
-            if (batch[index]) {
-                engine.DecodeFrame(std::move(batch[index]), std::move(guesses[index - first]), decoded_);
-            }
+    CDecodeEngine::Instance().DecodeRun(batch.subspan(first, end - first), guesses.first(end - first),
+                                        decoded_);
+    if (!filter_ && !(trigger_ && trigger_->IsEnabled())) {
+        // Nearly every load keeps every layer, so the run goes to the stage as it lies.
+        for (const Handle<CLayer>& layer : decoded_) {
+            Count(*layer);
         }
-    }
-    for (Handle<CLayer>& layer : decoded_) {
-        ProcessLayer(std::move(layer));
+        stored_.insert(stored_.end(), std::make_move_iterator(decoded_.begin()),
+                       std::make_move_iterator(decoded_.end()));
+    } else {
+        for (Handle<CLayer>& layer : decoded_) {
+            ProcessLayer(std::move(layer));
+        }
     }
     decoded_.clear();
 }
@@ -212,6 +215,10 @@ bool CTsqFrameProcessor::PassesFilter(CLayer& layer) const {
 
 void CTsqFrameProcessor::Count(const CLayer& layer) {
     layer.UpdateStatistics(GetStatistics());
+    // Only the layers of an extension's port have items.
+    if (layer.GetChildren().empty()) {
+        return;
+    }
     ForEachItem(layer, [](const CDecodeNode& item) {
         if (CExtensionProtocol* protocol = item.GetProtocol()) {
             protocol->CountMessage(&item);

@@ -65,8 +65,8 @@ inline bool CDecodeEngine::Confirms(const DecodeGuess& guess) const {
     return dynamicPorts_.AreUnannounced(std::span(guess.unannounced).first(guess.unannouncedCount));
 }
 
-void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame>&& frame, DecodeGuess&& guess,
-                                std::vector<Handle<CLayer>>& layers) {
+inline void CDecodeEngine::TakeGuess(std::unique_ptr<CFrame>&& frame, DecodeGuess&& guess,
+                                     std::vector<Handle<CLayer>>& layers) {
     // The announced endpoints age by the frames' own time, whichever road a frame takes.
     dynamicPorts_.Advance(frame->GetTime().seconds);
     if (guess.layer && Confirms(guess)) {
@@ -80,6 +80,16 @@ void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame>&& frame, DecodeGuess&& g
         // What the guess built is given up before the frame is decoded again, as a guess of its own would.
         guess.layer = nullptr;
         DecodeFrame(std::move(frame), layers);
+    }
+}
+
+void CDecodeEngine::DecodeRun(std::span<std::unique_ptr<CFrame>> frames, std::span<DecodeGuess> guesses,
+                              std::vector<Handle<CLayer>>& layers) {
+    const std::lock_guard lock(mutex_);
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        if (frames[index]) {
+            TakeGuess(std::move(frames[index]), std::move(guesses[index]), layers);
+        }
     }
 }
 

@@ -32,14 +32,12 @@ public:
     // datagram and every further message that the frame completed.
     void DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handle<CLayer>>& layers);
     std::vector<Handle<CLayer>> DecodeFrame(std::unique_ptr<CFrame> frame);
-    // The same, from a decode thread's guess: the guess's layer when the maps it read are still the
-    // engine's and the endpoints it took for unannounced still are, so that the result is the same. Under
-    // the engine's hold, which a run of frames takes once rather than every frame again. The guess is
-    // taken over where it stands, as the frame is: its layer is moved out or given up.
-    void DecodeFrame(std::unique_ptr<CFrame>&& frame, DecodeGuess&& guess,
-                     std::vector<Handle<CLayer>>& layers);
-    // Holds the engine for a run of frames, so that its lock is taken once for all of them.
-    std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock(mutex_); }
+    // The same for a run of frames in frame order, each from a decode thread's guess: the guess's layer
+    // when the maps it read are still the engine's and the endpoints it took for unannounced still are, so
+    // that the result is the same. The engine is held once for the whole run. Each guess is taken over
+    // where it stands, as its frame is: its layer is moved out or given up. An empty frame is passed by.
+    void DecodeRun(std::span<std::unique_ptr<CFrame>> frames, std::span<DecodeGuess> guesses,
+                   std::vector<Handle<CLayer>>& layers);
 
     // The maps as they are now; they never change in the hands of the caller.
     std::shared_ptr<const PortTables> GetPortTables() const;
@@ -73,6 +71,7 @@ private:
     decode::Framing FrameExtension(std::uint16_t port, Bytes stream, std::size_t scanned) const override;
 
     bool Confirms(const DecodeGuess& guess) const;
+    void TakeGuess(std::unique_ptr<CFrame>&& frame, DecodeGuess&& guess, std::vector<Handle<CLayer>>& layers);
     // Replaces the maps with a changed copy.
     template <class Change>
     void ChangePortTables(Change change);

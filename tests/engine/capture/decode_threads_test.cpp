@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/base/traffic_statistics.h"
 #include "engine/capture/frame_database.h"
 #include "engine/capture/pipeline/decode_pool.h"
 #include "engine/layers/decoding/decode_engine.h"
@@ -96,6 +97,37 @@ TEST_F(DecodeThreads, WhatEarlierFramesAnnounceOrLeaveDecidesLaterOnes) {
     // The last fragment completes the datagram, which follows it as a SIP frame of its own.
     EXPECT_THAT(threaded.back(), HasSubstr("INVITE"));
     EXPECT_THAT(threaded.back(), HasSubstr("call-1@example.com"));
+}
+
+TEST_F(DecodeThreads, EveryFrameOfALoadIsCountedOnce) {
+    // Several runs, and a last one that is not full, with a call among the media.
+    std::vector<test::Packet> frames(
+        3 * CDecodePool::kRunSize + 5,
+        test::UdpFrame({"10.0.0.3", 20000}, {"10.0.0.4", 20002}, test::RtpPacket()));
+    frames[CDecodePool::kRunSize + 1] = test::UdpFrame(kAlice, kBob, test::SipDialog().Request("INVITE"));
+    std::uint64_t bytes = 0;
+    for (const test::Packet& frame : frames) {
+        bytes += frame.size();
+    }
+    const fs::path path = folder / "counted.pcap";
+    test::WritePcap(path, frames);
+
+    const std::pair<TrafficCounter, std::uint64_t> expected[] = {
+        {TrafficCounter::EthernetPackets, frames.size()},
+        {TrafficCounter::EthernetBytes, bytes},
+        {TrafficCounter::IpPackets, frames.size()},
+        {TrafficCounter::UdpPackets, frames.size()},
+        {TrafficCounter::RtpPackets, frames.size() - 1},
+        {TrafficCounter::SipPackets, 1},
+        {TrafficCounter::SipInvites, 1},
+    };
+    for (const unsigned threads : {0U, kDecodeThreads}) {
+        ASSERT_EQ(Load(path, threads).size(), frames.size()) << threads;
+        for (const auto& [counter, count] : expected) {
+            EXPECT_EQ(database.GetStatistics().Get(counter), count)
+                << threads << " " << CTrafficStatistics::GetName(counter);
+        }
+    }
 }
 
 TEST_F(DecodeThreads, VoiceThatAGuessAnnouncedTellsAFaxPortThatCarriesVoiceToo) {
@@ -209,13 +241,13 @@ TEST_F(DecodeThreads, ThePoolGuessesEveryFrameOfBatchesThatGrowAndShrink) {
             const std::span<DecodeGuess> run = pool.TakeRun(number, first);
             ASSERT_EQ(run.size(), std::min(CDecodePool::kRunSize, size - first)) << size << " " << first;
             for (std::size_t index = first; index < first + run.size(); ++index) {
-                DecodeGuess& guess = run[index - first];
-                ASSERT_TRUE(guess.layer) << size << " " << index;
-                std::vector<Handle<CLayer>> layers;
-                const auto held = engine.Hold();
-                engine.DecodeFrame(std::move(frames[index]), std::move(guess), layers);
-                ASSERT_EQ(layers.size(), 1U);
-                EXPECT_EQ(layers[0]->GetCallId(), callIds[index]) << size << " " << index;
+                ASSERT_TRUE(run[index - first].layer) << size << " " << index;
+            }
+            std::vector<Handle<CLayer>> layers;
+            engine.DecodeRun(std::span(frames).subspan(first, run.size()), run, layers);
+            ASSERT_EQ(layers.size(), run.size());
+            for (std::size_t index = first; index < first + run.size(); ++index) {
+                EXPECT_EQ(layers[index - first]->GetCallId(), callIds[index]) << size << " " << index;
             }
         }
     }
@@ -252,13 +284,13 @@ TEST_F(DecodeThreads, ThePoolGuessesTheNextBatchWhileTheCallerTakesThisOne) {
             const std::span<DecodeGuess> run = pool.TakeRun(numbers[batch], first);
             ASSERT_EQ(run.size(), std::min(CDecodePool::kRunSize, size - first)) << batch << " " << first;
             for (std::size_t index = first; index < first + run.size(); ++index) {
-                DecodeGuess& guess = run[index - first];
-                ASSERT_TRUE(guess.layer) << batch << " " << index;
-                std::vector<Handle<CLayer>> layers;
-                const auto held = engine.Hold();
-                engine.DecodeFrame(std::move(batches[batch][index]), std::move(guess), layers);
-                ASSERT_EQ(layers.size(), 1U);
-                EXPECT_EQ(layers[0]->GetCallId(), callIds[batch][index]) << batch << " " << index;
+                ASSERT_TRUE(run[index - first].layer) << batch << " " << index;
+            }
+            std::vector<Handle<CLayer>> layers;
+            engine.DecodeRun(std::span(batches[batch]).subspan(first, run.size()), run, layers);
+            ASSERT_EQ(layers.size(), run.size());
+            for (std::size_t index = first; index < first + run.size(); ++index) {
+                EXPECT_EQ(layers[index - first]->GetCallId(), callIds[batch][index]) << batch << " " << index;
             }
         }
     }
