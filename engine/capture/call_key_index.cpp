@@ -156,9 +156,18 @@ constexpr KeyReader kKeyReaders[] = {
     {LayerTypeId::Tcp, ReadCorvomuxKey},
 };
 
-const KeyReader* FindReader(LayerTypeId type) {
-    const auto* reader = std::ranges::find(kKeyReaders, type, &KeyReader::type);
-    return reader != std::end(kKeyReaders) ? reader : nullptr;
+// By LayerTypeId, so that each of the store's frames costs one look; null for a type without keys.
+constexpr auto kReaderByType = [] {
+    std::array<std::optional<CallKey> (*)(const CLayer&), 32> byType{};
+    for (const KeyReader& reader : kKeyReaders) {
+        byType[static_cast<std::size_t>(reader.type)] = reader.read;
+    }
+    return byType;
+}();
+
+auto FindReader(LayerTypeId type) {
+    const auto slot = static_cast<std::size_t>(type);
+    return slot < kReaderByType.size() ? kReaderByType[slot] : nullptr;
 }
 
 constexpr std::size_t kPorts = 0x10000;
@@ -233,8 +242,8 @@ void CCallKeyIndex::Add(std::span<const LayerHandle> layers) {
     Work& work = handedOver_.back();
     // Most frames of a capture are media, which carry no call key, and are only counted.
     for (const LayerHandle& layer : layers) {
-        if (FindReader(layer->GetTypeId())) {
-            work.layers.emplace_back(framesGiven_, layer);
+        if (const LayerTypeId type = layer->GetTypeId(); FindReader(type)) {
+            work.layers.push_back({framesGiven_, type, layer});
         }
         ++framesGiven_;
     }
@@ -265,8 +274,8 @@ void CCallKeyIndex::ReadHandedOver(const std::stop_token& stop) {
             // A clear in between makes this work void.
             const std::lock_guard lock(mutex_);
             if (clears == clears_) {
-                for (const auto& [number, layer] : work.layers) {
-                    AddLocked(number, *layer);
+                for (const Keyed& keyed : work.layers) {
+                    AddLocked(keyed.number, keyed.type, *keyed.layer);
                 }
                 end_ = std::max(end_, work.end);
                 if (work.dropBefore) {
@@ -300,14 +309,13 @@ void CCallKeyIndex::WaitUntilRead() const {
     --questionsWaiting_;
 }
 
-void CCallKeyIndex::AddLocked(FrameNumber number, const CLayer& layer) {
-    const KeyReader* reader = FindReader(layer.GetTypeId());
-    const std::optional<CallKey> key = reader ? reader->read(layer) : std::nullopt;
+void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer) {
+    const std::optional<CallKey> key = FindReader(type)(layer);
     end_ = number + 1;
     if (!key) {
         return;
     }
-    TypeKeys& keys = byType_[TypeSlot(layer.GetTypeId())];
+    TypeKeys& keys = byType_[TypeSlot(type)];
     // A message without an identifier belongs to no call.
     if (!key->callId.empty()) {
         const std::string_view callId = key->callId;
