@@ -1,6 +1,7 @@
 #include "engine/capture/call_key_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "engine/layers/call_message.h"
@@ -171,8 +172,11 @@ auto FindReader(LayerTypeId type) {
 }
 
 constexpr std::size_t kPorts = 0x10000;
-// Most calls have a handful of messages; room for them comes in one block.
-constexpr std::size_t kFirstNumbers = 8;
+// Most calls have a handful of messages, and a port is announced a few times; room for them comes in one
+// block. The allocator hands out no block of less than 24 bytes, and then steps of 16, so these take
+// blocks no larger than room for one and for eight would.
+constexpr std::size_t kFirstNumbers = 10;
+constexpr std::size_t kFirstPortNumbers = 6;
 
 std::size_t TypeSlot(LayerTypeId type) {
     return static_cast<std::size_t>(type) % 32;
@@ -323,7 +327,8 @@ void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer
         auto [entry, isNew] = keys.byCallId.FindOrAdd(
             HashText(callId),
             [&](const CallIdEntry& known) {
-                return texts.substr(known.textOffset, known.textLength) == callId;
+                return known.textLength == callId.size() &&
+                       std::memcmp(texts.data() + known.textOffset, callId.data(), callId.size()) == 0;
             },
             [&] {
                 CallIdEntry made{0, static_cast<std::uint32_t>(texts.size()),
@@ -342,6 +347,9 @@ void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer
         for (const MediaEndpoint& endpoint : *key->announced) {
             Numbers& numbers = keys.byAnnouncedPort[endpoint.port];
             if (numbers.empty() || numbers.back() != number) {
+                if (numbers.capacity() == 0) {
+                    numbers.reserve(kFirstPortNumbers);
+                }
                 numbers.push_back(number);
             }
         }
