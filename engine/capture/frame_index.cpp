@@ -105,6 +105,10 @@ std::size_t CFrameIndex::Add(std::span<const LayerHandle> layers) {
     std::size_t indexed = 0;
     do {
         const std::size_t count = std::min(layers.size(), kEntriesAtOnce);
+        // Each frame is read first here, on another core than the one that made it.
+        for (std::size_t i = 0; i < count; ++i) {
+            __builtin_prefetch(&layers[i]->GetFrame());
+        }
         for (std::size_t i = 0; i < count; ++i) {
             entries[i] = MakeEntry(*layers[i]);
         }
