@@ -171,6 +171,12 @@ auto FindReader(LayerTypeId type) {
     return slot < kReaderByType.size() ? kReaderByType[slot] : nullptr;
 }
 
+void PrefetchLines(const void* object, std::size_t lines, std::size_t lineSize) {
+    for (std::size_t line = 0; line < lines; ++line) {
+        __builtin_prefetch(static_cast<const char*>(object) + line * lineSize);
+    }
+}
+
 constexpr std::size_t kPorts = 0x10000;
 // Most calls have a handful of messages, and a port is announced a few times; room for them comes in one
 // block. The allocator hands out no block of less than 24 bytes, and then steps of 16, so these take
@@ -278,9 +284,7 @@ void CCallKeyIndex::ReadHandedOver(const std::stop_token& stop) {
             // A clear in between makes this work void.
             const std::lock_guard lock(mutex_);
             if (clears == clears_) {
-                for (const Keyed& keyed : work.layers) {
-                    AddLocked(keyed.number, keyed.type, *keyed.layer);
-                }
+                ReadLocked(work.layers);
                 end_ = std::max(end_, work.end);
                 if (work.dropBefore) {
                     DropBeforeLocked(*work.dropBefore);
@@ -311,6 +315,28 @@ void CCallKeyIndex::WaitUntilRead() const {
     handOverChanged_.notify_all();
     handOverChanged_.wait(lock, [&] { return handOversRead_ >= given || clears_ != clears; });
     --questionsWaiting_;
+}
+
+void CCallKeyIndex::ReadLocked(std::span<const Keyed> layers) {
+    // Thousands of frames have been stored since these layers were made, on other cores: each layer is
+    // asked for well ahead, and its frame once the layer that points to it has come in, so that a layer
+    // costs no wait of its own.
+    constexpr std::size_t kLayerAhead = 16;
+    constexpr std::size_t kFrameAhead = 8;
+    constexpr std::size_t kLayerLines = 4;
+    constexpr std::size_t kLineSize = 64;
+    for (std::size_t next = 0; next < std::min(layers.size(), kLayerAhead); ++next) {
+        PrefetchLines(&*layers[next].layer, kLayerLines, kLineSize);
+    }
+    for (std::size_t index = 0; index < layers.size(); ++index) {
+        if (index + kLayerAhead < layers.size()) {
+            PrefetchLines(&*layers[index + kLayerAhead].layer, kLayerLines, kLineSize);
+        }
+        if (index + kFrameAhead < layers.size()) {
+            __builtin_prefetch(&layers[index + kFrameAhead].layer->GetFrame());
+        }
+        AddLocked(layers[index].number, layers[index].type, *layers[index].layer);
+    }
 }
 
 void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer) {

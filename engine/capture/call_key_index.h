@@ -154,6 +154,7 @@ private:
     void ReadHandedOver(const std::stop_token& stop);
     // Returns when the index's thread has read every hand-over before the call.
     void WaitUntilRead() const;
+    void ReadLocked(std::span<const Keyed> layers);
     // Of a layer that a reader is found for.
     void AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer);
     void DropBeforeLocked(FrameNumber first);
