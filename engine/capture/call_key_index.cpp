@@ -15,6 +15,7 @@
 #include "engine/layers/tdm/q931_layer.h"
 
 namespace tamsor {
+namespace {
 
 // What a layer's call messages carry.
 struct CallKey {
@@ -27,8 +28,6 @@ struct CallKey {
     // Whether its call message may start a call: never false for a message that does.
     bool mayStartCall = false;
 };
-
-namespace {
 
 void SetTie(CallKey& key, CallTie kind, std::string_view text) {
     key.ties[static_cast<std::size_t>(kind)] = CCallKeyIndex::HashTie(text);
@@ -321,31 +320,13 @@ void CCallKeyIndex::WaitUntilRead() const {
 void CCallKeyIndex::ReadLocked(std::span<const Keyed> layers) {
     // Thousands of frames have been stored since these layers were made, on other cores: each layer is
     // asked for well ahead, and its frame once the layer that points to it has come in, so that a layer
-    // costs no wait of its own. The keys are read a few layers ahead too, so that the table's slot of
-    // each call identifier comes in while the layers before are added.
+    // costs no wait of its own.
     constexpr std::size_t kLayerAhead = 16;
     constexpr std::size_t kFrameAhead = 8;
-    constexpr std::size_t kKeysAhead = 4;
     constexpr std::size_t kLayerLines = 4;
     constexpr std::size_t kLineSize = 64;
-    struct Read {
-        std::optional<CallKey> key;
-        std::uint64_t hash = 0;  // of the call identifier
-    };
-    std::array<Read, kKeysAhead> ahead;
-    const auto read = [&](std::size_t index) {
-        Read& read = ahead[index % kKeysAhead];
-        read.key = FindReader(layers[index].type)(*layers[index].layer);
-        read.hash = read.key && !read.key->callId.empty() ? HashText(read.key->callId) : 0;
-        if (read.hash != 0) {
-            byType_[TypeSlot(layers[index].type)].byCallId.PrefetchSlot(read.hash);
-        }
-    };
     for (std::size_t next = 0; next < std::min(layers.size(), kLayerAhead); ++next) {
         PrefetchLines(&*layers[next].layer, kLayerLines, kLineSize);
-    }
-    for (std::size_t next = 0; next < std::min(layers.size(), kKeysAhead); ++next) {
-        read(next);
     }
     for (std::size_t index = 0; index < layers.size(); ++index) {
         if (index + kLayerAhead < layers.size()) {
@@ -354,18 +335,12 @@ void CCallKeyIndex::ReadLocked(std::span<const Keyed> layers) {
         if (index + kFrameAhead < layers.size()) {
             __builtin_prefetch(&layers[index + kFrameAhead].layer->GetFrame());
         }
-        Read& current = ahead[index % kKeysAhead];
-        const std::optional<CallKey> key = std::move(current.key);
-        const std::uint64_t hash = current.hash;
-        if (index + kKeysAhead < layers.size()) {
-            read(index + kKeysAhead);
-        }
-        AddLocked(layers[index].number, layers[index].type, key, hash);
+        AddLocked(layers[index].number, layers[index].type, *layers[index].layer);
     }
 }
 
-void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const std::optional<CallKey>& key,
-                              std::uint64_t hash) {
+void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer) {
+    const std::optional<CallKey> key = FindReader(type)(layer);
     end_ = number + 1;
     if (!key) {
         return;
@@ -376,7 +351,7 @@ void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const std::o
         const std::string_view callId = key->callId;
         const std::string_view texts = keys.callIds;
         auto [entry, isNew] = keys.byCallId.FindOrAdd(
-            hash,
+            HashText(callId),
             [&](const CallIdEntry& known) {
                 return known.textLength == callId.size() &&
                        std::memcmp(texts.data() + known.textOffset, callId.data(), callId.size()) == 0;

@@ -28,9 +28,6 @@
 
 namespace tamsor {
 
-// What a layer's call messages carry, as the index reads it.
-struct CallKey;
-
 // What else than the call identifier a builder ties messages by.
 enum class CallTie : std::uint8_t {
     Transaction,         // a transaction id or a request's sequence number
@@ -158,9 +155,8 @@ private:
     // Returns when the index's thread has read every hand-over before the call.
     void WaitUntilRead() const;
     void ReadLocked(std::span<const Keyed> layers);
-    // The keys of a layer of this type, and the hash of their call identifier.
-    void AddLocked(FrameNumber number, LayerTypeId type, const std::optional<CallKey>& key,
-                   std::uint64_t hash);
+    // Of a layer that a reader is found for.
+    void AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer);
     void DropBeforeLocked(FrameNumber first);
     static const CallIdEntry* FindCallId(const TypeKeys& keys, std::string_view callId, std::uint64_t hash);
     static void AddTies(TypeKeys& keys, std::span<const std::uint64_t, kTies> ties, FrameNumber number);

@@ -89,8 +89,8 @@ TEST(CallKeyIndex, AnswersFromEveryFrameHandedOverBeforeTheQuestion) {
     EXPECT_EQ(index.FindFirst(all, Call("a@example.com")), kNoFrame);
 }
 
-// The index's thread reads a hand-over's keys some layers ahead of adding them: in a long run of calls
-// that interleave, and in runs shorter than it reads ahead, every call is found at its own frames.
+// The index's thread asks for a hand-over's layers ahead of reading them: in a long run of calls
+// that interleave, and in runs shorter than it asks ahead, every call is found at its own frames.
 TEST(CallKeyIndex, FindsEachCallAtItsOwnFramesInRunsLongAndShort) {
     constexpr int kCalls = 23;
     const auto callOf = [](std::size_t number) { return "call-" + std::to_string(number * 7 % kCalls); };
