@@ -1,6 +1,7 @@
 #include "engine/capture/call_key_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "engine/layers/call_message.h"
@@ -156,14 +157,32 @@ constexpr KeyReader kKeyReaders[] = {
     {LayerTypeId::Tcp, ReadCorvomuxKey},
 };
 
-const KeyReader* FindReader(LayerTypeId type) {
-    const auto* reader = std::ranges::find(kKeyReaders, type, &KeyReader::type);
-    return reader != std::end(kKeyReaders) ? reader : nullptr;
+// By LayerTypeId, so that each of the store's frames costs one look; null for a type without keys.
+constexpr auto kReaderByType = [] {
+    std::array<std::optional<CallKey> (*)(const CLayer&), 32> byType{};
+    for (const KeyReader& reader : kKeyReaders) {
+        byType[static_cast<std::size_t>(reader.type)] = reader.read;
+    }
+    return byType;
+}();
+
+auto FindReader(LayerTypeId type) {
+    const auto slot = static_cast<std::size_t>(type);
+    return slot < kReaderByType.size() ? kReaderByType[slot] : nullptr;
+}
+
+void PrefetchLines(const void* object, std::size_t lines, std::size_t lineSize) {
+    for (std::size_t line = 0; line < lines; ++line) {
+        __builtin_prefetch(static_cast<const char*>(object) + line * lineSize);
+    }
 }
 
 constexpr std::size_t kPorts = 0x10000;
-// Most calls have a handful of messages; room for them comes in one block.
-constexpr std::size_t kFirstNumbers = 8;
+// Most calls have a handful of messages, and a port is announced a few times; room for them comes in one
+// block. The allocator hands out no block of less than 24 bytes, and then steps of 16, so these take
+// blocks no larger than room for one and for eight would.
+constexpr std::size_t kFirstNumbers = 10;
+constexpr std::size_t kFirstPortNumbers = 6;
 
 std::size_t TypeSlot(LayerTypeId type) {
     return static_cast<std::size_t>(type) % 32;
@@ -233,8 +252,8 @@ void CCallKeyIndex::Add(std::span<const LayerHandle> layers) {
     Work& work = handedOver_.back();
     // Most frames of a capture are media, which carry no call key, and are only counted.
     for (const LayerHandle& layer : layers) {
-        if (FindReader(layer->GetTypeId())) {
-            work.layers.emplace_back(framesGiven_, layer);
+        if (const LayerTypeId type = layer->GetTypeId(); FindReader(type)) {
+            work.layers.push_back({framesGiven_, type, layer});
         }
         ++framesGiven_;
     }
@@ -265,9 +284,7 @@ void CCallKeyIndex::ReadHandedOver(const std::stop_token& stop) {
             // A clear in between makes this work void.
             const std::lock_guard lock(mutex_);
             if (clears == clears_) {
-                for (const auto& [number, layer] : work.layers) {
-                    AddLocked(number, *layer);
-                }
+                ReadLocked(work.layers);
                 end_ = std::max(end_, work.end);
                 if (work.dropBefore) {
                     DropBeforeLocked(*work.dropBefore);
@@ -300,14 +317,35 @@ void CCallKeyIndex::WaitUntilRead() const {
     --questionsWaiting_;
 }
 
-void CCallKeyIndex::AddLocked(FrameNumber number, const CLayer& layer) {
-    const KeyReader* reader = FindReader(layer.GetTypeId());
-    const std::optional<CallKey> key = reader ? reader->read(layer) : std::nullopt;
+void CCallKeyIndex::ReadLocked(std::span<const Keyed> layers) {
+    // Thousands of frames have been stored since these layers were made, on other cores: each layer is
+    // asked for well ahead, and its frame once the layer that points to it has come in, so that a layer
+    // costs no wait of its own.
+    constexpr std::size_t kLayerAhead = 16;
+    constexpr std::size_t kFrameAhead = 8;
+    constexpr std::size_t kLayerLines = 4;
+    constexpr std::size_t kLineSize = 64;
+    for (std::size_t next = 0; next < std::min(layers.size(), kLayerAhead); ++next) {
+        PrefetchLines(&*layers[next].layer, kLayerLines, kLineSize);
+    }
+    for (std::size_t index = 0; index < layers.size(); ++index) {
+        if (index + kLayerAhead < layers.size()) {
+            PrefetchLines(&*layers[index + kLayerAhead].layer, kLayerLines, kLineSize);
+        }
+        if (index + kFrameAhead < layers.size()) {
+            __builtin_prefetch(&layers[index + kFrameAhead].layer->GetFrame());
+        }
+        AddLocked(layers[index].number, layers[index].type, *layers[index].layer);
+    }
+}
+
+void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer) {
+    const std::optional<CallKey> key = FindReader(type)(layer);
     end_ = number + 1;
     if (!key) {
         return;
     }
-    TypeKeys& keys = byType_[TypeSlot(layer.GetTypeId())];
+    TypeKeys& keys = byType_[TypeSlot(type)];
     // A message without an identifier belongs to no call.
     if (!key->callId.empty()) {
         const std::string_view callId = key->callId;
@@ -315,7 +353,8 @@ void CCallKeyIndex::AddLocked(FrameNumber number, const CLayer& layer) {
         auto [entry, isNew] = keys.byCallId.FindOrAdd(
             HashText(callId),
             [&](const CallIdEntry& known) {
-                return texts.substr(known.textOffset, known.textLength) == callId;
+                return known.textLength == callId.size() &&
+                       std::memcmp(texts.data() + known.textOffset, callId.data(), callId.size()) == 0;
             },
             [&] {
                 CallIdEntry made{0, static_cast<std::uint32_t>(texts.size()),
@@ -334,6 +373,9 @@ void CCallKeyIndex::AddLocked(FrameNumber number, const CLayer& layer) {
         for (const MediaEndpoint& endpoint : *key->announced) {
             Numbers& numbers = keys.byAnnouncedPort[endpoint.port];
             if (numbers.empty() || numbers.back() != number) {
+                if (numbers.capacity() == 0) {
+                    numbers.reserve(kFirstPortNumbers);
+                }
                 numbers.push_back(number);
             }
         }

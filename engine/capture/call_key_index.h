@@ -123,10 +123,18 @@ private:
         Numbers announcing;
     };
 
+    // A layer of a type that carries call keys, with its number and its type, which the store stage has
+    // asked for already.
+    struct Keyed {
+        FrameNumber number;
+        LayerTypeId type;
+        LayerHandle layer;
+    };
+
     // What was handed over and is not yet read: layers, then where the store's frames now begin.
     struct Work {
-        // Only the layers of types that carry call keys, with their numbers.
-        std::vector<std::pair<FrameNumber, LayerHandle>> layers;
+        // Only the layers of types that carry call keys.
+        std::vector<Keyed> layers;
         // One past the number of the last frame handed over, and how many were.
         FrameNumber end = 0;
         std::size_t frames = 0;
@@ -146,7 +154,9 @@ private:
     void ReadHandedOver(const std::stop_token& stop);
     // Returns when the index's thread has read every hand-over before the call.
     void WaitUntilRead() const;
-    void AddLocked(FrameNumber number, const CLayer& layer);
+    void ReadLocked(std::span<const Keyed> layers);
+    // Of a layer that a reader is found for.
+    void AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer);
     void DropBeforeLocked(FrameNumber first);
     static const CallIdEntry* FindCallId(const TypeKeys& keys, std::string_view callId, std::uint64_t hash);
     static void AddTies(TypeKeys& keys, std::span<const std::uint64_t, kTies> ties, FrameNumber number);

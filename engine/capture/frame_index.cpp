@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
-#include "engine/layers/media/media_packet.h"
+#include "engine/layers/media/rtcp_layer.h"
+#include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
 namespace {
@@ -12,19 +14,24 @@ constexpr std::uint32_t TypeBit(LayerTypeId type) {
     return 1U << static_cast<unsigned>(type);
 }
 
+// The word of four octets from `at`, the first one highest.
+std::uint32_t ReadWord(const IpAddress::Octets& octets, std::size_t at) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, octets.data() + at, sizeof word);
+    return std::endian::native == std::endian::little ? __builtin_bswap32(word) : word;
+}
+
 // A 16-bit digest, never 0.
 std::uint16_t MakeEndpointKey(const IpAddress& address, std::uint16_t port) {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-    // Every media packet is keyed twice on the worker, so the words are read straight from the octets,
-    // first octet highest, without a checked cursor: the array always holds all four.
+    // Every media packet is keyed twice on the store stage, so the four words are read whole, without a
+    // checked cursor and without a loop: the array always holds all four.
     const IpAddress::Octets& octets = address.GetOctets();
     std::uint64_t hash = port;
-    for (std::size_t word = 0; word < octets.size(); word += 4) {
-        const std::uint32_t value = std::uint32_t{octets[word]} << 24 |
-                                    std::uint32_t{octets[word + 1]} << 16 |
-                                    std::uint32_t{octets[word + 2]} << 8 | octets[word + 3];
-        hash = (hash * kMultiplier) ^ value;
-    }
+    hash = (hash * kMultiplier) ^ ReadWord(octets, 0);
+    hash = (hash * kMultiplier) ^ ReadWord(octets, 4);
+    hash = (hash * kMultiplier) ^ ReadWord(octets, 8);
+    hash = (hash * kMultiplier) ^ ReadWord(octets, 12);
     return std::max<std::uint16_t>(static_cast<std::uint16_t>(hash * kMultiplier >> 48), 1);
 }
 
@@ -68,11 +75,19 @@ void FrameSelection::AddMediaSource(const IpAddress& address, std::uint16_t port
 }
 
 CFrameIndex::Entry CFrameIndex::MakeEntry(const CLayer& layer) {
-    Entry entry{static_cast<std::uint8_t>(layer.GetTypeId()), !layer.GetChildren().empty(), 0, 0,
-                layer.GetTime().seconds};
-    if (const std::optional<MediaPacket> packet = GetMediaPacket(layer)) {
-        entry.endpointKey = MakeEndpointKey(packet->endpoint.address, packet->endpoint.port);
-        entry.sourceKey = MakeEndpointKey(packet->source.address, packet->source.port);
+    const LayerTypeId type = layer.GetTypeId();
+    Entry entry{static_cast<std::uint8_t>(type), !layer.GetChildren().empty(), 0, 0, layer.GetTime().seconds};
+    // The two endpoints of GetMediaPacket, read from the packet's own ends: the whole media packet, with
+    // its endpoints' lists of formats, is not worth making for two keys. RTCP stands for the RTP endpoint
+    // of its port pair at both ends.
+    if (type == LayerTypeId::Rtp || type == LayerTypeId::Rtcp) {
+        const PacketEndpoints& ends = type == LayerTypeId::Rtp
+                                          ? static_cast<const CRtpLayer&>(layer).GetEndpoints()
+                                          : static_cast<const CRtcpLayer&>(layer).GetEndpoints();
+        const std::uint16_t pair = type == LayerTypeId::Rtcp ? 1 : 0;
+        entry.endpointKey =
+            MakeEndpointKey(ends.destination, static_cast<std::uint16_t>(ends.destinationPort - pair));
+        entry.sourceKey = MakeEndpointKey(ends.source, static_cast<std::uint16_t>(ends.sourcePort - pair));
     }
     return entry;
 }
@@ -90,6 +105,10 @@ std::size_t CFrameIndex::Add(std::span<const LayerHandle> layers) {
     std::size_t indexed = 0;
     do {
         const std::size_t count = std::min(layers.size(), kEntriesAtOnce);
+        // Each frame is read first here, on another core than the one that made it.
+        for (std::size_t i = 0; i < count; ++i) {
+            __builtin_prefetch(&layers[i]->GetFrame());
+        }
         for (std::size_t i = 0; i < count; ++i) {
             entries[i] = MakeEntry(*layers[i]);
         }

@@ -1,6 +1,14 @@
 #include "engine/capture/pipeline/store_stage.h"
 
 namespace tamsor {
+namespace {
+
+// The lines of a layer that the call keys and the frame index read: its class, its children, its frame
+// and, for media, its endpoints.
+constexpr std::size_t kLayerLinesRead = 3;
+constexpr std::size_t kLineSize = 64;
+
+}  // namespace
 
 CStoreStage::CStoreStage(CEventQueue& queue, CLayerStore& store, CFrameIndex& index, CCallKeyIndex& callKeys)
     : queue_(queue), store_(store), index_(index), callKeys_(callKeys), thread_([this] { Work(); }) {}
@@ -72,6 +80,14 @@ void CStoreStage::Work() {
 void CStoreStage::Put(std::span<LayerHandle> layers) {
     if (layers.empty()) {
         return;
+    }
+    // The layers were written on the decoding threads' cores, and this is the first thread to read them:
+    // asked for at once, a run's lines come in together rather than one miss after another.
+    for (const LayerHandle& layer : layers) {
+        const auto* lines = reinterpret_cast<const char*>(&*layer);
+        for (std::size_t line = 0; line < kLayerLinesRead; ++line) {
+            __builtin_prefetch(lines + line * kLineSize);
+        }
     }
     // The call keys before the frame index, whose frames give a call's window its ends, so that a window
     // never reaches a frame that its call's keys do not wait for.

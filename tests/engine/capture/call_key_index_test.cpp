@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <thread>
@@ -86,6 +87,32 @@ TEST(CallKeyIndex, AnswersFromEveryFrameHandedOverBeforeTheQuestion) {
     EXPECT_EQ(index.FindLast(all, Call("b@example.com")), 0U);
     EXPECT_EQ(index.FindFirst(all, Call("d@example.com")), kNoFrame);
     EXPECT_EQ(index.FindFirst(all, Call("a@example.com")), kNoFrame);
+}
+
+// The index's thread asks for a hand-over's layers ahead of reading them: in a long run of calls
+// that interleave, and in runs shorter than it asks ahead, every call is found at its own frames.
+TEST(CallKeyIndex, FindsEachCallAtItsOwnFramesInRunsLongAndShort) {
+    constexpr int kCalls = 23;
+    const auto callOf = [](std::size_t number) { return "call-" + std::to_string(number * 7 % kCalls); };
+    CCallKeyIndex index;
+    std::vector<std::string> given;
+    for (const std::size_t run :
+         {CCallKeyIndex::kFramesRead + 37, std::size_t{1}, std::size_t{3}, std::size_t{17}}) {
+        std::vector<std::string> callIds;
+        for (std::size_t i = 0; i < run; ++i) {
+            callIds.push_back(callOf(given.size() + i));
+        }
+        index.Add(Frames(callIds));
+        given.insert(given.end(), callIds.begin(), callIds.end());
+        for (int call = 0; call < kCalls; ++call) {
+            const std::string callId = "call-" + std::to_string(call);
+            const auto first = std::ranges::find(given, callId);
+            const auto last = std::ranges::find(given.rbegin(), given.rend(), callId);
+            const FrameRange all{0, static_cast<FrameNumber>(given.size())};
+            ASSERT_EQ(index.FindFirst(all, Call(callId)), first - given.begin()) << callId << " " << run;
+            ASSERT_EQ(index.FindLast(all, Call(callId)), given.rend() - last - 1) << callId << " " << run;
+        }
+    }
 }
 
 // Each clear hands what it took to the index's worker, while the one before may still be freeing its
