@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <sstream>
+
 #include "engine/capture/filter/frame_filter.h"
 #include "engine/capture/filter/frame_trigger.h"
 #include "engine/capture/frame_database.h"
+#include "engine/extension/extension_protocol.h"
 #include "engine/layers/decoding/decode_engine.h"
 #include "engine/layers/port_map.h"
 #include "engine/layers/protocol_extension_manager.h"
@@ -140,6 +143,42 @@ TEST_F(FrameProcessor, AFilterKeepsOnlyTheExtensionMessagesThatPass) {
     const LayerHandle stored = database.GetStore().GetAt(0);
     ASSERT_EQ(stored->GetChildren().size(), 1u);
     EXPECT_TRUE(filter.MatchItem(*stored->GetChildren().front()));
+    database.Clear();
+    CDecodeEngine::Instance().RemovePortProtocol(2000, TransportCode::Tcp);
+    CDecodeEngine::Instance().RemovePortExtension(2000, TransportCode::Tcp);
+    extensions.Unload();
+}
+
+// Without a filter or a trigger, the layers of a run go to the store together: their extension messages
+// are still counted, two in one frame as one in another, with the decode threads and without.
+TEST_F(FrameProcessor, AnExtensionCountsEveryMessageOfALoadThatNothingHoldsBack) {
+    CProtocolExtensionManager& extensions = CProtocolExtensionManager::Instance();
+    extensions.Unload();
+    extensions.CollectProtocols(test::BinFolder() / "ProtocolExtensionDlls");
+    CPortMap::RegisterExtensionPorts();
+    const CProtocolAttribute* callInfo = extensions.FindAttribute("Station Call Info");
+    ASSERT_TRUE(callInfo);
+    const CExtensionProtocol& protocol = *callInfo->GetProtocol();
+
+    test::TcpConnection control({"10.0.0.1", 50000}, {"10.9.9.9", 2000});
+    const test::Packet twoMessages = test::PacketWriter()
+                                         .Add(test::SccpCallState(test::SccpState::OffHook, 7).Build())
+                                         .Add(test::SccpCallInfo("1001", "2002", 7).Build())
+                                         .Get();
+    for (const unsigned threads : {0U, 2U}) {
+        SCOPED_TRACE(threads);
+        database.Clear();
+        database.SetDecodeThreads(threads);
+        database.StartCapture();
+        Insert(control.FromServer(twoMessages));
+        Insert(test::UdpFrame(kAlice, kBob, test::SipDialog().Request("INVITE")));
+        Insert(control.FromServer(test::SccpCallState(test::SccpState::OnHook, 7).Build()));
+        ASSERT_TRUE(database.IsIdle(60s));
+        ASSERT_EQ(database.GetStore().GetCount(), 3u);
+        std::ostringstream statistics;
+        protocol.PrintStatistics(statistics);
+        EXPECT_THAT(statistics.str(), testing::StartsWith("Number of Messages,3\n"));
+    }
     database.Clear();
     CDecodeEngine::Instance().RemovePortProtocol(2000, TransportCode::Tcp);
     CDecodeEngine::Instance().RemovePortExtension(2000, TransportCode::Tcp);
