@@ -25,7 +25,9 @@ struct MediaPacket {
     MediaEndpoint source{};
 };
 
-// Nothing for a layer that is neither RTP nor RTCP.
+// Nothing for a layer that is neither RTP nor RTCP. CFrameIndex::MakeEntry keys each media packet by the
+// same two endpoints, read from the layer's ends without making the packet: a change to them here is made
+// there too.
 std::optional<MediaPacket> GetMediaPacket(const CLayer& layer);
 
 }  // namespace tamsor
