@@ -6,8 +6,10 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <span>
+#include <thread>
 
 #include "engine/base/traffic_statistics.h"
 #include "engine/capture/frame_database.h"
@@ -293,6 +295,35 @@ TEST_F(DecodeThreads, ThePoolGuessesTheNextBatchWhileTheCallerTakesThisOne) {
                 EXPECT_EQ(layers[index - first]->GetCallId(), callIds[batch][index]) << batch << " " << index;
             }
         }
+    }
+}
+
+TEST_F(DecodeThreads, ThePoolWakesThreadsThatFellAsleepBetweenBatches) {
+    // Each batch comes after the threads have run out of work and gone to sleep, so that they are woken
+    // for it, over and over; every guess must still be the one of its own frame.
+    CDecodeEngine engine;
+    CDecodePool pool(engine, kDecodeThreads);
+    int call = 0;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::unique_ptr<CFrame>> frames;
+        std::vector<std::string> callIds;
+        for (std::size_t index = 0; index < (kDecodeThreads + 1) * CDecodePool::kRunSize; ++index) {
+            const test::SipDialog dialog{.callId = "call-" + std::to_string(++call) + "@example.com"};
+            callIds.push_back(dialog.callId);
+            frames.push_back(std::make_unique<CEthFrame>(test::UdpFrame(kAlice, kBob, dialog.Request("BYE")),
+                                                         FrameTime{static_cast<std::uint32_t>(call), 0}));
+        }
+        const std::uint32_t number = pool.Submit(frames);
+        for (std::size_t first = 0; first < frames.size(); first += CDecodePool::kRunSize) {
+            const std::span<DecodeGuess> run = pool.TakeRun(number, first);
+            std::vector<Handle<CLayer>> layers;
+            engine.DecodeRun(std::span(frames).subspan(first, run.size()), run, layers);
+            ASSERT_EQ(layers.size(), CDecodePool::kRunSize) << round << " " << first;
+            for (std::size_t index = first; index < first + run.size(); ++index) {
+                EXPECT_EQ(layers[index - first]->GetCallId(), callIds[index]) << round << " " << index;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
