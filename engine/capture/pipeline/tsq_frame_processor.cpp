@@ -176,7 +176,8 @@ void CTsqFrameProcessor::ProcessRun(CDecodePool* pool, std::uint32_t number,
     CDecodeEngine::Instance().DecodeRun(batch.subspan(first, end - first), guesses.first(end - first),
                                         decoded_);
     if (!filter_ && !(trigger_ && trigger_->IsEnabled())) {
-        // Nearly every load keeps every layer, so the run goes to the stage as it lies.
+        // Nearly every load keeps every layer, so the run goes to the stage as it lies: what ProcessLayer
+        // does to a layer that no filter or trigger holds, which this follows step for step.
         for (const Handle<CLayer>& layer : decoded_) {
             Count(*layer);
         }
@@ -197,6 +198,8 @@ bool CTsqFrameProcessor::Retransmit(const CFrame& frame) {
     return keepProcessing_;
 }
 
+// A run that no filter or trigger holds takes these steps in ProcessRun without a call for each layer:
+// a step added here is added there too.
 void CTsqFrameProcessor::ProcessLayer(Handle<CLayer> layer) {
     if (!PassesFilter(*layer)) {
         return;

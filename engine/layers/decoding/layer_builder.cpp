@@ -92,6 +92,7 @@ struct Headers {
     }
 };
 
+// Whether Headers::Read takes the record, told by the range of ids in which FieldId keeps them all.
 bool IsHeaderRecord(FieldId id) {
     return id >= FieldId::SourceAddress && id <= FieldId::TcpDestinationPort;
 }
