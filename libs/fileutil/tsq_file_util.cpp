@@ -19,6 +19,15 @@ constexpr std::uint32_t kSnapshotLength = 262144;
 constexpr std::uint32_t kRecordHeaderSize = 16;
 constexpr std::size_t kStreamBufferSize = 256 * 1024;
 constexpr std::uint32_t kMicrosecondsPerSecond = 1'000'000;
+constexpr std::size_t kPageSize = 4096;
+
+// The stream reads the file a whole buffer at a time from page-aligned offsets, so the system copies
+// from the start of a page to the start of the buffer. A buffer a few bytes past a page boundary, where
+// the general heap puts a large block, makes that copy about three times slower on some processors,
+// and the thread that reads a capture is the one that the rest of a load waits for.
+struct alignas(kPageSize) StreamPage {
+    char bytes[kPageSize];
+};
 
 }  // namespace
 
@@ -36,13 +45,14 @@ struct TsqFileUtil::Session {
     std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
         stream = std::fopen(path.c_str(), mode);
         if (stream) {
-            std::setvbuf(stream, streamBuffer.data(), _IOFBF, streamBuffer.size());
+            std::setvbuf(stream, streamBuffer[0].bytes, _IOFBF, kStreamBufferSize);
             __fsetlocking(stream, FSETLOCKING_BYCALLER);
         }
         return stream;
     }
 
-    std::vector<char> streamBuffer = std::vector<char>(kStreamBufferSize);
+    std::unique_ptr<StreamPage[]> streamBuffer =
+        std::make_unique<StreamPage[]>(kStreamBufferSize / kPageSize);
     std::FILE* stream = nullptr;  // libpcap's, once it has accepted it
     pcap_t* pcap = nullptr;
     pcap_dumper_t* dumper = nullptr;

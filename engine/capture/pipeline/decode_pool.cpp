@@ -72,10 +72,17 @@ std::span<DecodeGuess> CDecodePool::TakeRun(std::uint32_t batch, std::size_t fir
     const auto run = static_cast<std::uint32_t>(first / kRunSize);
     std::atomic<std::uint32_t>& done = slot.runsDone[run];
     // Only the caller changes a slot's batch, so it reads it without the lock.
+    const Batch taken{batch, slot.frames};
     std::uint64_t unclaimed = std::uint64_t{batch} << kRunShift | run;
     if (done.load(std::memory_order_acquire) == 0 &&
         slot.nextRun.compare_exchange_strong(unclaimed, unclaimed + 1, std::memory_order_acq_rel)) {
-        GuessRun(*callerDecoder_, {batch, slot.frames}, run);
+        GuessRun(*callerDecoder_, taken, run);
+    }
+    // While a thread is still at this run, the caller guesses the next one that no thread has begun
+    // instead of sleeping: where the threads share too few cores to keep ahead, the caller's wait is
+    // the time that the load has to spare, and the run is one that it would wait for next.
+    for (std::uint32_t later = 0; done.load(std::memory_order_acquire) == 0 && ClaimRun(taken, later);) {
+        GuessRun(*callerDecoder_, taken, later);
     }
     while (done.load(std::memory_order_acquire) == 0) {
         done.wait(0, std::memory_order_acquire);

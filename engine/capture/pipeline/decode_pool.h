@@ -41,7 +41,8 @@ public:
     std::uint32_t Submit(std::span<const std::unique_ptr<CFrame>> frames);
     // Waits for the guesses of the run that begins at this place in the batch and gives them in place,
     // for the caller to move out before the slot of the batch comes round again. A run that no thread
-    // has begun yet, the caller guesses itself, rather than wait for a thread to wake.
+    // has begun yet, the caller guesses itself, rather than wait for a thread to wake; while a thread
+    // is still at the run, the caller guesses the later runs of the batch that none has begun.
     std::span<DecodeGuess> TakeRun(std::uint32_t batch, std::size_t first);
 
 private:

@@ -298,6 +298,46 @@ TEST_F(DecodeThreads, ThePoolGuessesTheNextBatchWhileTheCallerTakesThisOne) {
     }
 }
 
+TEST_F(DecodeThreads, TheCallerGuessesLaterRunsWhileTheThreadIsStillAtItsRun) {
+    // One thread, for which every other run is of offers with dozens of formats, slow to guess: the
+    // caller keeps reaching a run that the thread is still at, and meanwhile guesses later ones of the
+    // batch, up to its end. However the two share the runs, each is guessed once, into its own places.
+    CDecodeEngine engine;
+    CDecodePool pool(engine, 1);
+    std::vector<std::string> mappings;
+    std::string payloadTypes;
+    for (int type = 96; type < 128; ++type) {
+        payloadTypes += (payloadTypes.empty() ? "" : " ") + std::to_string(type);
+        mappings.push_back(std::to_string(type) + " L16/" + std::to_string(8000 + type));
+    }
+    const std::string offer = test::AudioSdp(kAlice.WithPort(20000), payloadTypes, mappings);
+    int call = 0;
+    for (int round = 0; round < 24; ++round) {
+        const std::size_t size = round % 2 == 0 ? 12 * CDecodePool::kRunSize : CDecodePool::kRunSize * 5 / 2;
+        std::vector<std::unique_ptr<CFrame>> frames;
+        std::vector<std::string> callIds;
+        for (std::size_t index = 0; index < size; ++index) {
+            const test::SipDialog dialog{.callId = "call-" + std::to_string(++call) + "@example.com"};
+            callIds.push_back(dialog.callId);
+            const bool slow = index / CDecodePool::kRunSize % 2 == 0;
+            frames.push_back(std::make_unique<CEthFrame>(
+                test::UdpFrame(kAlice, kBob, slow ? dialog.Request("INVITE", offer) : dialog.Request("BYE")),
+                FrameTime{static_cast<std::uint32_t>(call), 0}));
+        }
+        const std::uint32_t number = pool.Submit(frames);
+        for (std::size_t first = 0; first < size; first += CDecodePool::kRunSize) {
+            const std::span<DecodeGuess> run = pool.TakeRun(number, first);
+            ASSERT_EQ(run.size(), std::min(CDecodePool::kRunSize, size - first)) << round << " " << first;
+            std::vector<Handle<CLayer>> layers;
+            engine.DecodeRun(std::span(frames).subspan(first, run.size()), run, layers);
+            ASSERT_EQ(layers.size(), run.size()) << round << " " << first;
+            for (std::size_t index = first; index < first + run.size(); ++index) {
+                EXPECT_EQ(layers[index - first]->GetCallId(), callIds[index]) << round << " " << index;
+            }
+        }
+    }
+}
+
 TEST_F(DecodeThreads, ThePoolWakesThreadsThatFellAsleepBetweenBatches) {
     // Each batch comes after the threads have run out of work and gone to sleep, so that they are woken
     // for it, over and over; every guess must still be the one of its own frame.
