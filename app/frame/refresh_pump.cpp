@@ -60,8 +60,9 @@ void CRefreshPump::Restart() {
     unshownFrames_ = 0;
     sinceShown_.invalidate();
     tickTimer_.start(kTickMs);
-    // The first frames of a load that follows are looked for at once.
-    LookAgain(kSliceMs);
+    // The first frames of a load that follows are looked for at once: every row the engine stores before
+    // the first look is one more to work off while it goes on storing.
+    LookAgain(0);
 }
 
 void CRefreshPump::StopTimer() {
@@ -95,7 +96,7 @@ bool CRefreshPump::PumpSlice() {
         if (loading) {
             LookAgain(kLoadLookMs);
         }
-        if (unshownFrames_ > 0) {
+        if (unshownFrames_ > 0 && (!loading || ShowingDue(true))) {
             ShowNewRows();
         }
         return false;
@@ -136,12 +137,18 @@ bool CRefreshPump::PumpSlice() {
     LookAgain(nextLookMs);
     idleTicks_ = 0;
     unshownFrames_ += mark_ - fresh.first;
-    // The rows of a load that is still storing wait for a while; those of the last frames do not.
-    if (!loading || !sinceShown_.isValid() || sinceShown_.hasExpired(kLoadShowMs) ||
-        (mark_ == fresh.end && CFrameDatabase::Instance().IsIdle())) {
+    if (!loading || ShowingDue(mark_ == fresh.end)) {
         ShowNewRows();
     }
     return true;
+}
+
+bool CRefreshPump::ShowingDue(bool caughtUp) const {
+    // The rows of a load that is still storing wait for a while, even when the pump has caught up with
+    // it: drawing the views costs as much as thousands of rows, and a pump that drew each time it caught
+    // up would fall behind the engine for it. Those of the last frames do not wait.
+    return !sinceShown_.isValid() || sinceShown_.hasExpired(kLoadShowMs) ||
+           (caughtUp && CFrameDatabase::Instance().IsIdle());
 }
 
 void CRefreshPump::ShowNewRows() {
