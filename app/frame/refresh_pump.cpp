@@ -22,8 +22,9 @@ constexpr std::uint32_t kFramesPerFetch = 256;
 constexpr std::size_t kLayerLookAhead = 16;
 constexpr std::size_t kFrameLookAhead = 8;
 // While a load runs on, the views take in their new rows at most this often, so that drawing them does
-// not take the time the rows need; the last ones are shown as soon as the engine has stored them.
-constexpr int kLoadShowMs = 50;
+// not take the time the rows need: each time costs the interface thread some 10 ms, and more often the
+// pump falls behind a large load for good. The last ones are shown as soon as the engine has stored them.
+constexpr int kLoadShowMs = 100;
 constexpr unsigned kTicksPerStatistics = 4;
 constexpr int kIdleTicksUntilDone = 6;
 
