@@ -194,13 +194,13 @@ int Run(const QString& capture) {
     const qint64 longestPause = watch.Longest();
     std::printf("%-44s %6d frames, %d rows\n", "load of", stored(), rows());
     PrintMessages(answerer.Take());
-    std::printf("%-44s %6.2f s  %5.2f times tamsor-probe load (%.2f s)\n", "  last row in the frame list",
+    std::printf("%-44s %7.3f s  %6.3f times tamsor-probe load (%.3f s)\n", "  last row in the frame list",
                 shownRows.lastMs / 1e3, shownRows.lastMs / 1e3 / probeSeconds, probeSeconds);
     std::printf("%-44s %6.2f s  %5.2f times, %d arrows\n", "  last arrow in the Call Flow ladder",
                 shownArrows.lastMs / 1e3, shownArrows.lastMs / 1e3 / probeSeconds, shownArrows.count);
     std::printf("%-44s %6.2f s  %5.2f times, %d calls\n", "  last call in the call list",
                 shownCalls.lastMs / 1e3, shownCalls.lastMs / 1e3 / probeSeconds, shownCalls.count);
-    std::printf("%-44s %6.2f s\n", "  last frame stored by the engine", storedFrames.lastMs / 1e3);
+    std::printf("%-44s %7.3f s\n", "  last frame stored by the engine", storedFrames.lastMs / 1e3);
     std::printf("%-44s %6.2f s\n", "  \"Done\" in the status line", doneMs / 1e3);
     std::printf("%-44s %6lld ms (100 ms allowed)\n", "  longest pause of the event loop", longestPause);
 

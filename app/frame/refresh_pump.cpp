@@ -22,8 +22,9 @@ constexpr std::uint32_t kFramesPerFetch = 256;
 constexpr std::size_t kLayerLookAhead = 16;
 constexpr std::size_t kFrameLookAhead = 8;
 // While a load runs on, the views take in their new rows at most this often, so that drawing them does
-// not take the time the rows need; the last ones are shown as soon as the engine has stored them.
-constexpr int kLoadShowMs = 50;
+// not take the time the rows need: each time costs the interface thread some 10 ms, and more often the
+// pump falls behind a large load for good. The last ones are shown as soon as the engine has stored them.
+constexpr int kLoadShowMs = 100;
 constexpr unsigned kTicksPerStatistics = 4;
 constexpr int kIdleTicksUntilDone = 6;
 
@@ -60,8 +61,9 @@ void CRefreshPump::Restart() {
     unshownFrames_ = 0;
     sinceShown_.invalidate();
     tickTimer_.start(kTickMs);
-    // The first frames of a load that follows are looked for at once.
-    LookAgain(kSliceMs);
+    // The first frames of a load that follows are looked for at once: every row the engine stores before
+    // the first look is one more to work off while it goes on storing.
+    LookAgain(0);
 }
 
 void CRefreshPump::StopTimer() {
@@ -95,7 +97,7 @@ bool CRefreshPump::PumpSlice() {
         if (loading) {
             LookAgain(kLoadLookMs);
         }
-        if (unshownFrames_ > 0) {
+        if (unshownFrames_ > 0 && (!loading || ShowingDue(true))) {
             ShowNewRows();
         }
         return false;
@@ -136,12 +138,18 @@ bool CRefreshPump::PumpSlice() {
     LookAgain(nextLookMs);
     idleTicks_ = 0;
     unshownFrames_ += mark_ - fresh.first;
-    // The rows of a load that is still storing wait for a while; those of the last frames do not.
-    if (!loading || !sinceShown_.isValid() || sinceShown_.hasExpired(kLoadShowMs) ||
-        (mark_ == fresh.end && CFrameDatabase::Instance().IsIdle())) {
+    if (!loading || ShowingDue(mark_ == fresh.end)) {
         ShowNewRows();
     }
     return true;
+}
+
+bool CRefreshPump::ShowingDue(bool caughtUp) const {
+    // The rows of a load that is still storing wait for a while, even when the pump has caught up with
+    // it: drawing the views costs as much as thousands of rows, and a pump that drew each time it caught
+    // up would fall behind the engine for it. Those of the last frames do not wait.
+    return !sinceShown_.isValid() || sinceShown_.hasExpired(kLoadShowMs) ||
+           (caughtUp && CFrameDatabase::Instance().IsIdle());
 }
 
 void CRefreshPump::ShowNewRows() {

@@ -47,6 +47,9 @@ private:
     bool PumpSlice();
     // Has the views take in the rows made since the last time.
     void ShowNewRows();
+    // While a load runs, whether the rows made since the last time are to be shown now; `caughtUp` says
+    // that the pump has looked at every frame stored so far.
+    bool ShowingDue(bool caughtUp) const;
     void PumpFrame(FrameNumber number, const LayerHandle& layer);
     void LookAgain(int milliseconds);
     void CountIdleTick();
