@@ -15,4 +15,15 @@ inline void PrefetchLines(const void* object, std::size_t size) {
     }
 }
 
+// Asks for the line of a byte that this thread is about to write, such as a count of references: a line
+// that another core wrote is fetched once, ready to be written, rather than once to be read and again
+// to be owned.
+inline void PrefetchForWrite(const void* byte) {
+#if defined(__x86_64__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(byte)));
+#else
+    __builtin_prefetch(byte, 1);
+#endif
+}
+
 }  // namespace tamsor

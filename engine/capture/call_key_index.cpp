@@ -177,6 +177,18 @@ void PrefetchLines(const void* object, std::size_t lines, std::size_t lineSize) 
     }
 }
 
+std::string_view SipCallIdOf(const CLayer& layer) {
+    const CSipInfo* info = GetLayerInfo<CSipInfo>(layer);
+    return info ? info->GetCallId(layer.GetFrame().GetData()) : std::string_view();
+}
+
+void PrefetchSipCallId(const CLayer& layer) {
+    if (const std::string_view callId = SipCallIdOf(layer); !callId.empty()) {
+        __builtin_prefetch(callId.data());
+        __builtin_prefetch(callId.data() + callId.size() - 1);
+    }
+}
+
 constexpr std::size_t kPorts = 0x10000;
 // Most calls have a handful of messages, and a port is announced a few times; room for them comes in one
 // block. The allocator hands out no block of less than 24 bytes, and then steps of 16, so these take
@@ -321,8 +333,10 @@ void CCallKeyIndex::ReadLocked(std::span<const Keyed> layers) {
     // Thousands of frames have been stored since these layers were made, on other cores: each layer is
     // asked for well ahead, and its frame once the layer that points to it has come in, so that a layer
     // costs no wait of its own.
-    constexpr std::size_t kLayerAhead = 16;
-    constexpr std::size_t kFrameAhead = 8;
+    constexpr std::size_t kLayerAhead = 24;
+    constexpr std::size_t kFrameAhead = 16;
+    constexpr std::size_t kTextAhead = 8;
+    constexpr std::size_t kSlotAhead = 3;
     constexpr std::size_t kLayerLines = 4;
     constexpr std::size_t kLineSize = 64;
     for (std::size_t next = 0; next < std::min(layers.size(), kLayerAhead); ++next) {
@@ -334,6 +348,17 @@ void CCallKeyIndex::ReadLocked(std::span<const Keyed> layers) {
         }
         if (index + kFrameAhead < layers.size()) {
             __builtin_prefetch(&layers[index + kFrameAhead].layer->GetFrame());
+        }
+        // A SIP message's identifier is read from its frame's bytes, which are as cold as the layer was,
+        // and then leads to a slot of the table that is as likely to be.
+        if (index + kTextAhead < layers.size() && layers[index + kTextAhead].type == LayerTypeId::Sip) {
+            PrefetchSipCallId(*layers[index + kTextAhead].layer);
+        }
+        if (index + kSlotAhead < layers.size() && layers[index + kSlotAhead].type == LayerTypeId::Sip) {
+            if (const std::string_view callId = SipCallIdOf(*layers[index + kSlotAhead].layer);
+                !callId.empty()) {
+                byType_[TypeSlot(LayerTypeId::Sip)].byCallId.PrefetchSlot(HashText(callId));
+            }
         }
         AddLocked(layers[index].number, layers[index].type, *layers[index].layer);
     }

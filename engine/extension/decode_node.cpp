@@ -7,6 +7,15 @@
 
 namespace tamsor {
 
+const std::vector<CDecodeNode*> CDecodeNode::kNoChildren;
+
+std::vector<CDecodeNode*>& CDecodeNode::MutableChildren() {
+    if (!children_) {
+        children_ = std::make_unique<std::vector<CDecodeNode*>>();
+    }
+    return *children_;
+}
+
 bool CDecodeNode::Dump(int level, std::uint32_t offset, std::ostream& out) const {
     return GetProtocol()->DecodeMessage(GetData(), level, offset, out);
 }
@@ -29,14 +38,22 @@ CLayerNode::CLayerNode() {
 }
 
 CLayerNode::~CLayerNode() {
-    DeleteMessages(children_);
+    if (children_) {
+        DeleteMessages(*children_);
+    }
 }
 
 void CLayerNode::AttachChildren(std::vector<CDecodeNode*> children) {
-    DeleteMessages(children_);
-    children_ = std::move(children);
+    if (children_) {
+        DeleteMessages(*children_);
+    }
+    if (children.empty()) {
+        children_.reset();
+        return;
+    }
+    MutableChildren() = std::move(children);
     std::size_t itemCount = 0;
-    for (CDecodeNode* child : children_) {
+    for (CDecodeNode* child : *children_) {
         Adopt(*child, itemCount);
     }
 }
@@ -45,13 +62,18 @@ void CLayerNode::Adopt(CDecodeNode& node, std::size_t& itemCount) const {
     // However many items there are, none may pass for a layer.
     node.itemIndex_ = static_cast<std::uint16_t>(std::min<std::size_t>(itemCount++, kLayerItemIndex - 1));
     node.owningNode_ = this;
-    for (CDecodeNode* child : node.children_) {
+    for (CDecodeNode* child : node.GetChildren()) {
         Adopt(*child, itemCount);
     }
 }
 
 std::vector<CDecodeNode*> CLayerNode::DetachChildren() {
-    return std::exchange(children_, {});
+    if (!children_) {
+        return {};
+    }
+    std::vector<CDecodeNode*> children = std::move(*children_);
+    children_.reset();
+    return children;
 }
 
 std::vector<CDecodeNode*> CLayerNode::TakeOutItems(const std::function<bool(const CDecodeNode&)>& refuses) {
@@ -62,13 +84,18 @@ std::vector<CDecodeNode*> CLayerNode::TakeOutItems(const std::function<bool(cons
                 refused.push_back(child);
                 return true;
             }
-            self(self, child->children_);
+            if (child->children_) {
+                self(self, *child->children_);
+            }
             return false;
         });
     };
-    takeOut(takeOut, children_);
+    if (!children_) {
+        return refused;
+    }
+    takeOut(takeOut, *children_);
     std::size_t itemCount = 0;
-    for (CDecodeNode* child : children_) {
+    for (CDecodeNode* child : *children_) {
         Adopt(*child, itemCount);
     }
     return refused;
@@ -76,7 +103,7 @@ std::vector<CDecodeNode*> CLayerNode::TakeOutItems(const std::function<bool(cons
 
 std::vector<const CDecodeNode*> CLayerNode::GetItems() const {
     std::vector<const CDecodeNode*> items;
-    for (const CDecodeNode* child : children_) {
+    for (const CDecodeNode* child : GetChildren()) {
         child->Visit([&items](const CDecodeNode& node) {
             items.push_back(&node);
             return VisitResult::Continue;
@@ -87,16 +114,17 @@ std::vector<const CDecodeNode*> CLayerNode::GetItems() const {
 
 std::size_t CLayerNode::GetItemCount() const {
     const CDecodeNode* last = this;
-    while (!last->children_.empty()) {
-        last = last->children_.back();
+    while (!last->GetChildren().empty()) {
+        last = last->GetChildren().back();
     }
     return last == this ? 0 : std::size_t{last->itemIndex_} + 1;
 }
 
 const CDecodeNode* CLayerNode::GetItem(std::size_t index) const {
     // Messages rarely have children of their own, and then the index is the place in the list.
-    if (index < children_.size() && children_[index]->itemIndex_ == index) {
-        return children_[index];
+    const std::vector<CDecodeNode*>& children = GetChildren();
+    if (index < children.size() && children[index]->itemIndex_ == index) {
+        return children[index];
     }
     return index < GetItemCount() ? GetItems()[index] : nullptr;
 }

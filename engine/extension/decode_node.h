@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,7 +56,7 @@ public:
     bool IsLayerNode() const { return itemIndex_ == kLayerItemIndex; }
     // The layer that carries this node, which for a layer is itself; null until a layer adopts it.
     const CLayerNode* GetOwningNode() const { return owningNode_; }
-    const std::vector<CDecodeNode*>& GetChildren() const { return children_; }
+    const std::vector<CDecodeNode*>& GetChildren() const { return children_ ? *children_ : kNoChildren; }
     bool HasTriggerMark() const { return triggerMark_; }
 
     // The node only points at its bytes, which have to outlive it.
@@ -77,12 +78,17 @@ protected:
     CDecodeNode() = default;
 
     // The child stays the property of the message that adds it.
-    void AddChild(CDecodeNode* child) { children_.push_back(child); }
+    void AddChild(CDecodeNode* child) { MutableChildren().push_back(child); }
 
 private:
     friend class CLayerNode;
 
-    std::vector<CDecodeNode*> children_;
+    static const std::vector<CDecodeNode*> kNoChildren;
+
+    std::vector<CDecodeNode*>& MutableChildren();
+
+    // Every stored frame has a node, and nearly none has children: the list is made with the first.
+    std::unique_ptr<std::vector<CDecodeNode*>> children_;
     const CLayerNode* owningNode_ = nullptr;
     const std::uint8_t* data_ = nullptr;
     std::uint32_t dataLength_ = 0;
@@ -131,7 +137,7 @@ bool CDecodeNode::Visit(Visitor&& visitor) const {
     if (result != VisitResult::Continue) {
         return result == VisitResult::Found;
     }
-    for (const CDecodeNode* child : children_) {
+    for (const CDecodeNode* child : GetChildren()) {
         if (child->Visit(visitor)) {
             return true;
         }

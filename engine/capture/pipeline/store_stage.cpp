@@ -1,5 +1,7 @@
 #include "engine/capture/pipeline/store_stage.h"
 
+#include "engine/base/prefetch.h"
+
 namespace tamsor {
 namespace {
 
@@ -83,9 +85,12 @@ void CStoreStage::Put(std::span<LayerHandle> layers) {
     }
     // The layers were written on the decoding threads' cores, and this is the first thread to read them:
     // asked for at once, a run's lines come in together rather than one miss after another.
+    // The first line holds the count of references, which the call keys add to: asked for as a line to
+    // write, it crosses between the cores once rather than once to be read and again to be written.
     for (const LayerHandle& layer : layers) {
         const auto* lines = reinterpret_cast<const char*>(&*layer);
-        for (std::size_t line = 0; line < kLayerLinesRead; ++line) {
+        PrefetchForWrite(lines);
+        for (std::size_t line = 1; line < kLayerLinesRead; ++line) {
             __builtin_prefetch(lines + line * kLineSize);
         }
     }
