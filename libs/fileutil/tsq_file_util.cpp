@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "libs/fileutil/link_conversion.h"
@@ -28,6 +29,8 @@ constexpr std::size_t kPageSize = 4096;
 struct alignas(kPageSize) StreamPage {
     char bytes[kPageSize];
 };
+// The stream is told the whole size, so the pages must make it up exactly.
+static_assert(kStreamBufferSize % kPageSize == 0);
 
 }  // namespace
 

@@ -70,6 +70,20 @@ TEST_F(RefreshPumpTest, TicksWithoutNewFramesOnlyCountOutsideAFileOperation) {
     EXPECT_EQ(RowCount(), 4);
 }
 
+// While a load goes on, the views take in new rows at most every so often; but once the engine has
+// stored the last frame, its rows are shown at the next look, however soon after the last showing.
+TEST_F(RefreshPumpTest, TheLastRowsOfALoadAreShownAsSoonAsTheEngineIsIdle) {
+    document_.SetStatus(Activity::Loading, "Importing Capture...");
+    CFrameDatabase& database = CFrameDatabase::Instance();
+    const std::filesystem::path paths[] = {capture_};
+    for (const int rows : {4, 8}) {
+        ASSERT_EQ(database.ImportFile(paths), FileErrorCode::None);
+        ASSERT_TRUE(database.IsIdle(std::chrono::seconds(10)));
+        frame_.Pump().Tick();
+        EXPECT_EQ(RowCount(), rows);
+    }
+}
+
 // More frames than the store hands out at once, every third one a call of its own: each row, arrow and
 // call reaches the views, in the order of the capture, whether the filter shows all frames or only SIP.
 TEST_F(RefreshPumpTest, EveryRowOfALongCaptureReachesTheViewsInOrder) {
