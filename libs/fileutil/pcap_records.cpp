@@ -58,7 +58,7 @@ CPcapRecords::CPcapRecords(int fd, bool isSwapped, std::uint32_t snapshot)
     : fd_(fd),
       isSwapped_(isSwapped),
       snapshot_(snapshot),
-      buffer_(std::make_unique<Page[]>(kBufferSize / kPageSize)),
+      buffer_(std::make_unique_for_overwrite<Page[]>(kBufferSize / kPageSize)),
       next_(kFileHeaderSize),
       end_(kFileHeaderSize) {}
 

@@ -56,8 +56,9 @@ struct TsqFileUtil::Session {
         return stream;
     }
 
+    // Left as the system gives it: the stream writes it before it reads it.
     std::unique_ptr<StreamPage[]> streamBuffer =
-        std::make_unique<StreamPage[]>(kStreamBufferSize / kPageSize);
+        std::make_unique_for_overwrite<StreamPage[]>(kStreamBufferSize / kPageSize);
     std::FILE* stream = nullptr;  // libpcap's, once it has accepted it
     pcap_t* pcap = nullptr;
     // Until libpcap takes over: the records that it would hand out unchanged are read here, without
