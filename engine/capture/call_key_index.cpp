@@ -394,9 +394,13 @@ void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer
     }
     if (key->announced && !key->announced->empty()) {
         keys.announcing.push_back(number);
-        keys.byAnnouncedPort.resize(kPorts);
+        keys.byAnnouncedPort.resize(kPorts / kPortBlockSize);
         for (const MediaEndpoint& endpoint : *key->announced) {
-            Numbers& numbers = keys.byAnnouncedPort[endpoint.port];
+            std::unique_ptr<PortBlock>& block = keys.byAnnouncedPort[endpoint.port / kPortBlockSize];
+            if (!block) {
+                block = std::make_unique<PortBlock>();
+            }
+            Numbers& numbers = (*block)[endpoint.port % kPortBlockSize];
             if (numbers.empty() || numbers.back() != number) {
                 if (numbers.capacity() == 0) {
                     numbers.reserve(kFirstPortNumbers);
@@ -462,7 +466,11 @@ void CCallKeyIndex::ForgetDropped() {
             }
             keys.callIds = std::move(kept);
         }
-        std::ranges::for_each(keys.byAnnouncedPort, forget);
+        for (const std::unique_ptr<PortBlock>& block : keys.byAnnouncedPort) {
+            if (block) {
+                std::ranges::for_each(*block, forget);
+            }
+        }
         forget(keys.callStarts);
         forget(keys.announcing);
         for (auto& byHash : keys.byTie) {
@@ -518,7 +526,7 @@ const CCallKeyIndex::CallIdEntry* CCallKeyIndex::FindCallId(const TypeKeys& keys
 void CCallKeyIndex::ClearForExit() {
     // Freeing them on a thread of their own would only make the end of the process wait for it. They
     // stay reachable, so that a leak check does not take them for lost.
-    static auto* const abandoned = new std::vector<Taken>;
+    static auto* const abandoned = new std::deque<Taken>;
     const std::lock_guard lock(mutex_);
     const std::lock_guard handOverLock(handOverMutex_);
     abandoned->push_back(TakeAllLocked());
@@ -536,7 +544,9 @@ void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
         }
         if (!keys.byAnnouncedPort.empty()) {
             for (const std::uint16_t port : selection.ports_) {
-                visit(keys.byAnnouncedPort[port]);
+                if (const PortBlock* block = keys.byAnnouncedPort[port / kPortBlockSize].get()) {
+                    visit((*block)[port % kPortBlockSize]);
+                }
             }
         }
         if (selection.callStarts_) {
