@@ -259,7 +259,9 @@ void CCallKeyIndex::Add(std::span<const LayerHandle> layers) {
     }
     const std::lock_guard lock(handOverMutex_);
     if (handedOver_.empty() || handedOver_.back().dropBefore) {
-        handedOver_.emplace_back();
+        // Room for what is handed over before the index's thread reads it, at once: grown layer by
+        // layer it would be moved a dozen times over for each hand-over.
+        handedOver_.emplace_back().layers.reserve(kFramesRead);
     }
     Work& work = handedOver_.back();
     // Most frames of a capture are media, which carry no call key, and are only counted.
