@@ -182,13 +182,6 @@ std::string_view SipCallIdOf(const CLayer& layer) {
     return info ? info->GetCallId(layer.GetFrame().GetData()) : std::string_view();
 }
 
-void PrefetchSipCallId(const CLayer& layer) {
-    if (const std::string_view callId = SipCallIdOf(layer); !callId.empty()) {
-        __builtin_prefetch(callId.data());
-        __builtin_prefetch(callId.data() + callId.size() - 1);
-    }
-}
-
 constexpr std::size_t kPorts = 0x10000;
 // Most calls have a handful of messages, and a port is announced a few times; room for them comes in one
 // block. The allocator hands out no block of less than 24 bytes, and then steps of 16, so these take
@@ -344,6 +337,18 @@ void CCallKeyIndex::ReadLocked(std::span<const Keyed> layers) {
     for (std::size_t next = 0; next < std::min(layers.size(), kLayerAhead); ++next) {
         PrefetchLines(&*layers[next].layer, kLayerLines, kLineSize);
     }
+    // The identifier of a SIP layer a few places ahead and its hash, each worked out once for the
+    // prefetches and for the entry itself; a hash of 0 is worked out again.
+    struct Ahead {
+        std::string_view callId;
+        std::uint64_t hash = 0;
+    };
+    constexpr std::size_t kAheadPlaces = 16;
+    static_assert(kTextAhead < kAheadPlaces && kSlotAhead < kTextAhead);
+    std::array<Ahead, kAheadPlaces> ahead{};
+    const auto isSip = [&](std::size_t index) {
+        return index < layers.size() && layers[index].type == LayerTypeId::Sip;
+    };
     for (std::size_t index = 0; index < layers.size(); ++index) {
         if (index + kLayerAhead < layers.size()) {
             PrefetchLines(&*layers[index + kLayerAhead].layer, kLayerLines, kLineSize);
@@ -353,20 +358,26 @@ void CCallKeyIndex::ReadLocked(std::span<const Keyed> layers) {
         }
         // A SIP message's identifier is read from its frame's bytes, which are as cold as the layer was,
         // and then leads to a slot of the table that is as likely to be.
-        if (index + kTextAhead < layers.size() && layers[index + kTextAhead].type == LayerTypeId::Sip) {
-            PrefetchSipCallId(*layers[index + kTextAhead].layer);
-        }
-        if (index + kSlotAhead < layers.size() && layers[index + kSlotAhead].type == LayerTypeId::Sip) {
-            if (const std::string_view callId = SipCallIdOf(*layers[index + kSlotAhead].layer);
-                !callId.empty()) {
-                byType_[TypeSlot(LayerTypeId::Sip)].byCallId.PrefetchSlot(HashText(callId));
+        Ahead& text = ahead[(index + kTextAhead) % kAheadPlaces];
+        text = {};
+        if (isSip(index + kTextAhead)) {
+            text.callId = SipCallIdOf(*layers[index + kTextAhead].layer);
+            if (!text.callId.empty()) {
+                __builtin_prefetch(text.callId.data());
+                __builtin_prefetch(text.callId.data() + text.callId.size() - 1);
             }
         }
-        AddLocked(layers[index].number, layers[index].type, *layers[index].layer);
+        if (Ahead& slot = ahead[(index + kSlotAhead) % kAheadPlaces]; !slot.callId.empty()) {
+            slot.hash = HashText(slot.callId);
+            byType_[TypeSlot(LayerTypeId::Sip)].byCallId.PrefetchSlot(slot.hash);
+        }
+        AddLocked(layers[index].number, layers[index].type, *layers[index].layer,
+                  ahead[index % kAheadPlaces].hash);
     }
 }
 
-void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer) {
+void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer,
+                              std::uint64_t callIdHash) {
     const std::optional<CallKey> key = FindReader(type)(layer);
     end_ = number + 1;
     if (!key) {
@@ -378,7 +389,7 @@ void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer
         const std::string_view callId = key->callId;
         const std::string_view texts = keys.callIds;
         auto [entry, isNew] = keys.byCallId.FindOrAdd(
-            HashText(callId),
+            callIdHash != 0 ? callIdHash : HashText(callId),
             [&](const CallIdEntry& known) {
                 return known.textLength == callId.size() &&
                        std::memcmp(texts.data() + known.textOffset, callId.data(), callId.size()) == 0;

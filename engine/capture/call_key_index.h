@@ -160,8 +160,8 @@ private:
     // Returns when the index's thread has read every hand-over before the call.
     void WaitUntilRead() const;
     void ReadLocked(std::span<const Keyed> layers);
-    // Of a layer that a reader is found for.
-    void AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer);
+    // Of a layer that a reader is found for; the hash of its call identifier where it is known already.
+    void AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer, std::uint64_t callIdHash = 0);
     void DropBeforeLocked(FrameNumber first);
     static const CallIdEntry* FindCallId(const TypeKeys& keys, std::string_view callId, std::uint64_t hash);
     static void AddTies(TypeKeys& keys, std::span<const std::uint64_t, kTies> ties, FrameNumber number);
