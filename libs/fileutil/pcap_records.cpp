@@ -84,10 +84,7 @@ std::uint32_t CPcapRecords::ReadWord(std::size_t at) const {
     return isSwapped_ ? Swap(word) : word;
 }
 
-bool CPcapRecords::Hold(std::size_t size) {
-    if (size <= end_ - next_) {
-        return true;
-    }
+bool CPcapRecords::Refill(std::size_t size) {
     // What is left of the last read moves to the front, to the same place in its page as it has in the
     // file: the system then copies each read from the file's pages to whole pages of the buffer.
     std::byte* const buffer = buffer_[0].bytes;

@@ -43,7 +43,9 @@ private:
 
     std::uint32_t ReadWord(std::size_t at) const;
     // Makes the `size` bytes from the next record on be in the buffer; false where the file ends first.
-    bool Hold(std::size_t size);
+    // Nearly every record is in the buffer already.
+    bool Hold(std::size_t size) { return size <= end_ - next_ || Refill(size); }
+    bool Refill(std::size_t size);
 
     int fd_ = -1;
     bool isSwapped_ = false;
