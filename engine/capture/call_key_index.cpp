@@ -182,13 +182,6 @@ std::string_view SipCallIdOf(const CLayer& layer) {
     return info ? info->GetCallId(layer.GetFrame().GetData()) : std::string_view();
 }
 
-void PrefetchSipCallId(const CLayer& layer) {
-    if (const std::string_view callId = SipCallIdOf(layer); !callId.empty()) {
-        __builtin_prefetch(callId.data());
-        __builtin_prefetch(callId.data() + callId.size() - 1);
-    }
-}
-
 constexpr std::size_t kPorts = 0x10000;
 // Most calls have a handful of messages, and a port is announced a few times; room for them comes in one
 // block. The allocator hands out no block of less than 24 bytes, and then steps of 16, so these take
@@ -259,7 +252,9 @@ void CCallKeyIndex::Add(std::span<const LayerHandle> layers) {
     }
     const std::lock_guard lock(handOverMutex_);
     if (handedOver_.empty() || handedOver_.back().dropBefore) {
-        handedOver_.emplace_back();
+        // Room for what is handed over before the index's thread reads it, at once: grown layer by
+        // layer it would be moved a dozen times over for each hand-over.
+        handedOver_.emplace_back().layers.reserve(kFramesRead);
     }
     Work& work = handedOver_.back();
     // Most frames of a capture are media, which carry no call key, and are only counted.
@@ -342,6 +337,18 @@ void CCallKeyIndex::ReadLocked(std::span<const Keyed> layers) {
     for (std::size_t next = 0; next < std::min(layers.size(), kLayerAhead); ++next) {
         PrefetchLines(&*layers[next].layer, kLayerLines, kLineSize);
     }
+    // The identifier of a SIP layer a few places ahead and its hash, each worked out once for the
+    // prefetches and for the entry itself; a hash of 0 is worked out again.
+    struct Ahead {
+        std::string_view callId;
+        std::uint64_t hash = 0;
+    };
+    constexpr std::size_t kAheadPlaces = 16;
+    static_assert(kTextAhead < kAheadPlaces && kSlotAhead < kTextAhead);
+    std::array<Ahead, kAheadPlaces> ahead{};
+    const auto isSip = [&](std::size_t index) {
+        return index < layers.size() && layers[index].type == LayerTypeId::Sip;
+    };
     for (std::size_t index = 0; index < layers.size(); ++index) {
         if (index + kLayerAhead < layers.size()) {
             PrefetchLines(&*layers[index + kLayerAhead].layer, kLayerLines, kLineSize);
@@ -351,20 +358,26 @@ void CCallKeyIndex::ReadLocked(std::span<const Keyed> layers) {
         }
         // A SIP message's identifier is read from its frame's bytes, which are as cold as the layer was,
         // and then leads to a slot of the table that is as likely to be.
-        if (index + kTextAhead < layers.size() && layers[index + kTextAhead].type == LayerTypeId::Sip) {
-            PrefetchSipCallId(*layers[index + kTextAhead].layer);
-        }
-        if (index + kSlotAhead < layers.size() && layers[index + kSlotAhead].type == LayerTypeId::Sip) {
-            if (const std::string_view callId = SipCallIdOf(*layers[index + kSlotAhead].layer);
-                !callId.empty()) {
-                byType_[TypeSlot(LayerTypeId::Sip)].byCallId.PrefetchSlot(HashText(callId));
+        Ahead& text = ahead[(index + kTextAhead) % kAheadPlaces];
+        text = {};
+        if (isSip(index + kTextAhead)) {
+            text.callId = SipCallIdOf(*layers[index + kTextAhead].layer);
+            if (!text.callId.empty()) {
+                __builtin_prefetch(text.callId.data());
+                __builtin_prefetch(text.callId.data() + text.callId.size() - 1);
             }
         }
-        AddLocked(layers[index].number, layers[index].type, *layers[index].layer);
+        if (Ahead& slot = ahead[(index + kSlotAhead) % kAheadPlaces]; !slot.callId.empty()) {
+            slot.hash = HashText(slot.callId);
+            byType_[TypeSlot(LayerTypeId::Sip)].byCallId.PrefetchSlot(slot.hash);
+        }
+        AddLocked(layers[index].number, layers[index].type, *layers[index].layer,
+                  ahead[index % kAheadPlaces].hash);
     }
 }
 
-void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer) {
+void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer,
+                              std::uint64_t callIdHash) {
     const std::optional<CallKey> key = FindReader(type)(layer);
     end_ = number + 1;
     if (!key) {
@@ -376,7 +389,7 @@ void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer
         const std::string_view callId = key->callId;
         const std::string_view texts = keys.callIds;
         auto [entry, isNew] = keys.byCallId.FindOrAdd(
-            HashText(callId),
+            callIdHash != 0 ? callIdHash : HashText(callId),
             [&](const CallIdEntry& known) {
                 return known.textLength == callId.size() &&
                        std::memcmp(texts.data() + known.textOffset, callId.data(), callId.size()) == 0;
@@ -394,9 +407,13 @@ void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer
     }
     if (key->announced && !key->announced->empty()) {
         keys.announcing.push_back(number);
-        keys.byAnnouncedPort.resize(kPorts);
+        keys.byAnnouncedPort.resize(kPorts / kPortBlockSize);
         for (const MediaEndpoint& endpoint : *key->announced) {
-            Numbers& numbers = keys.byAnnouncedPort[endpoint.port];
+            std::unique_ptr<PortBlock>& block = keys.byAnnouncedPort[endpoint.port / kPortBlockSize];
+            if (!block) {
+                block = std::make_unique<PortBlock>();
+            }
+            Numbers& numbers = (*block)[endpoint.port % kPortBlockSize];
             if (numbers.empty() || numbers.back() != number) {
                 if (numbers.capacity() == 0) {
                     numbers.reserve(kFirstPortNumbers);
@@ -462,7 +479,11 @@ void CCallKeyIndex::ForgetDropped() {
             }
             keys.callIds = std::move(kept);
         }
-        std::ranges::for_each(keys.byAnnouncedPort, forget);
+        for (const std::unique_ptr<PortBlock>& block : keys.byAnnouncedPort) {
+            if (block) {
+                std::ranges::for_each(*block, forget);
+            }
+        }
         forget(keys.callStarts);
         forget(keys.announcing);
         for (auto& byHash : keys.byTie) {
@@ -518,7 +539,7 @@ const CCallKeyIndex::CallIdEntry* CCallKeyIndex::FindCallId(const TypeKeys& keys
 void CCallKeyIndex::ClearForExit() {
     // Freeing them on a thread of their own would only make the end of the process wait for it. They
     // stay reachable, so that a leak check does not take them for lost.
-    static auto* const abandoned = new std::vector<Taken>;
+    static auto* const abandoned = new std::deque<Taken>;
     const std::lock_guard lock(mutex_);
     const std::lock_guard handOverLock(handOverMutex_);
     abandoned->push_back(TakeAllLocked());
@@ -536,7 +557,9 @@ void CCallKeyIndex::ForEachList(const Selection& selection, Visit visit) const {
         }
         if (!keys.byAnnouncedPort.empty()) {
             for (const std::uint16_t port : selection.ports_) {
-                visit(keys.byAnnouncedPort[port]);
+                if (const PortBlock* block = keys.byAnnouncedPort[port / kPortBlockSize].get()) {
+                    visit((*block)[port % kPortBlockSize]);
+                }
             }
         }
         if (selection.callStarts_) {

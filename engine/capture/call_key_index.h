@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -110,12 +111,16 @@ private:
         Numbers numbers;
     };
 
+    static constexpr std::size_t kPortBlockSize = 256;
+    using PortBlock = std::array<Numbers, kPortBlockSize>;
+
     struct TypeKeys {
         CFlatHashTable<CallIdEntry> byCallId;
         // The identifiers of byCallId one after another, so that a new call costs no block of its own.
         std::string callIds;
-        // By port number, made on the first announcement.
-        std::vector<Numbers> byAnnouncedPort;
+        // By port number, in blocks of neighbouring ports, each made on the first announcement of one
+        // of its ports: media ports come from a range or two, and the blocks of the rest are never made.
+        std::vector<std::unique_ptr<PortBlock>> byAnnouncedPort;
         // By CallTie, then by HashTie.
         std::array<std::unordered_map<std::uint64_t, Numbers>, kTies> byTie;
         // The frames whose message may start a call, and those that announce media.
@@ -155,8 +160,8 @@ private:
     // Returns when the index's thread has read every hand-over before the call.
     void WaitUntilRead() const;
     void ReadLocked(std::span<const Keyed> layers);
-    // Of a layer that a reader is found for.
-    void AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer);
+    // Of a layer that a reader is found for; the hash of its call identifier where it is known already.
+    void AddLocked(FrameNumber number, LayerTypeId type, const CLayer& layer, std::uint64_t callIdHash = 0);
     void DropBeforeLocked(FrameNumber first);
     static const CallIdEntry* FindCallId(const TypeKeys& keys, std::string_view callId, std::uint64_t hash);
     static void AddTies(TypeKeys& keys, std::span<const std::uint64_t, kTies> ties, FrameNumber number);

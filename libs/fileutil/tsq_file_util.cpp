@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "libs/fileutil/link_conversion.h"
+#include "libs/fileutil/pcap_records.h"
 #include "libs/fileutil/pcapng_sections.h"
 
 namespace tamsor {
@@ -54,10 +56,14 @@ struct TsqFileUtil::Session {
         return stream;
     }
 
+    // Left as the system gives it: the stream writes it before it reads it.
     std::unique_ptr<StreamPage[]> streamBuffer =
-        std::make_unique<StreamPage[]>(kStreamBufferSize / kPageSize);
+        std::make_unique_for_overwrite<StreamPage[]>(kStreamBufferSize / kPageSize);
     std::FILE* stream = nullptr;  // libpcap's, once it has accepted it
     pcap_t* pcap = nullptr;
+    // Until libpcap takes over: the records that it would hand out unchanged are read here, without
+    // two small transfers through the stream for each and a copy more.
+    std::unique_ptr<CPcapRecords> records;
     pcap_dumper_t* dumper = nullptr;
     LinkConversion conversion = nullptr;
     Link link = Link::Ethernet;
@@ -99,6 +105,10 @@ TsqFileUtil::Status TsqFileUtil::OpenPull(const std::filesystem::path& path) {
     if (linkType != DLT_EN10MB && session->link != Link::Ip && !session->conversion) {
         return Status::UnsupportedEncapsulation;
     }
+    // The links whose packets libpcap hands out as the file holds them.
+    if (linkType == DLT_EN10MB || session->link == Link::Ip) {
+        session->records = CPcapRecords::Open(::fileno(session->stream), pcap_snapshot(session->pcap));
+    }
     session_ = std::move(session);
     return Status::Ok;
 }
@@ -106,6 +116,19 @@ TsqFileUtil::Status TsqFileUtil::OpenPull(const std::filesystem::path& path) {
 std::optional<TsqFileUtil::Packet> TsqFileUtil::GetNextData() {
     if (!session_ || !session_->pcap || session_->dumper || !readError_.empty()) {
         return std::nullopt;
+    }
+    if (session_->records) {
+        if (const auto record = session_->records->Next()) {
+            return MakePacket(record->data, record->seconds, record->microseconds);
+        }
+        // From the record that the reader stops at, libpcap reads the rest of the file as it would have
+        // read the whole of it, with its own checks and messages.
+        const std::uint64_t offset = session_->records->GetOffset();
+        session_->records.reset();
+        if (::fseeko(session_->stream, static_cast<off_t>(offset), SEEK_SET) != 0) {
+            readError_ = "cannot go back to the packet at offset " + std::to_string(offset);
+            return std::nullopt;
+        }
     }
     pcap_pkthdr* header = nullptr;
     const u_char* bytes = nullptr;
@@ -115,12 +138,15 @@ std::optional<TsqFileUtil::Packet> TsqFileUtil::GetNextData() {
         }
         return std::nullopt;
     }
+    return MakePacket({bytes, header->caplen}, static_cast<std::uint32_t>(header->ts.tv_sec),
+                      static_cast<std::uint32_t>(header->ts.tv_usec));
+}
+
+TsqFileUtil::Packet TsqFileUtil::MakePacket(std::span<const std::uint8_t> data, std::uint32_t seconds,
+                                            std::uint32_t microseconds) {
     // Some writers let the microseconds run past a second.
-    const auto microseconds = static_cast<std::uint32_t>(header->ts.tv_usec);
-    Packet packet{{bytes, header->caplen},
-                  static_cast<std::uint32_t>(header->ts.tv_sec) + microseconds / kMicrosecondsPerSecond,
-                  microseconds % kMicrosecondsPerSecond,
-                  session_->link};
+    Packet packet{data, seconds + microseconds / kMicrosecondsPerSecond,
+                  microseconds % kMicrosecondsPerSecond, session_->link};
     if (session_->conversion) {
         session_->conversion(packet.data, session_->converted);
         packet.data = session_->converted;
@@ -129,9 +155,13 @@ std::optional<TsqFileUtil::Packet> TsqFileUtil::GetNextData() {
 }
 
 std::uint64_t TsqFileUtil::GetReadPosition() const {
-    return session_ && session_->stream
-               ? static_cast<std::uint64_t>(std::max<off_t>(::ftello(session_->stream), 0))
-               : 0;
+    if (!session_ || !session_->stream) {
+        return 0;
+    }
+    if (session_->records) {
+        return session_->records->GetOffset();
+    }
+    return static_cast<std::uint64_t>(std::max<off_t>(::ftello(session_->stream), 0));
 }
 
 TsqFileUtil::Status TsqFileUtil::OpenDump(const std::filesystem::path& path, int type) {

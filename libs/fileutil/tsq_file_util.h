@@ -52,6 +52,8 @@ public:
 private:
     struct Session;
 
+    Packet MakePacket(std::span<const std::uint8_t> data, std::uint32_t seconds, std::uint32_t microseconds);
+
     std::unique_ptr<Session> session_;
     std::string readError_;
 };

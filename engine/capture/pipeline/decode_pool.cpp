@@ -23,6 +23,12 @@ bool IsLater(std::uint32_t batch, std::uint32_t than) {
 CDecodePool::CDecodePool(const CDecodeEngine& engine, unsigned threads)
     : engine_(engine), callerDecoder_(std::make_unique<CSpeculativeDecoder>()), threadCount_(threads) {
     threads_.reserve(threads);
+    // The room of the largest batch at once: grown batch by batch, each slot would move its guesses
+    // several times over and leave the room that it grew out of behind, all of it touched. The room
+    // that a load of small batches never reaches is never touched either.
+    for (Slot& slot : slots_) {
+        slot.guesses.reserve(kMaxBatch);
+    }
 }
 
 CDecodePool::~CDecodePool() {

@@ -27,6 +27,8 @@ std::uint64_t HashEndpoint(std::uint16_t port, const IpAddress& address) {
 namespace {
 
 std::atomic<std::uint32_t> callWindow{CDynamicPortTable::kIdleSeconds};
+// Room for the identifiers of the waiting notes; longer ones grow it as a string grows.
+constexpr std::size_t kTypicalCallIdSize = 48;
 
 std::uint64_t HashPortOfCall(std::string_view callId, std::uint16_t port) {
     return MixHash(HashText(callId), port);
@@ -132,6 +134,12 @@ void CDynamicPortTable::NoteRtp(const RtpNote& note) {
                              note.address};
     // Each note adds at most one entry to each table.
     if (std::max(rtpEndpoints_.size(), rtpPortsByCall_.size()) + rtpWaiting_.size() + 1 < kMaxEndpoints) {
+        // No more than that many wait, so their room is taken once, and it is touched only as they come:
+        // growing it twofold would copy the notes each time and leave as much touched and unused.
+        if (rtpWaiting_.capacity() == 0) {
+            rtpWaiting_.reserve(kMaxEndpoints);
+            rtpWaitingCallIds_.reserve(kMaxEndpoints * kTypicalCallIdSize);
+        }
         rtpWaiting_.push_back(waiting);
         rtpWaitingCallIds_.append(note.callId);
         return;

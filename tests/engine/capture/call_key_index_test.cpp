@@ -115,6 +115,45 @@ TEST(CallKeyIndex, FindsEachCallAtItsOwnFramesInRunsLongAndShort) {
     }
 }
 
+CCallKeyIndex::Selection Ports(std::initializer_list<std::uint16_t> ports) {
+    CCallKeyIndex::Selection selection({LayerTypeId::Sip});
+    for (const std::uint16_t port : ports) {
+        selection.AddAnnouncedPort(port);
+    }
+    return selection;
+}
+
+// Ports at both ends of the range and either side of a boundary of neighbouring ports are found at the
+// frames that announced them, and a port that nothing announced, near one that was or far from any,
+// at none.
+TEST(CallKeyIndex, FindsTheFramesThatAnnouncedEachPort) {
+    const std::vector<std::uint16_t> announced = {1, 255, 256, 20000, 65535, 255, 20002, 20000};
+    std::vector<LayerHandle> frames;
+    for (std::size_t number = 0; number < announced.size(); ++number) {
+        const test::SipDialog dialog{.callId = "call-" + std::to_string(number)};
+        const std::string sdp = test::AudioSdp(test::Host("10.0.0.9", announced[number]));
+        frames.push_back(CDecodeEngine::Instance()
+                             .DecodeFrame(std::make_unique<CEthFrame>(
+                                 test::UdpFrame(kAlice, kBob, dialog.Request("INVITE", sdp))))
+                             .front());
+    }
+    CCallKeyIndex index;
+    index.Add(frames);
+    const FrameRange all{0, static_cast<FrameNumber>(announced.size())};
+    for (const std::uint16_t port : {1, 255, 256, 20000, 20002, 65535}) {
+        const auto first = std::ranges::find(announced, port) - announced.begin();
+        const auto last =
+            announced.rend() - std::ranges::find(announced.rbegin(), announced.rend(), port) - 1;
+        EXPECT_EQ(index.FindFirst(all, Ports({port})), static_cast<FrameNumber>(first)) << port;
+        EXPECT_EQ(index.FindLast(all, Ports({port})), static_cast<FrameNumber>(last)) << port;
+    }
+    for (const std::uint16_t port : {0, 2, 257, 20001, 40000, 65534}) {
+        EXPECT_EQ(index.FindFirst(all, Ports({port})), kNoFrame) << port;
+    }
+    EXPECT_EQ(index.FindFirst(all, Ports({40000, 65535, 20002})), 4U);
+    EXPECT_EQ(index.FindLast(all, Ports({40000, 1, 256})), 2U);
+}
+
 // Each clear hands what it took to the index's worker, while the one before may still be freeing its
 // own; every capture answers with its frames alone.
 TEST(CallKeyIndex, ClearsOneAfterAnotherWhileEarlierOnesAreStillFreed) {
