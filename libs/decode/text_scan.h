@@ -197,9 +197,14 @@ inline std::string_view Trim(std::string_view text) {
 }
 
 bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b);
-// Most texts compared differ in length, which is told without a call.
+// Most texts compared differ in length or at either end, which is told without a call. Two bytes that
+// are equal ignoring case are equal with the bit 0x20 set in both, so bytes that differ so differ.
 inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && EqualsIgnoringCaseOfSameSize(a, b);
+    constexpr char kLowerCaseBit = 0x20;
+    const auto differ = [](char x, char y) { return (x | kLowerCaseBit) != (y | kLowerCaseBit); };
+    return a.size() == b.size() &&
+           (a.empty() || (!differ(a.front(), b.front()) && !differ(a.back(), b.back()) &&
+                          EqualsIgnoringCaseOfSameSize(a, b)));
 }
 inline bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);

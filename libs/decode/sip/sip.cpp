@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "libs/decode/sip/sip_body.h"
 #include "libs/decode/sip/sip_headers.h"
@@ -224,9 +225,14 @@ BodyHeaders ReadHeaders(Sink& sink, ByteCursor& message) {
             body.contentLength = header;
         }
     }
-    for (std::size_t index = 0; index < seen.size(); ++index) {
-        if (!seen[index]) {
-            sink.Missing(message.Offset(), kRecordedHeaders[index].name);
+    // Nearly every message has them all, which one compare of the flags as a word tells.
+    static_assert(sizeof seen == sizeof(std::uint32_t));
+    constexpr std::uint32_t kAllSeen = 0x01010101;
+    if (std::bit_cast<std::uint32_t>(seen) != kAllSeen) {
+        for (std::size_t index = 0; index < seen.size(); ++index) {
+            if (!seen[index]) {
+                sink.Missing(message.Offset(), kRecordedHeaders[index].name);
+            }
         }
     }
     return body;
