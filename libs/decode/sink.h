@@ -206,7 +206,7 @@ private:
     void GrowFields();
 
     // A parser's own name for a protocol or a message is printable as written, so only text taken from
-    // the frame is looked at byte by byte.
+    // the frame is checked for bytes to show as ".".
     template <std::size_t size>
     void AppendToSummary(const char (&name)[size]) {
         summary_.Add<true>({name, size - 1});

@@ -198,7 +198,8 @@ inline std::string_view Trim(std::string_view text) {
 
 bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b);
 // Most texts compared differ in length or at either end, which is told without a call. Two bytes that
-// are equal ignoring case are equal with the bit 0x20 set in both, so bytes that differ so differ.
+// are equal ignoring case are still equal once both have the bit 0x20 set, so a pair that is not is no
+// match.
 inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     constexpr char kLowerCaseBit = 0x20;
     const auto differ = [](char x, char y) { return (x | kLowerCaseBit) != (y | kLowerCaseBit); };

@@ -146,8 +146,8 @@ FieldId MethodField(std::string_view method) {
 }
 
 // Whether the text holds a blank, a tab or a "<", none of which a Request-URI may hold. Every request
-// asks it of a URI of a few dozen bytes, which are looked at eight to a word: a byte is one of them where
-// the word, made to hold a zero there, holds one.
+// asks it of a URI of a few dozen bytes, which are looked at eight to a word: a word XORed with one of
+// them in every byte holds a zero byte exactly where that one stood.
 bool HoldsUriDelimiter(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kTops = 0x8080808080808080;
