@@ -1,16 +1,15 @@
 #include "engine/layers/summary_text.h"
 
-#include <algorithm>
-
 #include "engine/base/record_archive.h"
+#include "libs/decode/text_scan.h"
 
 namespace tamsor {
 
 void CSummaryText::Assign(std::string_view text) {
     Free();
     if (text.size() <= kInlineSize) {
-        // An empty text may have no bytes at all, which memcpy may not be given.
-        std::ranges::copy(text, bytes_.data());
+        static_assert(kInlineSize <= decode::kShortTextSize);
+        decode::CopyShortText(bytes_.data(), text);
         size_ = static_cast<std::uint8_t>(text.size());
         return;
     }

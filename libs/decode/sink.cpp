@@ -11,7 +11,10 @@ void SummaryText::Grow(std::size_t more) {
 
 void Sink::GrowFields() {
     constexpr std::size_t kFirstFields = 64;
+    const auto count = static_cast<std::size_t>(nextField_ - fields_.data());
     fields_.resize(std::max(kFirstFields, 2 * fields_.size()));
+    nextField_ = fields_.data() + count;
+    fieldsEnd_ = fields_.data() + fields_.size();
 }
 
 void Sink::Missing(std::size_t offset, std::string_view name) {

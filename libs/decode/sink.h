@@ -11,6 +11,7 @@
 #include "libs/decode/decoded_field.h"
 #include "libs/decode/detail_text.h"
 #include "libs/decode/text_format.h"
+#include "libs/decode/text_scan.h"
 
 namespace tamsor::decode {
 
@@ -41,13 +42,17 @@ public:
     // A parser's own name is printable as written; text taken from the frame shows "." in place of each
     // byte outside printable ASCII.
     template <bool isPrintable>
-    void Add(std::string_view text) {
+    [[gnu::always_inline]] void Add(std::string_view text) {
         if (bytes_.size() - size_ < text.size()) [[unlikely]] {
             Grow(text.size());
         }
         char* out = bytes_.data() + size_;
-        for (const char character : text) {
-            *out++ = isPrintable || (character >= ' ' && character <= '~') ? character : '.';
+        if (text.size() <= kShortTextSize && (isPrintable || IsPrintableShortText(text))) [[likely]] {
+            CopyShortText(out, text);
+        } else {
+            for (const char character : text) {
+                *out++ = isPrintable || (character >= ' ' && character <= '~') ? character : '.';
+            }
         }
         size_ += text.size();
     }
@@ -66,10 +71,13 @@ class Sink {
 public:
     // Without `detail` the lines are dropped.
     explicit Sink(DetailText* detail = nullptr) : detail_(detail) {}
+    // It points into its own records.
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
 
     // Readies the sink for the next frame and keeps its memory.
     void Clear() {
-        fieldCount_ = 0;
+        nextField_ = fields_.data();
         if (!keptTexts_.empty()) {
             keptTexts_.clear();
         }
@@ -179,23 +187,26 @@ public:
         return value;
     }
 
-    DecodedFields GetFields() const { return {fields_.data(), fieldCount_}; }
+    DecodedFields GetFields() const {
+        return {fields_.data(), static_cast<std::size_t>(nextField_ - fields_.data())};
+    }
     std::string_view GetSummary() const { return summary_.View(); }
     bool IsMalformed() const { return isMalformed_; }
 
 private:
-    // Every frame makes a few dozen records: nearly always a store and a count. The slots behind the
-    // count are kept from frame to frame and never read.
+    // Every frame makes a few dozen records: nearly always a store and a step. The slots behind the
+    // next one are kept from frame to frame and never read. The place is a pointer, which no store of a
+    // record can alias, so that a run of records keeps it in a register.
     void Add(const DecodedField& field) {
-        if (fieldCount_ == fields_.size()) [[unlikely]] {
+        if (nextField_ == fieldsEnd_) [[unlikely]] {
             GrowFields();
         }
-        fields_[fieldCount_++] = field;
+        *nextField_++ = field;
     }
     void GrowFields();
 
     // A parser's own name for a protocol or a message is printable as written, so only text taken from
-    // the frame is looked at byte by byte.
+    // the frame is checked for bytes to show as ".".
     template <std::size_t size>
     void AppendToSummary(const char (&name)[size]) {
         summary_.Add<true>({name, size - 1});
@@ -228,7 +239,8 @@ private:
 
     DetailText* detail_;
     std::vector<DecodedField> fields_;
-    std::size_t fieldCount_ = 0;
+    DecodedField* nextField_ = nullptr;
+    DecodedField* fieldsEnd_ = nullptr;
     std::deque<std::string> keptTexts_;
     SummaryText summary_;
     bool isMalformed_ = false;

@@ -79,6 +79,72 @@ inline TextLine TakeLine(ByteCursor& cursor) {
     return {text, {start, taken}};
 }
 
+// The bytes that the short-text helpers below take at most.
+inline constexpr std::size_t kShortTextSize = 16;
+
+// Copies a text of at most kShortTextSize bytes as two pieces of the widest size that fits, which overlap
+// unless the size is a power of two. Summaries are made of a few short names, each copied here, where a
+// byte loop or a call to a general copy costs several times as much.
+[[gnu::always_inline]] inline void CopyShortText(char* out, std::string_view text) {
+    const auto copyOverlapping = [&]<class Word>(Word) {
+        Word first = 0;
+        Word last = 0;
+        std::memcpy(&first, text.data(), sizeof first);
+        std::memcpy(&last, text.data() + text.size() - sizeof last, sizeof last);
+        std::memcpy(out, &first, sizeof first);
+        std::memcpy(out + text.size() - sizeof last, &last, sizeof last);
+    };
+    static_assert(kShortTextSize == 2 * sizeof(std::uint64_t));
+    if (text.size() >= sizeof(std::uint64_t)) {
+        copyOverlapping(std::uint64_t{});
+    } else if (text.size() >= sizeof(std::uint32_t)) {
+        copyOverlapping(std::uint32_t{});
+    } else if (text.size() >= sizeof(std::uint16_t)) {
+        copyOverlapping(std::uint16_t{});
+    } else if (text.size() == 1) {
+        *out = text.front();
+    }
+}
+
+// Whether every byte of a text of at most kShortTextSize bytes is printable ASCII, from ' ' to '~'. The
+// text is read as at most two words that overlap, each of which is asked for a byte below ' ' and for one
+// above '~' at once: a byte with the top bit set counts as above, and the borrows and carries of the sums
+// reach a byte only when one before it already answers.
+[[gnu::always_inline]] inline bool IsPrintableShortText(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    const auto isPrintable = [](std::uint64_t word) {
+        const std::uint64_t below = (word - kOnes * ' ') & ~word & kTops;
+        const std::uint64_t above = ((word + kOnes * (0x7F - '~')) | word) & kTops;
+        return (below | above) == 0;
+    };
+    if (text.size() >= sizeof(std::uint64_t)) {
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        std::memcpy(&first, text.data(), sizeof first);
+        std::memcpy(&last, text.data() + text.size() - sizeof last, sizeof last);
+        return isPrintable(first) && isPrintable(last);
+    }
+    if (text.size() >= sizeof(std::uint32_t)) {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, text.data(), sizeof first);
+        std::memcpy(&last, text.data() + text.size() - sizeof last, sizeof last);
+        return isPrintable(std::uint64_t{last} << 32 | first);
+    }
+    // Fewer bytes are read as two that overlap, and the rest of the word is filled with blanks.
+    constexpr std::uint64_t kBlankHalf = kOnes * ' ' << 32;
+    if (text.size() >= sizeof(std::uint16_t)) {
+        std::uint16_t first = 0;
+        std::uint16_t last = 0;
+        std::memcpy(&first, text.data(), sizeof first);
+        std::memcpy(&last, text.data() + text.size() - sizeof last, sizeof last);
+        return isPrintable(kBlankHalf | std::uint64_t{last} << 16 | first);
+    }
+    return text.empty() ||
+           isPrintable(kBlankHalf | (kOnes * ' ' & 0xFFFFFF00) | static_cast<std::uint8_t>(text[0]));
+}
+
 // Removes from `text`, and returns, what stands before the first `separator`, or all of it.
 inline std::string_view TakeUntil(std::string_view& text, char separator) {
     const std::string_view taken = text.substr(0, text.find(separator));
@@ -131,9 +197,15 @@ inline std::string_view Trim(std::string_view text) {
 }
 
 bool EqualsIgnoringCaseOfSameSize(std::string_view a, std::string_view b);
-// Most texts compared differ in length, which is told without a call.
+// Most texts compared differ in length or at either end, which is told without a call. Two bytes that
+// are equal ignoring case are still equal once both have the bit 0x20 set, so a pair that is not is no
+// match.
 inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && EqualsIgnoringCaseOfSameSize(a, b);
+    constexpr char kLowerCaseBit = 0x20;
+    const auto differ = [](char x, char y) { return (x | kLowerCaseBit) != (y | kLowerCaseBit); };
+    return a.size() == b.size() &&
+           (a.empty() || (!differ(a.front(), b.front()) && !differ(a.back(), b.back()) &&
+                          EqualsIgnoringCaseOfSameSize(a, b)));
 }
 inline bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);

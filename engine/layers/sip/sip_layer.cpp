@@ -53,17 +53,6 @@ constexpr ResponseClass kResponseClasses[] = {
     {5, Id::Sip5xx, TrafficCounter::Sip5xxError}, {6, Id::Sip6xx, TrafficCounter::Sip6xxError},
 };
 
-// Every record of a message is asked whether it names the method.
-constexpr auto kMethodOfField = [] {
-    std::array<SipMethodId, 256> methods{};
-    methods.fill(SipMethodId::None);
-    for (const Method& method : kMethods) {
-        methods[static_cast<std::uint8_t>(method.field)] = method.id;
-    }
-    return methods;
-}();
-static_assert(sizeof(FieldId) == 1);
-
 struct KeptText {
     FieldId field;
     SipText text;
@@ -77,14 +66,41 @@ constexpr KeptText kKeptTexts[] = {
     {FieldId::SipRequestUri, SipText::RequestUri},
 };
 
-// And whether it names a text that the layer keeps.
-constexpr auto kTextOfField = [] {
-    std::array<std::optional<SipText>, 256> texts{};
+// What Fill makes of a record.
+enum class FieldRole : std::uint8_t { Other, Text, Method, ResponseCode, Unrecognised };
+struct FieldUse {
+    FieldRole role = FieldRole::Other;
+    // The SipText of a text, the SipMethodId of a method.
+    std::uint8_t index = 0;
+};
+
+static_assert(sizeof(FieldId) == 1);
+static_assert(static_cast<std::size_t>(SipMethodId::None) <= std::numeric_limits<std::uint8_t>::max());
+
+// Every record of a message is looked up here once, by its number.
+constexpr auto kUseOfField = [] {
+    std::array<FieldUse, 256> uses{};
     for (const KeptText& kept : kKeptTexts) {
-        texts[static_cast<std::uint8_t>(kept.field)] = kept.text;
+        uses[static_cast<std::uint8_t>(kept.field)] = {FieldRole::Text, static_cast<std::uint8_t>(kept.text)};
     }
-    return texts;
+    for (const Method& method : kMethods) {
+        uses[static_cast<std::uint8_t>(method.field)] = {FieldRole::Method,
+                                                         static_cast<std::uint8_t>(method.id)};
+    }
+    uses[static_cast<std::uint8_t>(FieldId::SipResponseCode)] = {FieldRole::ResponseCode};
+    uses[static_cast<std::uint8_t>(FieldId::UnrecognisedMessage)] = {FieldRole::Unrecognised};
+    return uses;
 }();
+
+// No record has two uses.
+constexpr bool HasOneUseEach() {
+    std::size_t count = std::size(kKeptTexts) + std::size(kMethods) + 2;
+    for (const FieldUse& use : kUseOfField) {
+        count -= use.role != FieldRole::Other ? 1 : 0;
+    }
+    return count == 0;
+}
+static_assert(HasOneUseEach());
 
 // Every message is counted, so the counters are found by the method's and the class's own number.
 constexpr std::size_t kMethodIds = static_cast<std::size_t>(SipMethodId::None) + 1;
@@ -144,20 +160,35 @@ void CSipInfo::Fill(const FillInput& input) {
     MediaList endpoints;
     CSipMediaReader media(endpoints, input.dynamicPorts, callId);
     bool isRecognised = true;
-    for (DecodedFields rest = input.fields; !rest.empty(); rest = rest.subspan(1)) {
-        if (rest.front().id == FieldId::UnrecognisedMessage) {
+    const DecodedFields fields = input.fields;
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        const DecodedField& field = fields[index];
+        const FieldUse use = kUseOfField[static_cast<std::uint8_t>(field.id)];
+        switch (use.role) {
+        case FieldRole::Text:
+            SetText(static_cast<SipText>(use.index), field.text, input.frame);
+            isCallIdStale = true;
+            continue;
+        case FieldRole::Method:
+            method_ = static_cast<SipMethodId>(use.index);
+            isCallIdStale = true;
+            continue;
+        case FieldRole::ResponseCode:
+            responseCode_ = decode::LeadingDecimal(field.text.substr(0, kMaxResponseCodeLength));
+            isCallIdStale = true;
+            continue;
+        case FieldRole::Unrecognised:
             method_ = SipMethodId::None;
             isRecognised = false;
             break;
-        }
-        if (ReadMessageField(rest.front(), input.frame)) {
-            isCallIdStale = true;
-            continue;
-        }
-        refreshCallId();
-        if (!media.Read(rest) && !ReadIsupField(rest.front())) {
+        case FieldRole::Other:
+            refreshCallId();
+            if (media.Read(fields.subspan(index)) || ReadIsupField(field)) {
+                continue;
+            }
             break;
         }
+        break;
     }
     // A message that is neither request nor response files no open description.
     if (isRecognised) {
@@ -185,10 +216,11 @@ CSipInfo::Extras& CSipInfo::GetExtras() {
     value = value.substr(0, kMaxTextLength);
     SipTextPlace& place = texts_[static_cast<std::size_t>(text)];
     place.length = static_cast<std::uint8_t>(value.size());
-    const auto start = reinterpret_cast<std::uintptr_t>(value.data());
-    const auto first = reinterpret_cast<std::uintptr_t>(frame.data());
-    if (start >= first && start + value.size() <= first + frame.size() && start - first <= kFarthestOffset) {
-        place.offset = static_cast<std::uint16_t>(start - first);
+    // A text in front of the frame wraps around to an offset beyond any reach.
+    const std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(value.data()) - reinterpret_cast<std::uintptr_t>(frame.data());
+    if (offset <= kFarthestOffset && offset + value.size() <= frame.size()) {
+        place.offset = static_cast<std::uint16_t>(offset);
         place.isOwned = 0;
         return;
     }
@@ -201,23 +233,6 @@ void CSipInfo::KeepText(SipTextPlace& place, std::string_view value) {
     place.offset = static_cast<std::uint16_t>(owned.size());
     place.isOwned = 1;
     owned.append(value);
-}
-
-[[gnu::always_inline]] inline bool CSipInfo::ReadMessageField(const DecodedField& field, Bytes frame) {
-    if (const std::optional<SipText> text = kTextOfField[static_cast<std::uint8_t>(field.id)]) {
-        SetText(*text, field.text, frame);
-        return true;
-    }
-    if (field.id == FieldId::SipResponseCode) {
-        responseCode_ = decode::LeadingDecimal(field.text.substr(0, kMaxResponseCodeLength));
-        return true;
-    }
-    if (const SipMethodId method = kMethodOfField[static_cast<std::uint8_t>(field.id)];
-        method != SipMethodId::None) {
-        method_ = method;
-        return true;
-    }
-    return false;
 }
 
 bool CSipInfo::ReadIsupField(const DecodedField& field) {

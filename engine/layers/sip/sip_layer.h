@@ -97,8 +97,7 @@ private:
 
     Extras& GetExtras();
 
-    // Each is false for a record that is not of its kind.
-    bool ReadMessageField(const DecodedField& field, Bytes frame);
+    // False for a record that is not of its kind.
     bool ReadIsupField(const DecodedField& field);
     void SetText(SipText text, std::string_view value, Bytes frame);
     // A text that the frame does not hold as it is.

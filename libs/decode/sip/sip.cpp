@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "libs/decode/sip/sip_body.h"
 #include "libs/decode/sip/sip_headers.h"
@@ -143,6 +145,34 @@ FieldId MethodField(std::string_view method) {
     return FieldId::SipOtherMethod;
 }
 
+// Whether the text holds a blank, a tab or a "<", none of which a Request-URI may hold. Every request
+// asks it of a URI of a few dozen bytes, which are looked at eight to a word: a word XORed with one of
+// them in every byte holds a zero byte exactly where that one stood.
+bool HoldsUriDelimiter(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kTops = 0x8080808080808080;
+    const auto holdsZero = [](std::uint64_t word) { return ((word - kOnes) & ~word & kTops) != 0; };
+    const auto holdsDelimiter = [&](std::uint64_t word) {
+        return holdsZero(word ^ kOnes * ' ') || holdsZero(word ^ kOnes * '\t') ||
+               holdsZero(word ^ kOnes * '<');
+    };
+    const auto wordAt = [&](std::size_t at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        return word;
+    };
+    if (text.size() < sizeof(std::uint64_t)) {
+        return text.find_first_of(" \t<") != kNotFound;
+    }
+    for (std::size_t at = 0; at + sizeof(std::uint64_t) < text.size(); at += sizeof(std::uint64_t)) {
+        if (holdsDelimiter(wordAt(at))) {
+            return true;
+        }
+    }
+    // The last word overlaps those before it, which hold none.
+    return holdsDelimiter(wordAt(text.size() - sizeof(std::uint64_t)));
+}
+
 void WriteVersion(Sink& sink, const TextLine& line, std::string_view version) {
     if (version == kVersion || EqualsIgnoringCase(version, kVersion)) {
         sink.Field(line.RangeOf(version), "Version", version);
@@ -157,10 +187,7 @@ void ReadRequestLine(Sink& sink, const TextLine& line, const StartLine& request)
     sink.RecordText(FieldId::SipRequestUri, request.subject);
     const auto heading = sink.Group(line.range, "Request line");
     sink.Field(line.RangeOf(request.kind), "Method", request.kind);
-    const auto isOutsideUri = [](char character) {
-        return character == ' ' || character == '\t' || character == '<';
-    };
-    if (std::none_of(request.subject.begin(), request.subject.end(), isOutsideUri)) {
+    if (!HoldsUriDelimiter(request.subject)) {
         sink.Field(line.RangeOf(request.subject), "Request-URI", request.subject);
     } else {
         sink.Malformed(line.RangeOf(request.subject), "Invalid Request-URI: ", request.subject);
@@ -224,9 +251,14 @@ BodyHeaders ReadHeaders(Sink& sink, ByteCursor& message) {
             body.contentLength = header;
         }
     }
-    for (std::size_t index = 0; index < seen.size(); ++index) {
-        if (!seen[index]) {
-            sink.Missing(message.Offset(), kRecordedHeaders[index].name);
+    // Nearly every message has them all, which one compare of the flags as a word tells.
+    static_assert(sizeof seen == sizeof(std::uint32_t));
+    constexpr std::uint32_t kAllSeen = 0x01010101;
+    if (std::bit_cast<std::uint32_t>(seen) != kAllSeen) {
+        for (std::size_t index = 0; index < seen.size(); ++index) {
+            if (!seen[index]) {
+                sink.Missing(message.Offset(), kRecordedHeaders[index].name);
+            }
         }
     }
     return body;

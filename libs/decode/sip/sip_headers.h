@@ -51,8 +51,13 @@ std::optional<SipHeader> TakeAnySipHeader(ByteCursor& cursor);
                 }
                 const char* valueStart = begin + nameSize + 1;
                 const char* valueEnd = begin + length;
-                while (valueStart != valueEnd && IsWhiteSpace(*valueStart)) {
+                // Nearly every value stands behind one blank, which is told without a walk.
+                if (valueEnd - valueStart >= 2 && valueStart[0] == ' ' && !IsWhiteSpace(valueStart[1])) {
                     ++valueStart;
+                } else {
+                    while (valueStart != valueEnd && IsWhiteSpace(*valueStart)) {
+                        ++valueStart;
+                    }
                 }
                 while (valueEnd != valueStart && IsWhiteSpace(valueEnd[-1])) {
                     --valueEnd;

@@ -255,6 +255,26 @@ TEST(SipDecode, RequestLinesSplitAtTheirLastBlank) {
     }
 }
 
+// A blank, a tab or a "<" inside the Request-URI, at every place of URIs shorter and longer than the
+// words in which they are looked for.
+TEST(SipDecode, ARequestUriWithABlankATabOrAnAngleBracketInsideIsMarked) {
+    const auto decode = [](const std::string& uri) {
+        return DecodeSip("INVITE " + uri + " SIP/2.0\r\nCall-ID: c\r\nTo: t\r\nFrom: f\r\nCSeq: 1 X\r\n\r\n");
+    };
+    for (std::size_t size = 1; size <= 26; ++size) {
+        const std::string clean(size, 'u');
+        EXPECT_FALSE(decode(clean).isMalformed) << size;
+        for (std::size_t place = 1; place + 1 < size; ++place) {
+            for (const char delimiter : {' ', '\t', '<'}) {
+                std::string uri = clean;
+                uri[place] = delimiter;
+                EXPECT_TRUE(decode(uri).isMalformed)
+                    << size << " bytes, " << int{delimiter} << " at " << place;
+            }
+        }
+    }
+}
+
 TEST(SipDecode, KeepAlivesAndDamagedMessagesAreSipButNoRequestOrResponse) {
     const Decoded keepAlive = DecodeSip("\r\n\r\n");
     EXPECT_THAT(SipIds(keepAlive), ElementsAre(Sip, UnrecognisedMessage));

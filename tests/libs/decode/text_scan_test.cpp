@@ -12,7 +12,10 @@
 namespace tamsor::test {
 namespace {
 
+using decode::CopyShortText;
 using decode::EqualsIgnoringCase;
+using decode::IsPrintableShortText;
+using decode::kShortTextSize;
 using decode::LeadingDecimal;
 using decode::ParseDecimal;
 using decode::TakeLine;
@@ -134,6 +137,39 @@ TEST(TextScan, TrimmingTakesWhiteSpaceFromBothEnds) {
     EXPECT_EQ(Trim("\x0B a\x0C"), "\x0B a\x0C");
     EXPECT_EQ(Trim(" \t "), "");
     EXPECT_EQ(Trim(""), "");
+}
+
+// Every short length, with each byte on either side of the printable range, and those far from it, at
+// every place; the bytes are exactly as many as the text, so a read beyond them is caught by a checker.
+TEST(TextScan, AShortTextIsPrintableUnlessOneOfItsBytesIsOutsideSpaceToTilde) {
+    constexpr std::uint8_t kOutside[] = {0x00, '\t', 0x1F, 0x7F, 0x80, 0xC3, 0xFF};
+    constexpr std::uint8_t kInside[] = {' ', '!', '0', 'a', '~'};
+    for (std::size_t size = 0; size <= kShortTextSize; ++size) {
+        for (const std::uint8_t inside : kInside) {
+            const std::vector<std::uint8_t> bytes(size, inside);
+            EXPECT_TRUE(IsPrintableShortText(AsText(bytes))) << size << " bytes of " << int{inside};
+        }
+        for (std::size_t place = 0; place < size; ++place) {
+            for (const std::uint8_t outside : kOutside) {
+                std::vector<std::uint8_t> bytes(size, 'x');
+                bytes[place] = outside;
+                EXPECT_FALSE(IsPrintableShortText(AsText(bytes)))
+                    << size << " bytes, " << int{outside} << " at " << place;
+            }
+        }
+    }
+}
+
+TEST(TextScan, AShortTextIsCopiedWholeAndNothingAroundIt) {
+    for (std::size_t size = 0; size <= kShortTextSize; ++size) {
+        std::vector<std::uint8_t> source(size);
+        for (std::size_t index = 0; index < size; ++index) {
+            source[index] = static_cast<std::uint8_t>('a' + index);
+        }
+        std::string out(kShortTextSize + 2, '#');
+        CopyShortText(out.data() + 1, AsText(source));
+        EXPECT_EQ(out, "#" + std::string(AsText(source)) + std::string(kShortTextSize + 1 - size, '#'));
+    }
 }
 
 }  // namespace
