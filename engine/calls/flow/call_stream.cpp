@@ -62,21 +62,21 @@ void ForEachFetched(const CallStream& stream, bool headersWillDo, std::size_t at
         std::size_t fetched = 0;
         for (std::size_t slot = 0; slot < range.size(); ++slot) {
             const CallStream::Packet& packet = range[slot];
-            if (known[slot]) {
-                if (!visit(packet, nullptr, true)) {
-                    return;
+            const CLayer* layer = nullptr;
+            if (!known[slot]) {
+                const std::size_t at = fetched++;
+                if (at + kLayerLookAhead < layers.size() && layers[at + kLayerLookAhead]) {
+                    PrefetchLines(layers[at + kLayerLookAhead].Get(), sizeof(CRtpLayer));
                 }
-                continue;
+                if (at + kFrameLookAhead < layers.size() && layers[at + kFrameLookAhead]) {
+                    PrefetchLines(&layers[at + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
+                }
+                if (layers[at] && layers[at]->GetTime() == packet.time) {
+                    layer = layers[at].Get();
+                }
             }
-            const std::size_t at = fetched++;
-            if (at + kLayerLookAhead < layers.size() && layers[at + kLayerLookAhead]) {
-                PrefetchLines(layers[at + kLayerLookAhead].Get(), sizeof(CRtpLayer));
-            }
-            if (at + kFrameLookAhead < layers.size() && layers[at + kFrameLookAhead]) {
-                PrefetchLines(&layers[at + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
-            }
-            const bool same = layers[at] && layers[at]->GetTime() == packet.time;
-            if (!visit(packet, same ? layers[at].Get() : nullptr, false)) {
+            // One call, which the compiler takes in whole.
+            if (!visit(packet, layer, known[slot])) {
                 return;
             }
         }

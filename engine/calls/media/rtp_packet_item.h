@@ -75,12 +75,14 @@ struct RtcpReport {
 class StreamClockRate {
 public:
     std::uint32_t Update(const CRtpPacketItem& packet) {
-        return Update(packet.IsVoice(), packet.GetDescriptor());
+        const CPayloadType* descriptor = packet.GetDescriptor();
+        return Update(packet.IsVoice(), descriptor ? descriptor->GetClockRate() : kDefaultClockRate);
     }
-    // For a caller that has asked the packet already.
-    std::uint32_t Update(bool voice, const CPayloadType* descriptor) {
+    // For a caller that has asked the packet already: the rate of its descriptor, kDefaultClockRate when it
+    // has none.
+    std::uint32_t Update(bool voice, std::uint32_t packetRate) {
         if (voice) {
-            rate_ = descriptor ? descriptor->GetClockRate() : kDefaultClockRate;
+            rate_ = packetRate;
         }
         return rate_;
     }
@@ -90,9 +92,11 @@ private:
     std::uint32_t rate_ = kDefaultClockRate;
 };
 
-// The shorter way round between two wrapping values.
+// The shorter way round between two wrapping values: the difference, or its negation when that is
+// shorter, which it is when the difference reads as negative.
 constexpr std::uint32_t WrappingDistance(std::uint32_t a, std::uint32_t b) {
-    return a - b < b - a ? a - b : b - a;
+    const std::uint32_t difference = a - b;
+    return static_cast<std::int32_t>(difference) < 0 ? 0U - difference : difference;
 }
 
 // How far `a` lies after `b`; negative when before.

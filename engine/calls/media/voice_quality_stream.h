@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/calls/media/playout_clock.h"
@@ -30,14 +31,16 @@ public:
 
     void SetEncoding(int encoding) { encoding_ = encoding; }
     // `arrival` is the packet's arrival time in RTP units of `clockRate`.
-    void AddPacket(const CRtpPacketItem& packet, std::uint32_t arrival, std::uint32_t clockRate) {
+    [[gnu::always_inline]] void AddPacket(const CRtpPacketItem& packet, std::uint32_t arrival,
+                                          std::uint32_t clockRate) {
         // All packets of an event carry the timestamp of its start, so they have no deadline.
         if (packet.telephoneEvent) {
             loss_.AddPacket(packet.sequence, true);
             return;
         }
         if (encoding_ == kEncodingG7231 && packet.IsVoice()) {
-            CountG7231Frames(packet);
+            // Made anew from its parts, so that the packet need not be made in memory.
+            CountG7231Frames({packet.payload.data(), packet.payload.size()});
         }
         const int step = SequenceDifference(packet.sequence, lastVoiceSequence_.value_or(packet.sequence));
         if (!lastVoiceSequence_ || step > kMaxDropout || step <= -kMaxMisorder) {
@@ -57,7 +60,7 @@ public:
     void WriteResults(std::ostream& out) const;
 
 private:
-    void CountG7231Frames(const CRtpPacketItem& packet);
+    void CountG7231Frames(std::span<const std::uint8_t> payload);
     void SetDepthClockRate(std::uint32_t clockRate);
 
     int encoding_;
