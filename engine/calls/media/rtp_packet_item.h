@@ -75,14 +75,12 @@ struct RtcpReport {
 class StreamClockRate {
 public:
     std::uint32_t Update(const CRtpPacketItem& packet) {
-        const CPayloadType* descriptor = packet.GetDescriptor();
-        return Update(packet.IsVoice(), descriptor ? descriptor->GetClockRate() : kDefaultClockRate);
+        return Update(packet.IsVoice(), packet.GetDescriptor());
     }
-    // For a caller that has asked the packet already: the rate of its descriptor, kDefaultClockRate when it
-    // has none.
-    std::uint32_t Update(bool voice, std::uint32_t packetRate) {
+    // For a caller that has asked the packet already.
+    std::uint32_t Update(bool voice, const CPayloadType* descriptor) {
         if (voice) {
-            rate_ = packetRate;
+            rate_ = descriptor ? descriptor->GetClockRate() : kDefaultClockRate;
         }
         return rate_;
     }

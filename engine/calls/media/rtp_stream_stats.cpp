@@ -29,9 +29,9 @@ void CRtpStreamStats::OpenPacketLog(std::ostream& log) {
                           "Jitter", "SQS Bin"});
 }
 
-void CRtpStreamStats::NoteDescriptor(CPayloadType descriptor, bool voice) {
+void CRtpStreamStats::NoteDescriptor(const CPayloadType* descriptor, bool voice) {
     if (!descriptor_ || (!voiceSeen_ && voice)) {
-        descriptor_ = descriptor;
+        descriptor_ = *descriptor;
         voiceSeen_ = voice;
         // The rating takes the encoding of the descriptor, so it only needs telling when that changes.
         if (quality_) {
@@ -44,7 +44,7 @@ void CRtpStreamStats::NoteDescriptor(CPayloadType descriptor, bool voice) {
     descriptorSettled_ = voiceSeen_;
 }
 
-void CRtpStreamStats::LogPacket(const LoggedHeader& packet, std::uint32_t arrival, Outcome outcome) {
+void CRtpStreamStats::LogPacket(const CRtpPacketItem& packet, std::uint32_t arrival, const Outcome& outcome) {
     const bool measured = outcome.skipReason.empty();
     const std::string fields[] = {
         std::to_string(arrival - firstArrival_),

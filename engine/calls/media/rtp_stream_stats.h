@@ -64,7 +64,7 @@ private:
     };
 
     // Only the first descriptor, the first voice packet's and one for a rating still to be made matter.
-    void NoteDescriptor(CPayloadType descriptor, bool voice);
+    void NoteDescriptor(const CPayloadType* descriptor, bool voice);
     // Where the transit of the last voice packet stands, for the next one's difference.
     struct Reference {
         std::uint32_t arrival;
@@ -75,16 +75,7 @@ private:
     [[gnu::always_inline]] Outcome ProcessPacket(const CRtpPacketItem& packet, std::uint32_t arrival,
                                                  std::uint32_t clockRate);
     [[gnu::always_inline]] Outcome UpdateJitter(std::uint32_t timestamp, std::uint32_t arrival);
-    // What a packet's line shows of its header. AddPacket hands over these fields rather than the packet,
-    // so that a packet made for the call alone need not be made in memory.
-    struct LoggedHeader {
-        std::uint32_t timestamp;
-        std::uint32_t ssrc;
-        std::uint8_t payloadType;
-        std::uint16_t sequence;
-    };
-    // The outcome too is taken by value, so that it need not be made in memory for every packet.
-    void LogPacket(const LoggedHeader& header, std::uint32_t arrival, Outcome outcome);
+    void LogPacket(const CRtpPacketItem& packet, std::uint32_t arrival, const Outcome& outcome);
 
     std::uint32_t received_ = 0;
     SequenceValidator sequence_;
@@ -164,10 +155,9 @@ inline CRtpStreamStats::Outcome CRtpStreamStats::UpdateJitter(std::uint32_t time
 inline void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
     const bool voice = packet.IsVoice();
     const CPayloadType* descriptor = packet.GetDescriptor();
-    const std::uint32_t clockRate =
-        clockRate_.Update(voice, descriptor ? descriptor->GetClockRate() : kDefaultClockRate);
+    const std::uint32_t clockRate = clockRate_.Update(voice, descriptor);
     if (descriptor && !descriptorSettled_) {
-        NoteDescriptor(*descriptor, voice);
+        NoteDescriptor(descriptor, voice);
     }
     const std::uint32_t arrival = packet.GetArrival(clockRate);
     if (received_++ == 0) {
@@ -175,7 +165,7 @@ inline void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
     }
     const Outcome outcome = ProcessPacket(packet, arrival, clockRate);
     if (log_) {
-        LogPacket({packet.timestamp, packet.ssrc, packet.payloadType, packet.sequence}, arrival, outcome);
+        LogPacket(packet, arrival, outcome);
     }
     // All packets of an event carry the timestamp of its start, so they cannot be the reference.
     if (!packet.telephoneEvent) {

@@ -121,8 +121,8 @@ CVoiceQualityStream::CVoiceQualityStream(int encoding, const CJitterBufferModel&
       bufferDelayMs_(std::max(model.GetDelayMs(), 0)),
       toleratedDelayMs_(model.type == JitterBufferType::Fixed ? bufferDelayMs_ : kUnbufferedToleranceMs) {}
 
-void CVoiceQualityStream::CountG7231Frames(std::span<const std::uint8_t> payload) {
-    const auto [at63, at53] = CountSpeechFrames(payload);
+void CVoiceQualityStream::CountG7231Frames(const CRtpPacketItem& packet) {
+    const auto [at63, at53] = CountSpeechFrames(packet.payload);
     g7231FramesAt63_ += at63;
     g7231FramesAt53_ += at53;
 }

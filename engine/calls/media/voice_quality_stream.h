@@ -2,7 +2,6 @@
 
 #include <iosfwd>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "engine/calls/media/playout_clock.h"
@@ -39,8 +38,7 @@ public:
             return;
         }
         if (encoding_ == kEncodingG7231 && packet.IsVoice()) {
-            // Made anew from its parts, so that the packet need not be made in memory.
-            CountG7231Frames({packet.payload.data(), packet.payload.size()});
+            CountG7231Frames(packet);
         }
         const int step = SequenceDifference(packet.sequence, lastVoiceSequence_.value_or(packet.sequence));
         if (!lastVoiceSequence_ || step > kMaxDropout || step <= -kMaxMisorder) {
@@ -60,7 +58,7 @@ public:
     void WriteResults(std::ostream& out) const;
 
 private:
-    void CountG7231Frames(std::span<const std::uint8_t> payload);
+    void CountG7231Frames(const CRtpPacketItem& packet);
     void SetDepthClockRate(std::uint32_t clockRate);
 
     int encoding_;
