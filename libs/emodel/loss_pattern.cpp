@@ -43,32 +43,35 @@ void LossPattern::Advance(int steps) {
     windowLength_ = std::min(windowLength_ + steps, kWindowSize);
 }
 
-// The window counts as if its bits settled one by one from the oldest, but a word at a time: every bit is a
-// packet, every clear one a loss, and every clear one whose older neighbour is set the start of a burst, as
-// is the oldest when lost unless the settled packets ended in a burst.
-LossPattern::Totals LossPattern::GetTotals() const {
-    Totals totals = settled_;
-    if (windowLength_ == 0) {
-        return totals;
-    }
-    const auto lowBits = [](int count) {
-        return count >= kWordBits ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+// Every bit is a packet, every clear one a loss, and every clear one whose older neighbour is set the start
+// of a burst, as is the oldest when lost unless the settled packets ended in a burst: a word at a time.
+void LossPattern::SettleBits(Totals& totals, int first, int end) const {
+    const auto bitsBelow = [](int count) {
+        return count >= kWordBits ? ~std::uint64_t{0} : count <= 0 ? 0 : (std::uint64_t{1} << count) - 1;
     };
-    const std::uint64_t lost[2] = {~window_[0] & lowBits(windowLength_),
-                                   ~window_[1] & lowBits(std::max(windowLength_ - kWordBits, 0))};
+    const auto bitsOfWord = [&](int word) {
+        return bitsBelow(end - word * kWordBits) & ~bitsBelow(first - word * kWordBits);
+    };
+    const std::uint64_t lost[2] = {~window_[0] & bitsOfWord(0), ~window_[1] & bitsOfWord(1)};
     // Bit k of a start word is set where packet k was lost and the one before it, k + 1, was not.
     const std::uint64_t starts[2] = {lost[0] & ~(lost[0] >> 1 | lost[1] << (kWordBits - 1)),
                                      lost[1] & ~(lost[1] >> 1)};
-    const int oldest = windowLength_ - 1;
-    const bool oldestLost = (lost[oldest / kWordBits] >> (oldest % kWordBits) & 1) != 0;
-    totals.packets += static_cast<std::uint64_t>(windowLength_);
+    const auto isLost = [&](int bit) { return (lost[bit / kWordBits] >> (bit % kWordBits) & 1) != 0; };
+    totals.packets += static_cast<std::uint64_t>(end - first);
     totals.lost += static_cast<std::uint64_t>(std::popcount(lost[0]) + std::popcount(lost[1]));
     totals.bursts += static_cast<std::uint64_t>(std::popcount(starts[0]) + std::popcount(starts[1]));
     // The oldest packet continues a burst that the settled ones ended in.
-    if (oldestLost && totals.inBurst) {
+    if (isLost(end - 1) && totals.inBurst) {
         --totals.bursts;
     }
-    totals.inBurst = (lost[0] & 1) != 0;
+    totals.inBurst = isLost(first);
+}
+
+LossPattern::Totals LossPattern::GetTotals() const {
+    Totals totals = settled_;
+    if (windowLength_ > 0) {
+        SettleBits(totals, 0, windowLength_);
+    }
     return totals;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/calls/flow/call_stream.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -29,8 +28,9 @@ constexpr std::size_t kFrameLookAhead = 4;
 // belongs to another capture's frame, until it returns false. An RTP packet whose header the flow kept is
 // not fetched while its frame stays in memory under the flow's generation: it is visited with `known` set
 // and no layer, and the header stands in. The others are fetched from the store a range at a time rather
-// than one look-up each: `atOnce` packets at first, twice as many each time after, up to kPacketsAtOnce,
-// so that a visit that stops early fetches little that it does not look at.
+// than one look-up each, the range starting at the first packet that is not known: `atOnce` packets at
+// first, twice as many each time after, up to kPacketsAtOnce, so that a visit that stops early fetches
+// little that it does not look at.
 template <class Visit>
 void ForEachFetched(const CallStream& stream, bool headersWillDo, std::size_t atOnce, Visit&& visit) {
     const CLayerStore& store = CFrameDatabase::Instance().GetStore();
@@ -40,47 +40,63 @@ void ForEachFetched(const CallStream& stream, bool headersWillDo, std::size_t at
         resident = store.GetResidentFrames();
     }
     const bool reuse = resident.generation == stream.storeGeneration && stream.storeGeneration != 0;
+    // None is known when the headers will not do or the frames have changed.
+    const FrameRange knownFrames = reuse ? resident.range : FrameRange{};
     const auto isKnown = [&](const CallStream::Packet& packet) {
-        return reuse && packet.header && resident.range.Contains(packet.frameNumber);
+        return packet.header && knownFrames.Contains(packet.frameNumber);
     };
     std::vector<FrameNumber> numbers;
     std::vector<LayerHandle> layers;
-    // Whether each packet of a range is known, asked once: a range holds no more than the array.
-    std::array<bool, kPacketsAtOnce> known;
+    // The packets before this one have had their frames fetched, unless they were known.
+    std::size_t fetchedUpTo = 0;
+    std::size_t nextLayer = 0;
     atOnce = std::min(atOnce, kPacketsAtOnce);
-    for (std::size_t first = 0; first < packets.size();
-         first += atOnce, atOnce = std::min(atOnce * 2, kPacketsAtOnce)) {
-        const auto range = packets.subspan(first, std::min(atOnce, packets.size() - first));
-        numbers.clear();
-        for (std::size_t slot = 0; slot < range.size(); ++slot) {
-            known[slot] = isKnown(range[slot]);
-            if (!known[slot]) {
-                numbers.push_back(range[slot].frameNumber);
+    for (std::size_t at = 0; at < packets.size(); ++at) {
+        const CallStream::Packet& packet = packets[at];
+        const bool known = isKnown(packet);
+        const CLayer* layer = nullptr;
+        if (!known) {
+            if (at >= fetchedUpTo) {
+                fetchedUpTo = at + std::min(atOnce, packets.size() - at);
+                atOnce = std::min(atOnce * 2, kPacketsAtOnce);
+                numbers.clear();
+                for (std::size_t ahead = at; ahead < fetchedUpTo; ++ahead) {
+                    if (!isKnown(packets[ahead])) {
+                        numbers.push_back(packets[ahead].frameNumber);
+                    }
+                }
+                store.GetFramesAt(numbers, layers);
+                nextLayer = 0;
+            }
+            const std::size_t slot = nextLayer++;
+            if (slot + kLayerLookAhead < layers.size() && layers[slot + kLayerLookAhead]) {
+                PrefetchLines(layers[slot + kLayerLookAhead].Get(), sizeof(CRtpLayer));
+            }
+            if (slot + kFrameLookAhead < layers.size() && layers[slot + kFrameLookAhead]) {
+                PrefetchLines(&layers[slot + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
+            }
+            if (layers[slot] && layers[slot]->GetTime() == packet.time) {
+                layer = layers[slot].Get();
             }
         }
-        store.GetFramesAt(numbers, layers);
-        std::size_t fetched = 0;
-        for (std::size_t slot = 0; slot < range.size(); ++slot) {
-            const CallStream::Packet& packet = range[slot];
-            if (known[slot]) {
-                if (!visit(packet, nullptr, true)) {
-                    return;
-                }
-                continue;
-            }
-            const std::size_t at = fetched++;
-            if (at + kLayerLookAhead < layers.size() && layers[at + kLayerLookAhead]) {
-                PrefetchLines(layers[at + kLayerLookAhead].Get(), sizeof(CRtpLayer));
-            }
-            if (at + kFrameLookAhead < layers.size() && layers[at + kFrameLookAhead]) {
-                PrefetchLines(&layers[at + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
-            }
-            const bool same = layers[at] && layers[at]->GetTime() == packet.time;
-            if (!visit(packet, same ? layers[at].Get() : nullptr, false)) {
-                return;
-            }
+        // One call, which the compiler takes in whole.
+        if (!visit(packet, layer, known)) {
+            return;
         }
     }
+}
+
+// Puts what the flow kept of the packet in place of the item's, all but its number and its payload.
+void TakeHeader(const CallStream::Packet& packet, CRtpPacketItem& item) {
+    const RtpHeaderFields& header = *packet.header;
+    item.seconds = packet.time.seconds;
+    item.microseconds = packet.time.microseconds;
+    item.timestamp = header.timestamp;
+    item.ssrc = header.ssrc;
+    item.sequence = header.sequence;
+    item.payloadType = header.payloadType;
+    item.telephoneEvent = header.telephoneEvent;
+    item.negotiated = packet.negotiated;
 }
 
 // Whether the stream analysis reads some payload of the stream: only a G.723.1 stream's, to tell its rate,
@@ -101,17 +117,9 @@ bool ReadsPayloads(std::span<const CallStream::Packet> packets) {
 }
 
 CRtpPacketItem FromHeader(const CallStream::Packet& packet) {
-    const RtpHeaderFields& header = *packet.header;
-    return {.frameNumber = packet.frameNumber,
-            .seconds = packet.time.seconds,
-            .microseconds = packet.time.microseconds,
-            .timestamp = header.timestamp,
-            .ssrc = header.ssrc,
-            .sequence = header.sequence,
-            .payloadType = header.payloadType,
-            .telephoneEvent = header.telephoneEvent,
-            .negotiated = packet.negotiated,
-            .payload = {}};
+    CRtpPacketItem item{.frameNumber = packet.frameNumber};
+    TakeHeader(packet, item);
+    return item;
 }
 
 CRtpPacketItem ToRtpPacket(const CallStream::Packet& packet, const CRtpLayer& layer) {
@@ -171,6 +179,9 @@ void CallStream::Replay(CRtpStreamStats& stats, CJitterBuffer* emulator, const P
     std::size_t index = 0;
     // The emulator keeps every payload.
     const bool headersWillDo = !emulator && !ReadsPayloads(packets);
+    // Every packet whose header stands in is made here in turn: its number is not read, and it has no
+    // payload.
+    CRtpPacketItem fromHeader;
     ForEachFetched(*this, headersWillDo, kPacketsAtOnce,
                    [&](const Packet& packet, const CLayer* layer, bool known) {
                        if (progress) {
@@ -178,7 +189,8 @@ void CallStream::Replay(CRtpStreamStats& stats, CJitterBuffer* emulator, const P
                        }
                        ++index;
                        if (known) {
-                           stats.AddPacket(FromHeader(packet));
+                           TakeHeader(packet, fromHeader);
+                           stats.AddPacket(fromHeader);
                            return true;
                        }
                        if (!layer) {

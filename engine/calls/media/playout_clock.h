@@ -29,6 +29,11 @@ public:
         const std::uint32_t timestampDistance = WrappingDistance(timestamp, anchorTimestamp_);
         const std::uint32_t arrivalDistance = WrappingDistance(arrival, anchorArrival_);
         const std::uint32_t deadline = anchorArrival_ + depth + timestampDistance;
+        // Within a second of the anchor on both clocks the drift is no leap and none to follow.
+        if (timestampDistance <= clockRate && arrivalDistance <= clockRate) {
+            return {WrappingDifference(arrival, deadline) <= 0,
+                    anchorTimestamp_ + (arrival - anchorArrival_) - depth};
+        }
         const std::int64_t drift = std::int64_t{timestampDistance} - arrivalDistance;
 
         if (std::abs(drift) > std::int64_t{kTimestampLeapSeconds} * clockRate) {

@@ -90,9 +90,11 @@ private:
     std::uint32_t rate_ = kDefaultClockRate;
 };
 
-// The shorter way round between two wrapping values.
+// The shorter way round between two wrapping values: the difference, or its negation when that is
+// shorter, which it is when the difference reads as negative.
 constexpr std::uint32_t WrappingDistance(std::uint32_t a, std::uint32_t b) {
-    return a - b < b - a ? a - b : b - a;
+    const std::uint32_t difference = a - b;
+    return static_cast<std::int32_t>(difference) < 0 ? 0U - difference : difference;
 }
 
 // How far `a` lies after `b`; negative when before.

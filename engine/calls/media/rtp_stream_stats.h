@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <iosfwd>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +14,10 @@
 namespace tamsor {
 
 inline constexpr int kSqsBinCount = 9;
+
+// The bins' upper limits in RTP units at any clock rate; the labels are right for 8000 Hz.
+inline constexpr std::uint32_t kSqsBinUpperLimits[kSqsBinCount] = {
+    4, 40, 80, 120, 160, 200, 240, 280, std::numeric_limits<std::uint32_t>::max()};
 
 // The bin's upper limit in milliseconds; empty for a number that is no bin.
 std::string_view GetSqsBinLabel(int bin);
@@ -30,7 +36,8 @@ public:
     // it is not flushed, and it is for the caller to check it when done.
     void OpenPacketLog(std::ostream& log);
 
-    void AddPacket(const CRtpPacketItem& packet);
+    // Every packet of every stream comes here, so it is kept where its callers can see it whole.
+    [[gnu::always_inline]] void AddPacket(const CRtpPacketItem& packet);
     void AddRtcpPacket(const RtcpReport& report);
     void Finish();
 
@@ -41,8 +48,10 @@ public:
     std::uint32_t GetLost() const { return sequence_.GetLost(); }
     std::uint32_t GetOutOfSequence() const { return sequence_.GetOutOfSequence(); }
     std::uint32_t GetDuplicates() const { return sequence_.GetDuplicates(); }
-    std::uint32_t GetJitter() const;  // RTP units, like the maximum.
-    std::uint32_t GetMaximumJitter() const { return maximumJitter_; }
+    std::uint32_t GetJitter() const {
+        return static_cast<std::uint32_t>(jitterEstimate_ + 0.5);
+    }  // RTP units, like the maximum.
+    std::uint32_t GetMaximumJitter() const { return static_cast<std::uint32_t>(maximumEstimate_ + 0.5); }
     const SqsBins& GetSqsBins() const { return bins_; }
     std::optional<VoiceQuality> GetVoiceQuality() const;
 
@@ -54,6 +63,7 @@ private:
         int bin = 0;
     };
 
+    // Only the first descriptor, the first voice packet's and one for a rating still to be made matter.
     void NoteDescriptor(const CPayloadType* descriptor, bool voice);
     // Where the transit of the last voice packet stands, for the next one's difference.
     struct Reference {
@@ -62,8 +72,9 @@ private:
         std::uint32_t clockRate;
     };
 
-    Outcome ProcessPacket(const CRtpPacketItem& packet, std::uint32_t arrival, std::uint32_t clockRate);
-    Outcome UpdateJitter(std::uint32_t timestamp, std::uint32_t arrival);
+    [[gnu::always_inline]] Outcome ProcessPacket(const CRtpPacketItem& packet, std::uint32_t arrival,
+                                                 std::uint32_t clockRate);
+    [[gnu::always_inline]] Outcome UpdateJitter(std::uint32_t timestamp, std::uint32_t arrival);
     void LogPacket(const CRtpPacketItem& packet, std::uint32_t arrival, const Outcome& outcome);
 
     std::uint32_t received_ = 0;
@@ -73,17 +84,97 @@ private:
     std::uint32_t firstArrival_ = 0;
     std::optional<Reference> reference_;
     double jitterEstimate_ = 0;
-    std::uint32_t maximumJitter_ = 0;
+    // Rounding keeps the order, so the largest jitter is that of the largest estimate.
+    double maximumEstimate_ = 0;
     SqsBins bins_{};
 
     // Of the first voice packet; until there is one, of the first packet that has a descriptor.
     std::optional<CPayloadType> descriptor_;
     bool voiceSeen_ = false;
+    // Once a voice packet's descriptor is noted and the rating made, no packet changes either.
+    bool descriptorSettled_ = false;
 
     CJitterBufferModel model_{JitterBufferType::None, {}};
     CRoundTripTracker roundTrips_;
     std::optional<CVoiceQualityStream> quality_;
     std::ostream* log_ = nullptr;
 };
+
+namespace detail {
+
+inline constexpr std::string_view kSkippedInProbation = "Probation";
+
+// Nearly every deviation falls in one of the first bins, so a look from the first is the shortest; the
+// last bin takes every deviation.
+inline int FindSqsBin(std::uint32_t deviation) {
+    int bin = 0;
+    while (kSqsBinUpperLimits[bin] < deviation) {
+        ++bin;
+    }
+    return bin;
+}
+
+}  // namespace detail
+
+inline CRtpStreamStats::Outcome CRtpStreamStats::ProcessPacket(const CRtpPacketItem& packet,
+                                                               std::uint32_t arrival,
+                                                               std::uint32_t clockRate) {
+    switch (sequence_.Update(packet.sequence)) {
+    case SequenceValidator::Verdict::Probation:
+    case SequenceValidator::Verdict::Jump:
+        return {detail::kSkippedInProbation};
+    case SequenceValidator::Verdict::DuplicateInProbation:
+        return {"Duplicate"};
+    case SequenceValidator::Verdict::Valid:
+        break;
+    }
+    if (packet.telephoneEvent) {
+        return {"2833 Event"};
+    }
+    // Transit times in another clock cannot be compared with this one.
+    if (!reference_ || reference_->clockRate != clockRate) {
+        return {detail::kSkippedInProbation};
+    }
+    return UpdateJitter(packet.timestamp, arrival);
+}
+
+inline CRtpStreamStats::Outcome CRtpStreamStats::UpdateJitter(std::uint32_t timestamp,
+                                                              std::uint32_t arrival) {
+    if (WrappingDistance(timestamp, reference_->timestamp) >= kTimestampLeapSeconds * clockRate_.Get()) {
+        return {"Timestamp Leap"};
+    }
+    const std::uint32_t deviation =
+        WrappingDistance(timestamp - reference_->timestamp, arrival - reference_->arrival);
+    const int bin = detail::FindSqsBin(deviation);
+    ++bins_[bin];
+    jitterEstimate_ += (deviation - jitterEstimate_) * kJitterGain;
+    maximumEstimate_ = std::max(maximumEstimate_, jitterEstimate_);
+    return {.deviation = deviation, .bin = bin};
+}
+
+inline void CRtpStreamStats::AddPacket(const CRtpPacketItem& packet) {
+    const bool voice = packet.IsVoice();
+    const CPayloadType* descriptor = packet.GetDescriptor();
+    const std::uint32_t clockRate = clockRate_.Update(voice, descriptor);
+    if (descriptor && !descriptorSettled_) {
+        NoteDescriptor(descriptor, voice);
+    }
+    const std::uint32_t arrival = packet.GetArrival(clockRate);
+    if (received_++ == 0) {
+        firstArrival_ = arrival;
+    }
+    const Outcome outcome = ProcessPacket(packet, arrival, clockRate);
+    if (log_) {
+        LogPacket(packet, arrival, outcome);
+    }
+    // All packets of an event carry the timestamp of its start, so they cannot be the reference.
+    if (!packet.telephoneEvent) {
+        reference_ = {arrival, packet.timestamp, clockRate};
+    }
+    // The rating reads none of the above, so it comes last and the call can end here.
+    if (quality_) {
+        quality_->AddPacket(packet, arrival, clockRate);
+    }
+}
 
 }  // namespace tamsor

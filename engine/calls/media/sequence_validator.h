@@ -20,7 +20,6 @@ public:
         // Nearly every packet of a validated stream is the one after the last: it only moves the numbers on.
         if (probation_ == 0 && sequence == expected_ &&
             static_cast<std::uint16_t>(sequence - maxSequence_) == 1) {
-            restarted_ = false;
             maxSequence_ = sequence;
             expected_ = sequence + 1;
             history_ = history_ << 1 | 1;
@@ -54,6 +53,7 @@ private:
     std::uint16_t maxSequence_ = 0;
     int probation_ = kMinSequential;
     std::uint32_t badSequence_ = kNoBadSequence;
+    // Whether the last Validate took a restart, for the Count after it: nothing else reads it.
     bool restarted_ = false;
 
     std::uint16_t expected_ = 0;  // Highest number counted, plus one.

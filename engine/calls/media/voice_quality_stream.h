@@ -30,7 +30,8 @@ public:
 
     void SetEncoding(int encoding) { encoding_ = encoding; }
     // `arrival` is the packet's arrival time in RTP units of `clockRate`.
-    void AddPacket(const CRtpPacketItem& packet, std::uint32_t arrival, std::uint32_t clockRate) {
+    [[gnu::always_inline]] void AddPacket(const CRtpPacketItem& packet, std::uint32_t arrival,
+                                          std::uint32_t clockRate) {
         // All packets of an event carry the timestamp of its start, so they have no deadline.
         if (packet.telephoneEvent) {
             loss_.AddPacket(packet.sequence, true);

@@ -44,6 +44,9 @@ TEST(Rating, NonsenseParametersRateZero) {
     EXPECT_EQ(ComputeRating({.tr = -5}), 0);
 }
 
+// A jump this far is a restart of the numbering (RFC 3550 A.1).
+constexpr int kMaxDropoutForTest = 3000;
+
 TEST(LossPattern, CountsEachNumberOnceAcrossWrapAndRestart) {
     LossPattern pattern;
     for (const int sequence : {65533, 65535, 65534, 65534, 2, 30000, 30001}) {
@@ -120,6 +123,53 @@ TEST(LossPattern, InOrderLossesAsCounted) {
             pattern.GetBurstRatio(),
             lost == 0 ? 1 : std::clamp(lost / static_cast<double>(bursts) * (1 - probability), 1.0, 2.0))
             << count;
+    }
+}
+
+// The packets that left the window wait in its words until they fill: a gap, a late packet and a restart
+// that come while they wait must count them as the packets they are.
+TEST(LossPattern, PacketsThatLeftTheWindowStillCount) {
+    const auto played = [](int sequence) { return sequence % 9 != 4 && sequence % 23 != 11; };
+    for (int before = 95; before <= 135; ++before) {
+        for (const int step : {2, 40, 5000}) {
+            LossPattern pattern;
+            int lost = 0;
+            int bursts = 0;
+            bool lastLost = false;
+            const auto count = [&](bool isPlayed) {
+                lost += isPlayed ? 0 : 1;
+                bursts += !isPlayed && !lastLost ? 1 : 0;
+                lastLost = !isPlayed;
+            };
+            for (int sequence = 0; sequence < before; ++sequence) {
+                pattern.AddPacket(static_cast<std::uint16_t>(sequence), played(sequence));
+                count(played(sequence));
+            }
+            // A lost packet 99 behind comes after all, then the stream moves on by `step`: a gap, or a
+            // restart of its numbering that loses nothing.
+            const int late = before - 100;
+            if (late >= 0 && !played(late)) {
+                pattern.AddPacket(static_cast<std::uint16_t>(late), true);
+                --lost;
+                const bool alone = (late == 0 || played(late - 1)) && played(late + 1);
+                const bool splits = late > 0 && !played(late - 1) && !played(late + 1);
+                bursts += splits ? 1 : alone ? -1 : 0;
+            }
+            const int next = before - 1 + step;
+            if (step < kMaxDropoutForTest) {
+                for (int missing = before; missing < next; ++missing) {
+                    count(false);
+                }
+            }
+            pattern.AddPacket(static_cast<std::uint16_t>(next), true);
+            count(true);
+            const int packets = before + (step < kMaxDropoutForTest ? step : 1);
+            const double probability = static_cast<double>(lost) / packets;
+            EXPECT_DOUBLE_EQ(pattern.GetLossPercent(), 100 * probability) << before << " then " << step;
+            EXPECT_DOUBLE_EQ(pattern.GetBurstRatio(),
+                             std::clamp(lost / static_cast<double>(bursts) * (1 - probability), 1.0, 2.0))
+                << before << " then " << step;
+        }
     }
 }
 
