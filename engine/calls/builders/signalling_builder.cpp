@@ -98,7 +98,7 @@ void CSignallingBuilder::Adopt(const Handle<CCallMessage>& message) {
     AdoptMedia(message);
 }
 
-inline void CSignallingBuilder::AdoptMedia(Handle<CCallMessage> message) {
+inline const CallIdText& CSignallingBuilder::GetAdoptedCallId() {
     // The packets of the call's streams share one text, made again only when the reference's changes.
     // Between two media packets no builder runs, so the reference that gave it last still has it.
     if (adoptedFor_ != reference_.Get()) {
@@ -107,7 +107,11 @@ inline void CSignallingBuilder::AdoptMedia(Handle<CCallMessage> message) {
         }
         adoptedFor_ = reference_.Get();
     }
-    message->callId = adoptedCallId_;
+    return adoptedCallId_;
+}
+
+inline void CSignallingBuilder::AdoptMedia(Handle<CCallMessage> message) {
+    message->callId = GetAdoptedCallId();
     request_.flow.AddEntry(std::move(message));
 }
 
@@ -130,11 +134,12 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
 inline void CSignallingBuilder::OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
                                         MediaLegMap::Place& leg, bool fromLeg) {
     if (rtp) {
-        Handle<CCallMessage> message = rtp->CreateFlowMessage(frame.number);
-        const CRtpLayer* named = protocol_.namesPayloads ? rtp : nullptr;
-        if (fromLeg ? mediaLegs_.AssociateReturnMediaAt(leg, request_.flow, *message, stream, named)
-                    : mediaLegs_.AssociateMediaAt(leg, request_.flow, *message, stream, named)) {
-            AdoptMedia(std::move(message));
+        RtpPacketTie tie;
+        if (fromLeg
+                ? mediaLegs_.TieReturnRtpAt(leg, request_.flow, stream, *rtp, protocol_.namesPayloads, tie)
+                : mediaLegs_.TieRtpAt(leg, request_.flow, stream, *rtp, protocol_.namesPayloads, tie)) {
+            tie.callId = &GetAdoptedCallId();
+            request_.flow.AddEntry(rtp->CreateFlowMessage(frame.number, tie));
         }
         return;
     }

@@ -67,6 +67,8 @@ private:
                                         MediaLegMap::Place& leg, bool fromLeg);
     // Adopt, within a run of media packets.
     [[gnu::always_inline]] void AdoptMedia(Handle<CCallMessage> message);
+    // The call identifier that Adopt gives a media packet now.
+    [[gnu::always_inline]] const CallIdText& GetAdoptedCallId();
     bool IsClaimedByDestination(const MediaEndpoint& destination);
     void MarkFax(const CLayer& layer, CCallMessage& message);
 
