@@ -57,9 +57,10 @@ public:
     // The same with the frame's number and time, the header as the stream analysis reads it, so that
     // measuring the stream need not fetch the packet again, and what the flow tied it to.
     Handle<CCallMessage> CreateFlowMessage(std::uint32_t frameNumber, const RtpPacketTie& tie) const {
+        // Made here rather than through MakeHandle, whose call would pass every part.
         const PacketEndpoints& ends = GetEndpoints();
-        return MakeHandle<CCallMessage>(GetName(), ends.destination, ends.destinationPort, frameNumber,
-                                        GetTime(), GetHeaderFields(), tie);
+        return Handle<CCallMessage>(new CCallMessage(GetName(), ends.destination, ends.destinationPort,
+                                                     frameNumber, GetTime(), GetHeaderFields(), tie));
     }
     RtpHeaderFields GetHeaderFields() const {
         return {timestamp_, ssrc_, sequenceNumber_, payloadType_, HasTelephoneEvent()};
