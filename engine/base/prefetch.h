@@ -6,16 +6,12 @@
 namespace tamsor {
 
 // Asks every cache line of an object into the processor's cache. Objects need not start on a line of their
-// own: bytes a line apart from the first one, and the last byte, fall on every line that the object
-// touches. For a size known where it is inlined, that is a few instructions without a loop.
+// own, so the lines are counted from the one that holds the first byte to the one that holds the last.
 inline void PrefetchLines(const void* object, std::size_t size) {
-    constexpr std::size_t kLineBytes = 64;
-    const auto* bytes = static_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < size; offset += kLineBytes) {
-        __builtin_prefetch(bytes + offset);
-    }
-    if (size != 0) {
-        __builtin_prefetch(bytes + size - 1);
+    constexpr std::uintptr_t kLineBytes = 64;
+    const auto start = reinterpret_cast<std::uintptr_t>(object);
+    for (std::uintptr_t line = start & ~(kLineBytes - 1); line < start + size; line += kLineBytes) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
 }
 

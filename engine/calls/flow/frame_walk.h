@@ -3,18 +3,29 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
-#include "engine/base/prefetch.h"
 #include "engine/capture/call_key_index.h"
 #include "engine/capture/frame_index.h"
 #include "engine/layers/call_message.h"
 #include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
+
+// PrefetchLines for an object whose size is known where this is inlined: bytes a line apart from the
+// first one, and the last byte, fall on every line that the object touches, so no loop is left.
+inline void PrefetchWholeObject(const void* object, std::size_t size) {
+    constexpr std::size_t kLineBytes = 64;
+    const auto* bytes = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < size; offset += kLineBytes) {
+        __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(bytes + size - 1);
+}
 
 struct StoredFrame {
     FrameNumber number = kNoFrame;
@@ -77,10 +88,10 @@ public:
                                                ahead_[at] && NextKeyed() >= aheadNumbers_[at]) {
             rest_.first = aheadNumbers_[at] + 1;
             if (const CLayer* later = ahead_[at + kLayerLookAhead]) {
-                PrefetchLines(later, sizeof(CRtpLayer));
+                PrefetchWholeObject(later, sizeof(CRtpLayer));
             }
             if (const CLayer* later = ahead_[at + kFrameLookAhead]) {
-                PrefetchLines(&later->GetFrame(), sizeof(CFrame));
+                PrefetchWholeObject(&later->GetFrame(), sizeof(CFrame));
             }
             ++StoredFrame::fetches;
             ++aheadNext_;
@@ -105,10 +116,10 @@ public:
         // Also asks the frames a few steps on into the processor's cache, as Advance does.
         const CLayer* GetLayer(std::size_t at) const {
             if (at + kLayerLookAhead < layers_.size() && layers_[at + kLayerLookAhead]) {
-                PrefetchLines(layers_[at + kLayerLookAhead], sizeof(CRtpLayer));
+                PrefetchWholeObject(layers_[at + kLayerLookAhead], sizeof(CRtpLayer));
             }
             if (at + kFrameLookAhead < layers_.size() && layers_[at + kFrameLookAhead]) {
-                PrefetchLines(&layers_[at + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
+                PrefetchWholeObject(&layers_[at + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
             }
             return layers_[at];
         }
