@@ -234,15 +234,6 @@ public:
     explicit CCallMessage(CallMessageKind messageKind, std::string_view summaryText = {},
                           std::string_view callIdText = {})
         : kind(messageKind), summary(summaryText), callId(callIdText) {}
-    // A packet of a stream, with where it goes and when it came; every packet of a flow's streams is made
-    // here, so nothing is made twice.
-    CCallMessage(CallMessageKind messageKind, std::string_view summaryText, MediaEndpoint destination,
-                 std::uint32_t frame, FrameTime frameTime)
-        : kind(messageKind),
-          frameNumber(frame),
-          summary(summaryText),
-          mediaEndpoints(std::move(destination)),
-          time(frameTime) {}
     // An RTP packet as its flow files it, every member written once: the flow makes one for each packet of
     // its streams.
     CCallMessage(std::string_view layerSummary, const IpAddress& address, std::uint16_t port,
