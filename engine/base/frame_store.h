@@ -247,10 +247,12 @@ void CFrameStoreBase::AppendElementsAt(std::span<const FrameNumber> numbers, std
         }
         const FrameRange kept = KeptRange();
         const std::uint32_t spilledCount = spilled_.GetCount();
+        // The ring counts its elements across its blocks each time it is asked.
+        const std::size_t inMemory = ring_.size();
         const auto slot = [&](FrameNumber number) -> const Element* {
             // A number below the first one kept wraps to an index far past the end.
             const std::uint32_t index = number - kept.first - spilledCount;
-            return number - kept.first >= spilledCount && index < ring_.size() ? &ring_[index] : nullptr;
+            return number - kept.first >= spilledCount && index < inMemory ? &ring_[index] : nullptr;
         };
         for (std::size_t first = 0; first < numbers.size(); first += kBatch) {
             const std::size_t count = std::min(kBatch, numbers.size() - first);

@@ -41,6 +41,24 @@ void PrefetchEnd(const std::vector<FrameNumber>* numbers) {
     }
 }
 
+// Where the numbers of `other` that exceed the last one held begin, when every number before them is
+// held too; -1 when some is not. Both are ascending and `held` is not empty.
+std::ptrdiff_t FindBeyondHeld(std::span<const FrameNumber> held, std::span<const FrameNumber> other) {
+    const FrameNumber last = held.back();
+    const FrameNumber* next = held.data();
+    std::size_t at = 0;
+    for (; at != other.size() && other[at] <= last; ++at) {
+        // Stops at `last` at the latest.
+        while (*next < other[at]) {
+            ++next;
+        }
+        if (*next != other[at]) {
+            return -1;
+        }
+    }
+    return static_cast<std::ptrdiff_t>(at);
+}
+
 void ForgetNumbersBefore(std::vector<FrameNumber>& numbers, FrameNumber first) {
     numbers.erase(numbers.begin(), std::ranges::lower_bound(numbers, first));
 }
@@ -284,6 +302,15 @@ void CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection, s
         }
         if (held == 0 || numbers.back() < *from) {
             numbers.insert(numbers.end(), from, from + std::min<std::ptrdiff_t>(to - from, limit - held));
+            return;
+        }
+        // The list of a stream's one end, joined after that of its other end, holds nothing new up to the
+        // last number held: a pass that only reads tells so, and only what lies beyond is added.
+        if (const auto beyond =
+                FindBeyondHeld({numbers.data() + base, held}, {&*from, static_cast<std::size_t>(to - from)});
+            beyond != -1) {
+            const auto rest = from + beyond;
+            numbers.insert(numbers.end(), rest, rest + std::min<std::ptrdiff_t>(to - rest, limit - held));
             return;
         }
         // Grown only for a larger batch than any before, so that the pass writes without a check of room.

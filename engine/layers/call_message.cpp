@@ -58,8 +58,11 @@ void* CCallMessage::operator new(std::size_t size) {
 
 void CCallMessage::operator delete(void* block, std::size_t size) {
     if (size == sizeof(CCallMessage) && kept.count < kMostKeptBlocks && !kept.ended) {
-        // Used, so that the thread gives its blocks back when it ends.
-        static_cast<void>(&release);
+        // Used, so that the thread gives its blocks back when it ends; once for each time the list fills
+        // anew, as each use asks whether the thread has made it yet.
+        if (kept.count == 0) {
+            static_cast<void>(&release);
+        }
         kept.first = new (block) KeptBlock{kept.first};
         ++kept.count;
         return;

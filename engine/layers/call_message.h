@@ -46,7 +46,12 @@ class CallIdText {
 public:
     CallIdText() = default;
     explicit CallIdText(std::string_view text) : own_(text) {}
-    CallIdText(const CallIdText&) = default;
+    // A shared text's copy shares it, and copies no own text.
+    CallIdText(const CallIdText& other) : shared_(other.shared_) {
+        if (!shared_) {
+            own_ = other.own_;
+        }
+    }
     CallIdText(CallIdText&&) noexcept = default;
     CallIdText& operator=(CallIdText&&) noexcept = default;
     // Every packet of a stream takes its call's shared text: that one needs no copy of an empty own text.
@@ -174,6 +179,9 @@ class CallMessageMedia {
 public:
     CallMessageMedia() = default;
     explicit CallMessageMedia(MediaEndpoint single) : held_(std::move(single)) {}
+    // A packet's endpoint, made in its place.
+    CallMessageMedia(const IpAddress& address, std::uint16_t port)
+        : held_(std::in_place_type<MediaEndpoint>, MediaEndpoint{address, port}) {}
 
     CallMessageMedia& operator=(MediaList list) {
         held_ = std::move(list);
@@ -208,6 +216,17 @@ struct RtpHeaderFields {
     bool telephoneEvent = false;
 };
 
+// What a flow has found out about an RTP packet before it files it: its leg, its call and what the call
+// negotiated for its payload type. The texts are the flow's, and are copied.
+struct RtpPacketTie {
+    std::uint16_t legId = 0;
+    const CallIdText* callId = nullptr;
+    // Null when the flow names no format.
+    const std::optional<CPayloadType>* negotiatedFormat = nullptr;
+    // Empty when the packet keeps its layer's summary.
+    std::string_view summary{};
+};
+
 class CCallMessage final : public ReferenceInterface, public CCallTextSink {
 public:
     static constexpr std::uint32_t kNoFrame = 0xFFFFFFFF;
@@ -215,15 +234,20 @@ public:
     explicit CCallMessage(CallMessageKind messageKind, std::string_view summaryText = {},
                           std::string_view callIdText = {})
         : kind(messageKind), summary(summaryText), callId(callIdText) {}
-    // A packet of a stream, with where it goes and when it came; every packet of a flow's streams is made
-    // here, so nothing is made twice.
-    CCallMessage(CallMessageKind messageKind, std::string_view summaryText, MediaEndpoint destination,
-                 std::uint32_t frame, FrameTime frameTime)
-        : kind(messageKind),
+    // An RTP packet as its flow files it, every member written once: the flow makes one for each packet of
+    // its streams.
+    CCallMessage(std::string_view layerSummary, const IpAddress& address, std::uint16_t port,
+                 std::uint32_t frame, FrameTime frameTime, const RtpHeaderFields& header,
+                 const RtpPacketTie& tie)
+        : kind(CallMessageKind::Rtp),
           frameNumber(frame),
-          summary(summaryText),
-          mediaEndpoints(std::move(destination)),
-          time(frameTime) {}
+          summary(tie.summary.empty() ? layerSummary : tie.summary),
+          callId(*tie.callId),
+          mediaEndpoints(address, port),
+          legId(tie.legId),
+          time(frameTime),
+          negotiatedFormat(tie.negotiatedFormat ? *tie.negotiatedFormat : std::nullopt),
+          rtpHeader(header) {}
 
     // A stream makes a message for each of its packets and its flow lets go of them all at once, so each
     // thread keeps the blocks of the messages it let go for the next ones.

@@ -25,17 +25,26 @@ void CSignallingBuilder::Walk() {
         faxLegId_ = CallLegCounter::Advance();
         CallLegCounter::Advance();
     }
-    while (const StoredFrame* frame = walk_->Advance()) {
-        // Nearly every frame is RTP: its endpoints are looked up where the layer holds them.
-        if (const CRtpLayer* rtp = AsRtpLayer(*frame->layer)) {
-            const PacketEndpoints& ends = rtp->GetEndpoints();
-            const MediaStreamId stream{rtp->GetFrame().GetSourceId(), rtp->GetSsrc()};
-            if (MediaLegMap::Place* leg = mediaLegs_.FindPlace(ends.destination, ends.destinationPort)) {
-                OnMedia(*frame, rtp, stream, *leg, false);
-            } else if (MediaLegMap::Place* from = mediaLegs_.FindPlace(ends.source, ends.sourcePort);
-                       from && !IsClaimedByDestination(rtp->GetMediaEndpoint())) {
-                OnMedia(*frame, rtp, stream, *from, true);
+    while (true) {
+        // Nearly every frame is RTP, and the walk hands on the packets of its streams in runs. Anything
+        // else may change what the walk selects, so it goes back to the walk with the rest of the run.
+        const FrameWalk::Run run = walk_->TakeRun();
+        for (std::size_t at = 0; at != run.size(); ++at) {
+            if (const CLayer* layer = run.GetLayer(at)) {
+                if (const CRtpLayer* rtp = AsRtpLayer(*layer)) {
+                    OnRtp(run.GetNumber(at), *rtp);
+                } else {
+                    walk_->GiveBack(run.size() - at);
+                    break;
+                }
             }
+        }
+        const StoredFrame* frame = walk_->Advance();
+        if (!frame) {
+            break;
+        }
+        if (const CRtpLayer* rtp = AsRtpLayer(*frame->layer)) {
+            OnRtp(frame->number, *rtp);
             continue;
         }
         const std::optional<MediaPacket> media = GetMediaPacket(*frame->layer);
@@ -45,11 +54,9 @@ void CSignallingBuilder::Walk() {
                 adoptedFor_ = nullptr;
                 OnSignalling(*frame, message);
             }
-        } else if (MediaLegMap::Place* leg = mediaLegs_.FindPlace(media->endpoint)) {
-            OnMedia(*frame, nullptr, media->stream, *leg, false);
-        } else if (MediaLegMap::Place* from = mediaLegs_.FindPlace(media->source);
-                   from && !IsClaimedByDestination(media->endpoint)) {
-            OnMedia(*frame, nullptr, media->stream, *from, true);
+        } else if (mediaLegs_.FindPlace(media->endpoint) ||
+                   (mediaLegs_.FindPlace(media->source) && !IsClaimedByDestination(media->endpoint))) {
+            OnMedia(*frame);
         }
     }
 }
@@ -98,7 +105,7 @@ void CSignallingBuilder::Adopt(const Handle<CCallMessage>& message) {
     AdoptMedia(message);
 }
 
-inline void CSignallingBuilder::AdoptMedia(Handle<CCallMessage> message) {
+inline const CallIdText& CSignallingBuilder::GetAdoptedCallId() {
     // The packets of the call's streams share one text, made again only when the reference's changes.
     // Between two media packets no builder runs, so the reference that gave it last still has it.
     if (adoptedFor_ != reference_.Get()) {
@@ -107,7 +114,11 @@ inline void CSignallingBuilder::AdoptMedia(Handle<CCallMessage> message) {
         }
         adoptedFor_ = reference_.Get();
     }
-    message->callId = adoptedCallId_;
+    return adoptedCallId_;
+}
+
+inline void CSignallingBuilder::AdoptMedia(Handle<CCallMessage> message) {
+    message->callId = GetAdoptedCallId();
     request_.flow.AddEntry(std::move(message));
 }
 
@@ -127,17 +138,25 @@ void CSignallingBuilder::AnnounceMedia(const CCallMessage& message) {
     }
 }
 
-inline void CSignallingBuilder::OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
-                                        MediaLegMap::Place& leg, bool fromLeg) {
-    if (rtp) {
-        Handle<CCallMessage> message = rtp->CreateFlowMessage(frame.number);
-        const CRtpLayer* named = protocol_.namesPayloads ? rtp : nullptr;
-        if (fromLeg ? mediaLegs_.AssociateReturnMediaAt(leg, request_.flow, *message, stream, named)
-                    : mediaLegs_.AssociateMediaAt(leg, request_.flow, *message, stream, named)) {
-            AdoptMedia(std::move(message));
+inline void CSignallingBuilder::OnRtp(FrameNumber number, const CRtpLayer& rtp) {
+    // Its endpoints are looked up where the layer holds them.
+    const PacketEndpoints& ends = rtp.GetEndpoints();
+    const MediaStreamId stream{rtp.GetFrame().GetSourceId(), rtp.GetSsrc()};
+    RtpPacketTie tie;
+    if (MediaLegMap::Place* leg = mediaLegs_.FindPlace(ends.destination, ends.destinationPort)) {
+        if (!mediaLegs_.TieRtpAt(*leg, request_.flow, stream, rtp, protocol_.namesPayloads, tie)) {
+            return;
         }
+    } else if (MediaLegMap::Place* from = mediaLegs_.FindPlace(ends.source, ends.sourcePort);
+               !from || IsClaimedByDestination(rtp.GetMediaEndpoint()) ||
+               !mediaLegs_.TieReturnRtpAt(*from, request_.flow, stream, rtp, protocol_.namesPayloads, tie)) {
         return;
     }
+    tie.callId = &GetAdoptedCallId();
+    request_.flow.AddEntry(rtp.CreateFlowMessage(number, tie));
+}
+
+void CSignallingBuilder::OnMedia(const StoredFrame& frame) {
     // A round trip is worked out from the reports of both directions, so every leg gets every RTCP packet.
     for (const std::uint16_t legId : mediaLegs_.GetLegIds()) {
         Handle<CCallMessage> message = frame.CreateMessage(CallMessageMode::Flow);

@@ -60,13 +60,14 @@ protected:
     const std::optional<StoredFrame>& GetCallStart() const { return callStart_; }
 
 private:
-    // The packet is sent to the leg's endpoint, or from it when `fromLeg` (it was not sent to one). `rtp`
-    // is the frame's layer when it is RTP, and null for RTCP.
     // In the walk itself, for nearly every frame that it visits is a stream's packet.
-    [[gnu::always_inline]] void OnMedia(const StoredFrame& frame, const CRtpLayer* rtp, MediaStreamId stream,
-                                        MediaLegMap::Place& leg, bool fromLeg);
+    [[gnu::always_inline]] void OnRtp(FrameNumber number, const CRtpLayer& rtp);
+    // An RTCP packet sent to an endpoint of the call, or from one where nobody announced its destination.
+    void OnMedia(const StoredFrame& frame);
     // Adopt, within a run of media packets.
     [[gnu::always_inline]] void AdoptMedia(Handle<CCallMessage> message);
+    // The call identifier that Adopt gives a media packet now.
+    [[gnu::always_inline]] const CallIdText& GetAdoptedCallId();
     bool IsClaimedByDestination(const MediaEndpoint& destination);
     void MarkFax(const CLayer& layer, CCallMessage& message);
 

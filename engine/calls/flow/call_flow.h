@@ -66,7 +66,7 @@ public:
     std::uint64_t GetStoreGeneration() const { return storeGeneration_; }
 
     // The message's leg id, time, frame number and item index are final by now. Flows may share a message.
-    void AddEntry(Handle<CCallMessage> message) {
+    [[gnu::always_inline]] void AddEntry(Handle<CCallMessage> message) {
         // Every packet of a stream comes here: one that goes at the end of a leg filed in lately, with room
         // for it there and in the entries, is filed without a call.
         LegGroup* leg = recentLegs_.Find(message->legId);
@@ -140,7 +140,7 @@ private:
 
         LegGroup* Find(std::uint16_t legId) const {
             for (const auto& [id, group] : legs_) {
-                if (group && id == legId) {
+                if (id == legId) {
                     return group;
                 }
             }
@@ -150,10 +150,12 @@ private:
             legs_[next_] = {legId, &group};
             next_ = (next_ + 1) % legs_.size();
         }
-        void Forget() { legs_.fill({}); }
+        void Forget() { legs_.fill(kNone); }
 
     private:
-        std::array<std::pair<std::uint16_t, LegGroup*>, 4> legs_{};
+        // No leg id is this, so a place without a leg is passed over by the one test.
+        static constexpr std::pair<std::uint32_t, LegGroup*> kNone{0x10000, nullptr};
+        std::array<std::pair<std::uint32_t, LegGroup*>, 4> legs_{kNone, kNone, kNone, kNone};
         std::size_t next_ = 0;
     };
     RecentLegs recentLegs_;

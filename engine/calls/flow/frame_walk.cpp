@@ -115,10 +115,10 @@ const StoredFrame* FrameWalk::AdvanceFar() {
         }
         rest_.first = selected + 1;
         if (aheadNext_ + kLayerLookAhead < ahead_.size() && ahead_[aheadNext_ + kLayerLookAhead]) {
-            PrefetchLines(ahead_[aheadNext_ + kLayerLookAhead], sizeof(CRtpLayer));
+            PrefetchWholeObject(ahead_[aheadNext_ + kLayerLookAhead], sizeof(CRtpLayer));
         }
         if (aheadNext_ + kFrameLookAhead < ahead_.size() && ahead_[aheadNext_ + kFrameLookAhead]) {
-            PrefetchLines(&ahead_[aheadNext_ + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
+            PrefetchWholeObject(&ahead_[aheadNext_ + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
         }
         ++StoredFrame::fetches;
         if (const CLayer* layer = ahead_[aheadNext_++]) {

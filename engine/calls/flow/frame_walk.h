@@ -2,16 +2,30 @@
 // a walk fetches the selected frames of a range. Interface thread only.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
-#include "engine/base/prefetch.h"
 #include "engine/capture/call_key_index.h"
 #include "engine/capture/frame_index.h"
 #include "engine/layers/call_message.h"
 #include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
+
+// PrefetchLines for an object whose size is known where this is inlined: bytes a line apart from the
+// first one, and the last byte, fall on every line that the object touches, so no loop is left.
+inline void PrefetchWholeObject(const void* object, std::size_t size) {
+    constexpr std::size_t kLineBytes = 64;
+    const auto* bytes = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < size; offset += kLineBytes) {
+        __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(bytes + size - 1);
+}
 
 struct StoredFrame {
     FrameNumber number = kNoFrame;
@@ -74,16 +88,78 @@ public:
                                                ahead_[at] && NextKeyed() >= aheadNumbers_[at]) {
             rest_.first = aheadNumbers_[at] + 1;
             if (const CLayer* later = ahead_[at + kLayerLookAhead]) {
-                PrefetchLines(later, sizeof(CRtpLayer));
+                PrefetchWholeObject(later, sizeof(CRtpLayer));
             }
             if (const CLayer* later = ahead_[at + kFrameLookAhead]) {
-                PrefetchLines(&later->GetFrame(), sizeof(CFrame));
+                PrefetchWholeObject(&later->GetFrame(), sizeof(CFrame));
             }
             ++StoredFrame::fetches;
             ++aheadNext_;
             return current_.Lend(aheadNumbers_[at], ahead_[at]);
         }
         return AdvanceFar();
+    }
+
+    // The frames that Advance would give one after another next, from those fetched ahead, taken at once:
+    // a run of a stream's packets costs a step for each only in the caller's loop. Each is the walk's until
+    // the next step, as though Advance had given it; a frame that has left the store is null. The run ends
+    // before the next keyed frame, and is empty where Advance would look further. Nothing may change what
+    // the walk selects while the caller goes through the run, short of giving the rest back first.
+    class Run {
+    public:
+        Run() = default;
+        Run(std::span<const FrameNumber> numbers, std::span<const CLayer* const> layers, std::size_t size)
+            : numbers_(numbers), layers_(layers), size_(size) {}
+
+        std::size_t size() const { return size_; }
+        FrameNumber GetNumber(std::size_t at) const { return numbers_[at]; }
+        // Also asks the frames a few steps on into the processor's cache, as Advance does.
+        const CLayer* GetLayer(std::size_t at) const {
+            if (at + kLayerLookAhead < layers_.size() && layers_[at + kLayerLookAhead]) {
+                PrefetchWholeObject(layers_[at + kLayerLookAhead], sizeof(CRtpLayer));
+            }
+            if (at + kFrameLookAhead < layers_.size() && layers_[at + kFrameLookAhead]) {
+                PrefetchWholeObject(&layers_[at + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
+            }
+            return layers_[at];
+        }
+
+    private:
+        std::span<const FrameNumber> numbers_;
+        // All those fetched ahead from the run's first on, for the look ahead.
+        std::span<const CLayer* const> layers_;
+        std::size_t size_ = 0;
+    };
+    Run TakeRun() {
+        current_.Clear();
+        const std::size_t from = aheadNext_;
+        if (rest_.Empty() || from + kLayerLookAhead >= ahead_.size()) {
+            return {};
+        }
+        // As Advance, which leaves the last few to AdvanceFar, so that the next are fetched meanwhile.
+        const auto numbers = aheadNumbers_.begin();
+        const std::size_t end =
+            std::lower_bound(numbers + from, numbers + (ahead_.size() - kLayerLookAhead), NextKeyed()) -
+            numbers;
+        if (end == from) {
+            return {};
+        }
+        runFrom_ = {from, rest_.first};
+        aheadNext_ = end;
+        rest_.first = aheadNumbers_[end - 1] + 1;
+        StoredFrame::fetches += end - from;
+        return {std::span(aheadNumbers_).subspan(from, end - from), std::span(ahead_).subspan(from),
+                end - from};
+    }
+    // The last `count` frames of the run taken last go back to the walk, which gives them again.
+    void GiveBack(std::size_t count) {
+        if (count == 0) {
+            return;
+        }
+        aheadNext_ -= count;
+        // The selection may grow before the walk steps on, so the rest begins after the last frame kept.
+        rest_.first = aheadNext_ == runFrom_.first ? runFrom_.second : aheadNumbers_[aheadNext_ - 1] + 1;
+        StoredFrame::fetches -= count;
     }
 
     // From now on the walk also stops at the RTP and RTCP packets of this endpoint.
@@ -206,6 +282,8 @@ private:
     CLayerStore::CPin pin_;
     std::size_t aheadNext_ = 0;
     std::size_t aheadSize_ = 0;
+    // Where the run taken last began among those fetched ahead, and the rest's first frame before it.
+    std::pair<std::size_t, FrameNumber> runFrom_{};
     // The last look-up found no more selected frames after those held ahead.
     bool aheadExhausted_ = false;
 };

@@ -19,18 +19,21 @@ bool MediaLegMap::EndpointLess::Less(PlaceKey a, PlaceKey b) {
            std::forward_as_tuple(b.address.IsIpv6(), b.port, b.address);
 }
 
-// The format depends only on the packet's payload type and whether it is an event, and on the formats of
-// the announcement, which are the stream's leg's own.
+void MediaLegMap::NoteNewFormat(const MediaEndpoint& announced, const CRtpLayer& packet,
+                                NegotiatedFormat& last) {
+    const std::uint8_t payloadType = packet.GetPayloadType();
+    last = {true, payloadType, packet.HasTelephoneEvent(), packet.CreatePayloadType(announced.formats)};
+    if (last.format && payloadType >= kFirstDynamicPayloadType) {
+        last.summary = "RTP->" + std::string(last.format->GetName());
+    }
+}
+
 inline void MediaLegMap::ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
                                                const CRtpLayer& packet, NegotiatedFormat& last) {
-    const std::uint8_t payloadType = packet.GetPayloadType();
-    const bool telephoneEvent = packet.HasTelephoneEvent();
-    if (!last.known || last.payloadType != payloadType || last.telephoneEvent != telephoneEvent) {
-        last = {true, payloadType, telephoneEvent, packet.CreatePayloadType(announced.formats)};
-    }
+    NoteFormat(announced, packet, last);
     message.negotiatedFormat = last.format;
-    if (message.negotiatedFormat && payloadType >= kFirstDynamicPayloadType) {
-        message.summary = "RTP->" + std::string(message.negotiatedFormat->GetName());
+    if (!last.summary.empty()) {
+        message.summary = last.summary;
     }
 }
 
@@ -47,11 +50,6 @@ MediaLegMap::Legs::value_type* MediaLegMap::FindInMap(PlaceKey place) const {
 void MediaLegMap::Erase(const MediaEndpoint& endpoint) {
     recent_.fill(nullptr);
     legs_.erase(endpoint);
-}
-
-MediaLegMap::MediaStream* MediaLegMap::MediaLeg::FindStream(MediaStreamId id) {
-    const auto found = std::ranges::find(streams, id, &MediaStream::id);
-    return found == streams.end() ? nullptr : &*found;
 }
 
 MediaLegMap::MediaStream* MediaLegMap::MediaLeg::AddStream(MediaStreamId id) {
@@ -117,11 +115,6 @@ bool MediaLegMap::AssociateMedia(CCallFlow& flow, CCallMessage& message, MediaSt
     return false;
 }
 
-bool MediaLegMap::AssociateMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId id,
-                                   const CRtpLayer* packet) {
-    return AssociateWith(place, flow, message, id, packet).value_or(false);
-}
-
 bool MediaLegMap::FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const {
     const std::optional<std::uint16_t> legId =
         flow.AddMediaRecord({stream.id, stream.legId, endpoint, build_});
@@ -131,30 +124,19 @@ bool MediaLegMap::FileStream(CCallFlow& flow, MediaStream& stream, const MediaEn
     return legId.has_value();
 }
 
-bool MediaLegMap::AssociateReturnMediaAt(Place& place, CCallFlow& flow, CCallMessage& message,
-                                         MediaStreamId id, const CRtpLayer* packet) {
-    if (message.mediaEndpoints.empty()) {
-        return false;
+MediaLegMap::MediaStream* MediaLegMap::FindReturnStream(MediaLeg& leg, CCallFlow& flow, MediaStreamId id,
+                                                        const CRtpLayer& packet) {
+    const auto stream = std::ranges::find(leg.returnStreams, id, &MediaStream::id);
+    if (stream != leg.returnStreams.end()) {
+        return &*stream;
     }
-    auto& [announced, leg] = place;
-    auto stream = std::ranges::find(leg.returnStreams, id, &MediaStream::id);
-    if (stream == leg.returnStreams.end()) {
-        if (leg.returnStreams.size() >= kMaxStreamsPerEndpoint) {
-            return false;
-        }
-        // The endpoint's own leg is for what it receives.
-        leg.returnStreams.push_back({id, CallLegCounter::Advance()});
-        stream = std::prev(leg.returnStreams.end());
-        FileStream(flow, *stream, message.mediaEndpoints.front());
+    if (leg.returnStreams.size() >= kMaxStreamsPerEndpoint) {
+        return nullptr;
     }
-    if (stream->conflict) {
-        return false;
-    }
-    message.legId = stream->legId;
-    if (packet) {
-        ApplyNegotiatedFormat(message, announced, *packet, stream->negotiated);
-    }
-    return true;
+    // The endpoint's own leg is for what it receives.
+    leg.returnStreams.push_back({id, CallLegCounter::Advance()});
+    FileStream(flow, leg.returnStreams.back(), packet.GetMediaEndpoint());
+    return &leg.returnStreams.back();
 }
 
 bool MediaLegMap::AssociateExtensionMedia(CCallMessage& message, MediaStreamId id) {

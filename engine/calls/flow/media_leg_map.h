@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "engine/calls/flow/call_flow.h"
+#include "engine/layers/media/rtp_layer.h"
 
 namespace tamsor {
-
-class CRtpLayer;
 
 class MediaLegMap {
 public:
@@ -50,6 +49,8 @@ private:
         std::uint8_t payloadType = 0;
         bool telephoneEvent = false;
         std::optional<CPayloadType> format;
+        // What a packet in that format is called in place of its layer's summary; empty for the layer's.
+        std::string summary{};
     };
     struct MediaStream {
         MediaStreamId id;
@@ -63,14 +64,39 @@ private:
         std::vector<MediaStream> streams{};
         std::vector<MediaStream> returnStreams{};  // sent from the endpoint
 
-        MediaStream* FindStream(MediaStreamId id);
+        MediaStream* FindStream(MediaStreamId id) {
+            const auto found = std::ranges::find(streams, id, &MediaStream::id);
+            return found == streams.end() ? nullptr : &*found;
+        }
         // Null when the endpoint is full.
         MediaStream* AddStream(MediaStreamId id);
     };
 
-    [[gnu::always_inline]] static void ApplyNegotiatedFormat(CCallMessage& message,
-                                                             const MediaEndpoint& announced,
-                                                             const CRtpLayer& packet, NegotiatedFormat& last);
+    // The format depends only on the packet's payload type and whether it is an event, and on the formats
+    // of the announcement, which are the stream's leg's own.
+    static void NoteFormat(const MediaEndpoint& announced, const CRtpLayer& packet, NegotiatedFormat& last) {
+        const std::uint8_t payloadType = packet.GetPayloadType();
+        const bool telephoneEvent = packet.HasTelephoneEvent();
+        if (!last.known || last.payloadType != payloadType || last.telephoneEvent != telephoneEvent) {
+            NoteNewFormat(announced, packet, last);
+        }
+    }
+    static void NoteNewFormat(const MediaEndpoint& announced, const CRtpLayer& packet,
+                              NegotiatedFormat& last);
+    static void ApplyNegotiatedFormat(CCallMessage& message, const MediaEndpoint& announced,
+                                      const CRtpLayer& packet, NegotiatedFormat& last);
+    static void Tie(MediaStream& stream, const MediaEndpoint& announced, const CRtpLayer& packet,
+                    bool namesPayloads, RtpPacketTie& tie) {
+        tie.legId = stream.legId;
+        if (namesPayloads) {
+            NoteFormat(announced, packet, stream.negotiated);
+            tie.negotiatedFormat = &stream.negotiated.format;
+            tie.summary = stream.negotiated.summary;
+        } else {
+            tie.negotiatedFormat = nullptr;
+            tie.summary = {};
+        }
+    }
     // Files a new stream in the flow; false when another call of the flow holds it.
     bool FileStream(CCallFlow& flow, MediaStream& stream, const MediaEndpoint& endpoint) const;
 
@@ -100,16 +126,44 @@ public:
     Place* FindPlace(const MediaEndpoint& endpoint) const { return Find(endpoint); }
     Place* FindPlace(const IpAddress& address, std::uint16_t port) const { return FindAt({address, port}); }
 
-    // AssociateMedia for an RTP or RTCP message, whose one endpoint is `place`'s.
-    bool AssociateMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
-                          const CRtpLayer* packet);
+    // What AssociateMedia gives an RTP packet's message, for a packet sent to `place`'s endpoint, found
+    // before there is a message: every packet of a stream comes here, and its message is then made whole at
+    // once. False where AssociateMedia is false. The tie's call identifier is left to the caller, and its
+    // format stays unset unless the call names payloads.
+    bool TieRtpAt(Place& place, CCallFlow& flow, MediaStreamId id, const CRtpLayer& packet,
+                  bool namesPayloads, RtpPacketTie& tie) {
+        auto& [announced, leg] = place;
+        MediaStream* stream = leg.FindStream(id);
+        if (!stream) {
+            stream = leg.AddStream(id);
+            if (!stream) {
+                return false;
+            }
+            FileStream(flow, *stream, announced);
+        }
+        if (stream->conflict) {
+            return false;
+        }
+        Tie(*stream, announced, packet, namesPayloads, tie);
+        return true;
+    }
     // The same for a packet sent from `place`'s endpoint to one that nobody announced: each stream that
     // the endpoint sends gets a leg of its own, filed in the flow under where it is sent, and the format
     // that the endpoint announced for its payload type.
-    bool AssociateReturnMediaAt(Place& place, CCallFlow& flow, CCallMessage& message, MediaStreamId stream,
-                                const CRtpLayer* packet);
+    bool TieReturnRtpAt(Place& place, CCallFlow& flow, MediaStreamId id, const CRtpLayer& packet,
+                        bool namesPayloads, RtpPacketTie& tie) {
+        auto& [announced, leg] = place;
+        MediaStream* stream = FindReturnStream(leg, flow, id, packet);
+        if (!stream || stream->conflict) {
+            return false;
+        }
+        Tie(*stream, announced, packet, namesPayloads, tie);
+        return true;
+    }
 
 private:
+    // The stream that the endpoint sends, filed in the flow when it is new; null when the endpoint is full.
+    MediaStream* FindReturnStream(MediaLeg& leg, CCallFlow& flow, MediaStreamId id, const CRtpLayer& packet);
     // Nothing when the endpoint is full, so that the next endpoint of the message may take the stream.
     // Every packet of a stream comes here, so it is not a call of its own.
     [[gnu::always_inline]] std::optional<bool> AssociateWith(Place& place, CCallFlow& flow,

@@ -54,13 +54,13 @@ public:
         message->mediaEndpoints.SetSingle(GetMediaEndpoint());
         return message;
     }
-    // The same with the frame's number and time, and the header as the stream analysis reads it, so that
-    // measuring the stream need not fetch the packet again.
-    Handle<CCallMessage> CreateFlowMessage(std::uint32_t frameNumber) const {
-        auto message = MakeHandle<CCallMessage>(CallMessageKind::Rtp, GetName(), GetMediaEndpoint(),
-                                                frameNumber, GetTime());
-        message->rtpHeader.emplace(GetHeaderFields());
-        return message;
+    // The same with the frame's number and time, the header as the stream analysis reads it, so that
+    // measuring the stream need not fetch the packet again, and what the flow tied it to.
+    Handle<CCallMessage> CreateFlowMessage(std::uint32_t frameNumber, const RtpPacketTie& tie) const {
+        // Made here rather than through MakeHandle, whose call would pass every part.
+        const PacketEndpoints& ends = GetEndpoints();
+        return Handle<CCallMessage>(new CCallMessage(GetName(), ends.destination, ends.destinationPort,
+                                                     frameNumber, GetTime(), GetHeaderFields(), tie));
     }
     RtpHeaderFields GetHeaderFields() const {
         return {timestamp_, ssrc_, sequenceNumber_, payloadType_, HasTelephoneEvent()};

@@ -63,6 +63,44 @@ protected:
         return given;
     }
 
+    // The same, taking the packets in runs: a run ends where a SIP message comes, which the walk gives
+    // again, and where the selection grows.
+    Frames WalkInRuns(std::size_t followAlice, std::size_t followCarol) {
+        FrameWalk walk(CFrameDatabase::Instance().GetStore().GetKeptRange(),
+                       FrameSelection{LayerTypeId::Sip});
+        Frames given;
+        const auto follow = [&] {
+            if (given.size() == followAlice) {
+                walk.Follow({alice_.address, alice_.port});
+            }
+            if (given.size() == followCarol) {
+                walk.Follow({carol_.address, carol_.port});
+            }
+        };
+        while (true) {
+            const FrameWalk::Run run = walk.TakeRun();
+            for (std::size_t at = 0; at != run.size(); ++at) {
+                const CLayer* layer = run.GetLayer(at);
+                if (!AsRtpLayer(*layer)) {
+                    walk.GiveBack(run.size() - at);
+                    break;
+                }
+                given.push_back(run.GetNumber(at));
+                if (given.size() == followAlice || given.size() == followCarol) {
+                    walk.GiveBack(run.size() - at - 1);
+                    follow();
+                    break;
+                }
+            }
+            const StoredFrame* frame = walk.Advance();
+            if (!frame) {
+                return given;
+            }
+            given.push_back(frame->number);
+            follow();
+        }
+    }
+
     // What the walk must give, from what was written.
     Frames Expected(std::size_t followAlice, std::size_t followCarol) const {
         Frames expected;
@@ -94,7 +132,8 @@ protected:
     std::vector<std::pair<FrameNumber, Kind>> kinds_;
 };
 
-// Steps around the ends of the first batches, where the next one is fetched, and far beyond them.
+// Steps around the ends of the first batches, where the next one is fetched, and far beyond them, one
+// frame at a time and in runs.
 TEST_F(WalkAhead, GivesEverySelectedFrameOnceWhereverTheSelectionGrows) {
     constexpr std::pair<std::size_t, std::size_t> kFollows[] = {
         {1, 0}, {2, 0}, {3, 9}, {5, 8}, {8, 17}, {9, 16}, {10, 40}, {20, 25}, {33, 200}, {0, 1}, {60, 61},
@@ -104,6 +143,7 @@ TEST_F(WalkAhead, GivesEverySelectedFrameOnceWhereverTheSelectionGrows) {
         const Frames expected = Expected(alice, carol);
         ASSERT_GT(expected.size(), 100U);
         EXPECT_EQ(Walk(alice, carol), expected);
+        EXPECT_EQ(WalkInRuns(alice, carol), expected);
     }
 }
 

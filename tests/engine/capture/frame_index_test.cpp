@@ -216,6 +216,10 @@ TEST(FrameIndex, FindsTheMediaOfEachEndpointWhileTheStoreSlides) {
                   {{}, {kAlice}},
                   {{kCarol}, {kAlice}},
                   {{kDave, kBob}, {kCarol}},
+                  // A call follows both ends each way: what one end sends is already listed where it goes.
+                  {{kAlice, kBob}, {kAlice, kBob}},
+                  // Part of what is sent is listed already, part is new.
+                  {{kBob}, {kAlice, kDave}},
                   {{kNobody}, {kNobody}}};
     const auto isWanted = [](const MediaFrame& frame, const auto& wanted) {
         const auto has = [](const std::vector<MediaEndpoint>& list, const MediaEndpoint& place) {
