@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "engine/layers/call_message.h"
 #include "engine/layers/h323/h225_layer.h"
@@ -20,7 +21,7 @@ namespace {
 // What a layer's call messages carry.
 struct CallKey {
     std::string_view callId;
-    const MediaList* announced = nullptr;
+    std::span<const MediaEndpoint> announced;
     Handle<CCallMessage> message{};  // where the identifier lives, when a message had to be made
     // By CallTie; 0 for none. A message without a transaction compares as the empty one, so that is a tie
     // too.
@@ -48,7 +49,7 @@ std::optional<CallKey> ReadSipKey(const CLayer& layer) {
         return std::nullopt;
     }
     return CallKey{.callId = info->GetCallId(layer.GetFrame().GetData()),
-                   .announced = &info->GetMediaEndpoints(),
+                   .announced = info->GetMediaEndpoints(),
                    .mayStartCall = info->GetMethod() == SipMethodId::Invite};
 }
 
@@ -64,7 +65,7 @@ std::optional<CallKey> ReadMgcpKey(const CLayer& layer) {
     if (!info) {
         return std::nullopt;
     }
-    CallKey key{info->GetCallId(), &info->GetMediaEndpoints()};
+    CallKey key{info->GetCallId(), info->GetMediaEndpoints()};
     SetTransaction(key, info->GetTransactionId(), !info->GetCallId().empty());
     SetTie(key, CallTie::Endpoint, info->GetEndpointId());
     key.mayStartCall = info->GetVerb() == MgcpVerbId::Crcx;
@@ -78,7 +79,7 @@ std::optional<CallKey> ReadMegacoKey(const CLayer& layer) {
     if (!info) {
         return std::nullopt;
     }
-    CallKey key{{}, &info->GetMediaEndpoints()};
+    CallKey key{{}, info->GetMediaEndpoints()};
     std::string_view transaction;
     if (!info->GetTransactions().empty()) {
         const CMegacoTransaction& first = info->GetTransactions().front();
@@ -100,7 +101,7 @@ std::optional<CallKey> ReadH323Key(const CLayer& layer) {
     if (!info) {
         return std::nullopt;
     }
-    CallKey key{info->GetCallId(), &info->GetMediaEndpoints()};
+    CallKey key{info->GetCallId(), info->GetMediaEndpoints()};
     // Of H.323's messages only a Setup starts a call.
     if constexpr (requires { Info::kSetup; }) {
         key.mayStartCall = info->GetMessageType() == Info::kSetup;
@@ -405,10 +406,10 @@ void CCallKeyIndex::AddLocked(FrameNumber number, LayerTypeId type, const CLayer
         }
         entry.numbers.push_back(number);
     }
-    if (key->announced && !key->announced->empty()) {
+    if (!key->announced.empty()) {
         keys.announcing.push_back(number);
         keys.byAnnouncedPort.resize(kPorts / kPortBlockSize);
-        for (const MediaEndpoint& endpoint : *key->announced) {
+        for (const MediaEndpoint& endpoint : key->announced) {
             std::unique_ptr<PortBlock>& block = keys.byAnnouncedPort[endpoint.port / kPortBlockSize];
             if (!block) {
                 block = std::make_unique<PortBlock>();

@@ -1,5 +1,6 @@
 #include "engine/layers/summary_text.h"
 
+#include "engine/base/frame_heap.h"
 #include "engine/base/record_archive.h"
 #include "libs/decode/text_scan.h"
 
@@ -13,7 +14,9 @@ void CSummaryText::Assign(std::string_view text) {
         size_ = static_cast<std::uint8_t>(text.size());
         return;
     }
-    Heap heap{new char[text.size()], static_cast<std::uint32_t>(text.size())};
+    // A long summary lives as long as its layer, like the layer's other blocks, so it takes its room
+    // where they do: the decode threads' general heaps would grow a page at a time for them.
+    Heap heap{static_cast<char*>(AllocateFrameMemory(text.size())), static_cast<std::uint32_t>(text.size())};
     std::memcpy(heap.data, text.data(), text.size());
     std::memcpy(bytes_.data(), &heap.data, sizeof heap.data);
     std::memcpy(bytes_.data() + sizeof heap.data, &heap.size, sizeof heap.size);
@@ -22,7 +25,8 @@ void CSummaryText::Assign(std::string_view text) {
 
 void CSummaryText::Free() {
     if (size_ == kOnHeap) {
-        delete[] ReadHeap().data;
+        const Heap heap = ReadHeap();
+        FreeFrameMemory(heap.data, heap.size);
     }
     size_ = 0;
 }

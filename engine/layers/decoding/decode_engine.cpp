@@ -34,6 +34,11 @@ CDecodeEngine& CDecodeEngine::Instance() {
 
 void CDecodeEngine::DecodeFrame(std::unique_ptr<CFrame> frame, std::vector<Handle<CLayer>>& layers) {
     const std::lock_guard lock(mutex_);
+    DecodeFrameLocked(std::move(frame), layers);
+}
+
+inline void CDecodeEngine::DecodeFrameLocked(std::unique_ptr<CFrame> frame,
+                                             std::vector<Handle<CLayer>>& layers) {
     if (frame->GetKind() == FrameKind::Tdm) {
         layers.push_back(MakeTdmLayer(std::move(frame)));
         return;
@@ -79,7 +84,7 @@ inline void CDecodeEngine::TakeGuess(std::unique_ptr<CFrame>&& frame, DecodeGues
     } else {
         // What the guess built is given up before the frame is decoded again, as a guess of its own would.
         guess.layer = nullptr;
-        DecodeFrame(std::move(frame), layers);
+        DecodeFrameLocked(std::move(frame), layers);
     }
 }
 

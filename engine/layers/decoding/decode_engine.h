@@ -76,6 +76,8 @@ private:
     template <class Change>
     void ChangePortTables(Change change);
 
+    // DecodeFrame with the engine held already, as a run holds it.
+    void DecodeFrameLocked(std::unique_ptr<CFrame> frame, std::vector<Handle<CLayer>>& layers);
     Handle<CLayer> MakeLayer(std::unique_ptr<CFrame> frame, const decode::DecodeResult& result);
     // A frame from a TDM span: no follow-ups, and a builder of its link's family.
     Handle<CLayer> MakeTdmLayer(std::unique_ptr<CFrame> frame);

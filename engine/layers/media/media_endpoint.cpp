@@ -14,7 +14,7 @@ namespace {
 // Far more than any real message announces; it keeps the search for duplicates short.
 constexpr std::size_t kMaxEndpoints = 256;
 
-bool StartsWithIpv4(const MediaList& list) {
+bool StartsWithIpv4(std::span<const MediaEndpoint> list) {
     return !list.empty() && !list.front().address.IsIpv6();
 }
 
@@ -71,16 +71,16 @@ void AddPayloadMapping(std::vector<MediaFormat>& formats, DecodedFields fields) 
     }
 }
 
-bool MatchMediaEndpoint(const CTsqEvent& event, const MediaList& list) {
+bool MatchMediaEndpoint(const CTsqEvent& event, std::span<const MediaEndpoint> list) {
     return StartsWithIpv4(list) &&
            event.CompareText(list.front().address.ToText() + ':' + std::to_string(list.front().port));
 }
 
-bool MatchMediaAddress(const CTsqEvent& event, const MediaList& list) {
+bool MatchMediaAddress(const CTsqEvent& event, std::span<const MediaEndpoint> list) {
     return StartsWithIpv4(list) && event.CompareText(list.front().address.ToText());
 }
 
-bool MatchMediaPort(const CTsqEvent& event, const MediaList& list) {
+bool MatchMediaPort(const CTsqEvent& event, std::span<const MediaEndpoint> list) {
     return !list.empty() && event.CompareUnsigned(list.front().port);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,8 @@ IpAddress ReadMediaAddress(const DecodedField& field);
 void AddPayloadMapping(std::vector<MediaFormat>& formats, DecodedFields fields);
 
 // The three media criteria of a signalling protocol. They look at the first endpoint only.
-bool MatchMediaEndpoint(const CTsqEvent& event, const MediaList& list);
-bool MatchMediaAddress(const CTsqEvent& event, const MediaList& list);
-bool MatchMediaPort(const CTsqEvent& event, const MediaList& list);
+bool MatchMediaEndpoint(const CTsqEvent& event, std::span<const MediaEndpoint> list);
+bool MatchMediaAddress(const CTsqEvent& event, std::span<const MediaEndpoint> list);
+bool MatchMediaPort(const CTsqEvent& event, std::span<const MediaEndpoint> list);
 
 }  // namespace tamsor

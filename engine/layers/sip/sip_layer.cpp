@@ -157,7 +157,9 @@ void CSipInfo::Fill(const FillInput& input) {
             isCallIdStale = false;
         }
     };
-    MediaList endpoints;
+    // The list is the thread's, and keeps its room from message to message.
+    thread_local MediaList endpoints;
+    endpoints.clear();
     CSipMediaReader media(endpoints, input.dynamicPorts, callId);
     bool isRecognised = true;
     const DecodedFields fields = input.fields;
@@ -195,12 +197,22 @@ void CSipInfo::Fill(const FillInput& input) {
         refreshCallId();
         media.Finish();
     }
-    if (!endpoints.empty()) {
-        GetExtras().media = std::move(endpoints);
+    if (endpoints.size() == 1) {
+        GetExtras().media = std::move(endpoints.front());
+    } else if (!endpoints.empty()) {
+        GetExtras().media = endpoints;
     }
 }
 
-constinit const MediaList CSipInfo::kNoMedia;
+std::span<const MediaEndpoint> CSipInfo::GetMediaEndpoints() const {
+    if (!extras_) {
+        return {};
+    }
+    if (const MediaEndpoint* sole = std::get_if<MediaEndpoint>(&extras_->media)) {
+        return {sole, 1};
+    }
+    return std::get<MediaList>(extras_->media);
+}
 
 CSipInfo::Extras& CSipInfo::GetExtras() {
     if (!extras_) {
@@ -300,7 +312,11 @@ void CSipInfo::Count(CTrafficStatistics& statistics) const {
 Handle<CCallMessage> CSipInfo::CreateCallMessage(const CLayer& layer, CallMessageMode) const {
     const Bytes frame = layer.GetFrame().GetData();
     auto message = MakeHandle<CCallMessage>(CallMessageKind::Sip, layer.GetName(), GetCallId(frame));
-    message->mediaEndpoints = GetMediaEndpoints();
+    if (const std::span<const MediaEndpoint> media = GetMediaEndpoints(); media.size() == 1) {
+        message->mediaEndpoints.SetSingle(media.front());
+    } else {
+        message->mediaEndpoints = MediaList(media.begin(), media.end());
+    }
     if (method_ == SipMethodId::Invite) {
         message->startsCall = true;
         // Made whole and moved in: a replacing assignment of a view costs more.
@@ -321,7 +337,17 @@ void CSipInfo::Serialize(CRecordArchive& archive) {
 }
 
 void CSipInfo::Extras::Serialize(CRecordArchive& archive) {
-    archive(ownedTexts, media, isup);
+    // Stored as the list it stands for, whichever way it is kept.
+    const MediaEndpoint* const sole = std::get_if<MediaEndpoint>(&media);
+    MediaList list = sole ? MediaList{*sole} : std::get<MediaList>(media);
+    archive(ownedTexts, list, isup);
+    if (archive.IsLoading()) {
+        if (list.size() == 1) {
+            media = std::move(list.front());
+        } else {
+            media = std::move(list);
+        }
+    }
 }
 
 }  // namespace tamsor

@@ -4,7 +4,9 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <variant>
 
 #include "engine/layers/network/application_layer.h"
 #include "engine/layers/tdm/isup_info.h"
@@ -70,7 +72,7 @@ public:
     std::string_view GetCallId(Bytes frame) const { return GetText(SipText::CallId, frame); }
     std::string_view GetCSeq(Bytes frame) const { return GetText(SipText::CSeq, frame); }
     std::string_view GetRequestUri(Bytes frame) const { return GetText(SipText::RequestUri, frame); }
-    const MediaList& GetMediaEndpoints() const { return extras_ ? extras_->media : kNoMedia; }
+    std::span<const MediaEndpoint> GetMediaEndpoints() const;
     // The body of a SIP-T message, or null.
     const CIsupInfo* GetIsup() const { return extras_ ? extras_->isup.get() : nullptr; }
 
@@ -83,13 +85,14 @@ public:
 
 private:
     static constexpr std::size_t kTextCount = 5;
-    static const MediaList kNoMedia;
 
     // What only some messages have: a body with media or ISUP, or a text that the frame does not hold as
     // it is. Most messages of a capture have none of it, and keep one pointer in its place.
     struct Extras : FrameHeapObject {
         std::string ownedTexts;
-        MediaList media;
+        // Nearly every body announces one endpoint, which is kept in place rather than in a list of its
+        // own: a capture of many calls would take a block of the general heap for each of them.
+        std::variant<MediaList, MediaEndpoint> media;
         std::unique_ptr<CIsupInfo> isup;
 
         void Serialize(CRecordArchive& archive);

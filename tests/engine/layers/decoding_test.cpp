@@ -226,7 +226,7 @@ TEST_F(DecodingTest, FaxAndAudioDescriptionsOfOneMessageKeepTheirOwnKinds) {
                              "a=rtpmap:96 G726-32/8000\r\n"
                              "m=image 40006 tcptl t38\r\n";
     const Handle<CLayer> layer = DecodeOne(test::UdpFrame(kClient, kServer, dialog.Request("INVITE", body)));
-    const MediaList& media = Sip(*layer).GetMediaEndpoints();
+    const std::span<const MediaEndpoint> media = Sip(*layer).GetMediaEndpoints();
     ASSERT_EQ(media.size(), 1u);
     EXPECT_EQ(media[0].port, 40004);
     EXPECT_EQ(media[0].address.ToText(), "10.1.1.1");
@@ -333,6 +333,45 @@ TEST_F(DecodingTest, LayersReadBackFromTheCacheAnswerAsBefore) {
         for (const CTsqEvent& event : events) {
             EXPECT_EQ(copy->Match(event), layer->Match(event)) << static_cast<int>(event.GetFieldId());
         }
+    }
+}
+
+// Messages decoded one after another each keep the endpoints of their own body, however many, and give
+// them to their call message, before and after the cache.
+TEST_F(DecodingTest, EachMessageKeepsTheEndpointsOfItsOwnBody) {
+    test::SipDialog dialog;
+    struct BodyCase {
+        std::string_view name;
+        std::string body;
+        std::vector<std::string> places;
+    };
+    const BodyCase cases[] = {
+        {"three descriptions",
+         test::AudioSdp({"10.1.1.1", 30000}) + "m=video 30002 RTP/AVP 31\r\nm=audio 30004 RTP/AVP 8\r\n",
+         {"10.1.1.1:30000", "10.1.1.1:30002", "10.1.1.1:30004"}},
+        {"one description", test::AudioSdp({"10.1.1.2", 31000}), {"10.1.1.2:31000"}},
+        {"no body", "", {}},
+        {"two descriptions",
+         test::AudioSdp({"10.1.1.3", 32000}) + "m=audio 32002 RTP/AVP 8\r\n",
+         {"10.1.1.3:32000", "10.1.1.3:32002"}},
+    };
+    const auto places = [](const auto& media) {
+        std::vector<std::string> texts;
+        for (const MediaEndpoint& endpoint : media) {
+            texts.push_back(endpoint.address.ToText() + ":" + std::to_string(endpoint.port));
+        }
+        return texts;
+    };
+    for (const BodyCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Handle<CLayer> layer =
+            DecodeOne(test::UdpFrame(kClient, kServer, dialog.Request("INVITE", row.body)));
+        EXPECT_EQ(places(Sip(*layer).GetMediaEndpoints()), row.places);
+        EXPECT_EQ(layer->HasMediaChannels(), !row.places.empty());
+        EXPECT_EQ(places(layer->CreateCallMessage(CallMessageMode::Detailed)->mediaEndpoints), row.places);
+        const Handle<CLayer> copy = ReadBack(*layer);
+        EXPECT_EQ(places(copy->CreateCallMessage(CallMessageMode::Detailed)->mediaEndpoints), row.places);
+        EXPECT_EQ(copy->HasMediaChannels(), !row.places.empty());
     }
 }
 
