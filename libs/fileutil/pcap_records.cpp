@@ -15,9 +15,6 @@ constexpr std::uint16_t kMajorVersion = 2;
 constexpr std::uint16_t kMinorVersion = 4;
 constexpr std::size_t kRecordHeaderSize = 16;
 constexpr std::size_t kPageSize = 4096;
-// Half a megabyte a read: a load of a large file makes a few hundred calls, and a record of the largest
-// snapshot that libpcap takes for Ethernet still fits beside the part of a page carried over.
-constexpr std::size_t kBufferSize = 512 * 1024;
 
 std::uint32_t Swap(std::uint32_t word) {
     return __builtin_bswap32(word);
@@ -58,7 +55,7 @@ CPcapRecords::CPcapRecords(int fd, bool isSwapped, std::uint32_t snapshot)
     : fd_(fd),
       isSwapped_(isSwapped),
       snapshot_(snapshot),
-      buffer_(std::make_unique_for_overwrite<Page[]>(kBufferSize / kPageSize)),
+      buffer_(std::make_unique_for_overwrite<Block>()),
       next_(kFileHeaderSize),
       end_(kFileHeaderSize) {}
 
@@ -73,21 +70,21 @@ std::optional<CPcapRecords::Record> CPcapRecords::Next() {
     if (captured > snapshot_ || captured > original || !Hold(kRecordHeaderSize + captured)) {
         return std::nullopt;
     }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer_[0].bytes) + next_ + kRecordHeaderSize;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer_->bytes) + next_ + kRecordHeaderSize;
     next_ += kRecordHeaderSize + captured;
     return Record{{bytes, captured}, seconds, microseconds};
 }
 
 std::uint32_t CPcapRecords::ReadWord(std::size_t at) const {
     std::uint32_t word = 0;
-    std::memcpy(&word, buffer_[0].bytes + at, sizeof word);
+    std::memcpy(&word, buffer_->bytes + at, sizeof word);
     return isSwapped_ ? Swap(word) : word;
 }
 
 bool CPcapRecords::Refill(std::size_t size) {
     // What is left of the last read moves to the front, to the same place in its page as it has in the
     // file: the system then copies each read from the file's pages to whole pages of the buffer.
-    std::byte* const buffer = buffer_[0].bytes;
+    std::byte* const buffer = buffer_->bytes;
     const std::size_t carried = next_ / kPageSize * kPageSize;
     std::memmove(buffer, buffer + carried, end_ - carried);
     base_ += carried;

@@ -37,8 +37,12 @@ public:
     std::uint64_t GetOffset() const { return base_ + next_; }
 
 private:
-    struct alignas(4096) Page {
-        std::byte bytes[4096];
+    // Half a megabyte a read: a load of a large file makes a few hundred calls, and a record of the largest
+    // snapshot that libpcap takes for Ethernet still fits beside the part of a page carried over.
+    static constexpr std::size_t kBufferSize = 512 * 1024;
+    // One object, so that every place in the buffer is within its array.
+    struct alignas(4096) Block {
+        std::byte bytes[kBufferSize];
     };
 
     std::uint32_t ReadWord(std::size_t at) const;
@@ -50,7 +54,7 @@ private:
     int fd_ = -1;
     bool isSwapped_ = false;
     std::uint32_t snapshot_ = 0;
-    std::unique_ptr<Page[]> buffer_;
+    std::unique_ptr<Block> buffer_;
     // The file's offset of the buffer's first byte, and the next record and the end of what was read, in
     // the buffer.
     std::uint64_t base_ = 0;
