@@ -258,9 +258,8 @@ void CFrameStoreBase::AppendElementsAt(std::span<const FrameNumber> numbers, std
             const std::size_t count = std::min(kBatch, numbers.size() - first);
             for (std::size_t at = 0; at < count; ++at) {
                 places[at] = slot(numbers[first + at]);
-                if (places[at]) {
-                    __builtin_prefetch(places[at]);
-                }
+                // Asking for a null line is harmless, and cheaper than the test.
+                __builtin_prefetch(places[at]);
             }
             const auto ask = [&](std::size_t at) {
                 if (const Element* element = places[at]; element && *element) {
@@ -284,7 +283,9 @@ void CFrameStoreBase::AppendElementsAt(std::span<const FrameNumber> numbers, std
                     ask(at + kFrameLookAhead);
                 }
                 const Element* element = places[at];
-                spilledFound += !element && numbers[first + at] - kept.first < spilledCount ? 1 : 0;
+                if (!element) {
+                    spilledFound += numbers[first + at] - kept.first < spilledCount ? 1 : 0;
+                }
                 out.push_back(element ? convert(*element) : Out{});
             }
         }

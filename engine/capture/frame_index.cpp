@@ -292,6 +292,10 @@ void CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection, s
     // A list's numbers are in order already: each is joined to those of the lists before in one pass that
     // drops the numbers both hold (a stream's packets are in the lists of both its ends) and stops at the
     // limit.
+    // The lists of a stream's two ends mostly hold the same numbers: a list whose numbers in the range
+    // are those of one visited before adds nothing, which a comparison of memory tells at a fraction of
+    // the cost of a pass that joins.
+    std::size_t visited = 0;
     ForEachList(selection, [&](const Numbers& list) {
         const auto from = std::ranges::lower_bound(list, range.first);
         const auto to =
@@ -300,6 +304,17 @@ void CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection, s
         if (from == to) {
             return;
         }
+        const std::span<const FrameNumber> given(&*from, static_cast<std::size_t>(to - from));
+        if (std::ranges::any_of(std::span(visited_).first(visited), [&](std::span<const FrameNumber> before) {
+                return before.size() == given.size() &&
+                       std::equal(before.data(), before.data() + before.size(), given.data());
+            })) {
+            return;
+        }
+        if (visited == visited_.size()) {
+            visited_.emplace_back();
+        }
+        visited_[visited++] = given;
         if (held == 0 || numbers.back() < *from) {
             numbers.insert(numbers.end(), from, from + std::min<std::ptrdiff_t>(to - from, limit - held));
             return;
@@ -325,11 +340,16 @@ void CFrameIndex::FindFirst(FrameRange range, const FrameSelection& selection, s
         const FrameNumber* other = &*from;
         const FrameNumber* const otherEnd = other + (to - from);
         while (out != full && next != nextEnd && other != otherEnd) {
-            const FrameNumber mine = *next;
-            const FrameNumber theirs = *other;
-            *out++ = std::min(mine, theirs);
-            next += mine <= theirs ? 1 : 0;
-            other += theirs <= mine ? 1 : 0;
+            // A step takes the next number of one list or of both, so this many steps use up neither list
+            // and fill no more than there is room for: the steps between need no check.
+            for (std::ptrdiff_t steps = std::min({full - out, nextEnd - next, otherEnd - other}); steps != 0;
+                 --steps) {
+                const FrameNumber mine = *next;
+                const FrameNumber theirs = *other;
+                *out++ = std::min(mine, theirs);
+                next += mine <= theirs ? 1 : 0;
+                other += theirs <= mine ? 1 : 0;
+            }
         }
         for (const auto& [begin, end] : {std::pair(next, nextEnd), std::pair(other, otherEnd)}) {
             out = std::copy(begin, begin + std::min(end - begin, full - out), out);

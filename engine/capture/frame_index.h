@@ -132,6 +132,8 @@ private:
     FrameNumber droppedSinceForgotten_ = 0;
     // Where a batch of numbers is joined with another list's, kept for the next batch.
     mutable std::vector<FrameNumber> joined_;
+    // The numbers that each list gave to a batch, kept for the room they took.
+    mutable std::vector<std::span<const FrameNumber>> visited_;
 };
 
 }  // namespace tamsor

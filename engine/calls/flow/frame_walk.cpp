@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint32_t kWidestWindow = std::numeric_limits<std::int32_t>::max();
 // Frames fetched ahead at first, and at most.
 constexpr std::size_t kFirstAhead = 8;
-constexpr std::size_t kMostAhead = 256;
+constexpr std::size_t kMostAhead = 1024;
 
 const CFrameIndex& Index() {
     return CFrameDatabase::Instance().GetIndex();
@@ -141,7 +141,7 @@ std::optional<StoredFrame> FrameWalk::Next() {
 void FrameWalk::FetchAhead() {
     aheadNumbers_.erase(aheadNumbers_.begin(), aheadNumbers_.begin() + aheadNext_);
     aheadNext_ = 0;
-    aheadSize_ = std::clamp(aheadSize_ * 2, kFirstAhead, kMostAhead);
+    aheadSize_ = std::clamp(aheadSize_ * 4, kFirstAhead, kMostAhead);
     // Every frame held ahead lies in the rest, and the walk stops at none before the first of them.
     const std::size_t held = aheadNumbers_.size();
     Index().FindFirst({held == 0 ? rest_.first : aheadNumbers_.back() + 1, rest_.end}, selection_, aheadSize_,

@@ -113,13 +113,14 @@ public:
 
         std::size_t size() const { return size_; }
         FrameNumber GetNumber(std::size_t at) const { return numbers_[at]; }
-        // Also asks the frames a few steps on into the processor's cache, as Advance does.
+        // Also asks the frames a few steps on into the processor's cache, as Advance does. A run ends
+        // that many steps before the last frame fetched, so they are always there.
         const CLayer* GetLayer(std::size_t at) const {
-            if (at + kLayerLookAhead < layers_.size() && layers_[at + kLayerLookAhead]) {
-                PrefetchWholeObject(layers_[at + kLayerLookAhead], sizeof(CRtpLayer));
+            if (const CLayer* later = layers_[at + kLayerLookAhead]) {
+                PrefetchWholeObject(later, sizeof(CRtpLayer));
             }
-            if (at + kFrameLookAhead < layers_.size() && layers_[at + kFrameLookAhead]) {
-                PrefetchWholeObject(&layers_[at + kFrameLookAhead]->GetFrame(), sizeof(CFrame));
+            if (const CLayer* later = layers_[at + kFrameLookAhead]) {
+                PrefetchWholeObject(&later->GetFrame(), sizeof(CFrame));
             }
             return layers_[at];
         }
@@ -193,6 +194,7 @@ private:
     // and frame on lines of their own, asked into the processor's cache this many steps ahead.
     static constexpr std::size_t kLayerLookAhead = 8;
     static constexpr std::size_t kFrameLookAhead = 4;
+    static_assert(kFrameLookAhead <= kLayerLookAhead);
 
     // Advance wherever the next frame is.
     const StoredFrame* AdvanceFar();
